@@ -1,0 +1,67 @@
+#pragma once
+// File and printer operations as the program uses them: every failure goes
+// to the ErrorPolicy, device conditions are retried until they pass, and
+// the result of a skipped operation tells the caller that nothing happened.
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "frame/error_policy.h"
+#include "platform/dos_files.h"
+#include "platform/printer_port.h"
+
+namespace frame {
+
+class FileAccess {
+ public:
+  FileAccess(platform::DosFiles& dos, ErrorPolicy& policy) : dos_(dos), policy_(policy) {}
+
+  platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<std::uint8_t> data);
+  platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<char> data) {
+    return readAt(name, offset, std::as_writable_bytes(data));
+  }
+  platform::FileResult writeAt(std::string_view name, std::uint64_t offset, std::span<const std::uint8_t> data);
+  platform::FileResult writeAt(std::string_view name, std::uint64_t offset, std::string_view data) {
+    return writeAt(name, offset, std::as_bytes(std::span(data.data(), data.size())));
+  }
+  platform::FileResult length(std::string_view name, std::uint64_t& bytes);
+  platform::FileResult remove(std::string_view name);
+  platform::FileResult rename(std::string_view from, std::string_view to);
+  platform::FileResult freeSpace(char drive, std::uint64_t& bytes);
+  platform::FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names);
+  bool exists(std::string_view name) const { return dos_.exists(name); }
+
+ private:
+  platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<std::byte> data) {
+    return readAt(name, offset, std::span(reinterpret_cast<std::uint8_t*>(data.data()), data.size()));
+  }
+  platform::FileResult writeAt(std::string_view name, std::uint64_t offset, std::span<const std::byte> data) {
+    return writeAt(name, offset, std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+  }
+  template <class Operation>
+  platform::FileResult withPolicy(Operation operation);
+
+  platform::DosFiles& dos_;
+  ErrorPolicy& policy_;
+};
+
+class PrinterOutput {
+ public:
+  PrinterOutput(platform::PrinterPort& port, ErrorPolicy& policy) : port_(port), policy_(policy) {}
+  // Sends bytes; after "not ready" and the user's key only what was not yet
+  // accepted is sent again. False when the policy skipped the rest.
+  bool send(std::span<const std::uint8_t> bytes);
+  bool send(std::string_view bytes) {
+    return send(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  }
+  bool sendByte(std::uint8_t byte) { return send(std::span(&byte, 1)); }
+  // Ends one print run (one job for a print command).
+  bool endJob();
+  platform::PrinterPort& port() { return port_; }
+
+ private:
+  platform::PrinterPort& port_;
+  ErrorPolicy& policy_;
+};
+
+}  // namespace frame

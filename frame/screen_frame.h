@@ -1,0 +1,26 @@
+#pragma once
+// Screen routines shared by every dialog: clearing rows, the colour pairs,
+// and the header and key bar of the fill-in screen.
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace frame {
+
+struct ColourScheme;
+struct ProgramState;
+
+// Blanks rows first..last in formText on background; afterwards those colours
+// stay selected. first > last only selects the colours.
+void clearRows(platform::Screen& screen, const ColourScheme& colours, int first, int last);
+void clearRows(ProgramState& state, int first, int last);
+
+void selectNormal(ProgramState& state);   // formText on background
+void selectInverse(ProgramState& state);  // background on formText
+// Writes UTF-8 text at row, column in the selected colours.
+void writeText(ProgramState& state, int row, int column, std::string_view utf8Text);
+
+void drawFillHeader(ProgramState& state);
+void drawKeyBar(ProgramState& state);
+
+}  // namespace frame

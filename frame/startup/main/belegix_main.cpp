@@ -1,0 +1,44 @@
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "frame/startup/startup.h"
+#include "platform/installation.h"
+#include "platform/terminal_console.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "belegix - Formulare entwerfen, ausfuellen und drucken.\n"
+    "Aufruf: belegix   (im Verzeichnis mit FORM.CON)\n"
+    "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("belegix 0.1.0");
+    return 0;
+  }
+  auto dos = platform::DosFiles::fromEnvironment();
+  platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
+  auto printer = platform::PrinterPort::fromEnvironment();
+  try {
+    platform::TerminalConsole console;
+    try {
+      frame::ProgramState state(console, dos, printer);
+      frame::runProgram(state);
+    } catch (const platform::TerminalClosed& closed) {
+      console.close();
+      return 128 + closed.signal;
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "belegix: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

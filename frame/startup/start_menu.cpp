@@ -1,0 +1,93 @@
+#include "frame/startup/start_menu.h"
+
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+
+namespace frame {
+namespace {
+
+struct MenuItem {
+  int row;
+  const char* number;
+  const char* text;
+};
+
+constexpr MenuItem kMenuItems[] = {
+    {16, "1.", " Formular ausfüllen"},
+    {17, "2.", " Formular entwerfen"},
+    {18, "3.", " Formular ändern"},
+    {19, "4.", " Formular duplizieren"},
+    {20, "5.", " Formular löschen"},
+    {21, "9.", " Druckertreiber/Bildschirmfarben ändern"},
+    {22, "0.", " Programmende, zurück zum Betriebssystem"},
+};
+
+void printerOrColours(ProgramState& state) {
+  clearRows(state, 24, 25);
+  selectInverse(state);
+  writeText(state, 25, 1, "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben");
+  for (;;) {
+    const auto key = state.console.waitKey();
+    if (key.isCharacter(platform::keycode::escape)) {
+      clearRows(state, 25, 25);
+      return;
+    }
+    if (key.isCharacter('1')) return;  // printer adaptation
+    if (key.isCharacter('2')) return;  // colour set-up
+  }
+}
+
+void endProgram(ProgramState& state) {
+  state.screen.setColours(15, 0);
+  state.screen.clear();
+}
+
+}  // namespace
+
+void resetFormState(ProgramState& state) {
+  for (int row = 1; row <= kMaxRows; ++row) state.pageBuffer.setRow(row, "");
+  state.cancelFlag = ' ';
+  state.currentPage = 1;
+  state.pageView = PageView{};
+  state.designer = DesignerState{};
+  state.editor.editEndKey = ' ';
+  state.editor.insertMode = "AUS";
+  state.dataDrive = ' ';
+  const long recordLength = state.header.recordLength;  // not a default of a new form
+  state.header = FormHeader{};
+  state.header.recordLength = recordLength;
+}
+
+void drawStartMenu(ProgramState& state) {
+  auto& screen = state.screen;
+  selectNormal(state);
+  screen.clear();
+  screen.setCursorVisible(false);
+  screen.setColours(state.colours.frameColour, state.colours.background);
+  writeText(state, 13, 15, "Startmenü :");
+  writeText(state, 14, 15, "═══════════");
+  for (const auto& item : kMenuItems) {
+    selectInverse(state);
+    writeText(state, item.row, 15, item.number);
+    selectNormal(state);
+    writeText(state, item.row, 17, item.text);
+  }
+  selectInverse(state);
+  screen.writeAt(25, 1, std::string(80, ' '));
+  writeText(state, 25, 15, "Bitte wählen !");
+}
+
+bool StartMenu(ProgramState& state) {
+  resetFormState(state);
+  drawStartMenu(state);
+  const auto menuChoice = state.console.waitKey();
+  if (menuChoice.extended) return true;
+  switch (menuChoice.code) {
+    case '9': printerOrColours(state); break;
+    case '0': endProgram(state); return false;
+    default: break;  // items of forms come with their own dialogs
+  }
+  return true;
+}
+
+}  // namespace frame

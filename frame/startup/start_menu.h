@@ -1,0 +1,13 @@
+#pragma once
+#include "frame/state.h"
+
+namespace frame {
+
+// Puts the form state back to the values of a new, empty form.
+void resetFormState(ProgramState& state);
+void drawStartMenu(ProgramState& state);
+// Resets, draws, reads one key and runs its item. False once item "0." has
+// ended the program (the screen is then cleared in white on black).
+bool StartMenu(ProgramState& state);
+
+}  // namespace frame

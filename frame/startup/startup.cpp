@@ -1,0 +1,15 @@
+#include "frame/startup/startup.h"
+
+#include "frame/startup/start_menu.h"
+
+namespace frame {
+
+void startUp(ProgramState& state) { state.displayKind = state.console.displayKind(); }
+
+void runProgram(ProgramState& state) {
+  startUp(state);
+  while (StartMenu(state)) {
+  }
+}
+
+}  // namespace frame

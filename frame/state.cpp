@@ -1,0 +1,14 @@
+#include "frame/state.h"
+
+namespace frame {
+
+ProgramState::ProgramState(platform::Console& consoleIn, platform::DosFiles& dosIn, platform::PrinterPort& port)
+    : console(consoleIn),
+      screen(consoleIn.screen()),
+      dos(dosIn),
+      displayKind(consoleIn.displayKind()),
+      errorPolicy(consoleIn, colours),
+      files(dosIn, errorPolicy),
+      printer(port, errorPolicy) {}
+
+}  // namespace frame

@@ -1,0 +1,129 @@
+#pragma once
+// Program-wide state. One ProgramState lives for the whole run; tests build
+// a fresh one over a headless console.
+#include <array>
+#include <string>
+
+#include "frame/error_policy.h"
+#include "frame/file_access.h"
+#include "frame/pages.h"
+#include "frame/printer_profile.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/printer_port.h"
+
+namespace frame {
+
+struct ColourScheme {
+  int background = 0;
+  int frameColour = 0;
+  int headerText = 0;
+  int formText = 0;
+  int keyBarBackground = 0;
+  int keyBarText = 0;
+  friend bool operator==(const ColourScheme&, const ColourScheme&) = default;
+};
+
+constexpr int kMacroKeys = 6;  // F5 .. F10
+constexpr int kMacroLabelWidth = 11;
+constexpr int kMacroTextWidth = 50;
+
+// The current form's settings, stored as the header block of its .DAT file.
+struct FormHeader {
+  std::string formName = std::string(16, ' ');
+  int pageCount = 1;
+  int formKind = 1;
+  int paperHeightMm = 305;
+  int paperWidthMm = 210;
+  std::string feedMode = "E";
+  std::string initPrinter = "J";
+  std::string paperEndSensorOff = "N";
+  std::string formFeedAfter = "N";
+  std::string printQuality = "D";
+  std::string pitch = "P";
+  int lineSpacing72 = 12;
+  int reverseFeedLines = 0;
+  int rowsPerPage = 99;
+  int columnsPerRow = 77;
+  int startLineFeeds = 0;
+  int spareDigit = 0;
+  std::string printStartCode1 = std::string(2, ' ');
+  std::string printStartCode2 = std::string(3, ' ');
+  std::string printStartCode3 = std::string(1, ' ');
+  std::string sheetFeederCode = std::string(1, ' ');
+  std::array<std::string, kMacroKeys> macroLabel;
+  std::array<std::string, kMacroKeys> macroText;
+  long recordLength = 22;
+
+  FormHeader() {
+    macroLabel.fill(std::string(kMacroLabelWidth, ' '));
+    macroText.fill(std::string(kMacroTextWidth, ' '));
+  }
+  friend bool operator==(const FormHeader&, const FormHeader&) = default;
+};
+
+struct PageView {
+  int topRow = 1;
+  int cursorRow = 1;
+  int cursorColumn = 1;
+  int viewRow = 1;
+};
+
+// Line editor state shared by every dialog.
+struct LineEditorState {
+  char editEndKey = ' ';  // 27 ESC, 13 Enter, or the scan code of an extended key
+  std::string insertMode = "AUS";
+  bool numericInput = false;
+};
+
+struct DesignerState {
+  int doubleLineToggle = 1;
+  int singleLineToggle = 1;
+  int symbolIndex = 0;
+  char lastDirection = 'r';
+};
+
+// Printer switch states, kept for the whole run.
+struct PrinterSwitches {
+  bool bold = false;
+  bool underline = false;
+  bool italic = false;
+};
+
+struct ProgramState {
+  ProgramState(platform::Console& console, platform::DosFiles& dos, platform::PrinterPort& port);
+  ProgramState(const ProgramState&) = delete;
+  ProgramState& operator=(const ProgramState&) = delete;
+
+  platform::Console& console;
+  platform::Screen& screen;
+  platform::DosFiles& dos;
+
+  // Configuration, loaded at start-up.
+  int displayKind = 2;
+  ColourScheme colours;
+  PrinterProfile printerProfile;
+  PrinterSwitches printerSwitches;
+
+  ErrorPolicy errorPolicy;
+  FileAccess files;
+  PrinterOutput printer;
+
+  // The current form.
+  FormHeader header;
+  char dataDrive = ' ';
+  std::string formBaseName;
+  int listNumber = 0;
+  int currentPage = 1;
+  int lastFieldRow = 0;
+  PageBuffer pageBuffer;
+  EntryPage entryPage;
+  PageView pageView;
+  DesignerState designer;
+
+  LineEditorState editor;
+  char cancelFlag = ' ';
+  bool cancelled() const { return cancelFlag == 'j'; }
+};
+
+}  // namespace frame

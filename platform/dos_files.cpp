@@ -1,0 +1,228 @@
+#include "platform/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool isDirectory(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+}  // namespace
+
+DosError dosErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+    case ENOMEDIUM: return DosError::driveNotReady;
+    case EROFS: return DosError::writeProtected;
+    case EIO: return DosError::diskError;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ETXTBSY: return DosError::locked;
+    case ENOSPC:
+    case EDQUOT: return DosError::diskFull;
+    default: return DosError::ignore;
+  }
+}
+
+bool matchesPattern(std::string_view name, std::string_view pattern) {
+  if (pattern.empty()) return name.empty();
+  if (pattern.front() == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip)
+      if (matchesPattern(name.substr(skip), pattern.substr(1))) return true;
+    return false;
+  }
+  if (name.empty()) return false;
+  const bool same = pattern.front() == '?' || std::tolower(static_cast<unsigned char>(pattern.front())) ==
+                                                  std::tolower(static_cast<unsigned char>(name.front()));
+  return same && matchesPattern(name.substr(1), pattern.substr(1));
+}
+
+DosFiles::DosFiles(fs::path home, std::map<char, fs::path> drives) : home_(std::move(home)) {
+  for (auto& [letter, path] : drives) drives_[static_cast<char>(std::toupper(letter))] = path;
+}
+
+DosFiles DosFiles::fromEnvironment() {
+  std::map<char, fs::path> drives;
+  for (char letter = 'A'; letter <= 'F'; ++letter) {
+    const std::string variable = std::string("BELEGIX_DRIVE_") + letter;
+    if (const char* value = std::getenv(variable.c_str()); value && *value) drives[letter] = value;
+  }
+  return DosFiles(fs::current_path(), std::move(drives));
+}
+
+fs::path DosFiles::driveDirectory(char drive) const {
+  auto it = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(drive))));
+  return it == drives_.end() ? home_ : it->second;
+}
+
+fs::path DosFiles::resolve(std::string_view dosName) const {
+  fs::path directory = home_;
+  if (dosName.size() >= 2 && dosName[1] == ':') {
+    directory = driveDirectory(dosName[0]);
+    dosName.remove_prefix(2);
+  }
+  const std::string name(dosName);
+  std::error_code ec;
+  if (fs::exists(directory / name, ec)) return directory / name;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
+    if (sameNameIgnoringCase(candidate, name)) return it->path();
+  }
+  return directory / name;
+}
+
+void DosFiles::injectFault(FileOperation op, DosError error, int times) { faults_[op] = Fault{error, times}; }
+
+bool DosFiles::takeFault(FileOperation op, DosError& error) {
+  ++calls_[static_cast<int>(op)];
+  auto it = faults_.find(op);
+  if (it == faults_.end() || it->second.times <= 0) return false;
+  error = it->second.error;
+  if (--it->second.times == 0) faults_.erase(it);
+  return true;
+}
+
+FileResult DosFiles::openFile(std::string_view dosName, bool forWriting, int& fd) {
+  DosError injected{};
+  if (takeFault(FileOperation::open, injected)) return {injected, 0};
+  const fs::path path = resolve(dosName);
+  if (!isDirectory(path.parent_path())) return {DosError::driveNotReady, 0};
+  fd = ::open(path.c_str(), forWriting ? O_WRONLY | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return {dosErrorFromErrno(errno), 0};
+  return {};
+}
+
+FileResult DosFiles::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
+  int fd = -1;
+  if (auto opened = openFile(dosName, false, fd); !opened.ok()) return opened;
+  FileResult result;
+  DosError injected{};
+  if (takeFault(FileOperation::read, injected)) {
+    result.error = injected;
+  } else {
+    while (result.count < data.size()) {
+      const ssize_t got = ::pread(fd, data.data() + result.count, data.size() - result.count,
+                                  static_cast<off_t>(offset + result.count));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        result.error = dosErrorFromErrno(errno);
+        break;
+      }
+      if (got == 0) {
+        result.error = DosError::ignore;  // past the end of the file
+        break;
+      }
+      result.count += static_cast<std::size_t>(got);
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+FileResult DosFiles::writeAt(std::string_view dosName, std::uint64_t offset, std::span<const std::uint8_t> data) {
+  int fd = -1;
+  if (auto opened = openFile(dosName, true, fd); !opened.ok()) return opened;
+  FileResult result;
+  DosError injected{};
+  if (takeFault(FileOperation::write, injected)) {
+    result.error = injected;
+  } else {
+    while (result.count < data.size()) {
+      const ssize_t put = ::pwrite(fd, data.data() + result.count, data.size() - result.count,
+                                   static_cast<off_t>(offset + result.count));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        result.error = dosErrorFromErrno(put < 0 ? errno : EIO);
+        break;
+      }
+      result.count += static_cast<std::size_t>(put);
+    }
+  }
+  if (::close(fd) != 0 && result.ok()) result.error = dosErrorFromErrno(errno);
+  return result;
+}
+
+FileResult DosFiles::length(std::string_view dosName, std::uint64_t& bytes) {
+  int fd = -1;
+  if (auto opened = openFile(dosName, false, fd); !opened.ok()) return opened;
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  ::close(fd);
+  if (end < 0) return {DosError::ignore, 0};
+  bytes = static_cast<std::uint64_t>(end);
+  return {};
+}
+
+bool DosFiles::exists(std::string_view dosName) const {
+  std::error_code ec;
+  return fs::is_regular_file(resolve(dosName), ec);
+}
+
+FileResult DosFiles::remove(std::string_view dosName) {
+  DosError injected{};
+  if (takeFault(FileOperation::remove, injected)) return {injected, 0};
+  const fs::path path = resolve(dosName);
+  if (!isDirectory(path.parent_path())) return {DosError::driveNotReady, 0};
+  if (::unlink(path.c_str()) != 0) return {errno == ENOENT ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  return {};
+}
+
+FileResult DosFiles::rename(std::string_view from, std::string_view to) {
+  DosError injected{};
+  if (takeFault(FileOperation::rename, injected)) return {injected, 0};
+  const fs::path source = resolve(from);
+  if (!isDirectory(source.parent_path())) return {DosError::driveNotReady, 0};
+  fs::path target = resolve(to);
+  if (::rename(source.c_str(), target.c_str()) != 0)
+    return {errno == ENOENT ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  return {};
+}
+
+FileResult DosFiles::freeSpace(char drive, std::uint64_t& bytes) {
+  DosError injected{};
+  if (takeFault(FileOperation::freeSpace, injected)) return {injected, 0};
+  struct statvfs info {};
+  if (::statvfs(driveDirectory(drive).c_str(), &info) != 0) return {dosErrorFromErrno(errno), 0};
+  bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+  return {};
+}
+
+FileResult DosFiles::list(char drive, std::string_view pattern, std::vector<std::string>& names) {
+  DosError injected{};
+  if (takeFault(FileOperation::list, injected)) return {injected, 0};
+  const fs::path directory = driveDirectory(drive);
+  if (!isDirectory(directory)) return {DosError::driveNotReady, 0};
+  std::error_code ec;
+  names.clear();
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_regular_file(ec) && matchesPattern(name, pattern)) names.push_back(name);
+  }
+  if (ec) return {dosErrorFromErrno(ec.value()), 0};
+  return {DosError::none, names.size()};
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/printer_port.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+
+PrinterPort::PrinterPort(std::string target) : target_(std::move(target)) {}
+
+PrinterPort PrinterPort::fromEnvironment() {
+  const char* value = std::getenv("BELEGIX_PRINTER");
+  return PrinterPort(value && *value ? value : "LPT1.PRN");
+}
+
+PrinterResult PrinterPort::send(std::span<const std::uint8_t> bytes) {
+  if (faults_ > 0) {
+    --faults_;
+    return {DosError::printerNotReady, 0};
+  }
+  if (target_.empty() || isCommand()) {
+    captured_.insert(captured_.end(), bytes.begin(), bytes.end());
+    return {DosError::none, bytes.size()};
+  }
+  const int fd = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return {DosError::printerNotReady, 0};
+  PrinterResult result;
+  while (result.count < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + result.count, bytes.size() - result.count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      result.error = DosError::printerNotReady;
+      break;
+    }
+    result.count += static_cast<std::size_t>(put);
+  }
+  ::close(fd);
+  return result;
+}
+
+PrinterResult PrinterPort::endJob() {
+  if (!isCommand()) {
+    ++jobsEnded_;
+    return {};
+  }
+  if (captured_.empty()) return {};
+  // The command is the user's own printer setting, run through the shell on
+  // purpose (as a print filter line would be).
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {DosError::printerNotReady, 0};
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return {DosError::printerNotReady, 0};
+  }
+  if (child == 0) {
+    ::dup2(pipeFds[0], STDIN_FILENO);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+      ::dup2(devNull, STDOUT_FILENO);
+      ::dup2(devNull, STDERR_FILENO);
+    }
+    ::execl("/bin/sh", "sh", "-c", target_.c_str() + 1, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeFds[0]);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  bool written = true;
+  std::size_t done = 0;
+  while (done < captured_.size()) {
+    const ssize_t put = ::write(pipeFds[1], captured_.data() + done, captured_.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      written = false;
+      break;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  ::close(pipeFds[1]);
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {DosError::printerNotReady, 0};
+  captured_.clear();
+  ++jobsEnded_;
+  return {};
+}
+
+}  // namespace platform

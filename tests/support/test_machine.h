@@ -1,0 +1,89 @@
+#pragma once
+// A whole machine for tests: a headless console, a temporary directory per
+// drive (A to F) and for the home, a capturing printer, and a fresh
+// ProgramState over them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "frame/state.h"
+#include "platform/cp437.h"
+#include "platform/headless_console.h"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "belegix-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDirectory() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+inline std::map<char, fs::path> makeDrives(const fs::path& root) {
+  std::map<char, fs::path> drives;
+  for (char letter = 'A'; letter <= 'F'; ++letter) {
+    drives[letter] = root / std::string(1, letter);
+    fs::create_directories(drives[letter]);
+  }
+  fs::create_directories(root / "home");
+  return drives;
+}
+
+struct TestMachine {
+  explicit TestMachine(int displayKind = 2)
+      : console(displayKind),
+        dos(root.path() / "home", makeDrives(root.path())),
+        printer(platform::PrinterPort::capturing()),
+        state(std::make_unique<frame::ProgramState>(console, dos, printer)) {}
+
+  // Directory of a drive letter, or of the home for ' '.
+  fs::path dir(char drive = ' ') const {
+    return drive == ' ' ? root.path() / "home" : root.path() / std::string(1, drive);
+  }
+  std::string readFile(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void writeFile(const fs::path& path, std::string_view bytes) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // A row of the screen as UTF-8 text (80 glyphs).
+  std::string row(int r) const { return console.screen().rowText(r); }
+  // The text at row, column of the given length, as UTF-8.
+  std::string text(int r, int column, int length) const {
+    return platform::fromCp437(console.screen().bytes(r, column, length));
+  }
+  std::string printed() const {
+    const auto& bytes = printer.captured();
+    return {bytes.begin(), bytes.end()};
+  }
+
+  TempDirectory root;
+  platform::HeadlessConsole console;
+  platform::DosFiles dos;
+  platform::PrinterPort printer;
+  std::unique_ptr<frame::ProgramState> state;
+};
+
+}  // namespace testing_support
