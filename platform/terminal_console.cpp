@@ -84,6 +84,11 @@ void TerminalConsole::close() {
   open_ = false;
   curs_set(1);
   endwin();
+  // Leaving the alternate screen may bring back the hidden cursor of the
+  // moment it was entered; show it again for the shell.
+  if (const char* normalCursor = tigetstr("cnorm"); normalCursor && normalCursor != reinterpret_cast<char*>(-1))
+    putp(normalCursor);
+  std::fflush(stdout);
   delscreen(static_cast<SCREEN*>(screenHandle_));
   // Leave the last screen readable, as the text console did.
   int lastRow = 0;
