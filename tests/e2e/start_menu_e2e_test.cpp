@@ -94,6 +94,8 @@ TEST(StartUpEndToEnd, AChangedProgramFileIsReportedBeforeTheMenu) {
     TmuxSession intact(copy.string(), home.path());
     ASSERT_TRUE(intact.waitForText(13, "Startmenü :"));
     EXPECT_EQ(intact.row(25).find("Warnung"), std::string::npos);
+    intact.keys("0");
+    ASSERT_TRUE(intact.waitFor([&] { return intact.ended(); }));  // a running program file cannot be written
   }
   std::ofstream(copy, std::ios::app | std::ios::binary) << '\0';
   TmuxSession changed(copy.string(), home.path());
