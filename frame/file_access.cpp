@@ -1,5 +1,7 @@
 #include "frame/file_access.h"
 
+#include <string>
+
 namespace frame {
 
 using platform::DosError;
@@ -39,6 +41,25 @@ FileResult FileAccess::freeSpace(char drive, std::uint64_t& bytes) {
 
 FileResult FileAccess::list(char drive, std::string_view pattern, std::vector<std::string>& names) {
   return withPolicy([&] { return dos_.list(drive, pattern, names); });
+}
+
+namespace {
+
+std::string temporaryNameFor(std::string_view name) {
+  const auto nameStart = name.find_last_of(":/\\");
+  const auto dot = name.rfind('.');
+  const bool hasExtension = dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
+  return std::string(hasExtension ? name.substr(0, dot) : name) + ".$$$";
+}
+
+}  // namespace
+
+bool FileAccess::replaceFile(std::string_view name, std::string_view content) {
+  const std::string temporary = temporaryNameFor(name);
+  if (exists(temporary) && !remove(temporary).ok()) return false;  // a stale one would leave its tail
+  const bool replaced = writeAt(temporary, 0, content).ok() && rename(temporary, name).ok();
+  if (!replaced && exists(temporary)) dos_.remove(temporary);  // leftovers only; the next call removes it too
+  return replaced;
 }
 
 bool PrinterOutput::send(std::span<const std::uint8_t> bytes) {

@@ -30,6 +30,11 @@ class FileAccess {
   platform::FileResult freeSpace(char drive, std::uint64_t& bytes);
   platform::FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names);
   bool exists(std::string_view name) const { return dos_.exists(name); }
+  // Replaces the whole content of a file: the bytes go into a temporary file
+  // beside it ("NAME.$$$"), which is then renamed over it, so a stop at any
+  // moment leaves either the old or the new file. False when a step was
+  // skipped; the old file is then untouched.
+  bool replaceFile(std::string_view name, std::string_view content);
 
  private:
   platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<std::byte> data) {

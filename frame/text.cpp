@@ -19,6 +19,21 @@ long leadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+char lowerCase(char cp437) {
+  const auto code = static_cast<unsigned char>(cp437);
+  if (code >= 'A' && code <= 'Z') return static_cast<char>(code - 'A' + 'a');
+  switch (code) {
+    case 142: return '\x84';  // Ä ä
+    case 153: return '\x94';  // Ö ö
+    case 154: return '\x81';  // Ü ü
+    case 144: return '\x82';  // É é
+    case 165: return '\xa4';  // Ñ ñ
+    case 143: return '\x86';  // Å å
+    case 128: return '\x87';  // Ç ç
+    default: return cp437;
+  }
+}
+
 std::string padded(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');

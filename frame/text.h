@@ -19,6 +19,9 @@ std::string formatNumber(long value);
 // before them skipped, optional sign); 0 when there are none.
 long leadingNumber(std::string_view text);
 
+// Lower case of a CP437 character: A-Z and the capitals Ä Ö Ü É Ñ Å Ç.
+char lowerCase(char cp437);
+
 // text cut or blank-padded to width.
 std::string padded(std::string_view text, std::size_t width);
 

@@ -94,12 +94,18 @@ fs::path DosFiles::resolve(std::string_view dosName) const {
   return directory / name;
 }
 
-void DosFiles::injectFault(FileOperation op, DosError error, int times) { faults_[op] = Fault{error, times}; }
+void DosFiles::injectFault(FileOperation op, DosError error, int times, int after) {
+  faults_[op] = Fault{error, times, after};
+}
 
 bool DosFiles::takeFault(FileOperation op, DosError& error) {
   ++calls_[static_cast<int>(op)];
   auto it = faults_.find(op);
   if (it == faults_.end() || it->second.times <= 0) return false;
+  if (it->second.after > 0) {
+    --it->second.after;
+    return false;
+  }
   error = it->second.error;
   if (--it->second.times == 0) faults_.erase(it);
   return true;
@@ -196,8 +202,16 @@ FileResult DosFiles::rename(std::string_view from, std::string_view to) {
   const fs::path source = resolve(from);
   if (!isDirectory(source.parent_path())) return {DosError::driveNotReady, 0};
   fs::path target = resolve(to);
+  if (const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
   if (::rename(source.c_str(), target.c_str()) != 0)
     return {errno == ENOENT ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  if (const int fd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
   return {};
 }
 

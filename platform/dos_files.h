@@ -59,13 +59,16 @@ class DosFiles {
   bool exists(std::string_view dosName) const;
   FileResult remove(std::string_view dosName);
   // Renames; an existing target is replaced (used to swap in a new version).
+  // The source's bytes reach the disk before the swap, and the swap itself
+  // before the call returns.
   FileResult rename(std::string_view from, std::string_view to);
   FileResult freeSpace(char drive, std::uint64_t& bytes);
   // Names of files on a drive matching a pattern such as "*.DAT", any case.
   FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names);
 
-  // Test support: the next `times` calls of op fail with error.
-  void injectFault(FileOperation op, DosError error, int times = 1);
+  // Test support: after `after` calls of op that work, the next `times`
+  // calls fail with error.
+  void injectFault(FileOperation op, DosError error, int times = 1, int after = 0);
   int calls(FileOperation op) const { return calls_[static_cast<int>(op)]; }
   void resetCounts() { calls_.fill(0); }
 
@@ -78,6 +81,7 @@ class DosFiles {
   struct Fault {
     DosError error;
     int times;
+    int after;
   };
   std::map<FileOperation, Fault> faults_;
 };

@@ -1,0 +1,187 @@
+#include "storage/form_directory.h"
+
+#include <algorithm>
+#include <span>
+
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+
+namespace storage {
+namespace {
+
+constexpr std::size_t kCounterOffset = 0;
+constexpr std::size_t kCountOffset = 10;
+constexpr std::size_t kCodeOffset = 16;  // within an entry
+constexpr std::size_t kNumberOffset = 21;
+constexpr std::size_t kBaseNameWidth = 8;
+constexpr int kItemsPerRow = 4;
+// A directory never holds more than the head and 999 entries; bytes beyond
+// that are not read.
+constexpr std::uint64_t kDirectoryBytesMax = std::uint64_t{kUnitBytes} * (kMaxFormNumber + 1);
+
+std::uint64_t unitOffset(int listNumber) { return std::uint64_t{kUnitBytes} * static_cast<std::uint64_t>(listNumber); }
+
+// A stored three-character number; anything but leading digits reads as 0.
+int numberField(std::string_view unit, std::size_t offset) {
+  return static_cast<int>(std::max(0L, frame::leadingNumber(unit.substr(offset, kNumberFieldWidth))));
+}
+
+std::string numberText(int value) { return frame::padded(std::to_string(value), kNumberFieldWidth); }
+
+struct DirectoryFile {
+  std::string bytes;  // what was read, at most kDirectoryBytesMax
+  std::uint64_t length = 0;
+  bool lengthKnown = false;
+  // Everything up to the limit arrived: only then may the file be rewritten.
+  bool complete() const { return lengthKnown && bytes.size() == std::min(length, kDirectoryBytesMax); }
+};
+
+DirectoryFile readDirectory(frame::ProgramState& state) {
+  const std::string name = directoryFileName(state.dataDrive);
+  DirectoryFile directory;
+  if (!state.files.length(name, directory.length).ok()) return directory;
+  directory.lengthKnown = true;
+  std::string bytes(static_cast<std::size_t>(std::min(directory.length, kDirectoryBytesMax)), ' ');
+  if (!bytes.empty()) bytes.resize(state.files.readAt(name, 0, std::span(bytes)).count);
+  directory.bytes = std::move(bytes);
+  return directory;
+}
+
+DirectoryHead headOf(std::string_view bytes) {
+  const std::string head = frame::padded(bytes, kUnitBytes);
+  return {numberField(head, kCounterOffset), numberField(head, kCountOffset)};
+}
+
+// The entries that are really there: those the head counts and the bytes hold
+// up to their number field (the trailing blank may be missing).
+int entriesHeld(const DirectoryFile& directory) {
+  const std::size_t size = directory.bytes.size();
+  const std::size_t units = size < kUnitBytes ? 0 : (size - (kUnitBytes - 1)) / kUnitBytes;
+  return static_cast<int>(std::min<std::size_t>(units, static_cast<std::size_t>(headOf(directory.bytes).count)));
+}
+
+// The base name becomes part of file names, so it ends at the first character
+// that no file code or number holds: a damaged entry must not name a file
+// outside the drive's directory.
+std::string baseNameOf(std::string_view field) {
+  const auto isNameCharacter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  return std::string(field.substr(0, static_cast<std::size_t>(
+                                         std::find_if_not(field.begin(), field.end(), isNameCharacter) - field.begin())));
+}
+
+DirectoryEntry entryOf(std::string_view unitBytes) {
+  const std::string unit = frame::padded(unitBytes, kUnitBytes);
+  DirectoryEntry entry;
+  entry.name = unit.substr(0, kFormNameWidth);
+  entry.fileCode = unit.substr(kCodeOffset, kFileCodeWidth);
+  entry.formNumber = numberField(unit, kNumberOffset);
+  entry.baseName = baseNameOf(std::string_view(unit).substr(kCodeOffset, kBaseNameWidth));
+  return entry;
+}
+
+std::string_view unitOf(const DirectoryFile& directory, int listNumber) {
+  return std::string_view(directory.bytes).substr(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes);
+}
+
+std::string entryUnit(std::string_view name, int formNumber) {
+  return frame::padded(name, kFormNameWidth) + fileCodeFromName(name) + numberText(formNumber) + " ";
+}
+
+std::string listLabel(int listNumber) {
+  const std::string digits = std::to_string(listNumber);
+  return std::string(3 - std::min<std::size_t>(digits.size(), 3), ' ') + digits + ":";
+}
+
+}  // namespace
+
+std::string directoryFileName(char drive) { return std::string(1, drive) + ":FormNam.dat"; }
+
+std::string fileCodeFromName(std::string_view name) {
+  std::string code(kFileCodeWidth, 'x');
+  for (std::size_t i = 0; i < code.size() && i < name.size(); ++i) {
+    const char lower = frame::lowerCase(name[i]);
+    if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) {
+      code[i] = lower;
+      continue;
+    }
+    switch (static_cast<unsigned char>(lower)) {
+      case 132: code[i] = 'a'; break;  // ä
+      case 148: code[i] = 'o'; break;  // ö
+      case 129: code[i] = 'u'; break;  // ü
+      case 225: code[i] = 's'; break;  // ß
+      default: break;
+    }
+  }
+  return code;
+}
+
+DirectoryHead readDirectoryHead(frame::ProgramState& state) { return headOf(readDirectory(state).bytes); }
+
+int listForms(frame::ProgramState& state) {
+  const DirectoryFile directory = readDirectory(state);
+  const int count = entriesHeld(directory);
+  auto& screen = state.screen;
+  frame::selectNormal(state);
+  screen.clear();
+  screen.setCursorVisible(false);
+  // Items of 20 characters one after the other: four fill a row.
+  screen.moveTo(1, 1);
+  for (int listNumber = 1; listNumber <= std::min(count, kMaxListedForms); ++listNumber) {
+    screen.setColours(state.colours.frameColour, state.colours.background);
+    screen.write(listLabel(listNumber));
+    frame::selectNormal(state);
+    screen.write(entryOf(unitOf(directory, listNumber)).name);
+  }
+  static_assert(kMaxListedForms / kItemsPerRow == 24);
+  return count;
+}
+
+DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
+  std::string unit(kUnitBytes, ' ');
+  if (listNumber >= 1)
+    state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
+  return entryOf(unit);
+}
+
+NewForm addForm(frame::ProgramState& state, std::string_view name) {
+  const std::string fileName = directoryFileName(state.dataDrive);
+  const DirectoryFile directory = readDirectory(state);
+  const int count = entriesHeld(directory);
+  // A damaged counter must not hand out the number, and so the file names,
+  // of a form that is still listed.
+  int counter = headOf(directory.bytes).counter;
+  for (int listNumber = 1; listNumber <= count; ++listNumber)
+    counter = std::max(counter, entryOf(unitOf(directory, listNumber)).formNumber);
+  if (!directory.complete() || count >= kMaxListedForms || counter >= kMaxFormNumber) return {};
+
+  NewForm form{counter + 1, count + 1, fileCodeFromName(name) + std::to_string(counter + 1)};
+  std::string head = frame::padded(directory.bytes, kUnitBytes);  // a new file gets blanks around the fields
+  head.replace(kCounterOffset, kNumberFieldWidth, numberText(form.formNumber));
+  head.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
+  // The entry goes first: until the head counts it, it lies unseen behind
+  // the last entry, so a stop in between leaves the old directory.
+  if (!state.files.writeAt(fileName, unitOffset(form.listNumber), entryUnit(name, form.formNumber)).ok()) return {};
+  if (!state.files.writeAt(fileName, 0, head).ok()) return {};
+  return form;
+}
+
+void rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
+  if (listNumber < 1) return;
+  state.files.writeAt(directoryFileName(state.dataDrive), unitOffset(listNumber), entryUnit(name, formNumber));
+}
+
+void removeEntry(frame::ProgramState& state, int listNumber) {
+  const DirectoryFile directory = readDirectory(state);
+  const int count = entriesHeld(directory);
+  // A read that was skipped must not shorten the directory.
+  if (!directory.complete() || listNumber < 1 || listNumber > count) return;
+  const auto unitStart = static_cast<std::size_t>(unitOffset(listNumber));
+  std::string content = directory.bytes.substr(0, unitStart);
+  content += std::string_view(directory.bytes).substr(std::min(directory.bytes.size(), unitStart + kUnitBytes));
+  content.replace(kCountOffset, kNumberFieldWidth, numberText(count - 1));
+  state.files.replaceFile(directoryFileName(state.dataDrive), content);
+}
+
+}  // namespace storage

@@ -1,0 +1,78 @@
+#pragma once
+// The form directory FormNam.dat on the data drive: 25-byte units, unit 0
+// the head (next-number counter at offset 0, count at offset 10), unit k the
+// entry of list number k. Every operation reads what it needs from the file
+// and writes every change at once; nothing is kept in memory.
+#include <string>
+#include <string_view>
+
+#include "frame/state.h"
+
+namespace storage {
+
+constexpr int kUnitBytes = 25;
+constexpr int kFormNameWidth = 16;
+constexpr int kFileCodeWidth = 5;
+constexpr int kNumberFieldWidth = 3;
+constexpr int kMaxListedForms = 96;  // 24 rows of 4 items
+constexpr int kMaxFormNumber = 999;
+
+struct DirectoryEntry {
+  std::string name = std::string(kFormNameWidth, ' ');  // CP437, as typed
+  std::string fileCode = "xxxxx";
+  int formNumber = 0;
+  std::string baseName;  // file code and number digits, e.g. "rechn1"
+};
+
+struct DirectoryHead {
+  int counter = 0;  // the number given to the most recently created form
+  int count = 0;    // entries the head claims
+};
+
+struct NewForm {
+  int formNumber = 0;  // 0: no entry was added (directory full, or the write was skipped)
+  int listNumber = 0;
+  std::string baseName;
+  bool added() const { return formNumber > 0; }
+};
+
+struct FormChoice {
+  int listNumber = 0;        // 0 is the cancel result (cancelFlag is then "j")
+  std::string typed = "  ";  // the two characters of the input field
+  bool cancelled() const { return listNumber == 0; }
+};
+
+// "X:FormNam.dat" of a drive.
+std::string directoryFileName(char drive);
+
+// The five-character file code of a CP437 form name.
+std::string fileCodeFromName(std::string_view name);
+
+// All of the following work on the directory of state.dataDrive.
+DirectoryHead readDirectoryHead(frame::ProgramState& state);
+
+// Clears the screen and shows the numbered list; returns the number of
+// entries that the file really holds (at most what its head claims).
+int listForms(frame::ProgramState& state);
+
+// The list, then the two-character number prompt on row 25. The prompt is
+// UTF-8 and is written at column 13; the input field starts at inputColumn.
+FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn);
+
+DirectoryEntry readEntry(frame::ProgramState& state, int listNumber);
+
+// Hands out the next form number and writes the new entry behind the last
+// one. The directory takes no more than 96 forms and numbers up to 999; a
+// form beyond that is not added.
+NewForm addForm(frame::ProgramState& state, std::string_view name);
+
+// The entry of listNumber again, from the (possibly new) name and the
+// unchanged form number.
+void rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber);
+
+// Takes the entry out: later entries move up one list number, the count
+// goes down by one. The directory is swapped in whole, never left half
+// written.
+void removeEntry(frame::ProgramState& state, int listNumber);
+
+}  // namespace storage

@@ -1,0 +1,104 @@
+#include "storage/form_files.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "storage/field_scan.h"
+
+namespace storage {
+namespace {
+
+constexpr std::size_t kPageBytesMax = std::size_t{frame::kMaxRows} * frame::kMaxColumns;
+
+std::uint64_t pageOffset(PageGrid grid, int page) { return std::uint64_t(std::max(page - 1, 0)) * grid.pageBytes(); }
+
+// Every page of one file into the same page of the others.
+template <class... Targets>
+void copyPages(frame::ProgramState& state, std::string_view from, Targets... targets) {
+  frame::Page page;
+  for (int number = 1; number <= pageCountOf(state.header); ++number) {
+    readPage(state, from, number, page);
+    (writePage(state, targets, number, page), ...);
+  }
+}
+
+}  // namespace
+
+PageGrid pageGridOf(const frame::FormHeader& header) {
+  return {std::clamp(header.rowsPerPage, 1, frame::kMaxRows), std::clamp(header.columnsPerRow, 1, frame::kMaxColumns)};
+}
+
+int pageCountOf(const frame::FormHeader& header) { return std::clamp(header.pageCount, 0, kMaxPages); }
+
+std::string formFileName(char drive, std::string_view baseName, std::string_view extension) {
+  return std::string(1, drive) + ":" + std::string(baseName) + std::string(extension);
+}
+
+std::string layoutFileName(const frame::ProgramState& state) {
+  return formFileName(state.dataDrive, state.formBaseName, ".TXT");
+}
+
+void readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into) {
+  const PageGrid grid = pageGridOf(state.header);
+  std::array<char, kPageBytesMax> bytes;
+  bytes.fill(' ');
+  const auto wanted = std::span(bytes).first(static_cast<std::size_t>(grid.pageBytes()));
+  state.files.readAt(fileName, pageOffset(grid, page), wanted);  // what does not arrive stays blank
+  into.clear();
+  for (int row = 1; row <= grid.rows; ++row)
+    into.setRow(row, std::string_view(wanted.data(), wanted.size())
+                         .substr(static_cast<std::size_t>((row - 1) * grid.columns),
+                                 static_cast<std::size_t>(grid.columns)));
+}
+
+bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from) {
+  const PageGrid grid = pageGridOf(state.header);
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(grid.pageBytes()));
+  for (int row = 1; row <= grid.rows; ++row) bytes += from.row(row, grid.columns);
+  return state.files.writeAt(fileName, pageOffset(grid, page), bytes).ok();
+}
+
+void createLayoutFile(frame::ProgramState& state) {
+  const frame::Page blank;
+  const std::string name = layoutFileName(state);
+  for (int page = 1; page <= pageCountOf(state.header); ++page) writePage(state, name, page, blank);
+}
+
+void loadDesignPage(frame::ProgramState& state) {
+  readPage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
+}
+
+void saveDesignPage(frame::ProgramState& state) {
+  writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
+}
+
+void startWorkFiles(frame::ProgramState& state) { copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile); }
+
+void loadTemplatePage(frame::ProgramState& state) {
+  readPage(state, kTemplateFile, state.currentPage, state.pageBuffer);
+  state.lastFieldRow = lastFieldRowOf(state.pageBuffer, pageGridOf(state.header));
+}
+
+void loadEntryPage(frame::ProgramState& state) { readPage(state, kEntryFile, state.currentPage, state.entryPage); }
+
+void saveEntryPage(frame::ProgramState& state) { writePage(state, kEntryFile, state.currentPage, state.entryPage); }
+
+void clearEntries(frame::ProgramState& state) { copyPages(state, kTemplateFile, kEntryFile); }
+
+void copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName) {
+  const std::string from = formFileName(state.dataDrive, fromBaseName, ".TXT");
+  const std::string to = formFileName(state.dataDrive, toBaseName, ".TXT");
+  std::uint64_t length = 0;
+  if (!state.files.length(from, length).ok()) return;
+  std::array<char, kCopyBlockBytes> block;
+  for (std::uint64_t offset = 0; offset < length; offset += kCopyBlockBytes) {
+    const auto wanted = std::span(block).first(static_cast<std::size_t>(std::min(kCopyBlockBytes, length - offset)));
+    const auto read = state.files.readAt(from, offset, wanted);
+    const auto arrived = std::string_view(wanted.data(), read.count);
+    if (arrived.empty() || !state.files.writeAt(to, offset, arrived).ok() || !read.ok()) return;
+  }
+}
+
+}  // namespace storage
