@@ -10,7 +10,6 @@
 namespace frame {
 namespace {
 
-constexpr int kWarningColour = 26;  // light green, blinking
 constexpr int kFirstLabelRow = 6;
 constexpr int kRowsPerKey = 3;
 constexpr int kPromptColumn = 11;
@@ -64,11 +63,6 @@ bool confirmed(ProgramState& state) {
 }
 
 }  // namespace
-
-void showWaitMessage(ProgramState& state, int column, int background) {
-  state.screen.setColours(kWarningColour, background);
-  writeText(state, 25, column, "B I T T E   W A R T E N !");
-}
 
 void MacroKeysDialog(ProgramState& state) {
   state.editor.numericInput = false;

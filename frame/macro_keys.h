@@ -10,8 +10,4 @@ namespace frame {
 // cancelFlag and leaves at once, keeping what was confirmed before it.
 void MacroKeysDialog(ProgramState& state);
 
-// "B I T T E   W A R T E N !" on row 25 in blinking light green: the next
-// step may take a moment.
-void showWaitMessage(ProgramState& state, int column, int background);
-
 }  // namespace frame

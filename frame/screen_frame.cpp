@@ -25,6 +25,12 @@ void writeText(ProgramState& state, int row, int column, std::string_view utf8Te
   state.screen.writeAt(row, column, cp(utf8Text));
 }
 
+void showWaitMessage(ProgramState& state, int column, int background) {
+  constexpr int kBlinkingLightGreen = 16 + 10;
+  state.screen.setColours(kBlinkingLightGreen, background);
+  writeText(state, 25, column, "B I T T E   W A R T E N !");
+}
+
 void drawFillHeader(ProgramState& state) {
   auto& screen = state.screen;
   const auto& c = state.colours;
