@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "frame/line_editor.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 
@@ -136,6 +137,24 @@ int listForms(frame::ProgramState& state) {
   }
   static_assert(kMaxListedForms / kItemsPerRow == 24);
   return count;
+}
+
+FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
+  const int count = std::min(listForms(state), kMaxListedForms);
+  frame::clearRows(state, 25, 25);
+  frame::selectInverse(state);
+  frame::writeText(state, 25, 1, "ESC=Abbruch");
+  frame::writeText(state, 25, 13, prompt);
+  FormChoice choice;
+  state.screen.moveTo(25, inputColumn);
+  frame::LineEditor(state, choice.typed);
+  const long number = frame::leadingNumber(choice.typed);
+  if (number < 1 || number > count) {
+    state.cancelFlag = 'j';
+    return choice;
+  }
+  choice.listNumber = static_cast<int>(number);
+  return choice;
 }
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
