@@ -43,9 +43,7 @@ struct SetupScreen {
 };
 
 // The palette mark of colour c as UTF-8.
-std::string mark(const platform::Screen& screen, int c) {
-  return platform::fromCp437(screen.bytes(2, 10 + 4 * c, 1));
-}
+std::string mark(const platform::Screen& screen, int c) { return platform::fromCp437(screen.bytes(2, 10 + 4 * c, 1)); }
 
 TEST(ColourSetup, FirstDrawShowsListPreviewPaletteAndHint) {
   SetupScreen s;
@@ -205,8 +203,7 @@ TEST_P(SavingAtTheQuestion, YesWritesTheRecordOfTheDisplayAndConfirms) {
   expected.replace(offset, 10, frame::colourRecord(changed));
   EXPECT_EQ(s.file(), expected);
 
-  EXPECT_EQ(s.m.console.events(),
-            (std::vector<std::string>{"key", "key", "key", "key", "seconds 2", "seconds 2"}));
+  EXPECT_EQ(s.m.console.events(), (std::vector<std::string>{"key", "key", "key", "key", "seconds 2", "seconds 2"}));
   ASSERT_FALSE(console.screensAtPauses.empty());
   const auto& shown = console.screensAtPauses.front();
   EXPECT_EQ(shown.rowText(25), "Farbinstellungen wurden gesichert !" + std::string(45, ' '));

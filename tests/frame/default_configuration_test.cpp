@@ -21,8 +21,7 @@ TEST(DefaultConfiguration, ShippedFileIsWhatTheWritersProduce) {
   frame::writeDefaultConfiguration(*m.state);
   const auto shipped = m.readFile(shippedConfiguration());
   ASSERT_EQ(shipped.size(), 220u) << shippedConfiguration();
-  EXPECT_EQ(m.readFile(m.dir() / "FORM.CON"), shipped)
-      << "dist/FORM.CON is out of date: run make_form_con dist";
+  EXPECT_EQ(m.readFile(m.dir() / "FORM.CON"), shipped) << "dist/FORM.CON is out of date: run make_form_con dist";
 }
 
 std::vector<int> sentBytes(const frame::ControlSequence& sequence) {

@@ -80,6 +80,7 @@ TEST_P(LineEditorCases, EditsTheText) {
 const Key kRight = sc(scan::right), kLeft = sc(scan::left), kHome = sc(scan::home), kEnd = sc(scan::end),
           kDel = sc(scan::del), kCtrlLeft = sc(scan::ctrlLeft), kCtrlRight = sc(scan::ctrlRight);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, LineEditorCases,
     ::testing::Values(
@@ -131,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Ctrl+Right on the last position stays", "AB", false, "AUS",
              std::vector{kEnd, kCtrlRight, kEnter}, "AB", 13, 2}),
     caseName);
+// clang-format on
 
 TEST(LineEditor, NavigationAndFunctionKeysEndTheEdit) {
   const std::uint8_t ending[] = {scan::up,      scan::down,         scan::pageUp,        scan::pageDown,
