@@ -135,11 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST(LineEditor, NavigationAndFunctionKeysEndTheEdit) {
-  const std::uint8_t ending[] = {scan::up,      scan::down,         scan::pageUp,        scan::pageDown,
-                                 scan::f1,      scan::f2,           scan::f5,            scan::f10,
-                                 scan::ctrlEnd, scan::ctrlPageDown, scan::ctrlHome,      scan::ctrlPageUp,
-                                 69,            70,                 74,                  78,
-                                 scan::alt1 + 3 /* Alt+4 */};
+  const std::uint8_t ending[] = {
+      scan::up,      scan::down,         scan::pageUp,   scan::pageDown,   scan::f1, scan::f2, scan::f5, scan::f10,
+      scan::ctrlEnd, scan::ctrlPageDown, scan::ctrlHome, scan::ctrlPageUp, 69,       70,       74,       78,
+      scan::alt1 + 3 /* Alt+4 */};
   for (const auto code : ending) {
     Editing e;
     EXPECT_EQ(e.edit("AB", {ch('x'), sc(code)}), "xB") << int(code);
@@ -149,9 +148,9 @@ TEST(LineEditor, NavigationAndFunctionKeysEndTheEdit) {
 }
 
 TEST(LineEditor, CursorAndOtherKeysNeverEndTheEdit) {
-  const std::uint8_t staying[] = {scan::home,     scan::end,       scan::left, scan::right,
-                                  scan::ctrlLeft, scan::ctrlRight, scan::del,  76 /* keypad 5 */,
-                                  84,             100,             114};
+  const std::uint8_t staying[] = {
+      scan::home,        scan::end, scan::left, scan::right, scan::ctrlLeft, scan::ctrlRight, scan::del,
+      76 /* keypad 5 */, 84,        100,        114};
   for (const auto code : staying) {
     Editing e;
     EXPECT_NE(e.edit("AB", {sc(code), ch('Z'), kEnter}).find('Z'), std::string::npos) << int(code);
