@@ -51,7 +51,8 @@ void drawScreen(ProgramState& state) {
   state.screen.clear();
   state.screen.writeAt(1, 71, "INSERT:" + state.editor.insertMode);
   selectInverse(state);
-  state.screen.writeAt(3, 1, padded(cp("  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen"), 80));
+  state.screen.writeAt(3, 1,
+                       padded(cp("  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen"), 80));
 }
 
 bool confirmed(ProgramState& state) {

@@ -18,11 +18,11 @@ constexpr std::string_view kFileExtensions[] = {".TXT", ".DAT", ".PCH"};
 struct Offsets {
   static constexpr std::size_t formName = 0, printStartCode1 = 16, printStartCode2 = 18, printStartCode3 = 21,
                                pageCount = 24, feedMode = 26, reverseFeedFirstCopy = 27, printQuality = 28,
-                               paperHeightMm = 29, paperWidthMm = 32, startLineFeeds = 35, spareDigit = 36,
-                               pitch = 37, formKind = 38, rowsPerPage = 39, columnsPerRow = 41,
-                               lineSpacing72 = 43, initPrinter = 45, paperEndSensorOff = 46, formFeedAfter = 47,
-                               reverseFeedLines = 48, sheetFeederCode = 49, macroText = 50, macroLabel = 350,
-                               recordLength = 489, lineEnd = 498;
+                               paperHeightMm = 29, paperWidthMm = 32, startLineFeeds = 35, spareDigit = 36, pitch = 37,
+                               formKind = 38, rowsPerPage = 39, columnsPerRow = 41, lineSpacing72 = 43,
+                               initPrinter = 45, paperEndSensorOff = 46, formFeedAfter = 47, reverseFeedLines = 48,
+                               sheetFeederCode = 49, macroText = 50, macroLabel = 350, recordLength = 489,
+                               lineEnd = 498;
 };
 constexpr std::size_t kRecordLengthWidth = 9;
 constexpr std::size_t kRecordLengthDigits = 8;  // the ninth character is never read
@@ -44,7 +44,9 @@ class Block {
   }
   void put(std::size_t offset, std::size_t width, long number) { put(offset, width, std::to_string(number)); }
   std::string text(std::size_t offset, std::size_t width) const { return bytes_.substr(offset, width); }
-  int number(std::size_t offset, std::size_t width) const { return static_cast<int>(storedNumber(text(offset, width))); }
+  int number(std::size_t offset, std::size_t width) const {
+    return static_cast<int>(storedNumber(text(offset, width)));
+  }
   const std::string& bytes() const { return bytes_; }
 
  private:

@@ -41,8 +41,7 @@ TEST_F(MacroKeysTest, ScreenShowsEveryPromptWithItsFieldBehindIt) {
   MacroKeysDialog(state());
   const auto& first = screenAtWait(0);
   EXPECT_EQ(platform::fromCp437(first.bytes(1, 71, 10)), "INSERT:AUS");
-  EXPECT_EQ(first.rowText(3),
-            "  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen    ");
+  EXPECT_EQ(first.rowText(3), "  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen    ");
   for (int column = 1; column <= 80; ++column) {
     EXPECT_EQ(first.at(3, column).foreground, 1);
     EXPECT_EQ(first.at(3, column).background, 7);

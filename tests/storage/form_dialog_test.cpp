@@ -76,7 +76,8 @@ TEST_F(FormDialogTest, NewModeScreenAndValues) {
 
   const auto& waits = keys().screensAtKeyWaits();
   const auto& naming = waits.front();
-  EXPECT_EQ(naming.rowText(25), asRow("ESC:Abbruch              max 16 Zeichen, Groß-/Kleinschrift und Umlaute möglich"));
+  EXPECT_EQ(naming.rowText(25),
+            asRow("ESC:Abbruch              max 16 Zeichen, Groß-/Kleinschrift und Umlaute möglich"));
   EXPECT_TRUE(inverse(naming, 25, 80));
   const auto& drive = waits.at(14);  // the first key of the drive field
   EXPECT_EQ(drive.rowText(25), asRow("Auf dem angegebenen Diskettenlaufwerk werden Ihre Formular-Entwürfe gesichert"));
@@ -107,8 +108,7 @@ TEST_F(FormDialogTest, NewModeScreenAndValues) {
   };
   for (const auto& t : texts) {
     const std::string expected = t.text;
-    EXPECT_EQ(platform::fromCp437(last.bytes(t.row, t.column, static_cast<int>(frame::cp(expected).size()))),
-              expected)
+    EXPECT_EQ(platform::fromCp437(last.bytes(t.row, t.column, static_cast<int>(frame::cp(expected).size()))), expected)
         << t.row;
   }
   EXPECT_TRUE(inverse(last, 4, 21));
@@ -119,8 +119,8 @@ TEST_F(FormDialogTest, NewModeScreenAndValues) {
 }
 
 TEST_F(FormDialogTest, FieldsAreEditedAgainUntilTheirValuesAreValid) {
-  keys().pressChar(kCtrlY).pressChar(kEnter);             // 16 blanks
-  keys().type(" Name").pressChar(kEnter);                // leading blank: sent back with its text
+  keys().pressChar(kCtrlY).pressChar(kEnter);  // 16 blanks
+  keys().type(" Name").pressChar(kEnter);      // leading blank: sent back with its text
   keys().pressScan(scan::home).pressScan(scan::del).pressChar(kEnter);
   field("G");
   field("7");

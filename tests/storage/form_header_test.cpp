@@ -50,27 +50,27 @@ frame::FormHeader everyFieldSet() {
 TEST(FormHeaderBlock, GoldenBlockOfAHeaderWithEveryFieldSet) {
   const frame::FormHeader header = everyFieldSet();
   std::string expected = cp("Überweisung 4711");  // 0
-  expected += "27";                                // 16 print start code 1
-  expected += "120";                               // 18 print start code 2
-  expected += "7";                                 // 21 print start code 3
-  expected += "  ";                                // 22
-  expected += "3";                                 // 24 page count
-  expected += " ";                                 // 25
-  expected += "T";                                 // 26 feed mode
-  expected += "4";                                 // 27 reverse feed, first copy
-  expected += "N";                                 // 28 print quality
-  expected += "297";                               // 29 paper height
-  expected += "148";                               // 32 paper width
-  expected += "2";                                 // 35 start line feeds
-  expected += "5";                                 // 36 spare digit
-  expected += "E";                                 // 37 pitch
-  expected += "2";                                 // 38 form kind
-  expected += "66";                                // 39 rows per page
-  expected += "67";                                // 41 columns per row
-  expected += "9 ";                                // 43 line spacing, left-aligned
-  expected += "NJJ";                               // 45 init printer, paper-end sensor, form feed after
-  expected += "4";                                 // 48 reverse feed, the copy that is read
-  expected += "1";                                 // 49 sheet feeder code
+  expected += "27";                               // 16 print start code 1
+  expected += "120";                              // 18 print start code 2
+  expected += "7";                                // 21 print start code 3
+  expected += "  ";                               // 22
+  expected += "3";                                // 24 page count
+  expected += " ";                                // 25
+  expected += "T";                                // 26 feed mode
+  expected += "4";                                // 27 reverse feed, first copy
+  expected += "N";                                // 28 print quality
+  expected += "297";                              // 29 paper height
+  expected += "148";                              // 32 paper width
+  expected += "2";                                // 35 start line feeds
+  expected += "5";                                // 36 spare digit
+  expected += "E";                                // 37 pitch
+  expected += "2";                                // 38 form kind
+  expected += "66";                               // 39 rows per page
+  expected += "67";                               // 41 columns per row
+  expected += "9 ";                               // 43 line spacing, left-aligned
+  expected += "NJJ";                              // 45 init printer, paper-end sensor, form feed after
+  expected += "4";                                // 48 reverse feed, the copy that is read
+  expected += "1";                                // 49 sheet feeder code
   ASSERT_EQ(expected.size(), 50u);
   for (const auto& text : header.macroText) expected += text;
   ASSERT_EQ(expected.size(), 350u);
@@ -141,9 +141,7 @@ class FormHeaderFiles : public ::testing::Test {
   }
   frame::ProgramState& state() { return *machine.state; }
   std::string fileOnA(const std::string& name) const { return machine.readFile(machine.dir('A') / name); }
-  bool existsOnA(const std::string& name) const {
-    return testing_support::fs::exists(machine.dir('A') / name);
-  }
+  bool existsOnA(const std::string& name) const { return testing_support::fs::exists(machine.dir('A') / name); }
   // A layout of the given rows (one page per group) on a grid of 3 x 20.
   void writeLayout(const std::string& baseName, const std::vector<std::string>& rows) {
     state().header.rowsPerPage = 3;
