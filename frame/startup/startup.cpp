@@ -1,10 +1,15 @@
 #include "frame/startup/startup.h"
 
+#include "frame/configuration.h"
 #include "frame/startup/start_menu.h"
 
 namespace frame {
 
-void startUp(ProgramState& state) { state.displayKind = state.console.displayKind(); }
+void startUp(ProgramState& state) {
+  state.displayKind = state.console.displayKind();
+  loadColourScheme(state);
+  loadPrinterProfile(state);
+}
 
 void runProgram(ProgramState& state) {
   startUp(state);

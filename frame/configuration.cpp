@@ -1,0 +1,106 @@
+#include "frame/configuration.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+
+namespace frame {
+namespace {
+
+constexpr double kConfirmationSeconds = 2;
+
+// The colour fields in their stored order.
+constexpr std::array<int ColourScheme::*, 6> kColourFields = {
+    &ColourScheme::background, &ColourScheme::frameColour,      &ColourScheme::headerText,
+    &ColourScheme::formText,   &ColourScheme::keyBarBackground, &ColourScheme::keyBarText,
+};
+
+int sequenceLength(const SequenceLayout& entry) {
+  int length = 0;
+  for (int width : entry.widths) length += width;
+  return length;
+}
+
+constexpr int kPrinterTypeWidth = 3;
+
+}  // namespace
+
+int colourRecordOffset(int displayKind) { return displayKind == 2 ? kColourDisplayOffset : kOtherDisplayOffset; }
+
+void loadColourScheme(ProgramState& state) {
+  std::array<std::uint8_t, kColourRecordLength> record{};
+  const auto result = state.files.readAt(kConfigurationFile, colourRecordOffset(state.displayKind), record);
+  for (std::size_t i = 0; i < kColourFields.size() && i < result.count; ++i) {
+    state.colours.*kColourFields[i] = record[i] & 15;  // a damaged byte still names one of the 16 colours
+  }
+}
+
+std::string colourRecord(const ColourScheme& colours) {
+  std::string record(kColourRecordLength, ' ');
+  for (std::size_t i = 0; i < kColourFields.size(); ++i) {
+    record[i] = static_cast<char>(colours.*kColourFields[i] & 15);
+  }
+  return record;
+}
+
+void saveColourScheme(ProgramState& state) {
+  state.files.writeAt(kConfigurationFile, colourRecordOffset(state.displayKind), colourRecord(state.colours));
+  state.screen.writeAt(25, 1, std::string(80, ' '));
+  writeText(state, 25, 1, "Farbinstellungen wurden gesichert !");
+  state.console.pauseSeconds(kConfirmationSeconds);
+}
+
+std::string profileRecord(const PrinterProfile& profile) {
+  std::string record(kProfileRecordLength, ' ');
+  for (const auto& entry : profileLayout()) {
+    const auto& fields = (profile.*entry.sequence).fields;
+    auto offset = static_cast<std::size_t>(entry.offset);
+    for (std::size_t i = 0; i < entry.widths.size(); ++i) {
+      const auto width = static_cast<std::size_t>(entry.widths[i]);
+      if (i < fields.size()) record.replace(offset, width, padded(fields[i], width));
+      offset += width;
+    }
+  }
+  record.replace(kPrinterTypeOffset, kPrinterTypeWidth, padded(profile.printerType, kPrinterTypeWidth));
+  return record;
+}
+
+void applyProfileRecord(PrinterProfile& profile, std::string_view record) {
+  for (const auto& entry : profileLayout()) {
+    if (entry.offset + sequenceLength(entry) > static_cast<int>(record.size())) continue;
+    auto& fields = (profile.*entry.sequence).fields;
+    fields.clear();
+    auto offset = static_cast<std::size_t>(entry.offset);
+    for (int width : entry.widths) {
+      fields.emplace_back(record.substr(offset, static_cast<std::size_t>(width)));
+      offset += static_cast<std::size_t>(width);
+    }
+  }
+  if (kPrinterTypeOffset + kPrinterTypeWidth <= static_cast<int>(record.size())) {
+    profile.printerType = std::string(record.substr(kPrinterTypeOffset, kPrinterTypeWidth));
+  }
+}
+
+void loadPrinterProfile(ProgramState& state) {
+  std::string record(kProfileRecordLength, ' ');
+  const auto result = state.files.readAt(kConfigurationFile, 0, std::span(record.data(), record.size()));
+  record.resize(result.count);
+  applyProfileRecord(state.printerProfile, record);
+}
+
+void writePrinterProfile(ProgramState& state) {
+  state.files.writeAt(kConfigurationFile, 0, profileRecord(state.printerProfile));
+}
+
+int codeValue(const std::string& field) {
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  int value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = (value * 10 + (field[i] - '0')) % 256;
+  return value;
+}
+
+}  // namespace frame

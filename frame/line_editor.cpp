@@ -1,0 +1,181 @@
+#include "frame/line_editor.h"
+
+#include <optional>
+
+#include "platform/keys.h"
+
+namespace frame {
+namespace {
+
+using namespace platform::scancode;
+namespace keycode = platform::keycode;
+
+constexpr int kInsertWordRow = 1;
+constexpr int kInsertWordColumn = 78;
+
+// Alt keys that type the printer switch markers 1 to 6.
+std::optional<char> markerOfAltKey(std::uint8_t scan) {
+  switch (scan) {
+    case altF:
+    case altB: return '\x01';
+    case altU: return '\x02';
+    case altK:
+    case altI: return '\x03';
+    case alt1: return '\x04';
+    case alt1 + 1: return '\x05';
+    case alt1 + 2: return '\x06';
+    default: return std::nullopt;
+  }
+}
+
+// F1..F10 and beyond, Up, PgUp, Down, PgDn and every key above Ctrl+Right
+// hand control back to the caller.
+bool endsEdit(std::uint8_t scan) {
+  return (scan >= f1 && scan <= 70) || (scan >= up && scan <= 74) || scan == 78 || scan == down ||
+         scan == pageDown || scan > ctrlRight;
+}
+
+bool acceptedNormally(std::uint8_t c) {
+  return (c >= 1 && c <= 6) || c == 21 || (c >= 32 && c <= 34) || (c >= 36 && c <= 93) ||
+         (c >= 95 && c <= 168) || (c >= 224 && c <= 253);
+}
+
+bool acceptedNumerically(std::uint8_t c) { return c == ' ' || c == '.' || (c >= '0' && c <= '9'); }
+
+class Edit {
+ public:
+  Edit(ProgramState& state, std::string& text)
+      : state_(state), screen_(state.screen), text_(text), row_(screen_.row()), column_(screen_.column()) {}
+
+  void run() {
+    selectInverse();
+    screen_.setCursorVisible(true);
+    redraw();
+    for (;;) {
+      const auto key = state_.console.waitKey();
+      if (!handle(key)) return;
+      placeCursor();
+    }
+  }
+
+ private:
+  int length() const { return static_cast<int>(text_.size()); }
+  char& atCursor() { return text_[static_cast<std::size_t>(index_ - 1)]; }
+
+  void selectInverse() { screen_.setColours(state_.colours.background, state_.colours.formText); }
+  void placeCursor() { screen_.moveTo(row_, column_ + index_ - 1); }
+  void redraw() {
+    screen_.writeAt(row_, column_, text_);
+    placeCursor();
+  }
+
+  // False once the edit has ended.
+  bool handle(platform::Key key) {
+    if (!key.extended) {
+      switch (key.code) {
+        case keycode::ctrlY:
+          text_.assign(text_.size(), ' ');
+          index_ = 1;
+          redraw();
+          return true;
+        case keycode::escape:
+          text_ = " ";
+          return finish(static_cast<char>(keycode::escape));
+        case keycode::enter: return finish(static_cast<char>(keycode::enter));
+        case keycode::backspace:
+          if (index_ > 1) {
+            --index_;
+            deleteAtCursor();
+          }
+          return true;
+        default: type(key.code); return true;
+      }
+    }
+    if (const auto marker = markerOfAltKey(key.code)) {
+      type(static_cast<std::uint8_t>(*marker));
+      return true;
+    }
+    if (endsEdit(key.code)) return finish(static_cast<char>(key.code));
+    switch (key.code) {
+      case insert: toggleInsertMode(); break;
+      case home: index_ = 1; break;
+      case end: index_ = length(); break;
+      case left:
+        if (index_ > 1) --index_;
+        break;
+      case right:
+        if (index_ < length()) ++index_;
+        break;
+      case ctrlLeft:
+        if (index_ > 1) {
+          --index_;
+          while (atCursor() != ' ' && index_ > 1) --index_;
+        }
+        break;
+      case ctrlRight:
+        if (index_ < length()) {
+          ++index_;
+          while (atCursor() != ' ' && index_ < length()) ++index_;
+        }
+        break;
+      case del: deleteAtCursor(); break;
+      default: break;
+    }
+    return true;
+  }
+
+  bool finish(char endKey) {
+    state_.editor.editEndKey = endKey;
+    return false;
+  }
+
+  void type(std::uint8_t c) {
+    if (state_.editor.numericInput) {
+      if (c == ',') c = '.';
+      if (!acceptedNumerically(c)) return;
+    } else if (!acceptedNormally(c)) {
+      return;
+    }
+    if (state_.editor.insertMode == "EIN") {
+      text_.insert(static_cast<std::size_t>(index_ - 1), 1, ' ');
+      text_.pop_back();
+      redraw();
+    }
+    atCursor() = static_cast<char>(c);
+    screen_.writeAt(row_, column_ + index_ - 1, std::string(1, static_cast<char>(c)));
+    if (index_ < length()) ++index_;
+  }
+
+  void deleteAtCursor() {
+    text_.erase(static_cast<std::size_t>(index_ - 1), 1);
+    text_.push_back(' ');
+    redraw();
+  }
+
+  // The word behind "INSERT:" in the header line of every screen.
+  void toggleInsertMode() {
+    auto& mode = state_.editor.insertMode;
+    mode = mode == "EIN" ? "AUS" : "EIN";
+    screen_.setCursorVisible(false);
+    screen_.setColours(state_.colours.headerText, state_.colours.background);
+    screen_.writeAt(kInsertWordRow, kInsertWordColumn, mode);
+    selectInverse();
+    screen_.setCursorVisible(true);
+  }
+
+  ProgramState& state_;
+  platform::Screen& screen_;
+  std::string& text_;
+  const int row_;
+  const int column_;
+  int index_ = 1;
+};
+
+}  // namespace
+
+void LineEditor(ProgramState& state, std::string& text) {
+  if (text.empty()) text = " ";  // a field is at least one character wide
+  Edit(state, text).run();
+}
+
+}  // namespace frame

@@ -1,0 +1,15 @@
+#pragma once
+// The one routine for typed input: edits a fixed-width CP437 text in place
+// at the screen's output position, in inverse colours.
+#include <string>
+
+#include "frame/state.h"
+
+namespace frame {
+
+// Returns on Enter, ESC (text becomes one blank) or a navigation key; the
+// key that ended the edit is left in state.editor.editEndKey. The text must
+// not be empty. The inverse colours stay selected afterwards.
+void LineEditor(ProgramState& state, std::string& text);
+
+}  // namespace frame

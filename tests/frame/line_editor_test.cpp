@@ -1,0 +1,220 @@
+#include "frame/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_machine.h"
+
+namespace {
+
+using platform::Key;
+namespace scan = platform::scancode;
+
+constexpr int kRow = 10;
+constexpr int kColumn = 20;
+
+Key ch(std::uint8_t c) { return Key::character(c); }
+Key sc(std::uint8_t s) { return Key::scan(s); }
+const Key kEnter = ch(13);
+const Key kEsc = ch(27);
+const Key kBackspace = ch(8);
+
+std::vector<Key> text(std::string_view cp437) {
+  std::vector<Key> keys;
+  for (char c : cp437) keys.push_back(ch(static_cast<std::uint8_t>(c)));
+  return keys;
+}
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Editing {
+  testing_support::TestMachine machine;
+  frame::ProgramState& state = *machine.state;
+
+  Editing() {
+    state.colours = {1, 14, 15, 7, 3, 0};
+    state.screen.moveTo(kRow, kColumn);
+  }
+  std::string edit(std::string value, const std::vector<Key>& keys) {
+    for (const auto& key : keys) machine.console.press(key);
+    frame::LineEditor(state, value);
+    return value;
+  }
+  // Position of the cursor inside the field, 1 = first character.
+  int index() const { return machine.console.screen().column() - kColumn + 1; }
+};
+
+struct Case {
+  const char* what;
+  std::string before;
+  bool numeric;
+  const char* insertMode;
+  std::vector<Key> keys;
+  std::string after;
+  char endKey;
+  int index;  // cursor when the edit ended
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+class LineEditorCases : public ::testing::TestWithParam<Case> {};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); }
+
+TEST_P(LineEditorCases, EditsTheText) {
+  const auto& c = GetParam();
+  SCOPED_TRACE(c.what);
+  Editing e;
+  e.state.editor.numericInput = c.numeric;
+  e.state.editor.insertMode = c.insertMode;
+  EXPECT_EQ(e.edit(c.before, c.keys), c.after);
+  EXPECT_EQ(e.state.editor.editEndKey, c.endKey);
+  EXPECT_EQ(e.index(), c.index);
+  EXPECT_EQ(e.machine.console.keysLeft(), 0u);
+}
+
+const Key kRight = sc(scan::right), kLeft = sc(scan::left), kHome = sc(scan::home), kEnd = sc(scan::end),
+          kDel = sc(scan::del), kCtrlLeft = sc(scan::ctrlLeft), kCtrlRight = sc(scan::ctrlRight);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineEditorCases,
+    ::testing::Values(
+        Case{"Del removes the character under the cursor", "ABC  ", false, "AUS", {kRight, kDel, kEnter},
+             "AC   ", 13, 2},
+        Case{"Backspace removes the one left of it", "ABC  ", false, "AUS", {kRight, kBackspace, kEnter},
+             "BC   ", 13, 1},
+        Case{"Backspace on the first position does nothing", "ABC", false, "AUS", {kBackspace, kEnter}, "ABC",
+             13, 1},
+        Case{"typing on the last position overwrites it again", "ABCDE", false, "AUS",
+             std::vector{kEnd} + text("xyz") + std::vector{kEnter}, "ABCDz", 13, 5},
+        Case{"typing past the end stays in the field", "ABC", false, "AUS", text("WXYZ") + std::vector{kEnter},
+             "WXZ", 13, 3},
+        Case{"insert shifts right and drops the last character", "ABCDE", false, "EIN",
+             text("x") + std::vector{kEnter}, "xABCD", 13, 2},
+        Case{"insert on the last position", "ABCDE", false, "EIN", std::vector{kEnd} + text("x") + std::vector{kEnter},
+             "ABCDx", 13, 5},
+        Case{"ESC gives one blank whatever was typed", "ABC", false, "AUS", text("QQ") + std::vector{kEsc}, " ",
+             27, 3},
+        Case{"Enter keeps the text right of the cursor", "Hallo Welt", false, "AUS", {kRight, kRight, kEnter},
+             "Hallo Welt", 13, 3},
+        Case{"numeric: comma becomes point", "    ", true, "AUS", text("1,5") + std::vector{kEnter}, "1.5 ", 13, 4},
+        Case{"numeric: letters, markers and Alt+F are ignored", "    ", true, "AUS",
+             text("1a\x01-5") + std::vector{sc(scan::altF), kEnter}, "15  ", 13, 3},
+        Case{"# ^ « » are refused", "    ", false, "AUS", text("#^\xAE\xAF" "A") + std::vector{kEnter}, "A   ", 13,
+             2},
+        Case{"# ^ « » are refused in numeric mode too", "    ", true, "AUS", text("#^\xAE\xAF" "7") + std::vector{kEnter},
+             "7   ", 13, 2},
+        Case{"Alt keys type the markers", "        ", false, "AUS",
+             {sc(scan::altF), sc(scan::altB), sc(scan::altU), sc(scan::altK), sc(scan::altI), sc(scan::alt1),
+              sc(scan::alt1 + 1), sc(scan::alt1 + 2), kEnter},
+             "\x01\x01\x02\x03\x03\x04\x05\x06", 13, 8},
+        Case{"accepted and refused characters of normal mode", "        ", false, "AUS",
+             // accepted: marker 6, §, ä, ß, ², ¿ ; refused: 7, 9, ⌐ (169), ╚ (200), ▀ (223), ■ (254), 255
+             text("\x06\x07\x09\x15\xA9\xC8\xDF\xFE\xFF\x84\xE1\xFD\xA8") + std::vector{kEnter},
+             "\x06\x15\x84\xE1\xFD\xA8  ", 13, 7},
+        Case{"Ctrl+Y blanks the field and goes to its start", "ABC", false, "AUS",
+             std::vector{kRight, kRight, ch(25)} + text("Z") + std::vector{kEnter}, "Z  ", 13, 2},
+        Case{"Home, End, Left and Right stop at the field's ends", "ABC", false, "AUS",
+             std::vector{kLeft, kHome} + text("X") + std::vector{kEnd, kRight, kRight} + text("Y") +
+                 std::vector{kEnter},
+             "XBY", 13, 3},
+        Case{"Ctrl+Right stops on the next blank", "AB CD EF", false, "AUS",
+             std::vector{kCtrlRight} + text("x") + std::vector{kEnter}, "ABxCD EF", 13, 4},
+        Case{"Ctrl+Left stops on the previous blank", "AB CD EF", false, "AUS",
+             std::vector{kEnd, kCtrlLeft} + text("x") + std::vector{kEnter}, "AB CDxEF", 13, 7},
+        Case{"Ctrl+Left runs to the start over a word", "ABCD", false, "AUS",
+             std::vector{kEnd, kCtrlLeft, kEnter}, "ABCD", 13, 1},
+        Case{"Ctrl+Right on the last position stays", "AB", false, "AUS",
+             std::vector{kEnd, kCtrlRight, kEnter}, "AB", 13, 2}),
+    caseName);
+
+TEST(LineEditor, NavigationAndFunctionKeysEndTheEdit) {
+  const std::uint8_t ending[] = {scan::up,      scan::down,         scan::pageUp,        scan::pageDown,
+                                 scan::f1,      scan::f2,           scan::f5,            scan::f10,
+                                 scan::ctrlEnd, scan::ctrlPageDown, scan::ctrlHome,      scan::ctrlPageUp,
+                                 69,            70,                 74,                  78,
+                                 scan::alt1 + 3 /* Alt+4 */};
+  for (const auto code : ending) {
+    Editing e;
+    EXPECT_EQ(e.edit("AB", {ch('x'), sc(code)}), "xB") << int(code);
+    EXPECT_EQ(e.state.editor.editEndKey, static_cast<char>(code)) << int(code);
+    EXPECT_EQ(e.machine.console.keysLeft(), 0u);
+  }
+}
+
+TEST(LineEditor, CursorAndOtherKeysNeverEndTheEdit) {
+  const std::uint8_t staying[] = {scan::home,     scan::end,       scan::left, scan::right,
+                                  scan::ctrlLeft, scan::ctrlRight, scan::del,  76 /* keypad 5 */,
+                                  84,             100,             114};
+  for (const auto code : staying) {
+    Editing e;
+    EXPECT_NE(e.edit("AB", {sc(code), ch('Z'), kEnter}).find('Z'), std::string::npos) << int(code);
+    EXPECT_EQ(e.state.editor.editEndKey, 13) << int(code);
+    EXPECT_EQ(e.machine.console.keysLeft(), 0u);
+  }
+}
+
+TEST(LineEditor, DrawsTheFieldInverseWithTheCursorOnItsFirstCharacter) {
+  Editing e;
+  e.edit("AB\x01", {kEnter});
+  const auto& atFirstKey = e.machine.console.screensAtKeyWaits().front();
+  EXPECT_EQ(atFirstKey.row(), kRow);
+  EXPECT_EQ(atFirstKey.column(), kColumn);
+  EXPECT_TRUE(atFirstKey.cursorVisible());
+  EXPECT_EQ(e.machine.text(kRow, kColumn, 3), "AB☺");
+  for (int column = kColumn; column < kColumn + 3; ++column) {
+    EXPECT_EQ(atFirstKey.at(kRow, column).foreground, 1);
+    EXPECT_EQ(atFirstKey.at(kRow, column).background, 7);
+  }
+  EXPECT_EQ(atFirstKey.at(kRow, kColumn + 3).background, 0);  // nothing beyond the field
+}
+
+TEST(LineEditor, AltFShowsMarkerOneAsSmiley) {
+  Editing e;
+  EXPECT_EQ(e.edit("   ", {sc(scan::altF), kEnter}), "\x01  ");
+  EXPECT_EQ(e.machine.text(kRow, kColumn, 3), "☺  ");
+}
+
+TEST(LineEditor, DeleteRedrawsTheShiftedField) {
+  Editing e;
+  e.edit("ABC  ", {kRight, kDel, kEnter});
+  EXPECT_EQ(e.machine.text(kRow, kColumn, 5), "AC   ");
+}
+
+TEST(LineEditor, InsertFlipsTheHeaderWordOnEveryPress) {
+  Editing e;
+  e.state.editor.insertMode = "AUS";
+  const Key insert = sc(scan::insert);
+  EXPECT_EQ(e.edit("ABC", {insert, insert, insert, ch('x'), kEnter}), "xAB");
+  EXPECT_EQ(e.state.editor.insertMode, "EIN");
+  const auto& screens = e.machine.console.screensAtKeyWaits();
+  ASSERT_EQ(screens.size(), 5u);
+  const char* expected[] = {"EIN", "AUS", "EIN"};
+  for (int press = 0; press < 3; ++press) {
+    const auto& screen = screens[static_cast<std::size_t>(press) + 1];
+    EXPECT_EQ(screen.bytes(1, 78, 3), expected[press]);
+    EXPECT_EQ(screen.at(1, 78).background, 1);
+    // back in the field, inverse, cursor shown
+    EXPECT_EQ(screen.row(), kRow);
+    EXPECT_EQ(screen.column(), kColumn);
+    EXPECT_TRUE(screen.cursorVisible());
+    EXPECT_EQ(screen.foreground(), 1);
+    EXPECT_EQ(screen.background(), 7);
+  }
+  // the typed character was drawn inverse in the field
+  EXPECT_EQ(e.machine.text(kRow, kColumn, 3), "xAB");
+  EXPECT_EQ(e.machine.console.screen().at(kRow, kColumn).background, 7);
+}
+
+TEST(LineEditor, InsertModeCarriesOverToTheNextEdit) {
+  Editing e;
+  e.edit("AB", {sc(scan::insert), kEnter});
+  e.state.screen.moveTo(kRow, kColumn);
+  EXPECT_EQ(e.edit("AB", {ch('z'), kEnter}), "zA");
+}
+
+}  // namespace
