@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/configuration.h"
 #include "printing/page_geometry.h"
 
 namespace printing {
@@ -20,16 +21,7 @@ std::size_t fieldCount(SequenceField sequence) {
   return 0;
 }
 
-// TEMPORARY until the configuration's own reader lands.
-int codeValue(const std::string& field) {
-  std::size_t i = 0;
-  while (i < field.size() && field[i] == ' ') ++i;
-  int value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = (value * 10 + (field[i] - '0')) % 256;
-  return value;
-}
-
-std::uint8_t codeByte(const std::string& field) { return static_cast<std::uint8_t>(codeValue(field)); }
+std::uint8_t codeByte(const std::string& field) { return static_cast<std::uint8_t>(frame::codeValue(field)); }
 
 // The first `count` fields of a sequence as bytes; a field the profile does
 // not hold (never adapted) is byte 0 like a blank one.
