@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "printing/control_codes.h"
 #include "printing/profile_fixture.h"
 #include "support/test_machine.h"
 
@@ -195,6 +196,27 @@ TEST(RasterPrint, ShowsHowToStopWhilePrinting) {
   printing::rasterPrint(state);
   ASSERT_EQ(console.rowsSeen.size(), 3u);
   for (const auto& row : console.rowsSeen) EXPECT_EQ(row, std::string(24, ' ') + "ESC = drucken abbrechen" + std::string(33, ' '));
+}
+
+// The set-up and the raster of a new form are one print run: one job of the
+// print command, holding every byte.
+TEST(RasterPrint, ThroughAPrintCommandIsOneJob) {
+  Machine capturing;
+  printing::printerSetUp(*capturing.state);
+  printing::rasterPrint(*capturing.state);
+
+  testing_support::TempDirectory spool;
+  const auto out = spool.path() / "out";
+  const auto runs = spool.path() / "runs";
+  platform::PrinterPort command("|cat >> '" + out.string() + "'; echo run >> '" + runs.string() + "'");
+  platform::HeadlessConsole console;
+  frame::ProgramState state(console, capturing.dos, command);
+  state.printerProfile = printing_test::epsonProfile();
+  printing::printerSetUp(state);
+  printing::rasterPrint(state);
+
+  EXPECT_EQ(capturing.readFile(out), capturing.printed());
+  EXPECT_EQ(capturing.readFile(runs), "run\n");
 }
 
 }  // namespace
