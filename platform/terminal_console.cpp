@@ -44,7 +44,7 @@ int chooseDisplayKind(const char* forced, bool noColour, int terminalColours) {
   return (terminalColours >= 8 && !noColour) ? 2 : 3;
 }
 
-TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in) {
+TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in) : out_(out) {
   if (!std::setlocale(LC_ALL, "") || std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8") == nullptr)
     std::setlocale(LC_ALL, "C.UTF-8");
   installSignalHandlers();
@@ -84,6 +84,11 @@ void TerminalConsole::close() {
   open_ = false;
   curs_set(1);
   endwin();
+  // Leaving the alternate screen may bring back the hidden cursor of the
+  // moment it was entered; show it again for the shell.
+  if (const char* normalCursor = tigetstr("cnorm"); normalCursor && normalCursor != reinterpret_cast<char*>(-1))
+    std::fputs(normalCursor, out_);
+  std::fflush(out_);
   delscreen(static_cast<SCREEN*>(screenHandle_));
   // Leave the last screen readable, as the text console did.
   int lastRow = 0;
@@ -96,8 +101,8 @@ void TerminalConsole::close() {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }
-  std::fputs(text.c_str(), stdout);
-  std::fflush(stdout);
+  std::fputs(text.c_str(), out_);
+  std::fflush(out_);
 }
 
 void TerminalConsole::checkSignal() const {

@@ -1,5 +1,6 @@
 #include "frame/startup/start_menu.h"
 
+#include "frame/colour_setup.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 
@@ -33,7 +34,10 @@ void printerOrColours(ProgramState& state) {
       return;
     }
     if (key.isCharacter('1')) return;  // printer adaptation
-    if (key.isCharacter('2')) return;  // colour set-up
+    if (key.isCharacter('2')) {  // colour set-up
+      ColourSetup(state);
+      return;
+    }
   }
 }
 

@@ -12,32 +12,13 @@
 #include <string>
 
 #include "frame/state.h"
+#include "support/temp_directory.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
-
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "belegix-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDirectory() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 inline std::map<char, fs::path> makeDrives(const fs::path& root) {
   std::map<char, fs::path> drives;

@@ -1,0 +1,96 @@
+#include "frame/error_policy.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/text.h"
+#include "support/test_machine.h"
+
+namespace frame {
+namespace {
+
+using platform::DosError;
+using platform::FileOperation;
+using testing_support::TestMachine;
+
+struct DeviceCase {
+  DosError error;
+  const char* message;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << "code " << static_cast<int>(c.error); }
+
+class ErrorPolicyDevices : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(ErrorPolicyDevices, ShowsTheMessageBeepsThriceWaitsForAKeyAndRetriesUntilItWorks) {
+  TestMachine machine;
+  auto& state = *machine.state;
+  state.colours = ColourScheme{1, 14, 11, 7, 3, 15};
+  state.screen.setColours(2, 3);  // whatever a dialog had selected
+  machine.dos.injectFault(FileOperation::write, GetParam().error, 2);
+  machine.console.type("x").type("y");
+
+  const auto result = state.files.writeAt("A:TEST.DAT", 0, std::string_view("data"));
+
+  EXPECT_TRUE(result.ok());
+  EXPECT_EQ(machine.readFile(machine.dir('A') / "TEST.DAT"), "data");
+  EXPECT_EQ(machine.dos.calls(FileOperation::write), 3);
+  const std::vector<std::string> once = {"beep", "ticks 8", "beep", "ticks 8", "beep", "ticks 8", "key"};
+  std::vector<std::string> expected = once;
+  expected.insert(expected.end(), once.begin(), once.end());
+  EXPECT_EQ(machine.console.events(), expected);
+
+  const auto& shown = machine.console.screensAtKeyWaits().at(0);
+  const std::string text = std::string(GetParam().message) + " Bitte Fehler beseitigen und Taste drücken !";
+  const std::string row = shown.rowText(25);
+  EXPECT_EQ(row.substr(0, text.size()), text);
+  EXPECT_EQ(row.substr(text.size()), std::string(80 - cp(text).size(), ' '));
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(shown.at(25, column).foreground, 26) << column;
+    EXPECT_EQ(shown.at(25, column).background, 0) << column;
+  }
+  // Afterwards row 25 is blank again and the normal colours are selected.
+  EXPECT_EQ(machine.row(25), std::string(80, ' '));
+  EXPECT_EQ(state.screen.foreground(), state.colours.formText);
+  EXPECT_EQ(state.screen.background(), state.colours.background);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDeviceConditions, ErrorPolicyDevices,
+                         ::testing::Values(DeviceCase{DosError::printerNotReady, "Drucker ist nicht bereit !"},
+                                           DeviceCase{DosError::writeProtected, "Diskette schreibgeschützt !"},
+                                           DeviceCase{DosError::driveNotReady, "Laufwerk nicht bereit !"},
+                                           DeviceCase{DosError::diskError, "Diskettenfehler !"},
+                                           DeviceCase{DosError::locked, "Datei gegen Zugriff gesperrt !"},
+                                           DeviceCase{DosError::diskFull, "Diskette voll !"}));
+
+TEST(ErrorPolicy, AnIgnoredFailureLeavesRowTwentyFiveBlankInBlackAndTheValueUnchanged) {
+  TestMachine machine;
+  auto& state = *machine.state;
+  state.colours = ColourScheme{1, 14, 11, 7, 3, 15};
+  state.screen.setColours(7, 1);
+  state.screen.writeAt(25, 1, "old message");
+  machine.writeFile(machine.dir() / "FORM.CON", std::string(205, 'x'));
+  std::array<std::uint8_t, 10> colours;
+  colours.fill(9);
+  const auto result = state.files.readAt("FORM.CON", 200, colours);
+
+  EXPECT_EQ(result.error, DosError::ignore);
+  EXPECT_EQ(result.count, 5u);
+  EXPECT_EQ(colours[5], 9) << "bytes the file does not have keep their value";
+  EXPECT_TRUE(machine.console.events().empty()) << "no beep, no wait";
+  EXPECT_EQ(machine.row(25), std::string(80, ' '));
+  for (int column = 1; column <= 80; ++column) EXPECT_EQ(state.screen.at(25, column).background, 0);
+  EXPECT_EQ(state.screen.foreground(), state.colours.formText);
+  EXPECT_EQ(state.screen.background(), state.colours.background);
+}
+
+TEST(ErrorPolicy, PrinterNotReadyResendsOnlyWhatWasNotAccepted) {
+  TestMachine machine;
+  machine.printer.injectNotReady(1);
+  machine.console.type(" ");
+  EXPECT_TRUE(machine.state->printer.send(std::string_view("\x1b@line\r\n")));
+  EXPECT_EQ(machine.printed(), "\x1b@line\r\n");
+  EXPECT_EQ(machine.state->errorPolicy.lastError(), DosError::printerNotReady);
+}
+
+}  // namespace
+}  // namespace frame

@@ -1,0 +1,91 @@
+#include "frame/screen_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/text.h"
+#include "support/test_machine.h"
+
+namespace frame {
+namespace {
+
+using testing_support::TestMachine;
+
+class ScreenFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state().colours = ColourScheme{1, 14, 11, 7, 3, 15};
+    state().screen.setColours(12, 5);
+    state().screen.clear();
+    for (int row = 1; row <= 25; ++row) state().screen.writeAt(row, 1, std::string(80, '#'));
+  }
+  ProgramState& state() { return *machine.state; }
+  TestMachine machine;
+};
+
+TEST_F(ScreenFrameTest, ClearRowsBlanksOnlyTheGivenRowsAndLeavesTheNormalColours) {
+  clearRows(state(), 11, 24);
+  for (int row = 1; row <= 25; ++row) {
+    const bool cleared = row >= 11 && row <= 24;
+    EXPECT_EQ(machine.row(row), std::string(80, cleared ? ' ' : '#')) << row;
+    EXPECT_EQ(state().screen.at(row, 80).background, cleared ? 1 : 5) << row;
+  }
+  EXPECT_EQ(state().screen.foreground(), 7);
+  EXPECT_EQ(state().screen.background(), 1);
+}
+
+TEST_F(ScreenFrameTest, ClearRowsWithFirstAfterLastOnlySelectsTheColours) {
+  clearRows(state(), 25, 24);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(machine.row(row), std::string(80, '#'));
+  EXPECT_EQ(state().screen.foreground(), 7);
+  EXPECT_EQ(state().screen.background(), 1);
+}
+
+TEST_F(ScreenFrameTest, KeyBarWithElevenCharacterLabelsFillsItsColumnsExactly) {
+  const char* labels[] = {"Anrede-Herr", "Anrede-Frau", "Grußformel1", "Grußformel2", "Betreff-Auf", "Betreff-Rch"};
+  for (int i = 0; i < 6; ++i) state().header.macroLabel[i] = cp(labels[i]);
+  drawKeyBar(state());
+  EXPECT_EQ(machine.row(23),
+            "F1=HILFE#F3=MAKRO#F5=Anrede-Herr#F7=Grußformel1#F9 =Betreff-Auf#PGUP/DN=blättern");
+  EXPECT_EQ(machine.row(24),
+            "F2=DATUM#F4=DSatz#F6=Anrede-Frau#F8=Grußformel2#F10=Betreff-Rch#ESC=z.Startmenü ");
+  for (int column = 1; column <= 80; ++column) {
+    const auto& cell = state().screen.at(23, column);
+    const bool gap = cell.code == '#';
+    EXPECT_EQ(cell.foreground, gap ? 12 : 15) << column;
+    EXPECT_EQ(cell.background, gap ? 5 : 3) << column;
+  }
+  for (int row : {22, 25}) EXPECT_EQ(machine.row(row), std::string(80, '#'));
+}
+
+TEST_F(ScreenFrameTest, FillHeaderShowsNameFileInsertModeAndPages) {
+  state().header.formName = cp("Rechnung 1990   ");
+  state().formBaseName = "rechn1";
+  state().editor.insertMode = "EIN";
+  state().currentPage = 2;
+  state().header.pageCount = 3;
+  drawFillHeader(state());
+  EXPECT_EQ(machine.text(1, 1, 29), "Formularname:Rechnung 1990   ");
+  EXPECT_EQ(machine.text(1, 36, 16), "Dateiname:rechn1");
+  EXPECT_EQ(machine.text(1, 71, 10), "INSERT:EIN");
+  EXPECT_EQ(machine.text(2, 1, 36), "Seite:  2 von insgesamt  3  Seite(n)");
+  EXPECT_EQ(state().screen.at(2, 9).foreground, 11);
+  EXPECT_EQ(state().screen.at(2, 26).foreground, 11);
+  EXPECT_EQ(state().screen.at(2, 7).foreground, 7);
+  EXPECT_EQ(state().screen.at(1, 78).foreground, 11);
+  EXPECT_EQ(machine.text(1, 30, 6), "######") << "columns between the texts keep what was there";
+  EXPECT_EQ(machine.text(23, 1, 8), "F1=HILFE");
+}
+
+TEST(TextHelpers, NumbersInTheStandardFormatAndLeadingDigits) {
+  EXPECT_EQ(formatNumber(1), " 1 ");
+  EXPECT_EQ(formatNumber(12), " 12 ");
+  EXPECT_EQ(formatNumber(-3), "-3 ");
+  EXPECT_EQ(leadingNumber("305"), 305);
+  EXPECT_EQ(leadingNumber("12 "), 12);
+  EXPECT_EQ(leadingNumber(" 7x9"), 7);
+  EXPECT_EQ(leadingNumber("  "), 0);
+  EXPECT_EQ(leadingNumber("ab"), 0);
+}
+
+}  // namespace
+}  // namespace frame

@@ -1,0 +1,172 @@
+#include "frame/startup/start_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/text.h"
+#include "support/test_machine.h"
+
+namespace frame {
+namespace {
+
+using platform::Key;
+using testing_support::TestMachine;
+
+struct Colours {
+  int foreground, background;
+};
+
+Colours coloursAt(const TestMachine& m, int row, int column) {
+  const auto& cell = m.console.screen().at(row, column);
+  return {cell.foreground, cell.background};
+}
+
+class StartMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state().colours = ColourScheme{1, 14, 11, 7, 3, 15};
+  }
+  ProgramState& state() { return *machine.state; }
+  TestMachine machine;
+};
+
+TEST_F(StartMenuTest, MenuScreenCellByCell) {
+  drawStartMenu(state());
+  const auto& c = state().colours;
+  EXPECT_EQ(machine.text(13, 15, 11), "Startmenü :");
+  EXPECT_EQ(machine.text(14, 15, 11), "═══════════");
+  for (int column = 15; column < 26; ++column) {
+    EXPECT_EQ(coloursAt(machine, 13, column).foreground, c.frameColour);
+    EXPECT_EQ(coloursAt(machine, 14, column).background, c.background);
+  }
+  const std::pair<int, const char*> items[] = {
+      {16, "1. Formular ausfüllen"},
+      {17, "2. Formular entwerfen"},
+      {18, "3. Formular ändern"},
+      {19, "4. Formular duplizieren"},
+      {20, "5. Formular löschen"},
+      {21, "9. Druckertreiber/Bildschirmfarben ändern"},
+      {22, "0. Programmende, zurück zum Betriebssystem"},
+  };
+  for (auto [row, text] : items) {
+    const std::string expected = text;
+    const int length = static_cast<int>(platform::toCp437(expected).size());
+    EXPECT_EQ(machine.text(row, 15, length), expected);
+    EXPECT_EQ(machine.text(row, 15 + length, 80 - 14 - length), std::string(80 - 14 - length, ' '));
+    EXPECT_EQ(machine.text(row, 1, 14), std::string(14, ' '));
+    for (int column : {15, 16}) {
+      EXPECT_EQ(coloursAt(machine, row, column).foreground, c.background) << row;
+      EXPECT_EQ(coloursAt(machine, row, column).background, c.formText) << row;
+    }
+    for (int column = 17; column < 15 + length; ++column) {
+      EXPECT_EQ(coloursAt(machine, row, column).foreground, c.formText) << row << ":" << column;
+      EXPECT_EQ(coloursAt(machine, row, column).background, c.background);
+    }
+  }
+  for (int row : {1, 12, 15, 23, 24})
+    EXPECT_EQ(machine.row(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(machine.row(25), std::string(14, ' ') + "Bitte wählen !" + std::string(52, ' '));
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(coloursAt(machine, 25, column).foreground, c.background);
+    EXPECT_EQ(coloursAt(machine, 25, column).background, c.formText);
+  }
+  EXPECT_FALSE(machine.console.screen().cursorVisible());
+}
+
+TEST_F(StartMenuTest, EveryCallResetsTheFormStateToANewForm) {
+  auto& s = state();
+  s.header.formName = cp("Rechnung 1990   ");
+  s.header.pageCount = 4;
+  s.header.macroLabel[2] = cp("Anrede     ");
+  s.header.macroText[5] = std::string(50, 'x');
+  s.header.paperHeightMm = 297;
+  s.header.pitch = "E";
+  s.header.rowsPerPage = 70;
+  s.header.recordLength = 42;
+  s.pageBuffer.setRow(7, "text");
+  s.cancelFlag = 'j';
+  s.currentPage = 3;
+  s.pageView = PageView{5, 6, 7, 8};
+  s.designer = DesignerState{2, 2, 4, 'l'};
+  s.editor.editEndKey = 27;
+  s.editor.insertMode = "EIN";
+  s.dataDrive = 'B';
+  machine.console.type("x");
+  EXPECT_TRUE(StartMenu(s));
+
+  FormHeader fresh;
+  fresh.recordLength = 42;  // not one of the reset fields
+  EXPECT_EQ(s.header, fresh);
+  EXPECT_EQ(s.pageBuffer, PageBuffer{});
+  EXPECT_EQ(s.cancelFlag, ' ');
+  EXPECT_EQ(s.currentPage, 1);
+  EXPECT_EQ(s.pageView.topRow + s.pageView.cursorRow + s.pageView.cursorColumn + s.pageView.viewRow, 4);
+  EXPECT_EQ(s.designer.doubleLineToggle, 1);
+  EXPECT_EQ(s.designer.singleLineToggle, 1);
+  EXPECT_EQ(s.designer.symbolIndex, 0);
+  EXPECT_EQ(s.designer.lastDirection, 'r');
+  EXPECT_EQ(s.editor.editEndKey, ' ');
+  EXPECT_EQ(s.editor.insertMode, "AUS");
+  EXPECT_EQ(s.dataDrive, ' ');
+  EXPECT_EQ(s.header.feedMode + s.header.initPrinter + s.header.paperEndSensorOff + s.header.formFeedAfter +
+                s.header.printQuality + s.header.pitch,
+            "EJNNDP");
+}
+
+TEST_F(StartMenuTest, KeysThatAreNoMenuDigitReturnWithTheMenuUnchanged) {
+  drawStartMenu(state());
+  const platform::Screen menu = machine.console.screen();
+  const Key keys[] = {Key::character('a'), Key::character('6'), Key::character('8'), Key::character(' '),
+                      Key::character(27),  Key::character(13),  Key::scan(platform::scancode::up),
+                      Key::scan(platform::scancode::f1), Key::scan(120)};
+  for (const Key key : keys) {
+    machine.console.press(key);
+    EXPECT_TRUE(StartMenu(state()));
+    EXPECT_EQ(machine.console.keysLeft(), 0u);
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column)
+        ASSERT_EQ(machine.console.screen().at(row, column), menu.at(row, column)) << row << "," << column;
+    }
+  }
+}
+
+TEST_F(StartMenuTest, ItemNineIgnoresAllButOneTwoAndEsc) {
+  machine.console.type("9");
+  machine.console.type("xa0 3");
+  machine.console.pressScan(platform::scancode::f2).pressScan(platform::scancode::down);
+  machine.console.pressChar(27);
+  EXPECT_TRUE(StartMenu(state()));
+  EXPECT_EQ(machine.console.keysLeft(), 0u);
+  const auto& screens = machine.console.screensAtKeyWaits();
+  ASSERT_GE(screens.size(), 2u);
+  EXPECT_EQ(platform::fromCp437(screens[1].bytes(25, 1, 80)),
+            "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben");
+  EXPECT_EQ(screens[1].rowText(24), std::string(80, ' '));
+  // ESC leaves row 25 blank in the normal colours.
+  EXPECT_EQ(machine.row(25), std::string(80, ' '));
+  EXPECT_EQ(machine.console.screen().at(25, 1).background, state().colours.background);
+}
+
+TEST_F(StartMenuTest, ItemNineTwoRunsTheColourSetUp) {
+  // The colour set-up's hint waits for a key; ESC and "n" leave it unsaved.
+  machine.console.type("9").type("q").type("2").type("x").pressChar(27).type("n");
+  EXPECT_TRUE(StartMenu(state()));
+  EXPECT_EQ(machine.console.keysLeft(), 0u);
+  const auto& screens = machine.console.screensAtKeyWaits();
+  ASSERT_GE(screens.size(), 4u);
+  EXPECT_EQ(platform::fromCp437(screens[3].bytes(8, 1, 17)), "Gesamter Bereich:");
+}
+
+TEST_F(StartMenuTest, ItemZeroEndsWithTheScreenClearedInWhiteOnBlack) {
+  machine.console.type("0");
+  EXPECT_FALSE(StartMenu(state()));
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      const auto& cell = machine.console.screen().at(row, column);
+      ASSERT_EQ(cell.code, ' ');
+      ASSERT_EQ(cell.foreground, 15);
+      ASSERT_EQ(cell.background, 0);
+    }
+}
+
+}  // namespace
+}  // namespace frame
