@@ -23,9 +23,9 @@ void drawFrame(ProgramState& state) {
   inFrameColour(state);
   frame::writeText(state, 1, 3, "║");
   frame::writeText(state, 2, 3, "║");
-  const std::string line(frame::kMaxColumns, frame::cp("═")[0]);
-  state.screen.writeAt(3, 1, frame::cp("══╬") + line);
-  state.screen.writeAt(22, 1, frame::cp("══╩") + line);
+  const std::string doubleLine(frame::kMaxColumns, frame::cp("═")[0]);
+  state.screen.writeAt(3, 1, frame::cp("══╬") + doubleLine);
+  state.screen.writeAt(22, 1, frame::cp("══╩") + doubleLine);
   for (int line = 0; line < kViewRows; ++line) frame::writeText(state, kFirstViewLine + line, 3, "║");
   state.screen.writeAt(2, 1, std::to_string(state.currentPage).substr(0, 1));
   state.screen.setColours(state.colours.headerText, state.colours.background);
