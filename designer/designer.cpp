@@ -17,7 +17,9 @@ constexpr int kViewRows = 18;
 constexpr int kFirstViewLine = 4;
 constexpr int kFirstPageColumn = 4;  // form column c is screen column c + 3
 
-void inFrameColour(ProgramState& state) { state.screen.setColours(state.colours.frameColour, state.colours.background); }
+void inFrameColour(ProgramState& state) {
+  state.screen.setColours(state.colours.frameColour, state.colours.background);
+}
 
 void drawFrame(ProgramState& state) {
   inFrameColour(state);

@@ -1,8 +1,10 @@
 #include "frame/startup/start_menu.h"
 
+#include "designer/designer.h"
 #include "frame/colour_setup.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
+#include "storage/new_form.h"
 
 namespace frame {
 namespace {
@@ -87,6 +89,9 @@ bool StartMenu(ProgramState& state) {
   const auto menuChoice = state.console.waitKey();
   if (menuChoice.extended) return true;
   switch (menuChoice.code) {
+    case '2':
+      if (storage::createNewForm(state)) designer::designForm(state);
+      break;
     case '9': printerOrColours(state); break;
     case '0': endProgram(state); return false;
     default: break;  // items of forms come with their own dialogs
