@@ -94,7 +94,8 @@ PrinterResult PrinterPort::runCommand() {
     ::_exit(127);
   }
   ::close(pipeFds[0]);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore = {};
+  struct sigaction previous = {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
   // A command that stops reading early decides by its exit status alone.
