@@ -41,7 +41,12 @@ PrinterResult PrinterPort::send(std::span<const std::uint8_t> bytes) {
 }
 
 PrinterResult PrinterPort::writeToPath(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd_ < 0) {
+    // A missing device is a printer switched off or unplugged; a file of
+    // that name in its place would swallow the output.
+    const bool device = target_.starts_with("/dev/");
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0644);
+  }
   if (fd_ < 0) return {DosError::printerNotReady, 0};
   PrinterResult result;
   while (result.count < bytes.size()) {
@@ -94,7 +99,8 @@ PrinterResult PrinterPort::runCommand() {
     ::_exit(127);
   }
   ::close(pipeFds[0]);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore = {};
+  struct sigaction previous = {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
   // A command that stops reading early decides by its exit status alone.

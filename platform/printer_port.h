@@ -49,7 +49,7 @@ class PrinterPort {
   PrinterResult runCommand();
   void closePath();
   std::string target_;
-  int fd_ = -1;  // the path, open from the first byte of a run to its end
+  int fd_ = -1;                         // the path, open from the first byte of a run to its end
   std::vector<std::uint8_t> captured_;  // capture, or the pending run of a command
   int jobsEnded_ = 0;
   int faults_ = 0;

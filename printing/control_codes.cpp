@@ -52,9 +52,7 @@ void sendSwitch(ProgramState& state, bool& on, SequenceField onSequence, Sequenc
 
 }  // namespace
 
-bool isDotMatrix(const PrinterProfile& profile) {
-  return profile.printerType == "009" || profile.printerType == "024";
-}
+bool isDotMatrix(const PrinterProfile& profile) { return profile.printerType == "009" || profile.printerType == "024"; }
 
 void sendSequence(ProgramState& state, SequenceField sequence) {
   sendBytes(state, sequenceBytes(state, sequence, fieldCount(sequence)));

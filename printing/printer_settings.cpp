@@ -32,42 +32,45 @@ struct Question {
   int high = 0;
 };
 
-const Question kPaperHeight{
-    .row = 6, .text = "Papierhöhe   (in mm) : ", .column = 35, .width = 3,
-    .hint = "Mit Lineal messen, oder Einzelblatt DIN A4=297 DIN A5=210  Endlos DIN A4=305", .hintColumn = 1,
-    .number = &FormHeader::paperHeightMm, .low = 80, .high = 305};
-const Question kPaperWidth{
-    .row = 7, .text = "Papierbreite (in mm) : ", .column = 35, .width = 3,
-    .hint = "Bitte mit Lineal messen, oder DIN A4=210   DIN A5=148", .hintColumn = 14,
-    .number = &FormHeader::paperWidthMm, .low = 1, .high = 210};
-const Question kFeedMode{
-    .row = 9, .text = "Einzelblatt oder Traktor-Endlospapier  ? E oder T eingeben : ", .column = 72, .width = 1,
-    .hint = "", .hintColumn = 1, .letter = &FormHeader::feedMode, .choices = "ET"};
-const Question kInitPrinter{
-    .row = 10, .text = "Vor Druckbeginn Drucker initialisieren ? J oder N eingeben : ", .column = 72, .width = 1,
-    .hint = "Bei J wird Drucker vor Druckbeginn in Grundstellung zurückgesetzt", .hintColumn = 8,
-    .letter = &FormHeader::initPrinter, .choices = "JN"};
-const Question kPaperEndSensor{
-    .row = 11, .text = "Papierendefühler abschalten            ? J oder N eingeben : ", .column = 72, .width = 1,
-    .hint = "Bei J  Ausdruck bis zur letzten Zeile auch bei Einzelblatt möglich", .hintColumn = 8,
-    .letter = &FormHeader::paperEndSensorOff, .choices = "JN"};
-const Question kFormFeedAfter{
-    .row = 12, .text = "Nach Ausdruck Blattvorschub ausführen  ? J oder N eingeben : ", .column = 72, .width = 1,
-    .hint = "", .hintColumn = 1, .letter = &FormHeader::formFeedAfter, .choices = "JN"};
-const Question kPrintQuality{
-    .row = 13, .text = "Schriftart beim Ausdruck  (DRAFT/NLQ)  ? D oder N eingeben : ", .column = 72, .width = 1,
-    .hint = "", .hintColumn = 1, .letter = &FormHeader::printQuality, .choices = "DN"};
-const Question kPitch{
-    .row = 14, .text = "Schriftgröße beim Ausdruck (PICA/ELITE)  P oder E eingeben : ", .column = 72, .width = 1,
-    .hint = "", .hintColumn = 1, .letter = &FormHeader::pitch, .choices = "PE"};
-const Question kLineSpacing{
-    .row = 16, .text = "Zeilenabstand (n/72\")     :   /72\"", .column = 39, .width = 2,
-    .hint = "Vorgegebener Wert entspricht Standarteinstellung, individueller Abstand möglich", .hintColumn = 1,
-    .number = &FormHeader::lineSpacing72, .low = 1, .high = 85};
-const Question kReverseFeed{
-    .row = 21, .text = "Papier zurücktransportieren                  Zeilenanzahl : ", .column = 72, .width = 1,
-    .hint = "Nur bei wenigen Druckern möglich. Druckkopf erreicht so auch erste Zeile.", .hintColumn = 4,
-    .number = &FormHeader::reverseFeedLines, .low = 0, .high = 9};
+// Answers of one letter stand at column 72.
+Question letterQuestion(int row, std::string_view text, std::string_view hint, int hintColumn,
+                        std::string FormHeader::*letter, std::string_view choices) {
+  return {row, text, 72, 1, hint, hintColumn, letter, choices, nullptr, 0, 0};
+}
+
+Question numberQuestion(int row, std::string_view text, int column, int width, std::string_view hint, int hintColumn,
+                        int FormHeader::*number, int low, int high) {
+  return {row, text, column, width, hint, hintColumn, nullptr, "", number, low, high};
+}
+
+const Question kPaperHeight = numberQuestion(
+    6, "Papierhöhe   (in mm) : ", 35, 3, "Mit Lineal messen, oder Einzelblatt DIN A4=297 DIN A5=210  Endlos DIN A4=305",
+    1, &FormHeader::paperHeightMm, 80, 305);
+const Question kPaperWidth =
+    numberQuestion(7, "Papierbreite (in mm) : ", 35, 3, "Bitte mit Lineal messen, oder DIN A4=210   DIN A5=148", 14,
+                   &FormHeader::paperWidthMm, 1, 210);
+const Question kFeedMode = letterQuestion(9, "Einzelblatt oder Traktor-Endlospapier  ? E oder T eingeben : ", "", 1,
+                                          &FormHeader::feedMode, "ET");
+const Question kInitPrinter = letterQuestion(10, "Vor Druckbeginn Drucker initialisieren ? J oder N eingeben : ",
+                                             "Bei J wird Drucker vor Druckbeginn in Grundstellung zurückgesetzt", 8,
+                                             &FormHeader::initPrinter, "JN");
+const Question kPaperEndSensor = letterQuestion(11, "Papierendefühler abschalten            ? J oder N eingeben : ",
+                                                "Bei J  Ausdruck bis zur letzten Zeile auch bei Einzelblatt möglich", 8,
+                                                &FormHeader::paperEndSensorOff, "JN");
+const Question kFormFeedAfter = letterQuestion(12, "Nach Ausdruck Blattvorschub ausführen  ? J oder N eingeben : ", "",
+                                               1, &FormHeader::formFeedAfter, "JN");
+const Question kPrintQuality = letterQuestion(13, "Schriftart beim Ausdruck  (DRAFT/NLQ)  ? D oder N eingeben : ", "",
+                                              1, &FormHeader::printQuality, "DN");
+const Question kPitch = letterQuestion(14, "Schriftgröße beim Ausdruck (PICA/ELITE)  P oder E eingeben : ", "", 1,
+                                       &FormHeader::pitch, "PE");
+const Question kLineSpacing =
+    numberQuestion(16, "Zeilenabstand (n/72\")     :   /72\"", 39, 2,
+                   "Vorgegebener Wert entspricht Standarteinstellung, individueller Abstand möglich", 1,
+                   &FormHeader::lineSpacing72, 1, 85);
+const Question kReverseFeed =
+    numberQuestion(21, "Papier zurücktransportieren                  Zeilenanzahl : ", 72, 1,
+                   "Nur bei wenigen Druckern möglich. Druckkopf erreicht so auch erste Zeile.", 4,
+                   &FormHeader::reverseFeedLines, 0, 9);
 
 // The remark behind the spacing question names the normal spacing of a pitch.
 constexpr int kRemarkColumn = 45;

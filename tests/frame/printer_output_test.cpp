@@ -1,5 +1,3 @@
-#include "frame/file_access.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/file_access.h"
 #include "frame/state.h"
 #include "support/test_machine.h"
 

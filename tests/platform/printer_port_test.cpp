@@ -1,6 +1,7 @@
 #include "platform/printer_port.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,15 @@ TEST(PrinterPort, PathThatCannotBeOpenedIsNotReady) {
     EXPECT_EQ(result.error, DosError::printerNotReady) << target;
     EXPECT_EQ(result.count, 0u);
   }
+}
+
+TEST(PrinterPort, MissingDeviceIsNotCreated) {
+  const fs::path device = "/dev/belegix-test-printer-" + std::to_string(::getpid());
+  PrinterPort port(device.string());
+  EXPECT_EQ(port.send(asBytes("abc")).error, DosError::printerNotReady);
+  EXPECT_FALSE(fs::exists(device));
+  std::error_code ignored;
+  fs::remove(device, ignored);
 }
 
 TEST(PrinterPort, CommandGetsOneRunPerJob) {

@@ -86,6 +86,7 @@ const std::vector<int> kWideDotMatrixRows = {6, 7, 9, 10, 11, 12, 13, 16, 21, 25
 const std::vector<int> kNarrowDotMatrixRows = {6, 7, 9, 10, 11, 12, 13, 14, 16, 21, 25};
 auto keepDefaults = [](FormHeader&) {};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterSettingsGeometry,
     ::testing::Values(
@@ -104,15 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"DaisyWheel", "TRD", "entwerfen", keepDefaults,
                      {"", "", "", "", "", ""}, {6, 7, 9, 10, 12, 21, 25}, 77, 72, 12, 12, "P"},
         GeometryCase{"ChangingKeepsThePageGrid", "009", "aendern",
-                     [](FormHeader& h) {
-                       h.rowsPerPage = 40;
-                       h.columnsPerRow = 50;
-                       h.paperWidthMm = 148;
-                     },
+                     [](FormHeader& h) { h.rowsPerPage = 40; h.columnsPerRow = 50; h.paperWidthMm = 148; },
                      {"", "", "", "", "", "24", ""}, {9, 10, 11, 12, 13, 16, 21, 25}, 50, 40, 12, 24, "P"},
         GeometryCase{"ChangingKeepsTheSpacingProposal", "009", "aendern", [](FormHeader& h) { h.lineSpacing72 = 10; },
                      {"", "", "", "", "", "", ""}, {9, 10, 11, 12, 13, 16, 21, 25}, 77, 99, 12, 10, "P"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 TEST(PrinterSettings, ScreenQuestionsAndHints) {
   Machine machine;
@@ -138,8 +136,7 @@ TEST(PrinterSettings, ScreenQuestionsAndHints) {
   const Expected questions[] = {
       {6, "Papierhöhe   (in mm) : ", 35, "305",
        "Mit Lineal messen, oder Einzelblatt DIN A4=297 DIN A5=210  Endlos DIN A4=305"},
-      {7, "Papierbreite (in mm) : ", 35, "210",
-       "             Bitte mit Lineal messen, oder DIN A4=210   DIN A5=148"},
+      {7, "Papierbreite (in mm) : ", 35, "210", "             Bitte mit Lineal messen, oder DIN A4=210   DIN A5=148"},
       {9, "Einzelblatt oder Traktor-Endlospapier  ? E oder T eingeben : ", 72, "E", ""},
       {10, "Vor Druckbeginn Drucker initialisieren ? J oder N eingeben : ", 72, "J",
        "       Bei J wird Drucker vor Druckbeginn in Grundstellung zurückgesetzt"},
@@ -156,8 +153,7 @@ TEST(PrinterSettings, ScreenQuestionsAndHints) {
   for (std::size_t wait = 0; wait < std::size(questions); ++wait) {
     const auto& q = questions[wait];
     const auto& screen = machine.questionScreen(wait);
-    EXPECT_EQ(machine.textAt(wait, q.row, 11, static_cast<int>(platform::toCp437(q.question).size())),
-              q.question);
+    EXPECT_EQ(machine.textAt(wait, q.row, 11, static_cast<int>(platform::toCp437(q.question).size())), q.question);
     EXPECT_EQ(screen.column(), q.column) << q.question;
     EXPECT_EQ(machine.textAt(wait, q.row, q.column, static_cast<int>(q.field.size())), q.field);
     std::string row25 = screen.rowText(25);
@@ -171,12 +167,14 @@ TEST(PrinterSettings, ScreenQuestionsAndHints) {
 
 TEST(PrinterSettings, InvalidAnswersAreAskedAgainAtTheSamePlace) {
   Machine machine;
-  machine.answer({"79 ", "306", "297",  // height
-                  "0  ", "211", "148",  // width
-                  "x", "t", "", "", "", "",
-                  "q", "p",             // pitch
-                  "0 ", "86", "1x", "10",
-                  "a", " "});           // a blank feeds back 0 lines
+  // clang-format off
+  machine.answer({"79 ", "306", "297",      // height
+                  "0  ", "211", "148",      // width
+                  "x", "t", "", "", "", "",  // feed, then init, sensor, form feed, quality
+                  "q", "p",                 // pitch
+                  "0 ", "86", "1x", "10",   // spacing
+                  "a", " "});               // a blank feeds back 0 lines
+  // clang-format on
   machine.state->header.reverseFeedLines = 5;
   printing::printerSettings(*machine.state, "entwerfen");
 
@@ -199,10 +197,10 @@ TEST(PrinterSettings, SpacingRemarkIsBlankedAfterAnotherAnswer) {
   Machine machine;
   machine.answer({"210", "148", "", "", "", "", "", "e", "10", ""});
   printing::printerSettings(*machine.state, "entwerfen");
-  // Wait 8 is the spacing question, wait 9 the reverse feed.
+  // Question 8 is the spacing, question 9 the reverse feed.
   EXPECT_EQ(machine.textAt(8, 16, 39, 41), " 9/72\" =1/8\", Normalvorschub bei ELITE   ");
   EXPECT_EQ(machine.textAt(9, 16, 39, 41), "10/72\"" + std::string(35, ' '));
-  EXPECT_EQ(machine.state->header.rowsPerPage, 60);  // 210 mm at 10/72 inch: 59.5
+  EXPECT_EQ(machine.state->header.rowsPerPage, 60);  // 210 mm at 10/72 inch: 59.53
 }
 
 TEST(PrinterSettings, NoAtTheEndAsksAgainWithTheNewValues) {
@@ -212,7 +210,7 @@ TEST(PrinterSettings, NoAtTheEndAsksAgainWithTheNewValues) {
   printing::printerSettings(*machine.state, "entwerfen");
 
   ASSERT_EQ(machine.askedRows().size(), 22u);
-  const std::pair<int, std::string> proposals[] = {{6, "210"}, {7, "148"}, {9, "T"}, {10, "N"}, {11, "J"},
+  const std::pair<int, std::string> proposals[] = {{6, "210"}, {7, "148"}, {9, "T"},  {10, "N"},  {11, "J"},
                                                    {12, "J"},  {13, "N"},  {14, "E"}, {16, " 9"}, {21, "3"}};
   for (std::size_t i = 0; i < std::size(proposals); ++i) {
     const auto& [row, text] = proposals[i];

@@ -114,8 +114,8 @@ TEST(RasterPrint, EliteAndFreeSpacingGoBeforeEveryGroup) {
   const std::string dots = dotLine(12, kElite + bytes({27, 51, 30}));
   const std::string scale = "Zeile 5   Sp 10            20          ";
   EXPECT_EQ(machine.printed(), "\r" + kScaleOff + dots + kLineEnd + dots + kLineEnd + dots + kLineEnd + dots +
-                                   kLineEnd + kScaleOn + scale + std::string(39, '\b') + kScaleOff + dots +
-                                   kLineEnd + dots + kLineEnd + kReset);
+                                   kLineEnd + kScaleOn + scale + std::string(39, '\b') + kScaleOff + dots + kLineEnd +
+                                   dots + kLineEnd + kReset);
 }
 
 TEST(RasterPrint, EscapeIsLookedAtOncePerRowWithoutWaiting) {
@@ -195,7 +195,8 @@ TEST(RasterPrint, ShowsHowToStopWhilePrinting) {
   state.header.rowsPerPage = 3;
   printing::rasterPrint(state);
   ASSERT_EQ(console.rowsSeen.size(), 3u);
-  for (const auto& row : console.rowsSeen) EXPECT_EQ(row, std::string(24, ' ') + "ESC = drucken abbrechen" + std::string(33, ' '));
+  for (const auto& row : console.rowsSeen)
+    EXPECT_EQ(row, std::string(24, ' ') + "ESC = drucken abbrechen" + std::string(33, ' '));
 }
 
 // The set-up and the raster of a new form are one print run: one job of the
