@@ -176,4 +176,16 @@ void LineEditor(ProgramState& state, std::string& text) {
   Edit(state, text).run();
 }
 
+bool editDialogField(ProgramState& state, int row, int column, std::string& text) {
+  std::string copy = text;
+  state.screen.moveTo(row, column);
+  LineEditor(state, copy);
+  if (state.editor.editEndKey == static_cast<char>(keycode::escape)) {
+    state.cancelFlag = 'j';
+    return false;
+  }
+  text = copy;
+  return true;
+}
+
 }  // namespace frame

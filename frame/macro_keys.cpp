@@ -16,19 +16,6 @@ constexpr int kPromptColumn = 11;
 constexpr int kLabelColumn = 39;
 constexpr int kTextColumn = 25;
 
-// Edits one field at row, column; false when the user left with ESC.
-bool editField(ProgramState& state, int row, int column, std::string& stored) {
-  std::string copy = stored;
-  state.screen.moveTo(row, column);
-  LineEditor(state, copy);
-  if (state.editor.editEndKey == static_cast<char>(platform::keycode::escape)) {
-    state.cancelFlag = 'j';
-    return false;
-  }
-  stored = copy;
-  return true;
-}
-
 // One pass over the six keys; false on ESC.
 bool editAllKeys(ProgramState& state) {
   auto& header = state.header;
@@ -38,10 +25,10 @@ bool editAllKeys(ProgramState& state) {
     // "F10" is one character longer; its blank lies under the field start.
     selectNormal(state);
     writeText(state, row, kPromptColumn, name + " ==> Tastenbeschriftung : ");
-    if (!editField(state, row, kLabelColumn, header.macroLabel[static_cast<std::size_t>(key)])) return false;
+    if (!editDialogField(state, row, kLabelColumn, header.macroLabel[static_cast<std::size_t>(key)])) return false;
     selectNormal(state);
     writeText(state, row + 1, kPromptColumn, name + " ==> Text : ");
-    if (!editField(state, row + 1, kTextColumn, header.macroText[static_cast<std::size_t>(key)])) return false;
+    if (!editDialogField(state, row + 1, kTextColumn, header.macroText[static_cast<std::size_t>(key)])) return false;
   }
   return true;
 }
@@ -55,14 +42,6 @@ void drawScreen(ProgramState& state) {
                        padded(cp("  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen"), 80));
 }
 
-bool confirmed(ProgramState& state) {
-  selectInverse(state);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
-  const auto key = state.console.waitKey();
-  return !key.isCharacter('n') && !key.isCharacter('N');
-}
-
 }  // namespace
 
 void MacroKeysDialog(ProgramState& state) {
@@ -70,7 +49,7 @@ void MacroKeysDialog(ProgramState& state) {
   do {
     drawScreen(state);
     if (!editAllKeys(state)) return;
-  } while (!confirmed(state));
+  } while (!allEntriesConfirmed(state));
   selectNormal(state);
   state.screen.clear();
   showWaitMessage(state, 28, state.colours.background);

@@ -31,6 +31,14 @@ void showWaitMessage(ProgramState& state, int column, int background) {
   writeText(state, 25, column, "B I T T E   W A R T E N !");
 }
 
+bool allEntriesConfirmed(ProgramState& state) {
+  selectInverse(state);
+  state.screen.writeAt(25, 1, std::string(80, ' '));
+  writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
+  const auto key = state.console.waitKey();
+  return !key.isCharacter('n') && !key.isCharacter('N');
+}
+
 void drawFillHeader(ProgramState& state) {
   auto& screen = state.screen;
   const auto& c = state.colours;

@@ -24,6 +24,10 @@ void writeText(ProgramState& state, int row, int column, std::string_view utf8Te
 // background: the next step may take a moment.
 void showWaitMessage(ProgramState& state, int column, int background);
 
+// The last question of a dialog on row 25, an inverse bar with "Alle
+// Angaben richtig ?"; false when the user answers "n" or "N".
+bool allEntriesConfirmed(ProgramState& state);
+
 void drawFillHeader(ProgramState& state);
 void drawKeyBar(ProgramState& state);
 

@@ -27,18 +27,6 @@ void hintBar(ProgramState& state, const char* utf8Text) {
   writeText(state, 25, 1, utf8Text);
 }
 
-// One edit of a field at row, column, starting from its current text;
-// false on ESC, which also sets cancelFlag.
-bool edit(ProgramState& state, int row, int column, std::string& text) {
-  state.screen.moveTo(row, column);
-  frame::LineEditor(state, text);
-  if (state.editor.editEndKey == static_cast<char>(platform::keycode::escape)) {
-    state.cancelFlag = 'j';
-    return false;
-  }
-  return true;
-}
-
 // A one-digit field; a blank shows for 0.
 std::string digitField(int value) { return value >= 1 && value <= 9 ? std::to_string(value) : " "; }
 
@@ -59,7 +47,7 @@ bool editName(ProgramState& state) {
   // A name must start with a printable character: blanks and control
   // characters in front are sent back.
   do {
-    if (!edit(state, 8, 33, name)) return false;
+    if (!frame::editDialogField(state, 8, 33, name)) return false;
   } while (static_cast<unsigned char>(name[0]) < 33);
   state.header.formName = name;
   return true;
@@ -76,7 +64,7 @@ bool editDrive(ProgramState& state, FormDialogMode mode) {
   } else {
     std::string drive(1, state.dataDrive);
     for (;;) {
-      if (!edit(state, 10, 55, drive)) return false;
+      if (!frame::editDialogField(state, 10, 55, drive)) return false;
       drive[0] = upperCase(drive[0]);
       state.screen.writeAt(10, 55, drive);  // shown as it is taken
       if (isDriveLetter(drive[0])) break;
@@ -92,7 +80,7 @@ bool editPageCount(ProgramState& state) {
   writeText(state, 12, kTextColumn, "Seitenanzahl : ");
   std::string count = digitField(state.header.pageCount);
   do {
-    if (!edit(state, 12, 33, count)) return false;
+    if (!frame::editDialogField(state, 12, 33, count)) return false;
   } while (frame::leadingNumber(count) < 1);
   state.header.pageCount = static_cast<int>(frame::leadingNumber(count));
   return true;
@@ -115,17 +103,10 @@ bool editKind(ProgramState& state) {
   writeText(state, 22, 21, "1 oder 2 eingeben : ");
   std::string kind = digitField(state.header.formKind);
   do {
-    if (!edit(state, 22, 41, kind)) return false;
+    if (!frame::editDialogField(state, 22, 41, kind)) return false;
   } while (kind != "1" && kind != "2");
   state.header.formKind = kind[0] - '0';
   return true;
-}
-
-bool confirmed(ProgramState& state) {
-  hintBar(state, "");
-  writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
-  const auto key = state.console.waitKey();
-  return !key.isCharacter('n') && !key.isCharacter('N');
 }
 
 }  // namespace
@@ -161,7 +142,7 @@ void formDialog(ProgramState& state, FormDialogMode mode) {
     if (!editDrive(state, mode)) return;
     if (mode == FormDialogMode::newForm && !editPageCount(state)) return;
     if (!editKind(state)) return;
-  } while (!confirmed(state));
+  } while (!frame::allEntriesConfirmed(state));
 }
 
 }  // namespace storage

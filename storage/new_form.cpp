@@ -98,14 +98,12 @@ void rasterStep(ProgramState& state) {
   if (!rasterMenu(state)) state.cancelFlag = 'j';
 }
 
-// A warning only: the user is to make room before pressing the key.
-void checkFreeSpace(ProgramState& state) {
-  std::uint64_t free = 0;
-  if (!state.files.freeSpace(state.dataDrive, free).ok() || free >= spaceNeededForNewForm(state.header)) return;
+// A message on row 25 in blinking light green on black, beeps, and a key.
+void warnAndWait(ProgramState& state, const char* text, int beeps) {
   state.screen.setColours(kBlinkingLightGreen, 0);
   state.screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 1, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !");
-  for (int beep = 0; beep < 3; ++beep) {
+  writeText(state, 25, 1, text);
+  for (int beep = 0; beep < beeps; ++beep) {
     state.console.beep();
     state.console.pauseTicks(8);
   }
@@ -113,14 +111,11 @@ void checkFreeSpace(ProgramState& state) {
   frame::clearRows(state, 25, 25);
 }
 
-// The directory takes no more forms (or its entry could not be written).
-void reportNotAdded(ProgramState& state) {
-  state.screen.setColours(kBlinkingLightGreen, 0);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 1, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !");
-  state.console.beep();
-  state.console.waitKey();
-  frame::clearRows(state, 25, 25);
+// A warning only: the user is to make room before pressing the key.
+void checkFreeSpace(ProgramState& state) {
+  std::uint64_t free = 0;
+  if (!state.files.freeSpace(state.dataDrive, free).ok() || free >= spaceNeededForNewForm(state.header)) return;
+  warnAndWait(state, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
 }
 
 }  // namespace
@@ -143,7 +138,8 @@ bool createNewForm(ProgramState& state) {
 
   const NewForm form = addForm(state, state.header.formName);
   if (!form.added()) {
-    reportNotAdded(state);
+    // The directory takes no more forms, or its entry could not be written.
+    warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
     return false;
   }
   state.listNumber = form.listNumber;

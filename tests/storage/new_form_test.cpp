@@ -279,5 +279,25 @@ TEST_F(NewFormTest, ASecondFormGetsTheNextNumberAndListPlace) {
   EXPECT_EQ(fileOnA("rechn2.TXT").size(), 72u * 77u);
 }
 
+TEST_F(NewFormTest, AFullDirectorySaysSoAndWritesNoFiles) {
+  std::string directory = "96" + std::string(8, ' ') + "96" + std::string(13, ' ');
+  for (int number = 1; number <= 96; ++number)
+    directory += padded("Form " + std::to_string(number), 16) + "formx" + padded(std::to_string(number), 3) + " ";
+  machine.writeFile(machine.dir('A') / "FormNam.dat", directory);
+  script.formDialog();
+  script.printerSettings();
+  keys().pressChar('n');
+  script.macroKeys();
+  keys().pressChar('x');
+  EXPECT_FALSE(createNewForm(state()));
+  EXPECT_EQ(keys().keysLeft(), 0u);
+  EXPECT_EQ(platform::fromCp437(keys().screensAtKeyWaits().back().bytes(25, 1, 50)),
+            "Formularverzeichnis voll, Formular nicht angelegt ");
+  EXPECT_EQ(fileOnA("FormNam.dat"), directory);
+  int files = 0;
+  for ([[maybe_unused]] const auto& file : testing_support::fs::directory_iterator(machine.dir('A'))) ++files;
+  EXPECT_EQ(files, 1);
+}
+
 }  // namespace
 }  // namespace storage
