@@ -47,9 +47,7 @@ void readPage(frame::ProgramState& state, std::string_view fileName, int page, f
   state.files.readAt(fileName, pageOffset(grid, page), wanted);  // what does not arrive stays blank
   into.clear();
   for (int row = 1; row <= grid.rows; ++row)
-    into.setRow(row, std::string_view(wanted.data(), wanted.size())
-                         .substr(static_cast<std::size_t>((row - 1) * grid.columns),
-                                 static_cast<std::size_t>(grid.columns)));
+    std::copy_n(wanted.data() + (row - 1) * grid.columns, grid.columns, into.cells[row - 1].data());
 }
 
 bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from) {

@@ -1,0 +1,91 @@
+#pragma once
+// The machine of a fuzz target: drive directories A to F and a home in one
+// temporary directory for the whole process, and a fresh console and program
+// state for every input (so nothing piles up between inputs). No GoogleTest.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frame/state.h"
+#include "platform/headless_console.h"
+#include "support/temp_directory.h"
+
+namespace fuzzing {
+
+namespace fs = std::filesystem;
+
+class FuzzMachine {
+ public:
+  FuzzMachine() : dos_(root_.path() / "home", drives(root_.path())) {}
+
+  // The machine of the process; its files stay from one input to the next.
+  static FuzzMachine& instance() {
+    static FuzzMachine machine;
+    return machine;
+  }
+
+  // A fresh session for one input: console with an empty key script, state
+  // with the defaults of a new run.
+  frame::ProgramState& newSession() {
+    state_.reset();
+    console_ = std::make_unique<platform::HeadlessConsole>();
+    state_ = std::make_unique<frame::ProgramState>(*console_, dos_, printer_);
+    printer_.clearCaptured();
+    dos_.resetCounts();
+    return *state_;
+  }
+  platform::HeadlessConsole& console() { return *console_; }
+  platform::DosFiles& dos() { return dos_; }
+
+  // Directory of a drive letter, or of the home for ' '.
+  fs::path dir(char drive = ' ') const {
+    return drive == ' ' ? root_.path() / "home" : root_.path() / std::string(1, drive);
+  }
+  std::string readFile(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void writeFile(const fs::path& path, std::string_view bytes) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // Removes every file of a drive (or of the home).
+  void clearDrive(char drive = ' ') const {
+    for (const auto& entry : fs::directory_iterator(dir(drive))) fs::remove_all(entry.path());
+  }
+
+ private:
+  static std::map<char, fs::path> drives(const fs::path& root) {
+    std::map<char, fs::path> result;
+    for (char letter = 'A'; letter <= 'F'; ++letter) {
+      result[letter] = root / std::string(1, letter);
+      fs::create_directories(result[letter]);
+    }
+    fs::create_directories(root / "home");
+    return result;
+  }
+
+  testing_support::TempDirectory root_;
+  platform::DosFiles dos_;
+  platform::PrinterPort printer_ = platform::PrinterPort::capturing();
+  std::unique_ptr<platform::HeadlessConsole> console_;
+  std::unique_ptr<frame::ProgramState> state_;
+};
+
+// Stops the run with a message when an expectation of a target fails.
+[[noreturn]] inline void fail(const char* what) {
+  std::fputs(what, stderr);
+  std::fputc('\n', stderr);
+  std::abort();
+}
+inline void check(bool condition, const char* what) {
+  if (!condition) fail(what);
+}
+
+}  // namespace fuzzing
