@@ -1,20 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "new_form_steps.h"
 #include "support/temp_directory.h"
 #include "tmux_session.h"
 
 namespace {
 
+using e2e::readFile;
 using e2e::TmuxSession;
 using testing_support::TempDirectory;
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void pressEnter(TmuxSession& session, int times) {
   for (int i = 0; i < times; ++i) session.keys("Enter");
@@ -29,19 +23,7 @@ TEST(NewFormEndToEnd, ItemTwoLeavesTheFormsFilesOnDriveA) {
   TmuxSession session(BELEGIX_BINARY, home.path(), "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()));
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
 
-  session.keys("2");
-  ASSERT_TRUE(session.waitForText(8, "Formularname :")) << session.row(8);
-  session.literal("Rechnung 1990");
-  session.keys("Enter");
-  ASSERT_TRUE(session.waitForText(25, "Auf dem angegebenen Diskettenlaufwerk"));
-  session.literal("a");
-  session.keys("Enter");
-  session.literal("2");
-  session.keys("Enter");
-  ASSERT_TRUE(session.waitForText(22, "1 oder 2 eingeben :"));
-  session.literal("1");
-  session.keys("Enter");
-  ASSERT_TRUE(session.waitForText(25, "Alle Angaben richtig ?"));
+  ASSERT_TRUE(e2e::answerNewFormDialog(session, "Rechnung 1990", "2", "1"));
   EXPECT_NE(session.row(10).find("(A-F) :  A"), std::string::npos) << session.row(10);
   session.literal("j");
 

@@ -1,22 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 
+#include "new_form_steps.h"
 #include "support/temp_directory.h"
 #include "tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::readFile;
 using e2e::TmuxSession;
 using testing_support::TempDirectory;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string bytes(std::initializer_list<int> values) {
   std::string out;
@@ -59,24 +54,12 @@ TEST(PrinterEndToEnd, RasterOfANewFormReachesAPrinterThatComesReadyLate) {
   TempDirectory spool;
   const fs::path printer = spool.path() / "usb" / "lp0";
   fs::copy_file(fs::path(DIST_DIRECTORY) / "FORM.CON", home.path() / "FORM.CON");
-  TmuxSession session(BELEGIX_BINARY, home.path(),
-                      "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()) +
-                          " BELEGIX_PRINTER=" + e2e::quoted(printer.string()));
+  TmuxSession session(
+      BELEGIX_BINARY, home.path(),
+      "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()) + " BELEGIX_PRINTER=" + e2e::quoted(printer.string()));
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
 
-  session.keys("2");
-  ASSERT_TRUE(session.waitForText(8, "Formularname :")) << session.row(8);
-  session.literal("Raster");
-  session.keys("Enter");
-  ASSERT_TRUE(session.waitForText(25, "Auf dem angegebenen Diskettenlaufwerk"));
-  session.literal("a");
-  session.keys("Enter");
-  session.literal("1");
-  session.keys("Enter");
-  ASSERT_TRUE(session.waitForText(22, "1 oder 2 eingeben :"));
-  session.literal("1");
-  session.keys("Enter");
-  ASSERT_TRUE(session.waitForText(25, "Alle Angaben richtig ?"));
+  ASSERT_TRUE(e2e::answerNewFormDialog(session, "Raster", "1", "1"));
   session.literal("j");
 
   ASSERT_TRUE(session.waitForText(1, "D R U C K E R E I N S T E L L U N G E N"));

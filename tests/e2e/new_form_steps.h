@@ -1,0 +1,40 @@
+#pragma once
+// Steps shared by the end-to-end runs of start-menu item "2.".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace e2e {
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// From the start menu through the form dialog of a new form on drive A, up
+// to its final question "Alle Angaben richtig ?", which is left unanswered.
+inline ::testing::AssertionResult answerNewFormDialog(TmuxSession& session, const std::string& name,
+                                                      const std::string& pageCount, const std::string& formKind) {
+  session.keys("2");
+  if (!session.waitForText(8, "Formularname :")) return ::testing::AssertionFailure() << session.row(8);
+  session.literal(name);
+  session.keys("Enter");
+  if (!session.waitForText(25, "Auf dem angegebenen Diskettenlaufwerk"))
+    return ::testing::AssertionFailure() << session.row(25);
+  session.literal("a");
+  session.keys("Enter");
+  session.literal(pageCount);
+  session.keys("Enter");
+  if (!session.waitForText(22, "1 oder 2 eingeben :")) return ::testing::AssertionFailure() << session.row(22);
+  session.literal(formKind);
+  session.keys("Enter");
+  if (!session.waitForText(25, "Alle Angaben richtig ?")) return ::testing::AssertionFailure() << session.row(25);
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace e2e
