@@ -89,6 +89,9 @@ PrinterResult PrinterPort::runCommand() {
     return {DosError::printerNotReady, 0};
   }
   if (child == 0) {
+    // The program itself ignores SIGPIPE; the command is to see a closed
+    // pipe the way it would when started from a shell.
+    ::signal(SIGPIPE, SIG_DFL);
     ::dup2(pipeFds[0], STDIN_FILENO);
     const int devNull = ::open("/dev/null", O_WRONLY);
     if (devNull >= 0) {

@@ -1,6 +1,7 @@
 #include "platform/printer_port.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -94,6 +95,26 @@ TEST(PrinterPort, CommandThatStopsReadingEarlyDecidesByItsExitStatus) {
   const std::string big(1 << 20, 'x');  // more than a pipe holds
   port.send(asBytes(big));
   EXPECT_TRUE(port.endJob().ok());
+}
+
+// The program ignores SIGPIPE for itself; a print command must not inherit
+// that, or a pipeline in it would end with write errors instead.
+TEST(PrinterPort, CommandRunsWithTheDefaultBrokenPipeSignal) {
+  testing_support::TempDirectory dir;
+  const auto status = dir.path() / "status";
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  PrinterPort port("|grep SigIgn /proc/self/status > '" + status.string() + "'");
+  port.send(asBytes("x"));
+  const auto result = port.endJob();
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  ASSERT_TRUE(result.ok());
+  const std::string line = readFile(status);
+  ASSERT_EQ(line.rfind("SigIgn:\t", 0), 0u) << line;
+  const auto ignored = std::stoull(line.substr(8), nullptr, 16);
+  EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0u) << line;
 }
 
 TEST(PrinterPort, TargetFromTheEnvironment) {
