@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,24 @@
 #include <cstdlib>
 
 namespace platform {
+
+namespace {
+
+int openPath(const std::string& path) {
+  // A missing device is a printer switched off or unplugged; a file of
+  // that name in its place would swallow the output.
+  const bool device = path.starts_with("/dev/");
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT);
+  // A named pipe nobody reads would hold the open for good: that printer
+  // is not ready. Once open it is written like any device.
+  struct stat info {};
+  const bool namedPipe = ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+  const int fd = ::open(path.c_str(), flags | (namedPipe ? O_NONBLOCK : 0), 0644);
+  if (fd >= 0 && namedPipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
 
 PrinterPort::PrinterPort(std::string target) : target_(std::move(target)) {}
 
@@ -41,12 +60,7 @@ PrinterResult PrinterPort::send(std::span<const std::uint8_t> bytes) {
 }
 
 PrinterResult PrinterPort::writeToPath(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) {
-    // A missing device is a printer switched off or unplugged; a file of
-    // that name in its place would swallow the output.
-    const bool device = target_.starts_with("/dev/");
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0644);
-  }
+  if (fd_ < 0) fd_ = openPath(target_);
   if (fd_ < 0) return {DosError::printerNotReady, 0};
   PrinterResult result;
   while (result.count < bytes.size()) {

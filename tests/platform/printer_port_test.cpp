@@ -1,7 +1,9 @@
 #include "platform/printer_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -56,6 +58,27 @@ TEST(PrinterPort, MissingDeviceIsNotCreated) {
   EXPECT_FALSE(fs::exists(device));
   std::error_code ignored;
   fs::remove(device, ignored);
+}
+
+// A named pipe is a printer while something reads it; without a reader it
+// is not ready, and the program does not hang on it.
+TEST(PrinterPort, NamedPipeWithoutAReaderIsNotReady) {
+  testing_support::TempDirectory dir;
+  const auto pipePath = dir.path() / "spooler";
+  ASSERT_EQ(::mkfifo(pipePath.c_str(), 0600), 0);
+  ::alarm(10);  // a blocking open would hang the test
+  PrinterPort port(pipePath.string());
+  EXPECT_EQ(port.send(asBytes("abc")).error, DosError::printerNotReady);
+
+  const int reader = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(port.send(asBytes("abc")).ok());
+  EXPECT_TRUE(port.endJob().ok());
+  ::alarm(0);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  EXPECT_EQ(std::string(got), "abc");
+  ::close(reader);
 }
 
 TEST(PrinterPort, CommandGetsOneRunPerJob) {
