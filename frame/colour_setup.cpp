@@ -186,7 +186,7 @@ class ColourSetupScreen {
   }
 
   void saveQuestion() {
-    blankRow(25);
+    write(25, 1, kBlack, kGrey, std::string(80, ' '));  // the question stands on a grey bar
     write(25, 1, kBlack, kGrey, "Farbinstellungen abspeichern ?      Ja/Nein      (j bzw. n eingeben)");
     screen_.setColours(colours().formText, colours().headerText);
     for (;;) {

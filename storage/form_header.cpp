@@ -53,11 +53,11 @@ class Block {
   std::string bytes_;
 };
 
-// The trailing digits of a base name: the form number ("rechn4" gives 4).
+// The form number's digits of a base name: what follows the five-character
+// file code ("rechn4" gives "4"; the code may end in digits itself: "bon244"
+// is form 4 of the code "bon24").
 std::string numberDigitsOf(std::string_view baseName) {
-  std::size_t start = baseName.size();
-  while (start > 0 && baseName[start - 1] >= '0' && baseName[start - 1] <= '9') --start;
-  return std::string(baseName.substr(start));
+  return std::string(baseName.substr(std::min(baseName.size(), static_cast<std::size_t>(kFileCodeWidth))));
 }
 
 std::string upperCase(std::string_view name) {

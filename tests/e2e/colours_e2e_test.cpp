@@ -38,3 +38,19 @@ TEST(ColoursEndToEnd, AHomeWithoutFormConGetsTheInstalledDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without colours the monochrome record is used and shown with attributes:
+// the white title bold, the inverse menu numbers and prompt row reversed.
+TEST(ColoursEndToEnd, ATerminalWithoutColoursShowsTheMonochromeRecordAsAttributes) {
+  TempDirectory home;
+  std::filesystem::copy_file(std::filesystem::path(DIST_DIRECTORY) / "FORM.CON", home.path() / "FORM.CON");
+  TmuxSession session(BELEGIX_BINARY, home.path(), "TERM=vt100");
+  ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
+  EXPECT_NE(session.rowWithColours(13).find("\x1b[1mStartmenü :"), std::string::npos) << session.rowWithColours(13);
+  EXPECT_NE(session.rowWithColours(16).find("\x1b[7m1."), std::string::npos) << session.rowWithColours(16);
+  EXPECT_NE(session.rowWithColours(25).find("\x1b[7m"), std::string::npos);
+}
+
+}  // namespace

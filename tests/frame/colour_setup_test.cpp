@@ -161,7 +161,10 @@ TEST(ColourSetup, NoAtTheQuestionKeepsTheColoursWithoutWriting) {
   const auto& question = s.atKeyWait(4);
   EXPECT_EQ(question.rowText(25),
             "Farbinstellungen abspeichern ?      Ja/Nein      (j bzw. n eingeben)" + std::string(12, ' '));
-  EXPECT_EQ(question.at(25, 1).background, 7);
+  for (const int column : {1, 69, 80}) {  // the whole row is a black on grey bar
+    EXPECT_EQ(question.at(25, column).foreground, 0) << column;
+    EXPECT_EQ(question.at(25, column).background, 7) << column;
+  }
   EXPECT_EQ(s.m.console.screen().rowText(9), std::string(80, ' '));  // cleared on the way out
 }
 

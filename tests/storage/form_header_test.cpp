@@ -244,6 +244,18 @@ TEST_F(FormHeaderFiles, RenameGivesAllThreeFilesTheNewCodeAndKeepsTheNumber) {
   EXPECT_EQ(readDirectoryHead(state()).count, 4);
 }
 
+TEST_F(FormHeaderFiles, RenameKeepsTheNumberWhenTheOldCodeEndsInDigits) {
+  // "Bon24" has the code "bon24"; as form 4 its files are bon244.*.
+  for (const char* extension : {".TXT", ".DAT"})
+    machine.writeFile(machine.dir('A') / (std::string("bon244") + extension), extension);
+  state().header.formName = padded("Angebot", 16);
+  renameFormFiles(state(), "bon244");
+  EXPECT_EQ(state().formBaseName, "angeb4");
+  EXPECT_EQ(fileOnA("angeb4.TXT"), ".TXT");
+  EXPECT_EQ(fileOnA("angeb4.DAT"), ".DAT");
+  EXPECT_FALSE(existsOnA("bon244.TXT"));
+}
+
 TEST_F(FormHeaderFiles, RenameWithMissingFilesLeavesNothingToRename) {
   machine.writeFile(machine.dir('A') / "rechn4.TXT", "layout");
   machine.writeFile(machine.dir('A') / "rechn4.DAT", "header");

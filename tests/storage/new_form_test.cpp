@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "frame/startup/start_menu.h"
 #include "frame/text.h"
@@ -89,6 +91,11 @@ TEST_F(NewFormTest, ItemTwoCreatesTheFilesByteForByteAndShowsPageOne) {
   EXPECT_EQ(header.substr(0, 50), "Rechnung 1990           2 E0D30521000P1727712JNN0 ");
   EXPECT_EQ(header.substr(416, 84), std::string(73, ' ') + "22       \r\n");
   EXPECT_EQ(fileOnA("rechn1.TXT"), std::string(2 * 72 * 77, ' '));
+  std::vector<std::string> files;
+  for (const auto& file : testing_support::fs::directory_iterator(machine.dir('A')))
+    files.push_back(file.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"FormNam.dat", "rechn1.DAT", "rechn1.TXT"}));
   EXPECT_TRUE(machine.printed().empty());
 
   // The designer showed page 1 (the screen before ESC).
@@ -138,6 +145,14 @@ TEST_F(NewFormTest, LeavingAnyStepReturnsWithNothingWritten) {
          s.keys.pressChar('j');
          s.rasterRows(72);
          s.keys.pressChar('0');
+       }},
+      {"printer settings of raster menu 3",
+       [](Script& s) {
+         s.formDialog();
+         s.printerSettings();
+         s.keys.pressChar('j');
+         s.rasterRows(72);
+         s.keys.pressChar('3').pressChar(kEsc);
        }},
   };
   for (const auto& c : cases) {
