@@ -133,23 +133,12 @@ void drawQuestion(ProgramState& state, const Question& question) {
   showHint(state, question);
 }
 
-// One edit of the answer; false on ESC.
-bool editAnswer(ProgramState& state, const Question& question, std::string& answer) {
-  state.screen.moveTo(question.row, question.column);
-  frame::LineEditor(state, answer);
-  if (state.editor.editEndKey == static_cast<char>(platform::keycode::escape)) {
-    state.cancelFlag = 'j';
-    return false;
-  }
-  return true;
-}
-
 // Asks until the answer is valid; false on ESC.
 bool ask(ProgramState& state, const Question& question) {
   drawQuestion(state, question);
   std::string answer = proposal(state, question);
   do {
-    if (!editAnswer(state, question, answer)) return false;
+    if (!frame::editDialogField(state, question.row, question.column, answer)) return false;
   } while (!accept(state, question, answer));
   return true;
 }
@@ -161,7 +150,7 @@ bool askLineSpacing(ProgramState& state) {
   if (state.header.lineSpacing72 == 9) frame::writeText(state, 16, kRemarkColumn, " =1/8\", Normalvorschub bei ELITE");
   std::string answer = proposal(state, kLineSpacing);
   for (;;) {
-    if (!editAnswer(state, kLineSpacing, answer)) return false;
+    if (!frame::editDialogField(state, kLineSpacing.row, kLineSpacing.column, answer)) return false;
     const auto value = numberOf(answer);
     if (value != 9 && value != 12) {
       frame::selectNormal(state);
