@@ -31,13 +31,13 @@ std::optional<char> markerOfAltKey(std::uint8_t scan) {
 // F1..F10 and beyond, Up, PgUp, Down, PgDn and every key above Ctrl+Right
 // hand control back to the caller.
 bool endsEdit(std::uint8_t scan) {
-  return (scan >= f1 && scan <= 70) || (scan >= up && scan <= 74) || scan == 78 || scan == down ||
-         scan == pageDown || scan > ctrlRight;
+  return (scan >= f1 && scan <= 70) || (scan >= up && scan <= 74) || scan == 78 || scan == down || scan == pageDown ||
+         scan > ctrlRight;
 }
 
 bool acceptedNormally(std::uint8_t c) {
-  return (c >= 1 && c <= 6) || c == 21 || (c >= 32 && c <= 34) || (c >= 36 && c <= 93) ||
-         (c >= 95 && c <= 168) || (c >= 224 && c <= 253);
+  return (c >= 1 && c <= 6) || c == 21 || (c >= 32 && c <= 34) || (c >= 36 && c <= 93) || (c >= 95 && c <= 168) ||
+         (c >= 224 && c <= 253);
 }
 
 bool acceptedNumerically(std::uint8_t c) { return c == ' ' || c == '.' || (c >= '0' && c <= '9'); }
@@ -78,9 +78,7 @@ class Edit {
           index_ = 1;
           redraw();
           return true;
-        case keycode::escape:
-          text_ = " ";
-          return finish(static_cast<char>(keycode::escape));
+        case keycode::escape: text_ = " "; return finish(static_cast<char>(keycode::escape));
         case keycode::enter: return finish(static_cast<char>(keycode::enter));
         case keycode::backspace:
           if (index_ > 1) {
@@ -176,6 +174,18 @@ class Edit {
 void LineEditor(ProgramState& state, std::string& text) {
   if (text.empty()) text = " ";  // a field is at least one character wide
   Edit(state, text).run();
+}
+
+bool editDialogField(ProgramState& state, int row, int column, std::string& text) {
+  std::string copy = text;
+  state.screen.moveTo(row, column);
+  LineEditor(state, copy);
+  if (state.editor.editEndKey == static_cast<char>(keycode::escape)) {
+    state.cancelFlag = 'j';
+    return false;
+  }
+  text = copy;
+  return true;
 }
 
 }  // namespace frame

@@ -12,4 +12,8 @@ namespace frame {
 // not be empty. The inverse colours stay selected afterwards.
 void LineEditor(ProgramState& state, std::string& text);
 
+// One field of a dialog: edits text at row, column. ESC leaves the text
+// as it was, sets cancelFlag and gives false.
+bool editDialogField(ProgramState& state, int row, int column, std::string& text);
+
 }  // namespace frame

@@ -25,6 +25,20 @@ void writeText(ProgramState& state, int row, int column, std::string_view utf8Te
   state.screen.writeAt(row, column, cp(utf8Text));
 }
 
+void showWaitMessage(ProgramState& state, int column, int background) {
+  constexpr int kBlinkingLightGreen = 16 + 10;
+  state.screen.setColours(kBlinkingLightGreen, background);
+  writeText(state, 25, column, "B I T T E   W A R T E N !");
+}
+
+bool allEntriesConfirmed(ProgramState& state) {
+  selectInverse(state);
+  state.screen.writeAt(25, 1, std::string(80, ' '));
+  writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
+  const auto key = state.console.waitKey();
+  return !key.isCharacter('n') && !key.isCharacter('N');
+}
+
 void drawFillHeader(ProgramState& state) {
   auto& screen = state.screen;
   const auto& c = state.colours;

@@ -20,6 +20,14 @@ void selectInverse(ProgramState& state);  // background on formText
 // Writes UTF-8 text at row, column in the selected colours.
 void writeText(ProgramState& state, int row, int column, std::string_view utf8Text);
 
+// "B I T T E   W A R T E N !" on row 25 in blinking light green on the given
+// background: the next step may take a moment.
+void showWaitMessage(ProgramState& state, int column, int background);
+
+// The last question of a dialog on row 25, an inverse bar with "Alle
+// Angaben richtig ?"; false when the user answers "n" or "N".
+bool allEntriesConfirmed(ProgramState& state);
+
 void drawFillHeader(ProgramState& state);
 void drawKeyBar(ProgramState& state);
 

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -220,7 +221,7 @@ FileResult DosFiles::freeSpace(char drive, std::uint64_t& bytes) {
   if (takeFault(FileOperation::freeSpace, injected)) return {injected, 0};
   struct statvfs info {};
   if (::statvfs(driveDirectory(drive).c_str(), &info) != 0) return {dosErrorFromErrno(errno), 0};
-  bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+  bytes = std::min(static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize, freeSpaceLimit_);
   return {};
 }
 

@@ -70,6 +70,8 @@ class DosFiles {
   // calls fail with error.
   void injectFault(FileOperation op, DosError error, int times = 1, int after = 0);
   int calls(FileOperation op) const { return calls_[static_cast<int>(op)]; }
+  // Test support: every drive reports at most this many bytes free.
+  void limitFreeSpace(std::uint64_t bytes) { freeSpaceLimit_ = bytes; }
   void resetCounts() { calls_.fill(0); }
 
  private:
@@ -84,6 +86,7 @@ class DosFiles {
     int after;
   };
   std::map<FileOperation, Fault> faults_;
+  std::uint64_t freeSpaceLimit_ = UINT64_MAX;
 };
 
 // Case-insensitive match of a file name against a DOS pattern with * and ?.

@@ -1,5 +1,9 @@
 #include "platform/installation.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+
 #include "platform/dos_files.h"
 
 namespace platform {
@@ -26,6 +30,32 @@ bool provideDefaultConfiguration(const fs::path& home, const fs::path& programDi
     return !ec;
   }
   return false;
+}
+
+std::string fileChecksum(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::uint64_t hash = 14695981039346656037ull;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      hash ^= static_cast<unsigned char>(buffer[i]);
+      hash *= 1099511628211ull;
+    }
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+bool programFilesUnchanged() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return true;
+  std::ifstream stored(exe.parent_path() / (exe.filename().string() + ".chk"));
+  std::string expected;
+  if (!(stored >> expected)) return true;
+  return fileChecksum(exe) == expected;
 }
 
 }  // namespace platform

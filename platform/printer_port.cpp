@@ -12,6 +12,17 @@ namespace platform {
 
 PrinterPort::PrinterPort(std::string target) : target_(std::move(target)) {}
 
+PrinterPort::~PrinterPort() { closePath(); }
+
+PrinterPort::PrinterPort(PrinterPort&& other) noexcept
+    : target_(std::move(other.target_)),
+      fd_(other.fd_),
+      captured_(std::move(other.captured_)),
+      jobsEnded_(other.jobsEnded_),
+      faults_(other.faults_) {
+  other.fd_ = -1;
+}
+
 PrinterPort PrinterPort::fromEnvironment() {
   const char* value = std::getenv("BELEGIX_PRINTER");
   return PrinterPort(value && *value ? value : "LPT1.PRN");
@@ -26,27 +37,46 @@ PrinterResult PrinterPort::send(std::span<const std::uint8_t> bytes) {
     captured_.insert(captured_.end(), bytes.begin(), bytes.end());
     return {DosError::none, bytes.size()};
   }
-  const int fd = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) return {DosError::printerNotReady, 0};
+  return writeToPath(bytes);
+}
+
+PrinterResult PrinterPort::writeToPath(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) {
+    // A missing device is a printer switched off or unplugged; a file of
+    // that name in its place would swallow the output.
+    const bool device = target_.starts_with("/dev/");
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0644);
+  }
+  if (fd_ < 0) return {DosError::printerNotReady, 0};
   PrinterResult result;
   while (result.count < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + result.count, bytes.size() - result.count);
+    const ssize_t put = ::write(fd_, bytes.data() + result.count, bytes.size() - result.count);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
+      // The device may come back as another file (a replugged printer):
+      // open it afresh when the rest is sent again.
+      closePath();
       result.error = DosError::printerNotReady;
       break;
     }
     result.count += static_cast<std::size_t>(put);
   }
-  ::close(fd);
   return result;
 }
 
+void PrinterPort::closePath() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 PrinterResult PrinterPort::endJob() {
-  if (!isCommand()) {
-    ++jobsEnded_;
-    return {};
-  }
+  if (isCommand()) return runCommand();
+  closePath();
+  ++jobsEnded_;
+  return {};
+}
+
+PrinterResult PrinterPort::runCommand() {
   if (captured_.empty()) return {};
   // The command is the user's own printer setting, run through the shell on
   // purpose (as a print filter line would be).
@@ -69,18 +99,16 @@ PrinterResult PrinterPort::endJob() {
     ::_exit(127);
   }
   ::close(pipeFds[0]);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore = {};
+  struct sigaction previous = {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
-  bool written = true;
+  // A command that stops reading early decides by its exit status alone.
   std::size_t done = 0;
   while (done < captured_.size()) {
     const ssize_t put = ::write(pipeFds[1], captured_.data() + done, captured_.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      written = false;
-      break;
-    }
+    if (put <= 0) break;
     done += static_cast<std::size_t>(put);
   }
   ::close(pipeFds[1]);
@@ -88,7 +116,7 @@ PrinterResult PrinterPort::endJob() {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {DosError::printerNotReady, 0};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {DosError::printerNotReady, 0};
   captured_.clear();
   ++jobsEnded_;
   return {};

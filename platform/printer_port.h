@@ -21,13 +21,18 @@ class PrinterPort {
  public:
   // target: a path, "|COMMAND", or "" to capture the bytes in memory.
   explicit PrinterPort(std::string target);
+  ~PrinterPort();
+  PrinterPort(PrinterPort&& other) noexcept;
+  PrinterPort& operator=(PrinterPort&&) = delete;
+  PrinterPort(const PrinterPort&) = delete;
+  PrinterPort& operator=(const PrinterPort&) = delete;
   // BELEGIX_PRINTER, else the file LPT1.PRN in the working directory.
   static PrinterPort fromEnvironment();
   static PrinterPort capturing() { return PrinterPort(""); }
 
   PrinterResult send(std::span<const std::uint8_t> bytes);
-  // Ends the print run; for a command this runs it with the run's bytes. A
-  // failed end keeps the run, so calling endJob again resends it whole.
+  // Ends the print run: a path is closed; a command is run with the run's
+  // bytes. A failed command keeps the run, so endJob again resends it whole.
   PrinterResult endJob();
 
   const std::string& target() const { return target_; }
@@ -40,7 +45,11 @@ class PrinterPort {
 
  private:
   bool isCommand() const { return !target_.empty() && target_.front() == '|'; }
+  PrinterResult writeToPath(std::span<const std::uint8_t> bytes);
+  PrinterResult runCommand();
+  void closePath();
   std::string target_;
+  int fd_ = -1;                         // the path, open from the first byte of a run to its end
   std::vector<std::uint8_t> captured_;  // capture, or the pending run of a command
   int jobsEnded_ = 0;
   int faults_ = 0;

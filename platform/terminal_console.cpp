@@ -44,7 +44,7 @@ int chooseDisplayKind(const char* forced, bool noColour, int terminalColours) {
   return (terminalColours >= 8 && !noColour) ? 2 : 3;
 }
 
-TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in) {
+TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in) : out_(out) {
   if (!std::setlocale(LC_ALL, "") || std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8") == nullptr)
     std::setlocale(LC_ALL, "C.UTF-8");
   installSignalHandlers();
@@ -87,8 +87,8 @@ void TerminalConsole::close() {
   // Leaving the alternate screen may bring back the hidden cursor of the
   // moment it was entered; show it again for the shell.
   if (const char* normalCursor = tigetstr("cnorm"); normalCursor && normalCursor != reinterpret_cast<char*>(-1))
-    putp(normalCursor);
-  std::fflush(stdout);
+    std::fputs(normalCursor, out_);
+  std::fflush(out_);
   delscreen(static_cast<SCREEN*>(screenHandle_));
   // Leave the last screen readable, as the text console did.
   int lastRow = 0;
@@ -101,8 +101,8 @@ void TerminalConsole::close() {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }
-  std::fputs(text.c_str(), stdout);
-  std::fflush(stdout);
+  std::fputs(text.c_str(), out_);
+  std::fflush(out_);
 }
 
 void TerminalConsole::checkSignal() const {

@@ -57,6 +57,7 @@ class TerminalConsole final : public Console {
   int colourMode_ = 0;  // 16, 8 or 0 colours
   KeyDecoder decoder_;
   void* screenHandle_ = nullptr;
+  std::FILE* out_ = stdout;
 };
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #include "frame/startup/start_menu.h"
 
+#include "designer/designer.h"
+#include "frame/colour_setup.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
+#include "storage/new_form.h"
 
 namespace frame {
 namespace {
@@ -33,7 +36,10 @@ void printerOrColours(ProgramState& state) {
       return;
     }
     if (key.isCharacter('1')) return;  // printer adaptation
-    if (key.isCharacter('2')) return;  // colour set-up
+    if (key.isCharacter('2')) {  // colour set-up
+      ColourSetup(state);
+      return;
+    }
   }
 }
 
@@ -83,6 +89,9 @@ bool StartMenu(ProgramState& state) {
   const auto menuChoice = state.console.waitKey();
   if (menuChoice.extended) return true;
   switch (menuChoice.code) {
+    case '2':
+      if (storage::createNewForm(state)) designer::designForm(state);
+      break;
     case '9': printerOrColours(state); break;
     case '0': endProgram(state); return false;
     default: break;  // items of forms come with their own dialogs

@@ -82,3 +82,26 @@ TEST(StartMenuEndToEnd, HelpAndVersionPrintAndExit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartUpEndToEnd, AChangedProgramFileIsReportedBeforeTheMenu) {
+  TempDirectory home;
+  const auto copy = home.path() / "belegix";
+  std::filesystem::copy_file(BELEGIX_BINARY, copy);
+  std::filesystem::copy_file(std::string(BELEGIX_BINARY) + ".chk", home.path() / "belegix.chk");
+  {
+    TmuxSession intact(copy.string(), home.path());
+    ASSERT_TRUE(intact.waitForText(13, "Startmenü :"));
+    EXPECT_EQ(intact.row(25).find("Warnung"), std::string::npos);
+    intact.keys("0");
+    ASSERT_TRUE(intact.waitFor([&] { return intact.ended(); }));  // a running program file cannot be written
+  }
+  std::ofstream(copy, std::ios::app | std::ios::binary) << '\0';
+  TmuxSession changed(copy.string(), home.path());
+  ASSERT_TRUE(changed.waitForText(25, "Warnung: Die Programmdatei wurde verändert !"));
+  changed.keys("Enter");
+  EXPECT_TRUE(changed.waitForText(13, "Startmenü :"));
+}
+
+}  // namespace

@@ -21,8 +21,7 @@ std::string patternFile(std::size_t length = 230) {
 std::string configurationPath(const TestMachine& m) { return (m.dir() / "FORM.CON").string(); }
 
 // Bytes outside [first, last] are unchanged, the length too.
-void expectOnlyRangeChanged(const std::string& before, const std::string& after, std::size_t first,
-                            std::size_t last) {
+void expectOnlyRangeChanged(const std::string& before, const std::string& after, std::size_t first, std::size_t last) {
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (i < first || i > last) {
@@ -158,7 +157,7 @@ TEST(PrinterProfileRecord, WriterPlacesEveryFieldAndTouchesOnlyTheFirst200Bytes)
   p.printerType = "009";
   p.pica.fields = {"27", "80"};
   p.pageLength.fields = {"27", "67", "0", "12"};
-  p.formFeed.fields = {"12"};  // fewer values than fields
+  p.formFeed.fields = {"12"};            // fewer values than fields
   p.nlqOn.fields = {"27", "2551", "1"};  // too long for its field
   frame::writePrinterProfile(state);
 
@@ -193,8 +192,8 @@ TEST(CodeValue, IsTheByteAFieldSends) {
     const char* field;
     int value;
   } cases[] = {
-      {"255", 255}, {"  ", 0},  {"", 0},     {"12 ", 12},  {" 7 ", 7},    {"01", 1},   {"1.5", 1},
-      {"1 2", 1},   {"..", 0},  {"256", 0},  {"300", 44},  {"999", 231},  {"-5", 0},
+      {"255", 255}, {"  ", 0}, {"", 0},    {"12 ", 12}, {" 7 ", 7},   {"01", 1}, {"1.5", 1},
+      {"1 2", 1},   {"..", 0}, {"256", 0}, {"300", 44}, {"999", 231}, {"-5", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(frame::codeValue(c.field), c.value) << '"' << c.field << '"';
 }

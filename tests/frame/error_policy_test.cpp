@@ -17,6 +17,8 @@ struct DeviceCase {
   const char* message;
 };
 
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << "code " << static_cast<int>(c.error); }
+
 class ErrorPolicyDevices : public ::testing::TestWithParam<DeviceCase> {};
 
 TEST_P(ErrorPolicyDevices, ShowsTheMessageBeepsThriceWaitsForAKeyAndRetriesUntilItWorks) {

@@ -80,6 +80,7 @@ TEST_P(LineEditorCases, EditsTheText) {
 const Key kRight = sc(scan::right), kLeft = sc(scan::left), kHome = sc(scan::home), kEnd = sc(scan::end),
           kDel = sc(scan::del), kCtrlLeft = sc(scan::ctrlLeft), kCtrlRight = sc(scan::ctrlRight);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, LineEditorCases,
     ::testing::Values(
@@ -106,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
              text("1a\x01-5") + std::vector{sc(scan::altF), kEnter}, "15  ", 13, 3},
         Case{"# ^ « » are refused", "    ", false, "AUS", text("#^\xAE\xAF" "A") + std::vector{kEnter}, "A   ", 13,
              2},
-        Case{"# ^ « » are refused in numeric mode too", "    ", true, "AUS", text("#^\xAE\xAF" "7") + std::vector{kEnter},
-             "7   ", 13, 2},
+        Case{"# ^ « » are refused in numeric mode too", "    ", true, "AUS",
+             text("#^\xAE\xAF" "7") + std::vector{kEnter}, "7   ", 13, 2},
         Case{"Alt keys type the markers", "        ", false, "AUS",
              {sc(scan::altF), sc(scan::altB), sc(scan::altU), sc(scan::altK), sc(scan::altI), sc(scan::alt1),
               sc(scan::alt1 + 1), sc(scan::alt1 + 2), kEnter},
@@ -131,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Ctrl+Right on the last position stays", "AB", false, "AUS",
              std::vector{kEnd, kCtrlRight, kEnter}, "AB", 13, 2}),
     caseName);
+// clang-format on
 
 TEST(LineEditor, NavigationAndFunctionKeysEndTheEdit) {
-  const std::uint8_t ending[] = {scan::up,      scan::down,         scan::pageUp,        scan::pageDown,
-                                 scan::f1,      scan::f2,           scan::f5,            scan::f10,
-                                 scan::ctrlEnd, scan::ctrlPageDown, scan::ctrlHome,      scan::ctrlPageUp,
-                                 69,            70,                 74,                  78,
-                                 scan::alt1 + 3 /* Alt+4 */};
+  const std::uint8_t ending[] = {
+      scan::up,      scan::down,         scan::pageUp,   scan::pageDown,   scan::f1, scan::f2, scan::f5, scan::f10,
+      scan::ctrlEnd, scan::ctrlPageDown, scan::ctrlHome, scan::ctrlPageUp, 69,       70,       74,       78,
+      scan::alt1 + 3 /* Alt+4 */};
   for (const auto code : ending) {
     Editing e;
     EXPECT_EQ(e.edit("AB", {ch('x'), sc(code)}), "xB") << int(code);
@@ -147,9 +148,9 @@ TEST(LineEditor, NavigationAndFunctionKeysEndTheEdit) {
 }
 
 TEST(LineEditor, CursorAndOtherKeysNeverEndTheEdit) {
-  const std::uint8_t staying[] = {scan::home,     scan::end,       scan::left, scan::right,
-                                  scan::ctrlLeft, scan::ctrlRight, scan::del,  76 /* keypad 5 */,
-                                  84,             100,             114};
+  const std::uint8_t staying[] = {
+      scan::home,        scan::end, scan::left, scan::right, scan::ctrlLeft, scan::ctrlRight, scan::del,
+      76 /* keypad 5 */, 84,        100,        114};
   for (const auto code : staying) {
     Editing e;
     EXPECT_NE(e.edit("AB", {sc(code), ch('Z'), kEnter}).find('Z'), std::string::npos) << int(code);

@@ -146,12 +146,14 @@ TEST_F(StartMenuTest, ItemNineIgnoresAllButOneTwoAndEsc) {
   EXPECT_EQ(machine.console.screen().at(25, 1).background, state().colours.background);
 }
 
-TEST_F(StartMenuTest, ItemNineTakesOneOrTwo) {
-  for (const char* choice : {"1", "2"}) {
-    machine.console.type("9").type("q").type(choice);
-    EXPECT_TRUE(StartMenu(state()));
-    EXPECT_EQ(machine.console.keysLeft(), 0u) << choice;
-  }
+TEST_F(StartMenuTest, ItemNineTwoRunsTheColourSetUp) {
+  // The colour set-up's hint waits for a key; ESC and "n" leave it unsaved.
+  machine.console.type("9").type("q").type("2").type("x").pressChar(27).type("n");
+  EXPECT_TRUE(StartMenu(state()));
+  EXPECT_EQ(machine.console.keysLeft(), 0u);
+  const auto& screens = machine.console.screensAtKeyWaits();
+  ASSERT_GE(screens.size(), 4u);
+  EXPECT_EQ(platform::fromCp437(screens[3].bytes(8, 1, 17)), "Gesamter Bereich:");
 }
 
 TEST_F(StartMenuTest, ItemZeroEndsWithTheScreenClearedInWhiteOnBlack) {

@@ -12,6 +12,14 @@ struct SequenceCase {
   Key expected;
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+  for (const char32_t* ch = c.input; *ch; ++ch) {
+    if (*ch == 27) *out << "ESC ";
+    else if (*ch < 32 || *ch > 126) *out << "U+" << std::hex << static_cast<unsigned>(*ch) << std::dec << " ";
+    else *out << static_cast<char>(*ch);
+  }
+}
+
 class KeyDecoderTable : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(KeyDecoderTable, DecodesToOneKey) {

@@ -1,0 +1,15 @@
+#pragma once
+// The FORM.CON shipped with the program: Epson-compatible codes for a 9-pin
+// printer, and readable colours for both kinds of display.
+#include "frame/state.h"
+
+namespace frame {
+
+PrinterProfile defaultPrinterProfile();
+// The colours of the record for this display kind.
+ColourScheme defaultColours(int displayKind);
+// Writes the profile and both colour records through the program's own
+// writers; the state ends with the colours of its display kind.
+void writeDefaultConfiguration(ProgramState& state);
+
+}  // namespace frame

@@ -1,0 +1,58 @@
+#include "frame/macro_keys.h"
+
+#include <string>
+
+#include "frame/line_editor.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "platform/keys.h"
+
+namespace frame {
+namespace {
+
+constexpr int kFirstLabelRow = 6;
+constexpr int kRowsPerKey = 3;
+constexpr int kPromptColumn = 11;
+constexpr int kLabelColumn = 39;
+constexpr int kTextColumn = 25;
+
+// One pass over the six keys; false on ESC.
+bool editAllKeys(ProgramState& state) {
+  auto& header = state.header;
+  for (int key = 0; key < kMacroKeys; ++key) {
+    const int row = kFirstLabelRow + kRowsPerKey * key;
+    const std::string name = "F" + std::to_string(5 + key);
+    // "F10" is one character longer; its blank lies under the field start.
+    selectNormal(state);
+    writeText(state, row, kPromptColumn, name + " ==> Tastenbeschriftung : ");
+    if (!editDialogField(state, row, kLabelColumn, header.macroLabel[static_cast<std::size_t>(key)])) return false;
+    selectNormal(state);
+    writeText(state, row + 1, kPromptColumn, name + " ==> Text : ");
+    if (!editDialogField(state, row + 1, kTextColumn, header.macroText[static_cast<std::size_t>(key)])) return false;
+  }
+  return true;
+}
+
+void drawScreen(ProgramState& state) {
+  selectNormal(state);
+  state.screen.clear();
+  state.screen.writeAt(1, 71, "INSERT:" + state.editor.insertMode);
+  selectInverse(state);
+  state.screen.writeAt(3, 1,
+                       padded(cp("  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen"), 80));
+}
+
+}  // namespace
+
+void MacroKeysDialog(ProgramState& state) {
+  state.editor.numericInput = false;
+  do {
+    drawScreen(state);
+    if (!editAllKeys(state)) return;
+  } while (!allEntriesConfirmed(state));
+  selectNormal(state);
+  state.screen.clear();
+  showWaitMessage(state, 28, state.colours.background);
+}
+
+}  // namespace frame

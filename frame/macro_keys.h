@@ -1,0 +1,13 @@
+#pragma once
+// The screen on which the labels and texts of the six macro keys F5 to F10
+// are edited. Only the copy in memory (the form header) changes; the
+// callers write it to disk with the form's header.
+#include "frame/state.h"
+
+namespace frame {
+
+// Edits label and text of F5 .. F10 one after the other. ESC sets
+// cancelFlag and leaves at once, keeping what was confirmed before it.
+void MacroKeysDialog(ProgramState& state);
+
+}  // namespace frame

@@ -1,0 +1,40 @@
+#pragma once
+// Bytes to the printer: the control sequences of the printer profile, the
+// set-up of a form's printer settings, and the bold, underline and italic
+// switches behind the in-text control codes.
+#include "frame/printer_profile.h"
+#include "frame/state.h"
+
+namespace printing {
+
+using SequenceField = frame::ControlSequence frame::PrinterProfile::*;
+
+// Every code field of the sequence as one byte (blank 0). The profile is
+// read at each call, so a changed adaptation counts from the next byte.
+void sendSequence(frame::ProgramState& state, SequenceField sequence);
+
+// The pitch of the form: pica for "P", elite for "E".
+void sendPitch(frame::ProgramState& state);
+// The line spacing of the form: 1/8 inch for 9/72, 1/6 inch for 12/72,
+// otherwise the free spacing with its step count appended.
+void sendLineSpacing(frame::ProgramState& state);
+
+// Reset, page length, reverse feed, start codes and sheet feeder; on a
+// dot-matrix printer also paper-end sensor, quality, pitch, line spacing
+// and the start line feeds.
+void printerSetUp(frame::ProgramState& state);
+
+// The switches take the column of their control character: each sends a
+// blank besides its sequence, and underlining never covers that blank.
+void toggleBold(frame::ProgramState& state);
+void toggleUnderline(frame::ProgramState& state);
+void toggleItalic(frame::ProgramState& state);
+// User sequence 1, 2 or 3; takes no column.
+void sendUserCode(frame::ProgramState& state, int k);
+
+void lineFeedReturn(frame::ProgramState& state);
+void backspaces(frame::ProgramState& state, int n);
+
+bool isDotMatrix(const frame::PrinterProfile& profile);
+
+}  // namespace printing

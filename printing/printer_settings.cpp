@@ -1,0 +1,217 @@
+#include "printing/printer_settings.h"
+
+#include <optional>
+#include <string>
+
+#include "frame/line_editor.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "printing/control_codes.h"
+#include "printing/page_geometry.h"
+
+namespace printing {
+namespace {
+
+using frame::FormHeader;
+using frame::ProgramState;
+
+constexpr int kQuestionColumn = 11;
+constexpr int kWidePaperMm = 170;
+
+struct Question {
+  int row;
+  std::string_view text;  // UTF-8, at column 11
+  int column;
+  int width;
+  std::string_view hint;  // UTF-8 on row 25; empty: the row is only cleared
+  int hintColumn;
+  std::string FormHeader::*letter = nullptr;
+  std::string_view choices = "";
+  int FormHeader::*number = nullptr;
+  int low = 0;
+  int high = 0;
+};
+
+// Answers of one letter stand at column 72.
+Question letterQuestion(int row, std::string_view text, std::string_view hint, int hintColumn,
+                        std::string FormHeader::*letter, std::string_view choices) {
+  return {row, text, 72, 1, hint, hintColumn, letter, choices, nullptr, 0, 0};
+}
+
+Question numberQuestion(int row, std::string_view text, int column, int width, std::string_view hint, int hintColumn,
+                        int FormHeader::*number, int low, int high) {
+  return {row, text, column, width, hint, hintColumn, nullptr, "", number, low, high};
+}
+
+const Question kPaperHeight = numberQuestion(
+    6, "Papierhöhe   (in mm) : ", 35, 3, "Mit Lineal messen, oder Einzelblatt DIN A4=297 DIN A5=210  Endlos DIN A4=305",
+    1, &FormHeader::paperHeightMm, 80, 305);
+const Question kPaperWidth =
+    numberQuestion(7, "Papierbreite (in mm) : ", 35, 3, "Bitte mit Lineal messen, oder DIN A4=210   DIN A5=148", 14,
+                   &FormHeader::paperWidthMm, 1, 210);
+const Question kFeedMode = letterQuestion(9, "Einzelblatt oder Traktor-Endlospapier  ? E oder T eingeben : ", "", 1,
+                                          &FormHeader::feedMode, "ET");
+const Question kInitPrinter = letterQuestion(10, "Vor Druckbeginn Drucker initialisieren ? J oder N eingeben : ",
+                                             "Bei J wird Drucker vor Druckbeginn in Grundstellung zurückgesetzt", 8,
+                                             &FormHeader::initPrinter, "JN");
+const Question kPaperEndSensor = letterQuestion(11, "Papierendefühler abschalten            ? J oder N eingeben : ",
+                                                "Bei J  Ausdruck bis zur letzten Zeile auch bei Einzelblatt möglich", 8,
+                                                &FormHeader::paperEndSensorOff, "JN");
+const Question kFormFeedAfter = letterQuestion(12, "Nach Ausdruck Blattvorschub ausführen  ? J oder N eingeben : ", "",
+                                               1, &FormHeader::formFeedAfter, "JN");
+const Question kPrintQuality = letterQuestion(13, "Schriftart beim Ausdruck  (DRAFT/NLQ)  ? D oder N eingeben : ", "",
+                                              1, &FormHeader::printQuality, "DN");
+const Question kPitch = letterQuestion(14, "Schriftgröße beim Ausdruck (PICA/ELITE)  P oder E eingeben : ", "", 1,
+                                       &FormHeader::pitch, "PE");
+const Question kLineSpacing =
+    numberQuestion(16, "Zeilenabstand (n/72\")     :   /72\"", 39, 2,
+                   "Vorgegebener Wert entspricht Standarteinstellung, individueller Abstand möglich", 1,
+                   &FormHeader::lineSpacing72, 1, 85);
+const Question kReverseFeed =
+    numberQuestion(21, "Papier zurücktransportieren                  Zeilenanzahl : ", 72, 1,
+                   "Nur bei wenigen Druckern möglich. Druckkopf erreicht so auch erste Zeile.", 4,
+                   &FormHeader::reverseFeedLines, 0, 9);
+
+// The remark behind the spacing question names the normal spacing of a pitch.
+constexpr int kRemarkColumn = 45;
+constexpr int kRemarkWidth = 35;
+
+void drawFrame(ProgramState& state) {
+  frame::selectNormal(state);
+  state.screen.clear();
+  frame::writeText(state, 1, 71, "INSERT:" + state.editor.insertMode);
+  frame::selectInverse(state);
+  frame::writeText(state, 1, 21, "D R U C K E R E I N S T E L L U N G E N");
+  frame::writeText(state, 3, 21, "Bitte  gewünschte  Werte  eingeben oder");
+  frame::writeText(state, 4, 21, "vorgegebene Werte mit ENTER übernehemen");
+}
+
+void showHint(ProgramState& state, const Question& question) {
+  frame::clearRows(state, 25, 25);
+  if (question.hint.empty()) return;
+  frame::selectInverse(state);
+  frame::writeText(state, 25, question.hintColumn, question.hint);
+}
+
+std::string proposal(const ProgramState& state, const Question& question) {
+  const auto width = static_cast<std::size_t>(question.width);
+  if (question.letter) return frame::padded(state.header.*question.letter, width);
+  const std::string digits = std::to_string(state.header.*question.number);
+  return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
+}
+
+// Digits with blanks around them; nothing but blanks counts as 0.
+std::optional<int> numberOf(const std::string& answer) {
+  const auto first = answer.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  const auto last = answer.find_last_not_of(' ');
+  int value = 0;
+  for (auto i = first; i <= last; ++i) {
+    if (answer[i] < '0' || answer[i] > '9') return std::nullopt;
+    value = value * 10 + (answer[i] - '0');
+  }
+  return value;
+}
+
+bool accept(ProgramState& state, const Question& question, const std::string& answer) {
+  if (question.letter) {
+    char letter = answer.empty() ? ' ' : answer.front();
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter == ' ' || question.choices.find(letter) == std::string_view::npos) return false;
+    state.header.*question.letter = std::string(1, letter);
+    return true;
+  }
+  const auto value = numberOf(answer);
+  if (!value || *value < question.low || *value > question.high) return false;
+  state.header.*question.number = *value;
+  return true;
+}
+
+void drawQuestion(ProgramState& state, const Question& question) {
+  frame::selectNormal(state);
+  frame::writeText(state, question.row, kQuestionColumn, question.text);
+  showHint(state, question);
+}
+
+// One edit of the answer; false on ESC.
+bool editAnswer(ProgramState& state, const Question& question, std::string& answer) {
+  state.screen.moveTo(question.row, question.column);
+  frame::LineEditor(state, answer);
+  if (state.editor.editEndKey == static_cast<char>(platform::keycode::escape)) {
+    state.cancelFlag = 'j';
+    return false;
+  }
+  return true;
+}
+
+// Asks until the answer is valid; false on ESC.
+bool ask(ProgramState& state, const Question& question) {
+  drawQuestion(state, question);
+  std::string answer = proposal(state, question);
+  do {
+    if (!editAnswer(state, question, answer)) return false;
+  } while (!accept(state, question, answer));
+  return true;
+}
+
+bool askLineSpacing(ProgramState& state) {
+  drawQuestion(state, kLineSpacing);
+  frame::selectNormal(state);
+  if (state.header.lineSpacing72 == 12) frame::writeText(state, 16, kRemarkColumn, " =1/6\", Normalvorschub bei PICA");
+  if (state.header.lineSpacing72 == 9) frame::writeText(state, 16, kRemarkColumn, " =1/8\", Normalvorschub bei ELITE");
+  std::string answer = proposal(state, kLineSpacing);
+  for (;;) {
+    if (!editAnswer(state, kLineSpacing, answer)) return false;
+    const auto value = numberOf(answer);
+    if (value != 9 && value != 12) {
+      frame::selectNormal(state);
+      state.screen.writeAt(16, kRemarkColumn, std::string(kRemarkWidth, ' '));
+    }
+    if (accept(state, kLineSpacing, answer)) return true;
+  }
+}
+
+// Between the pitch and the spacing question. A form being changed keeps
+// its page grid: its layout file is laid out in it.
+void workOutGeometry(ProgramState& state, bool designing) {
+  auto& header = state.header;
+  if (header.paperWidthMm >= kWidePaperMm) header.pitch = "P";
+  if (!designing) return;
+  const bool elite = header.pitch == "E";
+  header.columnsPerRow = columnsForWidth(header.paperWidthMm, elite);
+  header.lineSpacing72 = elite ? 9 : 12;
+}
+
+// All questions of one pass; false when the user left with ESC.
+bool askAll(ProgramState& state, bool designing) {
+  auto& header = state.header;
+  const bool dotMatrix = isDotMatrix(state.printerProfile);
+  drawFrame(state);
+  if (designing && !ask(state, kPaperHeight)) return false;
+  if (designing && !ask(state, kPaperWidth)) return false;
+  if (!ask(state, kFeedMode) || !ask(state, kInitPrinter)) return false;
+  if (dotMatrix && !ask(state, kPaperEndSensor)) return false;
+  if (!ask(state, kFormFeedAfter)) return false;
+  if (dotMatrix && !ask(state, kPrintQuality)) return false;
+  if (dotMatrix && header.paperWidthMm < kWidePaperMm && designing && !ask(state, kPitch)) return false;
+  workOutGeometry(state, designing);
+  if (dotMatrix && !askLineSpacing(state)) return false;
+  if (designing) header.rowsPerPage = rowsForHeight(header.paperHeightMm, header.lineSpacing72);
+  return ask(state, kReverseFeed);
+}
+
+}  // namespace
+
+void printerSettings(ProgramState& state, std::string_view mode) {
+  const bool designing = mode == "entwerfen";
+  for (;;) {
+    if (!askAll(state, designing)) return;
+    frame::clearRows(state, 25, 25);
+    frame::selectInverse(state);
+    frame::writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
+    const auto key = state.console.waitKey();
+    if (!key.isCharacter('n') && !key.isCharacter('N')) return;
+  }
+}
+
+}  // namespace printing

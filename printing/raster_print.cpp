@@ -1,0 +1,112 @@
+#include "printing/raster_print.h"
+
+#include <algorithm>
+#include <string>
+
+#include "frame/screen_frame.h"
+#include "printing/control_codes.h"
+
+namespace printing {
+namespace {
+
+using frame::PrinterProfile;
+using frame::ProgramState;
+
+constexpr std::string_view kPicaScale =
+    "Zeile      Sp=>10               20               30"
+    "                40               50               60               70";
+constexpr std::string_view kEliteScale =
+    "Zeile     Sp 10            20            30"
+    "            40             50            60            70";
+constexpr std::string_view kDaisyWheelRaster =
+    "..,....:....,....:....,....:....,....:"
+    "....,....:....,....:....,....:....,....:";
+// About the number of condensed characters across the paper.
+constexpr double kCondensedPerMm = 0.6523809;
+constexpr std::size_t kRowNumberPosition = 6;
+
+void send(ProgramState& state, std::string_view text) { state.printer.send(text); }
+
+void finish(ProgramState& state) {
+  state.printer.endJob();
+  frame::selectNormal(state);
+  state.screen.clear();
+}
+
+void daisyWheelRaster(ProgramState& state) {
+  const auto width = static_cast<std::size_t>(std::max(state.header.columnsPerRow - 2, 0));
+  const std::string raster(kDaisyWheelRaster.substr(0, width));
+  for (int row = 1; row <= state.header.rowsPerPage; ++row) {
+    const std::string number = (row < 10 ? "0" : "") + std::to_string(row);
+    send(state, number + raster + "\r\n");
+  }
+  sendSequence(state, &PrinterProfile::printerReset);
+  finish(state);
+}
+
+std::string scaleText(const ProgramState& state) {
+  const auto length = static_cast<std::size_t>(std::max(state.header.paperWidthMm * kCondensedPerMm, 0.0));
+  return std::string((state.header.pitch == "E" ? kEliteScale : kPicaScale).substr(0, length));
+}
+
+// Written over the scale from position 6 on, never past its end.
+void writeRowNumber(std::string& scale, int rowNumber) {
+  const std::string number = " " + std::to_string(rowNumber);
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    const std::size_t at = kRowNumberPosition - 1 + i;
+    if (at < scale.size()) scale[at] = number[i];
+  }
+}
+
+void sendScale(ProgramState& state, std::string& scale, int rowNumber) {
+  sendSequence(state, &PrinterProfile::condensedOn);
+  sendSequence(state, &PrinterProfile::superscriptOn);
+  writeRowNumber(scale, rowNumber);
+  send(state, scale);
+  backspaces(state, static_cast<int>(scale.size()));
+  sendSequence(state, &PrinterProfile::superscriptOff);
+  sendSequence(state, &PrinterProfile::condensedOff);
+}
+
+// The pitch and spacing go again before every group of five columns.
+void sendDotLine(ProgramState& state) {
+  for (int column = 1; column <= state.header.columnsPerRow; ++column) {
+    if (column % 5 == 1) {
+      sendPitch(state);
+      sendLineSpacing(state);
+    }
+    state.printer.sendByte(column % 5 == 0 ? ',' : '.');
+  }
+}
+
+bool escapePressed(ProgramState& state) {
+  const auto key = state.console.pollKey();
+  return key && key->isCharacter(platform::keycode::escape);
+}
+
+}  // namespace
+
+void rasterPrint(ProgramState& state) {
+  frame::clearRows(state, 25, 25);
+  frame::writeText(state, 25, 25, "ESC = drucken abbrechen");
+  if (state.printerProfile.printerType == "TRD") {
+    daisyWheelRaster(state);
+    return;
+  }
+  std::string scale = scaleText(state);
+  state.printer.sendByte('\r');
+  sendSequence(state, &PrinterProfile::superscriptOff);
+  sendSequence(state, &PrinterProfile::condensedOff);
+  const int rows = state.header.rowsPerPage;
+  for (int row = 1; row <= rows; ++row) {
+    if (escapePressed(state)) break;
+    sendDotLine(state);
+    lineFeedReturn(state);
+    if (row == rows) break;
+    if ((row + 1) % 5 == 0) sendScale(state, scale, row + 1);
+  }
+  sendSequence(state, &PrinterProfile::printerReset);
+  finish(state);
+}
+
+}  // namespace printing

@@ -1,0 +1,12 @@
+#pragma once
+// The page grid printed onto a pre-printed form, so that the user can read
+// off the row and column of every box on it.
+#include "frame/state.h"
+
+namespace printing {
+
+// Dot lines with a comma every fifth column and, every fifth row, a small
+// scale with the row number; ESC stops it between rows. Ends the print run.
+void rasterPrint(frame::ProgramState& state);
+
+}  // namespace printing

@@ -1,0 +1,148 @@
+#include "storage/form_dialog.h"
+
+#include <string>
+
+#include "frame/line_editor.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "platform/keys.h"
+
+namespace storage {
+namespace {
+
+using frame::ProgramState;
+using frame::selectInverse;
+using frame::selectNormal;
+using frame::writeText;
+
+constexpr int kTextColumn = 18;
+
+char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isDriveLetter(char c) { return c >= 'A' && c <= 'F'; }
+
+// Row 25 as a bar of inverse blanks with a text at column 1 (none if empty).
+void hintBar(ProgramState& state, const char* utf8Text) {
+  selectInverse(state);
+  state.screen.writeAt(25, 1, std::string(80, ' '));
+  writeText(state, 25, 1, utf8Text);
+}
+
+// A one-digit field; a blank shows for 0.
+std::string digitField(int value) { return value >= 1 && value <= 9 ? std::to_string(value) : " "; }
+
+void drawTitle(ProgramState& state) {
+  selectNormal(state);
+  state.screen.clear();
+  state.screen.writeAt(1, 71, "INSERT:" + state.editor.insertMode);
+  selectInverse(state);
+  writeText(state, 4, 21, "Bitte  gewünschte  Werte  eingeben oder");
+  writeText(state, 5, 21, "vorgegebene Werte mit ENTER übernehemen");
+}
+
+bool editName(ProgramState& state) {
+  selectNormal(state);
+  writeText(state, 8, kTextColumn, "Formularname : ");
+  hintBar(state, "ESC:Abbruch              max 16 Zeichen, Groß-/Kleinschrift und Umlaute möglich");
+  std::string name = state.header.formName;
+  // A name must start with a printable character: blanks and control
+  // characters in front are sent back.
+  do {
+    if (!frame::editDialogField(state, 8, 33, name)) return false;
+  } while (static_cast<unsigned char>(name[0]) < 33);
+  state.header.formName = name;
+  return true;
+}
+
+bool editDrive(ProgramState& state, FormDialogMode mode) {
+  selectNormal(state);
+  writeText(state, 10, kTextColumn, "Diskettenlaufwerk für Daten (A-F) : ");
+  hintBar(state, "Auf dem angegebenen Diskettenlaufwerk werden Ihre Formular-Entwürfe gesichert");
+  if (mode == FormDialogMode::change) {
+    // A form stays on the drive it was loaded from.
+    selectNormal(state);
+    state.screen.writeAt(10, 55, std::string(1, state.dataDrive));
+  } else {
+    std::string drive(1, state.dataDrive);
+    for (;;) {
+      if (!frame::editDialogField(state, 10, 55, drive)) return false;
+      drive[0] = upperCase(drive[0]);
+      state.screen.writeAt(10, 55, drive);  // shown as it is taken
+      if (isDriveLetter(drive[0])) break;
+    }
+    state.dataDrive = drive[0];
+  }
+  hintBar(state, "");
+  return true;
+}
+
+bool editPageCount(ProgramState& state) {
+  selectNormal(state);
+  writeText(state, 12, kTextColumn, "Seitenanzahl : ");
+  std::string count = digitField(state.header.pageCount);
+  do {
+    if (!frame::editDialogField(state, 12, 33, count)) return false;
+  } while (frame::leadingNumber(count) < 1);
+  state.header.pageCount = static_cast<int>(frame::leadingNumber(count));
+  return true;
+}
+
+bool editKind(ProgramState& state) {
+  const auto& c = state.colours;
+  selectNormal(state);
+  writeText(state, 14, kTextColumn, "--------------------------------------------");
+  writeText(state, 16, kTextColumn, "1. Gedrucktes Formular, zB. Behördenvordruck");
+  writeText(state, 19, kTextColumn, "2. Eigener Formular-Entwurf auf Leerblatt");
+  for (const auto& [row, word] : {std::pair{17, "nicht"}, std::pair{20, "mit"}}) {
+    selectNormal(state);
+    writeText(state, row, kTextColumn, "   (Formulartexte werden ");
+    state.screen.setColours(c.frameColour, c.background);
+    state.screen.write(word);
+    selectNormal(state);
+    state.screen.write(" ausgedruckt)");
+  }
+  writeText(state, 22, 21, "1 oder 2 eingeben : ");
+  std::string kind = digitField(state.header.formKind);
+  do {
+    if (!frame::editDialogField(state, 22, 41, kind)) return false;
+  } while (kind != "1" && kind != "2");
+  state.header.formKind = kind[0] - '0';
+  return true;
+}
+
+}  // namespace
+
+char askDataDrive(ProgramState& state) {
+  frame::clearRows(state, 13, 25);
+  selectNormal(state);
+  state.screen.writeAt(25, 1, std::string(80, ' '));
+  selectInverse(state);
+  writeText(state, 25, 1, "ESC=Abbruch");
+  writeText(state, 25, 14, "In welchem Disk-Laufwerk befinden sich die FORMULAR-Dateien (A-F) ?");
+  for (;;) {
+    const auto key = state.console.waitKey();
+    if (key.extended) continue;
+    if (key.code == platform::keycode::escape) {
+      state.cancelFlag = 'j';
+      return ' ';
+    }
+    const char letter = upperCase(static_cast<char>(key.code));
+    if (!isDriveLetter(letter)) continue;
+    state.dataDrive = letter;
+    frame::clearRows(state, 25, 25);
+    frame::showWaitMessage(state, 25, 0);
+    return letter;
+  }
+}
+
+void formDialog(ProgramState& state, FormDialogMode mode) {
+  state.editor.numericInput = false;
+  do {
+    drawTitle(state);
+    if (!editName(state)) return;
+    if (!editDrive(state, mode)) return;
+    if (mode == FormDialogMode::newForm && !editPageCount(state)) return;
+    if (!editKind(state)) return;
+  } while (!frame::allEntriesConfirmed(state));
+}
+
+}  // namespace storage

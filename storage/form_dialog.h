@@ -1,0 +1,21 @@
+#pragma once
+// The questions that come before a form is created, loaded or changed: the
+// data drive, and the dialog of name, drive, page count and kind.
+#include "frame/state.h"
+
+namespace storage {
+
+// Row 25 asks for the drive (A to F). Returns the letter, also kept in
+// state.dataDrive; ESC returns ' ' and sets cancelFlag.
+char askDataDrive(frame::ProgramState& state);
+
+enum class FormDialogMode {
+  newForm,  // name, drive, page count and kind
+  change,   // the form stays on its drive and keeps its pages
+};
+
+// Edits formName, dataDrive (new mode), pageCount (new mode) and formKind
+// until the user confirms them; ESC in any field sets cancelFlag.
+void formDialog(frame::ProgramState& state, FormDialogMode mode);
+
+}  // namespace storage

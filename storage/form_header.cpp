@@ -1,0 +1,187 @@
+#include "storage/form_header.h"
+
+#include <algorithm>
+#include <span>
+
+#include "frame/text.h"
+#include "storage/field_scan.h"
+#include "storage/form_directory.h"
+#include "storage/form_files.h"
+
+namespace storage {
+namespace {
+
+constexpr long kRecordOverhead = 22;
+constexpr std::string_view kFileExtensions[] = {".TXT", ".DAT", ".PCH"};
+
+// Where each field lies in the block.
+struct Offsets {
+  static constexpr std::size_t formName = 0, printStartCode1 = 16, printStartCode2 = 18, printStartCode3 = 21,
+                               pageCount = 24, feedMode = 26, reverseFeedFirstCopy = 27, printQuality = 28,
+                               paperHeightMm = 29, paperWidthMm = 32, startLineFeeds = 35, spareDigit = 36, pitch = 37,
+                               formKind = 38, rowsPerPage = 39, columnsPerRow = 41, lineSpacing72 = 43,
+                               initPrinter = 45, paperEndSensorOff = 46, formFeedAfter = 47, reverseFeedLines = 48,
+                               sheetFeederCode = 49, macroText = 50, macroLabel = 350, recordLength = 489,
+                               lineEnd = 498;
+};
+constexpr std::size_t kRecordLengthWidth = 9;
+constexpr std::size_t kRecordLengthDigits = 8;  // the ninth character is never read
+
+// A stored number: blanks before it skipped, then its digits; no digits is 0.
+long storedNumber(std::string_view field) {
+  std::size_t i = field.find_first_not_of(' ');
+  long value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = value * 10 + (field[i] - '0');
+  return value;
+}
+
+class Block {
+ public:
+  explicit Block(std::string bytes) : bytes_(std::move(bytes)) { bytes_.resize(kHeaderBytes, ' '); }
+
+  void put(std::size_t offset, std::size_t width, std::string_view text) {
+    bytes_.replace(offset, width, frame::padded(text, width));
+  }
+  void put(std::size_t offset, std::size_t width, long number) { put(offset, width, std::to_string(number)); }
+  std::string text(std::size_t offset, std::size_t width) const { return bytes_.substr(offset, width); }
+  int number(std::size_t offset, std::size_t width) const {
+    return static_cast<int>(storedNumber(text(offset, width)));
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// The trailing digits of a base name: the form number ("rechn4" gives 4).
+std::string numberDigitsOf(std::string_view baseName) {
+  std::size_t start = baseName.size();
+  while (start > 0 && baseName[start - 1] >= '0' && baseName[start - 1] <= '9') --start;
+  return std::string(baseName.substr(start));
+}
+
+std::string upperCase(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+}  // namespace
+
+std::string headerFileName(const frame::ProgramState& state) {
+  return formFileName(state.dataDrive, state.formBaseName, ".DAT");
+}
+
+std::string buildHeaderBlock(const frame::FormHeader& h) {
+  using O = Offsets;
+  Block block("");
+  block.put(O::formName, 16, h.formName);
+  block.put(O::printStartCode1, 2, h.printStartCode1);
+  block.put(O::printStartCode2, 3, h.printStartCode2);
+  block.put(O::printStartCode3, 1, h.printStartCode3);
+  block.put(O::pageCount, 1, h.pageCount);
+  block.put(O::feedMode, 1, h.feedMode);
+  block.put(O::reverseFeedFirstCopy, 1, h.reverseFeedLines);
+  block.put(O::printQuality, 1, h.printQuality);
+  block.put(O::paperHeightMm, 3, h.paperHeightMm);
+  block.put(O::paperWidthMm, 3, h.paperWidthMm);
+  block.put(O::startLineFeeds, 1, h.startLineFeeds);
+  block.put(O::spareDigit, 1, h.spareDigit);
+  block.put(O::pitch, 1, h.pitch);
+  block.put(O::formKind, 1, h.formKind);
+  block.put(O::rowsPerPage, 2, h.rowsPerPage);
+  block.put(O::columnsPerRow, 2, h.columnsPerRow);
+  block.put(O::lineSpacing72, 2, h.lineSpacing72);
+  block.put(O::initPrinter, 1, h.initPrinter);
+  block.put(O::paperEndSensorOff, 1, h.paperEndSensorOff);
+  block.put(O::formFeedAfter, 1, h.formFeedAfter);
+  block.put(O::reverseFeedLines, 1, h.reverseFeedLines);
+  block.put(O::sheetFeederCode, 1, h.sheetFeederCode);
+  for (std::size_t key = 0; key < frame::kMacroKeys; ++key) {
+    block.put(O::macroText + key * frame::kMacroTextWidth, frame::kMacroTextWidth, h.macroText[key]);
+    block.put(O::macroLabel + key * frame::kMacroLabelWidth, frame::kMacroLabelWidth, h.macroLabel[key]);
+  }
+  block.put(O::recordLength, kRecordLengthWidth, h.recordLength);
+  block.put(O::lineEnd, 2, "\r\n");
+  return block.bytes();
+}
+
+frame::FormHeader parseHeaderBlock(std::string_view bytes) {
+  using O = Offsets;
+  const Block block(std::string(bytes.substr(0, kHeaderBytes)));
+  frame::FormHeader h;
+  h.formName = block.text(O::formName, 16);
+  h.printStartCode1 = block.text(O::printStartCode1, 2);
+  h.printStartCode2 = block.text(O::printStartCode2, 3);
+  h.printStartCode3 = block.text(O::printStartCode3, 1);
+  h.pageCount = block.number(O::pageCount, 1);
+  h.feedMode = block.text(O::feedMode, 1);
+  h.printQuality = block.text(O::printQuality, 1);
+  h.paperHeightMm = block.number(O::paperHeightMm, 3);
+  h.paperWidthMm = block.number(O::paperWidthMm, 3);
+  h.startLineFeeds = block.number(O::startLineFeeds, 1);
+  h.spareDigit = block.number(O::spareDigit, 1);
+  h.pitch = block.text(O::pitch, 1);
+  h.formKind = block.number(O::formKind, 1);
+  h.rowsPerPage = block.number(O::rowsPerPage, 2);
+  h.columnsPerRow = block.number(O::columnsPerRow, 2);
+  h.lineSpacing72 = block.number(O::lineSpacing72, 2);
+  h.initPrinter = block.text(O::initPrinter, 1);
+  h.paperEndSensorOff = block.text(O::paperEndSensorOff, 1);
+  h.formFeedAfter = block.text(O::formFeedAfter, 1);
+  h.reverseFeedLines = block.number(O::reverseFeedLines, 1);  // the second copy is the one that counts
+  h.sheetFeederCode = block.text(O::sheetFeederCode, 1);
+  for (std::size_t key = 0; key < frame::kMacroKeys; ++key) {
+    h.macroText[key] = block.text(O::macroText + key * frame::kMacroTextWidth, frame::kMacroTextWidth);
+    h.macroLabel[key] = block.text(O::macroLabel + key * frame::kMacroLabelWidth, frame::kMacroLabelWidth);
+  }
+  h.recordLength = block.number(O::recordLength, kRecordLengthDigits);
+  return h;
+}
+
+long computeRecordLength(frame::ProgramState& state) {
+  const std::string layout = layoutFileName(state);
+  if (!state.files.exists(layout)) return kRecordOverhead;
+  long widths = 0;
+  for (const auto& field : scanFields(state, layout)) widths += field.width;
+  // S + S/10 + 22 to the nearest whole number, a half going up.
+  return (11 * widths + 10 * kRecordOverhead + 5) / 10;
+}
+
+void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
+  state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
+  rewriteEntry(state, listNumber, state.header.formName, formNumber);
+  if (!hasRecords) state.header.recordLength = computeRecordLength(state);
+  state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header));
+}
+
+std::uint64_t readFormHeader(frame::ProgramState& state) {
+  const std::string name = headerFileName(state);
+  std::uint64_t length = 0;
+  if (!state.files.length(name, length).ok()) return 0;  // skipped: the header stays as it was
+  std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeaderBytes)), ' ');
+  if (!block.empty()) block.resize(state.files.readAt(name, 0, std::span(block)).count);
+  std::string formName = state.header.formName;
+  if (state.listNumber >= 1) formName = readEntry(state, state.listNumber).name;
+  state.header = parseHeaderBlock(block);
+  state.header.formName = formName;
+  return length;
+}
+
+void renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
+  const std::string newBaseName = fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
+  const std::string oldName = std::string(1, state.dataDrive) + ":" + std::string(oldBaseName);
+  const std::string newName = std::string(1, state.dataDrive) + ":" + newBaseName;
+  if (upperCase(oldName) == upperCase(newName)) return;
+  // A missing layout or header file is passed over by the error policy; a
+  // form without records has no record file at all.
+  for (const auto extension : kFileExtensions) {
+    const std::string from = formFileName(state.dataDrive, oldBaseName, extension);
+    if (extension == ".PCH" && !state.files.exists(from)) continue;
+    state.files.rename(from, formFileName(state.dataDrive, newBaseName, extension));
+  }
+  state.formBaseName = newBaseName;
+}
+
+}  // namespace storage

@@ -1,0 +1,45 @@
+#pragma once
+// The form header: the 500-byte block at the start of a form's header file
+// (base name + ".DAT"), followed there by the record index. Texts are CP437,
+// numbers decimal digits left-aligned and blank-padded, the block ends with
+// CR LF.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/state.h"
+
+namespace storage {
+
+constexpr std::size_t kHeaderBytes = 500;
+
+// "X:" + base name + ".DAT" of the current form.
+std::string headerFileName(const frame::ProgramState& state);
+
+// The header block of a form, exactly 500 bytes.
+std::string buildHeaderBlock(const frame::FormHeader& header);
+// The fields of a block; a short block (older version) has its missing
+// bytes read as blanks, so absent texts are blank and absent numbers 0.
+frame::FormHeader parseHeaderBlock(std::string_view block);
+
+// Bytes per record of the current form's layout: the field widths S summed
+// over all pages, S + S/10 + 22, an exact half going up. 22 without fields
+// or without a layout file (which is not created by asking).
+long computeRecordLength(frame::ProgramState& state);
+
+// Gives the current form the base name of its name and formNumber, writes
+// its directory entry, the record length when it has no records yet, and
+// the header block at offset 0. Bytes after the block are left as they are.
+void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
+
+// Reads the header block of the current form (state.formBaseName) into
+// state.header and returns the header file's length: more than 500 bytes
+// means records exist, fewer an older version. The name comes from the
+// directory entry of state.listNumber.
+std::uint64_t readFormHeader(frame::ProgramState& state);
+
+// After the form's name changed: its files get the base name of the new
+// name with the old form number. Missing files are passed over.
+void renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName);
+
+}  // namespace storage

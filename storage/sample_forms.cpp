@@ -1,0 +1,110 @@
+#include "storage/sample_forms.h"
+
+#include <vector>
+
+#include "frame/text.h"
+#include "printing/page_geometry.h"
+#include "storage/form_directory.h"
+#include "storage/form_files.h"
+#include "storage/form_header.h"
+
+namespace storage {
+namespace {
+
+struct SampleForm {
+  const char* name;
+  int formKind;
+  int paperHeightMm;
+  std::vector<const char*> rows;  // page 1 from row 1, UTF-8
+  std::vector<std::pair<const char*, const char*>> macros;  // F5 onwards: label, text
+};
+
+const SampleForm kInvoice{
+    "Rechnung",
+    2,
+    297,
+    {
+        "",
+        "  »Firma                        «",
+        "  »Straße                       «",
+        "  »PLZ Ort                      «",
+        "",
+        "",
+        "  »Empfänger                    «",
+        "  »Straße                       «",
+        "  »PLZ Ort                      «",
+        "",
+        "                                                  Datum: » TT.MM.JJ«",
+        "",
+        "  ☺R E C H N U N G☺   Nr. »        «",
+        "",
+        "  ╔════╤══════════════════════════════════╤════════════╤═════════════╗",
+        "  ║Pos.│ Bezeichnung                      │ Menge      │ Betrag EUR  ║",
+        "  ╟────┼──────────────────────────────────┼────────────┼─────────────╢",
+        "  ║  1 │»                                «│»^      ,  «│»#a      ,  «║",
+        "  ║  2 │»                                «│»^      ,  «│»#b      ,  «║",
+        "  ║  3 │»                                «│»^      ,  «│»#c      ,  «║",
+        "  ╟────┴──────────────────────────────────┴────────────┼─────────────╢",
+        "  ║                                          Summe EUR │»°a+b+c  ,  «║",
+        "  ╚════════════════════════════════════════════════════╧═════════════╝",
+        "",
+        "  Zahlbar innerhalb von 14 Tagen ohne Abzug.",
+        "",
+        "  Mit freundlichen Grüßen",
+        "",
+        "  »                             «",
+    },
+    {{"Gruß", "Mit freundlichen Grüßen"}, {"Zahlung", "Betrag dankend erhalten."}},
+};
+
+const SampleForm kExample{
+    "Beispiel",
+    1,
+    305,
+    {
+        "",
+        "",
+        "",
+        "     »Name                       «",
+        "     »Vorname                    «",
+        "",
+        "     »Geburtsdatum «        » Tag. Monat Jahr  «",
+        "",
+        "     »Unterschrift               «",
+    },
+    {},
+};
+
+void writeSample(frame::ProgramState& state, char drive, const SampleForm& sample) {
+  state.header = frame::FormHeader{};
+  auto& header = state.header;
+  header.formName = frame::padded(frame::cp(sample.name), 16);
+  header.formKind = sample.formKind;
+  header.paperHeightMm = sample.paperHeightMm;
+  header.rowsPerPage = printing::rowsForHeight(header.paperHeightMm, header.lineSpacing72);
+  header.columnsPerRow = printing::columnsForWidth(header.paperWidthMm, header.pitch == "E");
+  for (std::size_t i = 0; i < sample.macros.size(); ++i) {
+    header.macroLabel[i] = frame::padded(frame::cp(sample.macros[i].first), frame::kMacroLabelWidth);
+    header.macroText[i] = frame::padded(frame::cp(sample.macros[i].second), frame::kMacroTextWidth);
+  }
+  state.dataDrive = drive;
+  const NewForm form = addForm(state, header.formName);
+  state.formBaseName = form.baseName;
+  state.listNumber = form.listNumber;
+  createLayoutFile(state);
+  state.currentPage = 1;
+  state.pageBuffer.clear();
+  for (std::size_t row = 0; row < sample.rows.size(); ++row)
+    state.pageBuffer.setRow(static_cast<int>(row) + 1, frame::cp(sample.rows[row]));
+  saveDesignPage(state);
+  writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
+}
+
+}  // namespace
+
+void writeSampleForms(frame::ProgramState& state, char drive) {
+  writeSample(state, drive, kInvoice);
+  writeSample(state, drive, kExample);
+}
+
+}  // namespace storage

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame/file_access.h"
+#include "frame/state.h"
+#include "support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The user at the printer: each key wait notes row 25 and then puts the
+// fault right, as a user would before pressing the key.
+class UserAtThePrinter final : public platform::Console {
+ public:
+  explicit UserAtThePrinter(std::function<void()> fix) : fix_(std::move(fix)) {}
+  platform::Key waitKey() override {
+    rowsAtKeys.push_back(screen().rowText(25));
+    fix_();
+    return platform::Key::character(' ');
+  }
+  std::optional<platform::Key> pollKey() override { return std::nullopt; }
+  void pauseTicks(int) override {}
+  void pauseSeconds(double) override {}
+  void beep() override { ++beeps; }
+  platform::Date today() override { return {}; }
+  int displayKind() const override { return 2; }
+
+  std::vector<std::string> rowsAtKeys;
+  int beeps = 0;
+
+ private:
+  std::function<void()> fix_;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Printing {
+  explicit Printing(const std::string& target, std::function<void()> fix)
+      : console(std::move(fix)), port(target), policy(console, colours), output(port, policy) {}
+  UserAtThePrinter console;
+  platform::PrinterPort port;
+  frame::ColourScheme colours;
+  frame::ErrorPolicy policy;
+  frame::PrinterOutput output;
+};
+
+const std::string kNotReady = "Drucker ist nicht bereit ! Bitte Fehler beseitigen und Taste drücken !";
+
+TEST(PrinterOutput, MissingDeviceIsReportedAndTheOutputArrivesOnceAfterTheKey) {
+  testing_support::TempDirectory dir;
+  const auto device = dir.path() / "usb" / "lp0";
+  Printing printing(device.string(), [&] { fs::create_directories(device.parent_path()); });
+
+  EXPECT_TRUE(printing.output.send("\x1b@first line\r\n"));
+  EXPECT_TRUE(printing.output.send("second line\r\n"));
+  EXPECT_TRUE(printing.output.endJob());
+
+  ASSERT_EQ(printing.console.rowsAtKeys.size(), 1u);
+  EXPECT_EQ(printing.console.rowsAtKeys[0].substr(0, kNotReady.size() + 1), kNotReady + " ");
+  EXPECT_EQ(printing.console.beeps, 3);
+  EXPECT_EQ(readFile(device), "\x1b@first line\r\nsecond line\r\n");
+  EXPECT_EQ(printing.console.screen().rowText(25), std::string(80, ' '));
+}
+
+// A device that takes part of the bytes and then fails: only the rest is
+// sent again.
+TEST(PrinterOutput, PartlyWrittenOutputIsContinuedNotRepeated) {
+  testing_support::TempDirectory dir;
+  const auto device = dir.path() / "lp0";
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, nullptr), 0);
+  rlimit original{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+  rlimit small = original;
+  small.rlim_cur = 10;
+  Printing printing(device.string(), [&] { ::setrlimit(RLIMIT_FSIZE, &original); });
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  const std::string bytes = "0123456789abcdefghijklmno";
+  const bool sent = printing.output.send(bytes);
+  ::setrlimit(RLIMIT_FSIZE, &original);
+  EXPECT_TRUE(sent);
+  printing.output.endJob();
+  EXPECT_EQ(printing.console.rowsAtKeys.size(), 1u);
+  EXPECT_EQ(readFile(device), bytes);
+}
+
+TEST(PrinterOutput, FailingPrintCommandIsReportedAndTheRunSentOnceMore) {
+  testing_support::TempDirectory dir;
+  const auto spool = dir.path() / "spool";
+  Printing printing("|cat > '" + (spool / "job").string() + "'", [&] { fs::create_directory(spool); });
+
+  EXPECT_TRUE(printing.output.send("one print run"));
+  EXPECT_TRUE(printing.console.rowsAtKeys.empty());
+  EXPECT_TRUE(printing.output.endJob());
+
+  ASSERT_EQ(printing.console.rowsAtKeys.size(), 1u);
+  EXPECT_EQ(printing.console.rowsAtKeys[0].substr(0, kNotReady.size()), kNotReady);
+  EXPECT_EQ(readFile(spool / "job"), "one print run");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "platform/printer_port.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DosError;
+using platform::PrinterPort;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::span<const std::uint8_t> asBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(PrinterPort, PathIsAppendedToUnchanged) {
+  testing_support::TempDirectory dir;
+  const auto path = dir.path() / "lp0";
+  std::ofstream(path) << "earlier\n";
+  PrinterPort port(path.string());
+  const std::string bytes("a\r\n\x1b\x00\xff\n", 7);
+  EXPECT_TRUE(port.send(asBytes(bytes)).ok());
+  EXPECT_TRUE(port.send(asBytes("b")).ok());
+  EXPECT_TRUE(port.endJob().ok());
+  EXPECT_EQ(readFile(path), "earlier\n" + bytes + "b");
+}
+
+TEST(PrinterPort, PathThatCannotBeOpenedIsNotReady) {
+  testing_support::TempDirectory dir;
+  for (const auto& target : {dir.path() / "missing" / "lp0", dir.path()}) {
+    PrinterPort port(target.string());
+    const auto result = port.send(asBytes("abc"));
+    EXPECT_EQ(result.error, DosError::printerNotReady) << target;
+    EXPECT_EQ(result.count, 0u);
+  }
+}
+
+TEST(PrinterPort, MissingDeviceIsNotCreated) {
+  const fs::path device = "/dev/belegix-test-printer-" + std::to_string(::getpid());
+  PrinterPort port(device.string());
+  EXPECT_EQ(port.send(asBytes("abc")).error, DosError::printerNotReady);
+  EXPECT_FALSE(fs::exists(device));
+  std::error_code ignored;
+  fs::remove(device, ignored);
+}
+
+TEST(PrinterPort, CommandGetsOneRunPerJob) {
+  testing_support::TempDirectory dir;
+  const auto out = dir.path() / "out";
+  const auto runs = dir.path() / "runs";
+  PrinterPort port("|cat >> '" + out.string() + "'; echo run >> '" + runs.string() + "'");
+  EXPECT_TRUE(port.send(asBytes("first ")).ok());
+  EXPECT_TRUE(port.send(asBytes("run\n")).ok());
+  EXPECT_FALSE(fs::exists(out));  // nothing goes out before the run ends
+  EXPECT_TRUE(port.endJob().ok());
+  EXPECT_TRUE(port.endJob().ok());  // an empty run starts no job
+  EXPECT_TRUE(port.send(asBytes("second\n")).ok());
+  EXPECT_TRUE(port.endJob().ok());
+  EXPECT_EQ(readFile(out), "first run\nsecond\n");
+  EXPECT_EQ(readFile(runs), "run\nrun\n");
+  EXPECT_EQ(port.jobsEnded(), 2);
+}
+
+TEST(PrinterPort, FailingCommandKeepsTheRunForTheRetry) {
+  testing_support::TempDirectory dir;
+  const auto later = dir.path() / "later";
+  PrinterPort port("|cat > '" + (later / "out").string() + "'");
+  EXPECT_TRUE(port.send(asBytes("whole run")).ok());
+  EXPECT_EQ(port.endJob().error, DosError::printerNotReady);
+  fs::create_directory(later);
+  EXPECT_TRUE(port.endJob().ok());
+  EXPECT_EQ(readFile(later / "out"), "whole run");
+  EXPECT_EQ(PrinterPort("|exit 3").send(asBytes("x")).error, DosError::none);
+  PrinterPort missing("|no-such-command-anywhere");
+  missing.send(asBytes("x"));
+  EXPECT_EQ(missing.endJob().error, DosError::printerNotReady);
+}
+
+TEST(PrinterPort, CommandThatStopsReadingEarlyDecidesByItsExitStatus) {
+  PrinterPort port("|head -c 1 > /dev/null");
+  const std::string big(1 << 20, 'x');  // more than a pipe holds
+  port.send(asBytes(big));
+  EXPECT_TRUE(port.endJob().ok());
+}
+
+TEST(PrinterPort, TargetFromTheEnvironment) {
+  ::unsetenv("BELEGIX_PRINTER");
+  EXPECT_EQ(PrinterPort::fromEnvironment().target(), "LPT1.PRN");
+  ::setenv("BELEGIX_PRINTER", "|lp -o raw", 1);
+  EXPECT_EQ(PrinterPort::fromEnvironment().target(), "|lp -o raw");
+  ::unsetenv("BELEGIX_PRINTER");
+}
+
+}  // namespace

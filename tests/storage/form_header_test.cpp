@@ -1,0 +1,275 @@
+#include "storage/form_header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/text.h"
+#include "storage/form_directory.h"
+#include "support/test_machine.h"
+
+namespace storage {
+namespace {
+
+using frame::cp;
+using frame::padded;
+using testing_support::TestMachine;
+
+// Every field away from its default.
+frame::FormHeader everyFieldSet() {
+  frame::FormHeader h;
+  h.formName = cp("Überweisung 4711");
+  h.pageCount = 3;
+  h.formKind = 2;
+  h.paperHeightMm = 297;
+  h.paperWidthMm = 148;
+  h.feedMode = "T";
+  h.initPrinter = "N";
+  h.paperEndSensorOff = "J";
+  h.formFeedAfter = "J";
+  h.printQuality = "N";
+  h.pitch = "E";
+  h.lineSpacing72 = 9;
+  h.reverseFeedLines = 4;
+  h.rowsPerPage = 66;
+  h.columnsPerRow = 67;
+  h.startLineFeeds = 2;
+  h.spareDigit = 5;
+  h.printStartCode1 = "27";
+  h.printStartCode2 = "120";
+  h.printStartCode3 = "7";
+  h.sheetFeederCode = "1";
+  for (int key = 0; key < frame::kMacroKeys; ++key) {
+    h.macroLabel[key] = padded(cp("Täste F") + std::to_string(5 + key), 11);
+    h.macroText[key] = padded("Text " + std::to_string(5 + key) + std::string(40, char('a' + key)), 50);
+  }
+  h.recordLength = 1234;
+  return h;
+}
+
+TEST(FormHeaderBlock, GoldenBlockOfAHeaderWithEveryFieldSet) {
+  const frame::FormHeader header = everyFieldSet();
+  std::string expected = cp("Überweisung 4711");  // 0
+  expected += "27";                               // 16 print start code 1
+  expected += "120";                              // 18 print start code 2
+  expected += "7";                                // 21 print start code 3
+  expected += "  ";                               // 22
+  expected += "3";                                // 24 page count
+  expected += " ";                                // 25
+  expected += "T";                                // 26 feed mode
+  expected += "4";                                // 27 reverse feed, first copy
+  expected += "N";                                // 28 print quality
+  expected += "297";                              // 29 paper height
+  expected += "148";                              // 32 paper width
+  expected += "2";                                // 35 start line feeds
+  expected += "5";                                // 36 spare digit
+  expected += "E";                                // 37 pitch
+  expected += "2";                                // 38 form kind
+  expected += "66";                               // 39 rows per page
+  expected += "67";                               // 41 columns per row
+  expected += "9 ";                               // 43 line spacing, left-aligned
+  expected += "NJJ";                              // 45 init printer, paper-end sensor, form feed after
+  expected += "4";                                // 48 reverse feed, the copy that is read
+  expected += "1";                                // 49 sheet feeder code
+  ASSERT_EQ(expected.size(), 50u);
+  for (const auto& text : header.macroText) expected += text;
+  ASSERT_EQ(expected.size(), 350u);
+  for (const auto& label : header.macroLabel) expected += label;
+  ASSERT_EQ(expected.size(), 416u);
+  expected += std::string(73, ' ');
+  expected += "1234     ";  // 489 record length
+  expected += "\r\n";       // 498
+
+  const std::string block = buildHeaderBlock(header);
+  ASSERT_EQ(block.size(), 500u);
+  EXPECT_EQ(block, expected);
+  EXPECT_EQ(parseHeaderBlock(block), header);
+}
+
+TEST(FormHeaderBlock, DefaultsAndOverlongTexts) {
+  frame::FormHeader header;
+  header.formName = "Ein Name, der zu lang ist";
+  header.macroLabel[0] = std::string(20, 'L');
+  const std::string block = buildHeaderBlock(header);
+  ASSERT_EQ(block.size(), 500u);
+  EXPECT_EQ(block.substr(0, 16), "Ein Name, der zu");
+  EXPECT_EQ(block.substr(16, 34), std::string(8, ' ') + "1 E0D30521000P1997712JNN0 ");
+  EXPECT_EQ(block.substr(350, 11), std::string(11, 'L'));
+  EXPECT_EQ(block.substr(361, 11), std::string(11, ' '));
+  EXPECT_EQ(block.substr(489, 11), "22       \r\n");
+}
+
+TEST(FormHeaderBlock, NumbersAreReadByTheirLeadingDigits) {
+  std::string block = buildHeaderBlock(frame::FormHeader{});
+  block.replace(29, 3, " 8x");  // paper height: blank skipped, stops at x
+  block.replace(39, 2, "  ");   // rows per page: empty gives 0
+  block.replace(43, 2, "x1");   // line spacing: no leading digit
+  block.replace(27, 1, "7");    // the first copy of the reverse feed is not read
+  block.replace(48, 1, "3");
+  block.replace(489, 9, "   41 9  ");  // record length: blanks skipped, the ninth character never read
+  const auto header = parseHeaderBlock(block);
+  EXPECT_EQ(header.paperHeightMm, 8);
+  EXPECT_EQ(header.rowsPerPage, 0);
+  EXPECT_EQ(header.lineSpacing72, 0);
+  EXPECT_EQ(header.reverseFeedLines, 3);
+  EXPECT_EQ(header.recordLength, 41);
+
+  block.replace(489, 9, "12345678X");
+  EXPECT_EQ(parseHeaderBlock(block).recordLength, 12345678);
+  block.replace(489, 9, "123456789");
+  EXPECT_EQ(parseHeaderBlock(block).recordLength, 12345678);
+}
+
+TEST(FormHeaderBlock, AShortOlderBlockReadsItsAbsentFieldsAsBlanksAndZero) {
+  const std::string full = buildHeaderBlock(everyFieldSet());
+  const auto header = parseHeaderBlock(full.substr(0, 416));
+  EXPECT_EQ(header.macroLabel[5], everyFieldSet().macroLabel[5]);
+  EXPECT_EQ(header.recordLength, 0);
+  const auto shorter = parseHeaderBlock(full.substr(0, 30));
+  EXPECT_EQ(shorter.printQuality, "N");
+  EXPECT_EQ(shorter.paperHeightMm, 2);  // "2" of "297" is all there is
+  EXPECT_EQ(shorter.pitch, " ");
+  EXPECT_EQ(shorter.rowsPerPage, 0);
+  EXPECT_EQ(shorter.macroText[0], std::string(50, ' '));
+}
+
+class FormHeaderFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state().dataDrive = 'A';
+    state().header.formName = padded("Rechnung 1990", 16);
+  }
+  frame::ProgramState& state() { return *machine.state; }
+  std::string fileOnA(const std::string& name) const { return machine.readFile(machine.dir('A') / name); }
+  bool existsOnA(const std::string& name) const { return testing_support::fs::exists(machine.dir('A') / name); }
+  // A layout of the given rows (one page per group) on a grid of 3 x 20.
+  void writeLayout(const std::string& baseName, const std::vector<std::string>& rows) {
+    state().header.rowsPerPage = 3;
+    state().header.columnsPerRow = 20;
+    state().header.pageCount = static_cast<int>((rows.size() + 2) / 3);
+    std::string bytes;
+    for (const auto& row : rows) bytes += padded(cp(row), 20);
+    bytes.resize(static_cast<std::size_t>(state().header.pageCount) * 60, ' ');
+    machine.writeFile(machine.dir('A') / (baseName + ".TXT"), bytes);
+  }
+  TestMachine machine;
+};
+
+TEST_F(FormHeaderFiles, RecordLengthFromTheFieldWidthsOfAllPages) {
+  const struct {
+    const char* what;
+    std::vector<std::string> rows;
+    long expected;
+  } cases[] = {
+      // 18 + 1.8 + 22 = 41.8
+      {"widths 12 and 6 on one row", {"»1234567890« »#1ab«"}, 42},
+      // 15 + 1.5 + 22 = 38.5: the half goes up
+      {"widths 9 and 6 on two pages", {"»1234567«", "", "", "  »abcd«"}, 39},
+      {"no fields", {"Nur Text « ohne Feld", "", ""}, 22},
+  };
+  for (const auto& c : cases) {
+    writeLayout("rechn1", c.rows);
+    state().formBaseName = "rechn1";
+    EXPECT_EQ(computeRecordLength(state()), c.expected) << c.what;
+  }
+}
+
+TEST_F(FormHeaderFiles, WithoutALayoutFileTheRecordLengthIs22AndNoFileAppears) {
+  state().formBaseName = "rechn1";
+  EXPECT_EQ(computeRecordLength(state()), 22);
+  EXPECT_FALSE(existsOnA("rechn1.TXT"));
+}
+
+TEST_F(FormHeaderFiles, WriteGivesEntryBaseNameRecordLengthAndLeavesTheRecordIndex) {
+  const NewForm form = addForm(state(), state().header.formName);
+  ASSERT_EQ(form.formNumber, 1);
+  writeLayout("rechn1", {"»1234567890« »#1ab«"});
+  const std::string index = "Kunde Meier     0    \r\nKunde Schulze   1    \r\n";
+  machine.writeFile(machine.dir('A') / "rechn1.DAT", std::string(500, '?') + index);
+
+  writeFormHeader(state(), form.listNumber, form.formNumber, /*hasRecords=*/false);
+  EXPECT_EQ(state().formBaseName, "rechn1");
+  EXPECT_EQ(state().header.recordLength, 42);
+  const std::string file = fileOnA("rechn1.DAT");
+  ASSERT_EQ(file.size(), 500 + index.size());
+  EXPECT_EQ(file.substr(0, 500), buildHeaderBlock(state().header));
+  EXPECT_EQ(file.substr(500), index);
+
+  // With records the stored length stays, whatever the layout says now.
+  state().header.recordLength = 60;
+  writeLayout("rechn1", {"»1«"});
+  writeFormHeader(state(), form.listNumber, form.formNumber, /*hasRecords=*/true);
+  EXPECT_EQ(fileOnA("rechn1.DAT").substr(489, 9), "60       ");
+  EXPECT_EQ(fileOnA("rechn1.DAT").substr(500), index);
+  const auto entry = readEntry(state(), form.listNumber);
+  EXPECT_EQ(entry.name, padded("Rechnung 1990", 16));
+  EXPECT_EQ(entry.baseName, "rechn1");
+}
+
+TEST_F(FormHeaderFiles, ReadReturnsTheLengthAndTakesTheNameFromTheDirectory) {
+  const NewForm form = addForm(state(), padded("Im Verzeichnis", 16));
+  state().formBaseName = form.baseName;
+  state().listNumber = form.listNumber;
+  frame::FormHeader stored = everyFieldSet();
+  std::string block = buildHeaderBlock(stored);
+  block.replace(27, 1, "8");  // only the second copy counts
+  machine.writeFile(machine.dir('A') / (form.baseName + ".DAT"), block + "record index");
+
+  EXPECT_EQ(readFormHeader(state()), 512u);
+  stored.formName = padded("Im Verzeichnis", 16);
+  EXPECT_EQ(state().header, stored);
+
+  machine.writeFile(machine.dir('A') / (form.baseName + ".DAT"), block.substr(0, 416));
+  EXPECT_EQ(readFormHeader(state()), 416u);
+  EXPECT_EQ(state().header.recordLength, 0);
+  EXPECT_EQ(state().header.formName, padded("Im Verzeichnis", 16));
+}
+
+TEST_F(FormHeaderFiles, RenameGivesAllThreeFilesTheNewCodeAndKeepsTheNumber) {
+  for (int form = 1; form <= 4; ++form) addForm(state(), padded(form == 4 ? "Rechnung" : "Andere", 16));
+  for (const char* extension : {".TXT", ".DAT", ".PCH"})
+    machine.writeFile(machine.dir('A') / (std::string("rechn4") + extension), std::string("content") + extension);
+  state().header.formName = padded("Angebot", 16);
+  renameFormFiles(state(), "rechn4");
+  for (const char* extension : {".TXT", ".DAT", ".PCH"}) {
+    EXPECT_FALSE(existsOnA(std::string("rechn4") + extension)) << extension;
+    EXPECT_EQ(fileOnA(std::string("angeb4") + extension), std::string("content") + extension);
+  }
+  EXPECT_EQ(state().formBaseName, "angeb4");
+  writeFormHeader(state(), 4, 4, /*hasRecords=*/true);
+  const auto entry = readEntry(state(), 4);
+  EXPECT_EQ(entry.name, padded("Angebot", 16));
+  EXPECT_EQ(entry.formNumber, 4);
+  EXPECT_EQ(entry.baseName, "angeb4");
+  EXPECT_EQ(readDirectoryHead(state()).count, 4);
+}
+
+TEST_F(FormHeaderFiles, RenameWithMissingFilesLeavesNothingToRename) {
+  machine.writeFile(machine.dir('A') / "rechn4.TXT", "layout");
+  machine.writeFile(machine.dir('A') / "rechn4.DAT", "header");
+  state().header.formName = padded("Angebot", 16);
+  renameFormFiles(state(), "rechn4");
+  EXPECT_EQ(fileOnA("angeb4.TXT"), "layout");
+  EXPECT_EQ(fileOnA("angeb4.DAT"), "header");
+  EXPECT_FALSE(existsOnA("angeb4.PCH"));
+  EXPECT_FALSE(existsOnA("rechn4.PCH"));
+
+  TestMachine empty;
+  empty.state->dataDrive = 'A';
+  empty.state->header.formName = padded("Angebot", 16);
+  renameFormFiles(*empty.state, "rechn4");
+  EXPECT_TRUE(testing_support::fs::is_empty(empty.dir('A')));
+}
+
+TEST_F(FormHeaderFiles, ANameWithTheSameCodeRenamesNothing) {
+  machine.writeFile(machine.dir('A') / "RECHN4.TXT", "layout");  // as the installer copies them
+  state().header.formName = padded("RECHNEN", 16);
+  renameFormFiles(state(), "RECHN4");
+  std::vector<std::string> names;
+  for (const auto& file : testing_support::fs::directory_iterator(machine.dir('A')))
+    names.push_back(file.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"RECHN4.TXT"});
+}
+
+}  // namespace
+}  // namespace storage

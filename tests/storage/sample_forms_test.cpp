@@ -1,0 +1,51 @@
+#include "storage/sample_forms.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/field_scan.h"
+#include "storage/form_directory.h"
+#include "storage/form_header.h"
+#include "support/test_machine.h"
+
+namespace storage {
+namespace {
+
+using testing_support::TestMachine;
+
+std::filesystem::path distDirectory() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dist";
+}
+
+TEST(SampleForms, TheShippedFilesAreWhatTheWritersProduce) {
+  TestMachine m;
+  writeSampleForms(*m.state, 'A');
+  for (const char* name : {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"}) {
+    const auto written = m.dos.resolve(std::string("A:") + name);
+    ASSERT_TRUE(std::filesystem::exists(written)) << name;
+    EXPECT_EQ(m.readFile(written), m.readFile(distDirectory() / name))
+        << "dist/" << name << " is out of date: run make_samples dist";
+  }
+}
+
+TEST(SampleForms, TheShippedFormsLoadWithTheirNamesGridAndFields) {
+  TestMachine m;
+  for (const auto& entry : std::filesystem::directory_iterator(distDirectory()))
+    std::filesystem::copy_file(entry.path(), m.dir('B') / entry.path().filename());
+  auto& state = *m.state;
+  state.dataDrive = 'B';
+  EXPECT_EQ(readDirectoryHead(state).count, 2);
+  const DirectoryEntry invoice = readEntry(state, 1);
+  EXPECT_EQ(invoice.name, "Rechnung        ");
+  EXPECT_EQ(invoice.baseName, "rechn1");
+  state.formBaseName = invoice.baseName;
+  EXPECT_EQ(readFormHeader(state), 500u);
+  EXPECT_EQ(state.header.formKind, 2);
+  EXPECT_EQ(state.header.rowsPerPage, 70);
+  EXPECT_EQ(state.header.columnsPerRow, 77);
+  const FieldList fields = scanFields(state, "B:rechn1.TXT");
+  EXPECT_EQ(fields.size(), 19u);  // 3 + 3 addresses, date, number, 3 x 3 items, sum, signature
+  EXPECT_EQ(readEntry(state, 2).baseName, "beisp2");
+}
+
+}  // namespace
+}  // namespace storage

@@ -1,0 +1,35 @@
+// Writes the sample forms of the distribution disk into a directory:
+//   make_samples DIR
+// The files get the upper-case names of the disk (FORMNAM.DAT, RECHN1.DAT,
+// ...); the program finds them in any case.
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/headless_console.h"
+#include "storage/sample_forms.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: make_samples DIR\n", stderr);
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  const fs::path directory = argv[1];
+  fs::create_directories(directory);
+  const fs::path work = directory / ".samples.tmp";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  platform::HeadlessConsole console;
+  platform::DosFiles dos(work, {{'A', work}});
+  auto printer = platform::PrinterPort::capturing();
+  frame::ProgramState state(console, dos, printer);
+  storage::writeSampleForms(state, 'A');
+  for (const auto& entry : fs::directory_iterator(work)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    fs::rename(entry.path(), directory / name);
+  }
+  fs::remove_all(work);
+  return 0;
+}
