@@ -48,9 +48,10 @@ struct Directory : ::testing::Test {
 
 TEST(FileCode, FollowsTheCaseAndLetterRules) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Rechnung 1990", "rechn"}, {"Ölöfen", "olofe"}, {"A 4", "ax4xx"},  {"#+- .!", "xxxxx"},
-      {"Maß", "masxx"},           {"ÄÖÜäöü", "aouao"}, {"Éclair", "xclai"}, {"ÑÅÇñåç", "xxxxx"},
-      {"", "xxxxx"},              {"BEISPIEL 2", "beisp"}, {"12345678", "12345"}, {"ab", "abxxx"},
+      {"Rechnung 1990", "rechn"}, {"Ölöfen", "olofe"},   {"A 4", "ax4xx"},
+      {"#+- .!", "xxxxx"},        {"Maß", "masxx"},      {"ÄÖÜäöü", "aouao"},
+      {"Éclair", "xclai"},        {"ÑÅÇñåç", "xxxxx"},   {"", "xxxxx"},
+      {"BEISPIEL 2", "beisp"},    {"12345678", "12345"}, {"ab", "abxxx"},
   };
   for (auto [name, code] : cases) EXPECT_EQ(fileCodeFromName(cp(name)), code) << name;
 }
@@ -135,8 +136,8 @@ TEST_F(Directory, TheListOfNinetySixFormsFillsRowsOneToTwentyFourExactly) {
       const int number = (row - 1) * 4 + item + 1;
       const int column = item * 20 + 1;
       const std::string digits = std::to_string(number);
-      EXPECT_EQ(machine.text(row, column, 20), std::string(3 - digits.size(), ' ') + digits + ":" +
-                                                   frame::padded("Form " + digits, 16));
+      EXPECT_EQ(machine.text(row, column, 20),
+                std::string(3 - digits.size(), ' ') + digits + ":" + frame::padded("Form " + digits, 16));
       EXPECT_EQ(state.screen.at(row, column).foreground, state.colours.frameColour);
       EXPECT_EQ(state.screen.at(row, column + 3).foreground, state.colours.frameColour);
       EXPECT_EQ(state.screen.at(row, column + 4).foreground, state.colours.formText);
@@ -227,7 +228,8 @@ TEST_F(Directory, DamagedDirectoriesListWhatTheyHoldAndGoOn) {
   for (const auto& c : cases) {
     store(c.bytes);
     EXPECT_EQ(listForms(state), c.listed) << c.what;
-    for (int number = 1; number <= c.listed; ++number) EXPECT_FALSE(readEntry(state, number).baseName.empty()) << c.what;
+    for (int number = 1; number <= c.listed; ++number)
+      EXPECT_FALSE(readEntry(state, number).baseName.empty()) << c.what;
   }
 }
 
@@ -236,8 +238,8 @@ TEST_F(Directory, AddingToADamagedDirectoryNeitherLeavesHolesNorReusesListedNumb
   const NewForm added = addForm(state, cp("Drei"));
   EXPECT_EQ(added.formNumber, 8);
   EXPECT_EQ(added.listNumber, 3);
-  EXPECT_EQ(onDisk(), head("8", "3") + unit("Eins", "einsx", "1") + unit("Zwei", "zweix", "7") +
-                          unit("Drei", "dreix", "8"));
+  EXPECT_EQ(onDisk(),
+            head("8", "3") + unit("Eins", "einsx", "1") + unit("Zwei", "zweix", "7") + unit("Drei", "dreix", "8"));
 }
 
 TEST_F(Directory, AnEntryCannotNameAFileOutsideTheDrive) {
@@ -320,8 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Fault{FileOperation::read, 0, false},
                                          Fault{FileOperation::remove, 0, true},  // the stale temporary file
                                          Fault{FileOperation::open, 2, false},   // writing the new directory
-                                         Fault{FileOperation::write, 0, false},
-                                         Fault{FileOperation::write, 0, true},
+                                         Fault{FileOperation::write, 0, false}, Fault{FileOperation::write, 0, true},
                                          Fault{FileOperation::rename, 0, false}),
                        ::testing::Values(Reaction::skipped, Reaction::retried, Reaction::stopped)),
     faultName);

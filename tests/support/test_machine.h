@@ -10,10 +10,10 @@
 #include <string>
 
 #include "frame/state.h"
-#include "support/drive_files.h"
-#include "support/temp_directory.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "support/drive_files.h"
+#include "support/temp_directory.h"
 
 namespace testing_support {
 
