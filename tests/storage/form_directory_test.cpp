@@ -100,6 +100,21 @@ TEST_F(Directory, RemovingEntryThreeOfFiveMovesTheLaterOnesUpAndTheCounterIsNeve
   EXPECT_EQ(onDisk(), head("6", "5") + afterRemoval.substr(25) + unit("Sechs", "sechs", "6"));
 }
 
+TEST_F(Directory, AnAddThatStopsBeforeTheHeadIsWrittenLeavesTheOldDirectory) {
+  addForms({"Eins", "Zwei"});
+  const std::string two = onDisk();
+  machine.dos.injectFault(FileOperation::write, DosError::ignore, 1, 1);  // the entry is written, the head not
+  EXPECT_FALSE(addForm(state, cp("Drei")).added());
+  EXPECT_EQ(listForms(state), 2);
+  machine.dos.injectFault(FileOperation::write, DosError::diskError, 1, 1);  // and nobody presses a key
+  EXPECT_THROW(addForm(state, cp("Drei")), platform::ScriptExhausted);
+  EXPECT_EQ(listForms(state), 2);
+
+  const NewForm third = addForm(state, cp("Vier"));
+  EXPECT_EQ(third.formNumber, 3);
+  EXPECT_EQ(onDisk(), head("3", "3") + two.substr(25) + unit("Vier", "vierx", "3"));
+}
+
 TEST_F(Directory, RemovingTheOnlyOrTheLastEntryAndNumbersOutsideTheListChangeWhatTheyShould) {
   addForms({"Eins", "Zwei"});
   const std::string both = onDisk();
