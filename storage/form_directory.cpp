@@ -68,8 +68,8 @@ std::string baseNameOf(std::string_view field) {
   const auto isNameCharacter = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   };
-  return std::string(field.substr(0, static_cast<std::size_t>(
-                                         std::find_if_not(field.begin(), field.end(), isNameCharacter) - field.begin())));
+  return std::string(field.substr(
+      0, static_cast<std::size_t>(std::find_if_not(field.begin(), field.end(), isNameCharacter) - field.begin())));
 }
 
 DirectoryEntry entryOf(std::string_view unitBytes) {
@@ -159,8 +159,7 @@ FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int i
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   std::string unit(kUnitBytes, ' ');
-  if (listNumber >= 1)
-    state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
+  if (listNumber >= 1) state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
   return entryOf(unit);
 }
 

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   frame::Page page;
   std::size_t next = 2;
   for (int row = 1; row <= grid.rows && next < size; ++row)
-    for (int column = 1; column <= grid.columns && next < size; ++column) page.at(row, column) = static_cast<char>(data[next++]);
+    for (int column = 1; column <= grid.columns && next < size; ++column)
+      page.at(row, column) = static_cast<char>(data[next++]);
 
   storage::FieldList fields;
   storage::scanPageFields(page, grid, 3, fields);
@@ -37,20 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(field.width == static_cast<int>(field.content.size()) + 2, "width is content plus the marks");
     check(field.content.find(kFieldEndMark) == std::string::npos, "the content holds no end mark");
     for (std::size_t i = 0; i < field.content.size(); ++i)
-      check(page.at(field.row, field.startColumn + 1 + static_cast<int>(i)) == field.content[i], "content as on the page");
+      check(page.at(field.row, field.startColumn + 1 + static_cast<int>(i)) == field.content[i],
+            "content as on the page");
     const int end = field.startColumn + field.width - 1;
     if (end == grid.columns + 1) {
       check(field.startColumn == grid.columns, "only a start in the last column runs past it");
     } else {
       check(end <= grid.columns, "a field ends inside the row");
-      check(page.at(field.row, end) == kFieldEndMark || end == grid.columns, "a field ends at an end mark or the row's end");
+      check(page.at(field.row, end) == kFieldEndMark || end == grid.columns,
+            "a field ends at an end mark or the row's end");
     }
-    for (int column = field.startColumn; column <= std::min(end, grid.columns); ++column) covered[field.row][column] = true;
+    for (int column = field.startColumn; column <= std::min(end, grid.columns); ++column)
+      covered[field.row][column] = true;
     previous = &field;
   }
   for (int row = 1; row <= grid.rows; ++row)
     for (int column = 1; column <= grid.columns; ++column)
-      if (!covered[row][column]) check(page.at(row, column) != kFieldStartMark, "every start mark outside a field starts one");
+      if (!covered[row][column])
+        check(page.at(row, column) != kFieldStartMark, "every start mark outside a field starts one");
 
   const int last = storage::lastFieldRowOf(page, grid);
   check(last >= 0 && last <= grid.rows, "last field row inside the page");

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int count = storage::listForms(state);
   check(count == held(input), "listForms counts what the file holds");
   // The first entries, the last and the one behind it (each a file read).
-  for (int listNumber = 1; listNumber <= count + 1; listNumber = listNumber == 4 ? std::max(5, count) : listNumber + 1) {
+  for (int listNumber = 1; listNumber <= count + 1;
+       listNumber = listNumber == 4 ? std::max(5, count) : listNumber + 1) {
     const auto entry = storage::readEntry(state, listNumber);
     check(entry.name.size() == 16 && entry.fileCode.size() == 5, "entry fields keep their widths");
     check(entry.baseName.size() <= 8, "a base name has at most 8 characters");

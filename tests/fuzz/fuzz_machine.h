@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "frame/state.h"
 #include "platform/headless_console.h"
+#include "support/drive_files.h"
 #include "support/temp_directory.h"
 
 namespace fuzzing {
@@ -22,7 +20,7 @@ namespace fs = std::filesystem;
 
 class FuzzMachine {
  public:
-  FuzzMachine() : dos_(root_.path() / "home", drives(root_.path())) {}
+  FuzzMachine() : dos_(root_.path() / "home", testing_support::makeDrives(root_.path())) {}
 
   // The machine of the process; its files stay from one input to the next.
   static FuzzMachine& instance() {
@@ -44,33 +42,15 @@ class FuzzMachine {
   platform::DosFiles& dos() { return dos_; }
 
   // Directory of a drive letter, or of the home for ' '.
-  fs::path dir(char drive = ' ') const {
-    return drive == ' ' ? root_.path() / "home" : root_.path() / std::string(1, drive);
-  }
-  std::string readFile(const fs::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  void writeFile(const fs::path& path, std::string_view bytes) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  fs::path dir(char drive = ' ') const { return testing_support::driveDirectory(root_.path(), drive); }
+  std::string readFile(const fs::path& path) const { return testing_support::readWholeFile(path); }
+  void writeFile(const fs::path& path, std::string_view bytes) const { testing_support::writeWholeFile(path, bytes); }
   // Removes every file of a drive (or of the home).
   void clearDrive(char drive = ' ') const {
     for (const auto& entry : fs::directory_iterator(dir(drive))) fs::remove_all(entry.path());
   }
 
  private:
-  static std::map<char, fs::path> drives(const fs::path& root) {
-    std::map<char, fs::path> result;
-    for (char letter = 'A'; letter <= 'F'; ++letter) {
-      result[letter] = root / std::string(1, letter);
-      fs::create_directories(result[letter]);
-    }
-    fs::create_directories(root / "home");
-    return result;
-  }
-
   testing_support::TempDirectory root_;
   platform::DosFiles dos_;
   platform::PrinterPort printer_ = platform::PrinterPort::capturing();

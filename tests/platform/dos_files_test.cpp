@@ -76,6 +76,18 @@ TEST(DosFiles, InjectedFaultsFailTheChosenOperationTheChosenNumberOfTimes) {
   EXPECT_EQ(files.calls(FileOperation::write), 3);
 }
 
+TEST(DosFiles, AnInjectedFaultCanWaitForALaterCall) {
+  TempDirectory root;
+  DosFiles files(root.path());
+  files.injectFault(FileOperation::rename, DosError::diskError, 1, 2);
+  ASSERT_TRUE(files.writeAt("A.TXT", 0, bytesOf("x")).ok());
+  EXPECT_TRUE(files.rename("A.TXT", "B.TXT").ok());
+  EXPECT_TRUE(files.rename("B.TXT", "C.TXT").ok());
+  EXPECT_EQ(files.rename("C.TXT", "D.TXT").error, DosError::diskError);
+  EXPECT_TRUE(files.rename("C.TXT", "D.TXT").ok());
+  EXPECT_TRUE(files.exists("D.TXT"));
+}
+
 TEST(DosFiles, PatternsMatchRegardlessOfCase) {
   EXPECT_TRUE(matchesPattern("rechn1.DAT", "*.dat"));
   EXPECT_TRUE(matchesPattern("BEISP2.TXT", "beisp?.*"));

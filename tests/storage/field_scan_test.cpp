@@ -34,7 +34,10 @@ struct RowCase {
 
 TEST(FieldScan, FindsFieldsByTheirMarksOnEachRow) {
   const RowCase cases[] = {
-      {"widths 12 and 6, two columns apart", 77, "Name: »0123456789«  »abcd« Ende", {{7, 12, "0123456789"}, {21, 6, "abcd"}}},
+      {"widths 12 and 6, two columns apart",
+       77,
+       "Name: »0123456789«  »abcd« Ende",
+       {{7, 12, "0123456789"}, {21, 6, "abcd"}}},
       {"no end mark: ends before the last column", 20, "ab»cdefghijklmnopqrs", {{3, 18, "cdefghijklmnopqr"}}},
       {"the last column is not looked at", 10, "»abcdefgh»", {{1, 10, "abcdefgh"}}},
       {"an end mark in the last column closes it", 10, "»abcdefgh«", {{1, 10, "abcdefgh"}}},
@@ -76,7 +79,10 @@ TEST(FieldScan, KeepsPageRowColumnOrderAcrossTheFile) {
 
   EXPECT_EQ(machine.dos.calls(platform::FileOperation::read), 2) << "one read per page";
   const FieldList expected = {
-      {1, 1, 1, 3, "a"}, {1, 1, 5, 4, "bb"}, {1, 4, 4, 6, "cccc"}, {2, 2, 1, 3, "d"},
+      {1, 1, 1, 3, "a"},
+      {1, 1, 5, 4, "bb"},
+      {1, 4, 4, 6, "cccc"},
+      {2, 2, 1, 3, "d"},
   };
   EXPECT_EQ(fields, expected);
 }

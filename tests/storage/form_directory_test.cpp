@@ -48,9 +48,10 @@ struct Directory : ::testing::Test {
 
 TEST(FileCode, FollowsTheCaseAndLetterRules) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Rechnung 1990", "rechn"}, {"Ölöfen", "olofe"}, {"A 4", "ax4xx"},  {"#+- .!", "xxxxx"},
-      {"Maß", "masxx"},           {"ÄÖÜäöü", "aouao"}, {"Éclair", "xclai"}, {"ÑÅÇñåç", "xxxxx"},
-      {"", "xxxxx"},              {"BEISPIEL 2", "beisp"}, {"12345678", "12345"}, {"ab", "abxxx"},
+      {"Rechnung 1990", "rechn"}, {"Ölöfen", "olofe"},   {"A 4", "ax4xx"},
+      {"#+- .!", "xxxxx"},        {"Maß", "masxx"},      {"ÄÖÜäöü", "aouao"},
+      {"Éclair", "xclai"},        {"ÑÅÇñåç", "xxxxx"},   {"", "xxxxx"},
+      {"BEISPIEL 2", "beisp"},    {"12345678", "12345"}, {"ab", "abxxx"},
   };
   for (auto [name, code] : cases) EXPECT_EQ(fileCodeFromName(cp(name)), code) << name;
 }
@@ -99,6 +100,21 @@ TEST_F(Directory, RemovingEntryThreeOfFiveMovesTheLaterOnesUpAndTheCounterIsNeve
   EXPECT_EQ(onDisk(), head("6", "5") + afterRemoval.substr(25) + unit("Sechs", "sechs", "6"));
 }
 
+TEST_F(Directory, AnAddThatStopsBeforeTheHeadIsWrittenLeavesTheOldDirectory) {
+  addForms({"Eins", "Zwei"});
+  const std::string two = onDisk();
+  machine.dos.injectFault(FileOperation::write, DosError::ignore, 1, 1);  // the entry is written, the head not
+  EXPECT_FALSE(addForm(state, cp("Drei")).added());
+  EXPECT_EQ(listForms(state), 2);
+  machine.dos.injectFault(FileOperation::write, DosError::diskError, 1, 1);  // and nobody presses a key
+  EXPECT_THROW(addForm(state, cp("Drei")), platform::ScriptExhausted);
+  EXPECT_EQ(listForms(state), 2);
+
+  const NewForm third = addForm(state, cp("Vier"));
+  EXPECT_EQ(third.formNumber, 3);
+  EXPECT_EQ(onDisk(), head("3", "3") + two.substr(25) + unit("Vier", "vierx", "3"));
+}
+
 TEST_F(Directory, RemovingTheOnlyOrTheLastEntryAndNumbersOutsideTheListChangeWhatTheyShould) {
   addForms({"Eins", "Zwei"});
   const std::string both = onDisk();
@@ -135,8 +151,8 @@ TEST_F(Directory, TheListOfNinetySixFormsFillsRowsOneToTwentyFourExactly) {
       const int number = (row - 1) * 4 + item + 1;
       const int column = item * 20 + 1;
       const std::string digits = std::to_string(number);
-      EXPECT_EQ(machine.text(row, column, 20), std::string(3 - digits.size(), ' ') + digits + ":" +
-                                                   frame::padded("Form " + digits, 16));
+      EXPECT_EQ(machine.text(row, column, 20),
+                std::string(3 - digits.size(), ' ') + digits + ":" + frame::padded("Form " + digits, 16));
       EXPECT_EQ(state.screen.at(row, column).foreground, state.colours.frameColour);
       EXPECT_EQ(state.screen.at(row, column + 3).foreground, state.colours.frameColour);
       EXPECT_EQ(state.screen.at(row, column + 4).foreground, state.colours.formText);
@@ -227,7 +243,8 @@ TEST_F(Directory, DamagedDirectoriesListWhatTheyHoldAndGoOn) {
   for (const auto& c : cases) {
     store(c.bytes);
     EXPECT_EQ(listForms(state), c.listed) << c.what;
-    for (int number = 1; number <= c.listed; ++number) EXPECT_FALSE(readEntry(state, number).baseName.empty()) << c.what;
+    for (int number = 1; number <= c.listed; ++number)
+      EXPECT_FALSE(readEntry(state, number).baseName.empty()) << c.what;
   }
 }
 
@@ -236,8 +253,8 @@ TEST_F(Directory, AddingToADamagedDirectoryNeitherLeavesHolesNorReusesListedNumb
   const NewForm added = addForm(state, cp("Drei"));
   EXPECT_EQ(added.formNumber, 8);
   EXPECT_EQ(added.listNumber, 3);
-  EXPECT_EQ(onDisk(), head("8", "3") + unit("Eins", "einsx", "1") + unit("Zwei", "zweix", "7") +
-                          unit("Drei", "dreix", "8"));
+  EXPECT_EQ(onDisk(),
+            head("8", "3") + unit("Eins", "einsx", "1") + unit("Zwei", "zweix", "7") + unit("Drei", "dreix", "8"));
 }
 
 TEST_F(Directory, AnEntryCannotNameAFileOutsideTheDrive) {
@@ -320,8 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Fault{FileOperation::read, 0, false},
                                          Fault{FileOperation::remove, 0, true},  // the stale temporary file
                                          Fault{FileOperation::open, 2, false},   // writing the new directory
-                                         Fault{FileOperation::write, 0, false},
-                                         Fault{FileOperation::write, 0, true},
+                                         Fault{FileOperation::write, 0, false}, Fault{FileOperation::write, 0, true},
                                          Fault{FileOperation::rename, 0, false}),
                        ::testing::Values(Reaction::skipped, Reaction::retried, Reaction::stopped)),
     faultName);

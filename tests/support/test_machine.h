@@ -6,29 +6,18 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "frame/state.h"
-#include "support/temp_directory.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "support/drive_files.h"
+#include "support/temp_directory.h"
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
-
-inline std::map<char, fs::path> makeDrives(const fs::path& root) {
-  std::map<char, fs::path> drives;
-  for (char letter = 'A'; letter <= 'F'; ++letter) {
-    drives[letter] = root / std::string(1, letter);
-    fs::create_directories(drives[letter]);
-  }
-  fs::create_directories(root / "home");
-  return drives;
-}
 
 struct TestMachine {
   explicit TestMachine(int displayKind = 2)
@@ -38,17 +27,9 @@ struct TestMachine {
         state(std::make_unique<frame::ProgramState>(console, dos, printer)) {}
 
   // Directory of a drive letter, or of the home for ' '.
-  fs::path dir(char drive = ' ') const {
-    return drive == ' ' ? root.path() / "home" : root.path() / std::string(1, drive);
-  }
-  std::string readFile(const fs::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  void writeFile(const fs::path& path, std::string_view bytes) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  fs::path dir(char drive = ' ') const { return driveDirectory(root.path(), drive); }
+  std::string readFile(const fs::path& path) const { return readWholeFile(path); }
+  void writeFile(const fs::path& path, std::string_view bytes) const { writeWholeFile(path, bytes); }
   // A row of the screen as UTF-8 text (80 glyphs).
   std::string row(int r) const { return console.screen().rowText(r); }
   // The text at row, column of the given length, as UTF-8.
