@@ -192,8 +192,8 @@ TEST_F(FormManagementTest, CancellingTheDriveOrNumberOfAnyItemReturnsWithoutAFur
   } cancels[] = {
       {"ESC at the drive", [](platform::HeadlessConsole& k) { k.pressChar(kEsc); }, 2},
       {"ESC at the number", [](platform::HeadlessConsole& k) { k.pressChar('a').pressChar(kEsc); }, 3},
-      {"a number beyond the list",
-       [](platform::HeadlessConsole& k) { k.pressChar('a').type("3").pressChar(kEnter); }, 4},
+      {"a number beyond the list", [](platform::HeadlessConsole& k) { k.pressChar('a').type("3").pressChar(kEnter); },
+       4},
   };
   for (const char item : {'1', '3', '4', '5'}) {
     for (const auto& cancel : cancels) {
@@ -233,7 +233,7 @@ TEST_F(FormManagementTest, AFormWithRecordsShowsTheWarningBeforeItIsChanged) {
   giveRecords("rechn1", 1, 60);
   keys().pressChar('a');
   chooseNumber("1");
-  keys().pressChar(' ');  // the warning
+  keys().pressChar(' ');                                // the warning
   keys().pressChar('x').pressChar('0').pressChar('2');  // only 1 and 2 count
   ASSERT_TRUE(changeForm(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
@@ -267,8 +267,7 @@ TEST_F(FormManagementTest, AFormWithRecordsShowsTheWarningBeforeItIsChanged) {
 
   const auto* choice = screenShowing(25, 1, "1. kompletter Änderunslauf");
   ASSERT_NE(choice, nullptr);
-  EXPECT_EQ(choice->rowText(25),
-            "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
+  EXPECT_EQ(choice->rowText(25), "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
   for (int row = 11; row <= 24; ++row) EXPECT_EQ(choice->rowText(row), std::string(80, ' ')) << row;
 
   // "2" goes straight to page 1 of the design.
@@ -418,8 +417,8 @@ TEST_F(FormManagementTest, TheDuplicatesNameMustStartPrintableAndEscCancels) {
   const auto before = driveA();
   keys().pressChar('a');
   chooseNumber("1");
-  keys().pressChar(kEnter);               // 16 blanks: edited again
-  keys().type(" x").pressChar(kEnter);    // a blank in front: edited again
+  keys().pressChar(kEnter);             // 16 blanks: edited again
+  keys().type(" x").pressChar(kEnter);  // a blank in front: edited again
   keys().pressChar(kEsc);
   duplicateForm(state());
   EXPECT_EQ(keys().keysLeft(), 0u);
@@ -493,7 +492,7 @@ TEST_F(DeleteFormTest, AFormWhoseFilesAreMissingLosesItsEntryAllTheSame) {
   EXPECT_EQ(fileOnA("FormNam.dat").substr(10, 3), "3  ");
   EXPECT_EQ(fileOnA("FormNam.dat").substr(75, 25), "Beispiel        beisp4   ");
   EXPECT_EQ(machine.text(25, 25, 31), "Formular Nr. 3  wird gelöscht !");  // no failure was shown
-  EXPECT_EQ(driveA().size(), 8u);  // the directory and the other forms' files
+  EXPECT_EQ(driveA().size(), 8u);                                          // the directory and the other forms' files
 }
 
 }  // namespace
