@@ -28,9 +28,10 @@ void showChoices(ProgramState& state) {
     const char* text;
     int colour;
   } parts[] = {
-      {"ESC:", c.headerText}, {"Abbruch     ", c.frameColour},      {"ENTER:", c.headerText},
-      {"Datensatz laden     ", c.frameColour}, {"s:", c.headerText}, {"weitersuchen     ", c.frameColour},
-      {"l:", c.headerText},   {"Datensatz löschen", c.frameColour},
+      {"ESC:", c.headerText},   {"Abbruch     ", c.frameColour},
+      {"ENTER:", c.headerText}, {"Datensatz laden     ", c.frameColour},
+      {"s:", c.headerText},     {"weitersuchen     ", c.frameColour},
+      {"l:", c.headerText},     {"Datensatz löschen", c.frameColour},
   };
   state.screen.moveTo(24, 1);
   for (const auto& part : parts) {

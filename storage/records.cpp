@@ -69,8 +69,8 @@ std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, in
   if (!state.files.length(file, length).ok()) return std::nullopt;
   const std::uint64_t start = recordOffset(state, index) + kRecordHeadBytes;
   if (length <= start) return values;
-  const std::uint64_t wanted = std::min<std::uint64_t>(std::uint64_t(state.header.recordLength - kRecordHeadBytes),
-                                                       length - start);
+  const std::uint64_t wanted =
+      std::min<std::uint64_t>(std::uint64_t(state.header.recordLength - kRecordHeadBytes), length - start);
   std::string bytes(static_cast<std::size_t>(wanted), ' ');
   if (!bytes.empty() && !state.files.readAt(file, start, std::span(bytes)).ok()) return std::nullopt;
   for (std::size_t from = 0, end; (end = bytes.find(kLineEnd, from)) != std::string::npos; from = end + 2)
