@@ -89,10 +89,18 @@ void drawKeyBar(ProgramState& state) {
     std::string text;
   };
   const Item items[] = {
-      {23, 1, "F1=HILFE"},         {23, 10, "F3=MAKRO"},         {23, 19, "F5=" + labels[0]},
-      {23, 34, "F7=" + labels[2]}, {23, 49, "F9 =" + labels[4]}, {23, 65, cp("PGUP/DN=blättern")},
-      {24, 1, "F2=DATUM"},         {24, 10, "F4=DSatz"},         {24, 19, "F6=" + labels[1]},
-      {24, 34, "F8=" + labels[3]}, {24, 49, "F10=" + labels[5]}, {24, 65, cp("ESC=z.Startmenü ")},
+      {23, 1, "F1=HILFE"},
+      {23, 10, "F3=MAKRO"},
+      {23, 19, "F5=" + labels[0]},
+      {23, 34, "F7=" + labels[2]},
+      {23, 49, "F9 =" + labels[4]},
+      {23, 65, cp("PGUP/DN=blättern")},
+      {24, 1, "F2=DATUM"},
+      {24, 10, "F4=DSatz"},
+      {24, 19, "F6=" + labels[1]},
+      {24, 34, "F8=" + labels[3]},
+      {24, 49, "F10=" + labels[5]},
+      {24, 65, cp("ESC=z.Startmenü ")},
   };
   for (const auto& item : items) screen.writeAt(item.row, item.column, item.text);
 }

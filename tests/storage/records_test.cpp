@@ -368,11 +368,16 @@ TEST_F(Records, AnInterruptedSaveLeavesTheIndexAndEveryOtherRecordAsTheyWere) {
 }
 
 TEST_F(Records, TooLittleFreeSpaceWarnsAndTheRecordIsSavedAnyway) {
-  for (const std::uint64_t free : {41u, 42u}) {
+  struct Case {
+    std::uint64_t free;
+    bool querySkipped;  // the space is unknown then, which is no reason to warn
+  } cases[] = {{41, false}, {42, false}, {0, true}};
+  for (const auto [free, querySkipped] : cases) {
     RecordForm fresh;
     fresh.makeForm(kTwoFields);
     fresh.machine.dos.limitFreeSpace(free);
-    const bool warned = free < 42;
+    if (querySkipped) fresh.machine.dos.injectFault(FileOperation::freeSpace, DosError::ignore);
+    const bool warned = free < 42 && !querySkipped;
     if (warned) fresh.machine.console.pressChar('x');
 
     ASSERT_TRUE(fresh.save("Meier")) << free;
