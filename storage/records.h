@@ -66,9 +66,10 @@ bool saveRecord(frame::ProgramState& state, SaveMode mode, std::string_view name
 std::string currentRecordName(const frame::ProgramState& state);
 
 // F4 while filling: asks for a name on rows 23 to 25, searches, then lets
-// the user load, search on, delete or leave. True when a record was loaded:
-// Feld.tmp then holds its values, currentPage is 1 and entryPage holds
-// page 1. Rows 23 to 25 are blank afterwards.
+// the user load, search on, delete or leave. True when the user loaded the
+// found record: Feld.tmp then holds its values, currentPage is 1 and
+// entryPage holds page 1, so the caller must not save the old entry page
+// over it. Rows 23 to 25 are blank afterwards.
 bool recordDialog(frame::ProgramState& state);
 
 }  // namespace storage

@@ -203,6 +203,17 @@ TEST_F(Records, LoadingPutsEachValueIntoItsFieldFromTheLeft) {
   EXPECT_EQ(currentRecordName(state), padded("eins", 16));
 }
 
+TEST_F(Records, ALoadThatCouldNotWriteEveryPageMakesNoCurrentRecord) {
+  makeForm(kTwoPages);
+  enter({"Erster", "1", "Bonn"});
+  ASSERT_TRUE(save("eins"));
+  machine.dos.injectFault(FileOperation::write, DosError::ignore, 1, /*after=*/1);  // page 2
+
+  EXPECT_FALSE(loadRecord(state, entry(0, "eins")));
+
+  EXPECT_EQ(currentRecordName(state), "") << "overwriting must not be offered for half-loaded entries";
+}
+
 TEST_F(Records, ARecordOfALongerLayoutLoadsCutAndEveryLaterFieldGetsItsOwnValue) {
   makeForm(kTwoPages);
   enter({"Meier GmbH", "4711", "Bonn"});
