@@ -38,6 +38,14 @@ void writeIn(ProgramState& state, int colour, int row, int column, std::string_v
   frame::writeText(state, row, column, utf8Text);
 }
 
+// The name field of row 23 in inverse colours: 16 blanks, then the name.
+void showNameField(ProgramState& state, std::string_view name) {
+  frame::selectInverse(state);
+  state.screen.writeAt(kMessageRow, kNameColumn, std::string(kRecordNameWidth, ' '));
+  state.screen.writeAt(kMessageRow, kNameColumn, name);
+  frame::selectNormal(state);
+}
+
 // The names of all index entries, deleted ones included; none when a read
 // was skipped. A torn entry at the end (shorter than 18 bytes) is not one.
 std::optional<std::vector<std::string>> readIndexNames(ProgramState& state) {
@@ -150,15 +158,12 @@ std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view 
   if (found) {
     frame::clearRows(state, kMessageRow, kMessageRow);
     writeIn(state, state.colours.headerText, kMessageRow, 40, "gefundener Datensatz : ");
-    frame::selectInverse(state);
-    state.screen.writeAt(kMessageRow, kNameColumn, std::string(kRecordNameWidth, ' '));
-    state.screen.writeAt(kMessageRow, kNameColumn, found->name);
+    showNameField(state, found->name);
   } else {
     frame::clearRows(state, 25, 25);
     frame::clearRows(state, kMessageRow, kMessageRow);
     frame::writeText(state, kMessageRow, kNameColumn, "Suche erfolglos !");
   }
-  frame::selectNormal(state);
   return found;
 }
 
@@ -190,9 +195,7 @@ void deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
   }
   frame::clearRows(state, kMessageRow, kMessageRow);
   writeIn(state, state.colours.headerText, kMessageRow, 41, "Datensatz gelöscht !");
-  frame::selectInverse(state);
-  state.screen.writeAt(kMessageRow, kNameColumn, std::string(kRecordNameWidth, ' '));
-  frame::selectNormal(state);
+  showNameField(state, "");
   state.records.current.reset();
 }
 
