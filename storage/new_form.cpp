@@ -99,6 +99,10 @@ void rasterStep(ProgramState& state) {
 
 }  // namespace
 
+void showDirectoryFull(ProgramState& state) {
+  frame::warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+}
+
 std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header) {
   const PageGrid grid = pageGridOf(header);
   return std::uint64_t(2 + pageCountOf(header)) * grid.pageBytes() + 1000;
@@ -118,7 +122,7 @@ bool createNewForm(ProgramState& state) {
   const NewForm form = addForm(state, state.header.formName);
   if (!form.added()) {
     // The directory takes no more forms, or its entry could not be written.
-    frame::warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+    showDirectoryFull(state);
     return false;
   }
   state.listNumber = form.listNumber;
