@@ -38,9 +38,8 @@ constexpr CopyStep kCopies[] = {
 // The work files of the main program lie in \FORMHD too, since the batch
 // file starts it there; without them the directory could not be removed.
 constexpr std::string_view kRemovals[] = {
-    ":BELEGIX.BAT",        ":\\FORMHD\\belegix",   ":\\FORMHD\\belegix.chk", ":\\FORMHD\\FORM.CON",
-    ":\\FORMHD\\*.DAT",    ":\\FORMHD\\*.TXT",     ":\\FORMHD\\*.PCH",       ":\\FORMHD\\Blatt.tmp",
-    ":\\FORMHD\\Feld.tmp",
+    ":BELEGIX.BAT",     ":\\FORMHD\\belegix", ":\\FORMHD\\belegix.chk", ":\\FORMHD\\FORM.CON", ":\\FORMHD\\*.DAT",
+    ":\\FORMHD\\*.TXT", ":\\FORMHD\\*.PCH",   ":\\FORMHD\\Blatt.tmp",   ":\\FORMHD\\Feld.tmp",
 };
 
 constexpr std::string_view kDirectoryTree[] = {
@@ -95,8 +94,8 @@ void copyFiles(LauncherState& state, char drive, bool newInstallation) {
   for (const auto& step : kCopies) {
     if (!step.everyTime && !newInstallation) continue;
     clearRows(state, 16, 17, colour::white, colour::black);
-    const auto source = step.source == Source::distribution ? state.dos.resolve(step.name)
-                                                            : state.programDirectory / step.name;
+    const auto source =
+        step.source == Source::distribution ? state.dos.resolve(step.name) : state.programDirectory / step.name;
     state.screen.moveTo(16, 9);
     const FileResult copied = state.files.copyFile(source, onDrive(drive, step.target));
     state.screen.setColours(colour::white, colour::black);
@@ -193,8 +192,8 @@ void removeSystem(LauncherState& state, char drive) {
   for (const auto name : kRemovals) {
     state.screen.moveTo(15, 22);
     const std::string target = onDrive(drive, name);
-    const FileResult removed = name.find('*') == std::string_view::npos ? state.files.remove(target)
-                                                                         : state.files.removeMatching(target);
+    const FileResult removed =
+        name.find('*') == std::string_view::npos ? state.files.remove(target) : state.files.removeMatching(target);
     state.screen.setColours(colour::white, colour::blue);
     state.screen.moveTo(15, 22);
     if (!removed.ok()) report(state, "Datei nicht gefunden");

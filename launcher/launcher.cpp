@@ -29,12 +29,9 @@ constexpr MenuItem kMenu[] = {
 
 // Above the menu: what this disk is.
 constexpr std::string_view kTitle[] = {
-    "╔════════════════════════════════════════════════════╗",
-    "║                   B E L E G I X                    ║",
-    "║   Formulare entwerfen, ausfüllen und drucken       ║",
-    "║                                                    ║",
-    "║   Anleitung, Katalog und Installation              ║",
-    "╚════════════════════════════════════════════════════╝",
+    "╔════════════════════════════════════════════════════╗", "║                   B E L E G I X                    ║",
+    "║   Formulare entwerfen, ausfüllen und drucken       ║", "║                                                    ║",
+    "║   Anleitung, Katalog und Installation              ║", "╚════════════════════════════════════════════════════╝",
 };
 
 void drawMenu(LauncherState& state) {
@@ -59,7 +56,8 @@ char waitForMenuKey(LauncherState& state) {
 
 void showStartHint(LauncherState& state) {
   clearScreen(state, colour::white, colour::black);
-  writeText(state, 18, 1, colour::white, colour::black, "Sie können das Formularprogramm jederzeit von der DOS-Ebene aus");
+  writeText(state, 18, 1, colour::white, colour::black,
+            "Sie können das Formularprogramm jederzeit von der DOS-Ebene aus");
   writeText(state, 19, 1, colour::white, colour::black, "folgendermaßen starten :");
   writeText(state, 20, 1, colour::white, colour::black, "                             BELEGIX");
   state.screen.setColours(colour::lightGrey, colour::black);

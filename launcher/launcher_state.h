@@ -29,8 +29,8 @@ struct LauncherState {
   platform::Screen& screen;
   platform::DosFiles& dos;
   // Messages of the error policy stand in light grey on black.
-  frame::ColourScheme colours{colour::black, colour::lightGrey, colour::white, colour::lightGrey, colour::lightGrey,
-                              colour::black};
+  frame::ColourScheme colours{colour::black,     colour::lightGrey, colour::white,
+                              colour::lightGrey, colour::lightGrey, colour::black};
   frame::ErrorPolicy errorPolicy;
   frame::FileAccess files;
   frame::PrinterOutput printer;

@@ -314,8 +314,11 @@ FileResult DosFiles::copyFile(const fs::path& source, std::string_view to) {
     for (ssize_t done = 0; done < got && result.ok();) {
       const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) result.error = dosErrorFromErrno(put < 0 ? errno : EIO);
-      else done += put;
+      if (put <= 0) {
+        result.error = dosErrorFromErrno(put < 0 ? errno : EIO);
+      } else {
+        done += put;
+      }
     }
     if (!result.ok()) break;
     result.count += static_cast<std::size_t>(got);

@@ -30,7 +30,19 @@ struct FileResult {
   bool ok() const { return error == DosError::none; }
 };
 
-enum class FileOperation { open, read, write, remove, rename, freeSpace, list, makeDirectory, removeDirectory, copy, count_ };
+enum class FileOperation {
+  open,
+  read,
+  write,
+  remove,
+  rename,
+  freeSpace,
+  list,
+  makeDirectory,
+  removeDirectory,
+  copy,
+  count_
+};
 
 // Maps an errno of a failed call onto the program's codes.
 DosError dosErrorFromErrno(int error);

@@ -46,11 +46,13 @@ TEST(HelpScreens, EachKeyTurnsOnePageUntilTheLastEnds) {
     std::vector<std::string> firstRows;
   };
   const Case cases[] = {
-      {"fill", frame::showFillHelp,
+      {"fill",
+       frame::showFillHelp,
        {"           F2 = DATUM, Eintrag des aktuellen Tagesdatum's", "Druckersteuerzeichen :"}},
-      {"design", frame::showDesignHelp,
-       {"           F2 = DATUM Erzeugung eines Datumfeldes", "Syntax zum Entwurf von Eingabefeldern:",
-        "Druckersteuerzeichen :"}},
+      {"design",
+       frame::showDesignHelp,
+       {"           F2 = DATUM Erzeugung eines Datumfeldes",
+        "Syntax zum Entwurf von Eingabefeldern:", "Druckersteuerzeichen :"}},
   };
   for (const auto& c : cases) {
     HelpRun run;
@@ -95,7 +97,9 @@ TEST(HelpScreens, FieldSyntaxExampleExpandsTabsAndLinesUpTheFieldMarks) {
   ASSERT_EQ(run.pages(), 1u);
   const auto& page = run.page(0);
   EXPECT_EQ(trimmed(page.rowText(20)), std::string(33, ' ') + "+ Versandkosten »#g              ,  «");
-  EXPECT_EQ(trimmed(page.rowText(21)), "   B E I S P I E L !            " "   Summe         »#D°A+B+g        ,  «");
+  EXPECT_EQ(trimmed(page.rowText(21)),
+            "   B E I S P I E L !            "
+            "   Summe         »#D°A+B+g        ,  «");
   for (int row = 20; row <= 23; ++row) EXPECT_EQ(page.bytes(row, 50, 1), "\xAF") << row;  // »
   // The title is in headerText, the sum from column 33 in formText.
   EXPECT_EQ(page.at(21, 4).foreground, kColours.headerText);

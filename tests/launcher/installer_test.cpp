@@ -15,8 +15,7 @@ using platform::Key;
 using testing_support::TestMachine;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT",
-                                                "BEISP2.TXT"};
+const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"};
 
 // A distribution disk in the home (the current directory), the main program
 // in its own directory, hard disks C to E.
@@ -27,7 +26,9 @@ struct Installer {
 
   Installer() {
     fs::create_directories(programs);
-    m.writeFile(programs / "belegix", "\x7f" "ELF the program");
+    m.writeFile(programs / "belegix",
+                "\x7f"
+                "ELF the program");
     fs::permissions(programs / "belegix", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     m.writeFile(programs / "belegix.chk", "0123456789abcdef\n");
     m.writeFile(m.dir() / "BATCH", "@ECHO OFF\r\nCD \\FORMHD\r\nBELEGIX\r\nCD \\\r\n");
@@ -58,11 +59,17 @@ TEST(Installer, ScreenAsksForTheHardDiskAndTakesOnlyCToE) {
   const auto& waits = i.m.console.screensAtKeyWaits();
   ASSERT_EQ(waits.size(), 7u);
   const auto& prompt = waits[1];
-  EXPECT_EQ(prompt.rowText(1), "╔" + [] { std::string s; for (int n = 0; n < 78; ++n) s += "═"; return s; }() + "╗");
+  EXPECT_EQ(
+      prompt.rowText(1), "╔" + [] {
+        std::string s;
+        for (int n = 0; n < 78; ++n) s += "═";
+        return s;
+      }() + "╗");
   EXPECT_EQ(prompt.bytes(4, 1, 1), "\xBA");
   EXPECT_EQ(prompt.bytes(4, 80, 1), "\xBA");
   EXPECT_EQ(prompt.bytes(7, 1, 1), "\xC8");
-  EXPECT_EQ(prompt.rowText(2), "║  Automatische Installation des Programm's BELEGIX auf Festplatte." + std::string(12, ' ') + "║");
+  EXPECT_EQ(prompt.rowText(2),
+            "║  Automatische Installation des Programm's BELEGIX auf Festplatte." + std::string(12, ' ') + "║");
   EXPECT_EQ(prompt.at(2, 3).foreground, 0);
   EXPECT_EQ(prompt.at(2, 3).background, 7);
   EXPECT_EQ(prompt.at(6, 78).background, 7);  // 76 blanks from column 3
@@ -94,7 +101,9 @@ TEST(Installer, NewInstallationMakesTheDirectoryAndCopiesEverything) {
   const fs::path target = i.formhd('D');
   ASSERT_TRUE(fs::is_directory(target));
   EXPECT_EQ(i.file(i.m.dir('D') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
-  EXPECT_EQ(i.file(target / "belegix"), "\x7f" "ELF the program");
+  EXPECT_EQ(i.file(target / "belegix"),
+            "\x7f"
+            "ELF the program");
   EXPECT_EQ(fs::status(target / "belegix").permissions(),
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   EXPECT_EQ(i.file(target / "belegix.chk"), "0123456789abcdef\n");
@@ -113,7 +122,9 @@ TEST(Installer, NewInstallationMakesTheDirectoryAndCopiesEverything) {
   EXPECT_EQ(trimmed(tree.rowText(8)), "");  // rows 1 to 8 keep the box
   EXPECT_EQ(tree.bytes(1, 1, 1), "\xC9");
   const auto& done = waits[4];
-  EXPECT_EQ(done.rowText(19), "                   I N S T A L L A T I O N  abgeschlossen !                    " " ");
+  EXPECT_EQ(done.rowText(19),
+            "                   I N S T A L L A T I O N  abgeschlossen !                    "
+            " ");
   EXPECT_EQ(trimmed(done.rowText(23)), "  Unterverzeichnis anzugeben sondern lediglich BELEGIX !");
   EXPECT_EQ(done.at(24, 1).background, 15);
 
@@ -191,8 +202,7 @@ TEST(Removal, DeletesOnTheChosenDiskOnlyAndRemovesTheDirectory) {
   EXPECT_TRUE(fs::exists(i.m.dir() / "BATCH"));  // and so is the distribution disk
 
   const auto& screen = i.m.console.screen();
-  EXPECT_EQ(trimmed(screen.rowText(25)),
-            " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt");
+  EXPECT_EQ(trimmed(screen.rowText(25)), " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt");
   EXPECT_EQ(screen.at(25, 80).background, 15);
   const auto& events = i.m.console.events();
   EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.3"), 9);

@@ -42,7 +42,10 @@ TEST(PrintTextFile, TurnsTheFileIntoPrinterLinesAndPages) {
   const Case cases[] = {
       {"CR LF lines", "Zeile 1\r\nZeile 2\r\n", "Zeile 1\r\nZeile 2\r\n"},
       {"form feed starts a page", "Seite 1\r\n\fSeite 2\r\n", "Seite 1\r\n\f\r\nSeite 2\r\n"},
-      {"tab, ESC and bare LF dropped", "A\tB\x1b" "C\nD\r\n", "ABCD\r\n"},
+      {"tab, ESC and bare LF dropped",
+       "A\tB\x1b"
+       "C\nD\r\n",
+       "ABCD\r\n"},
       {"only the LF after a CR is skipped", "A\rB\r\n", "A\r\nB\r\n"},
       {"code page bytes and DEL kept", "\x84\x94\x81\x7f\r\n", "\x84\x94\x81\x7f\r\n"},
       {"no line end at the end", "Ende", "Ende"},
