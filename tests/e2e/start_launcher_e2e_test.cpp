@@ -81,3 +81,21 @@ TEST(StartEndToEnd, TheStartHintStaysReadableAfterTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartEndToEnd, AChangedProgramFileIsReportedBeforeTheMenu) {
+  testing_support::TempDirectory home;
+  const auto copy = home.path() / "start";
+  fs::copy_file(START_BINARY, copy);
+  fs::copy_file(std::string(START_BINARY) + ".chk", home.path() / "start.chk");
+  std::ofstream(copy, std::ios::app | std::ios::binary) << '\0';
+  e2e::TmuxSession changed(copy.string(), home.path());
+  ASSERT_TRUE(changed.waitForText(25, "Warnung: Die Programmdatei wurde verändert !"));
+  changed.keys("Enter");
+  EXPECT_TRUE(changed.waitForText(25, "Bitte wählen (0-5)"));
+  changed.keys("0");
+  EXPECT_TRUE(changed.waitFor([&] { return changed.ended(); }));
+}
+
+}  // namespace

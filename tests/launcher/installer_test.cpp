@@ -229,3 +229,19 @@ TEST(Removal, OfANeverInstalledSystemChangesNothingAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Installer, AWriteProtectedHardDiskIsReportedAndTheCopyRetriedAfterAKey) {
+  Installer i;
+  i.m.dos.injectFault(platform::FileOperation::copy, platform::DosError::writeProtected, 1, 2);
+  i.run("4d1 !x");  // "!" answers the message
+  const auto& waits = i.m.console.screensAtKeyWaits();
+  ASSERT_EQ(waits.size(), 6u);
+  EXPECT_NE(waits[4].rowText(25).find("Diskette schreibgeschützt !"), std::string::npos) << waits[4].rowText(25);
+  EXPECT_EQ(i.m.console.screen().foreground(), 7);
+  EXPECT_EQ(i.m.readFile(i.formhd('D') / "belegix.chk"), "0123456789abcdef\n");  // the third copy, retried
+  EXPECT_EQ(i.m.dos.calls(platform::FileOperation::copy), 10);
+}
+
+}  // namespace
