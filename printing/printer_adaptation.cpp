@@ -108,15 +108,15 @@ std::string lineSpacingLabel(const ProgramState& state) {
 
 // Edits the fields of one sequence on its row, from column 26, a comma
 // between two fields. A field left with ESC is blank (byte 0).
-void editFields(ProgramState& state, Sequence sequence, int row, int firstColumn = kFirstFieldColumn) {
+void editFields(ProgramState& state, Sequence sequence, int row) {
   auto& fields = (state.printerProfile.*sequence).fields;
   const auto& widths = widthsOf(sequence);
   giveFieldsTheirWidths(fields, widths);
   // The whole sequence is shown first, its fields separated by commas.
   frame::selectNormal(state);
-  state.screen.moveTo(row, firstColumn);
+  state.screen.moveTo(row, kFirstFieldColumn);
   for (std::size_t i = 0; i < fields.size(); ++i) state.screen.write((i > 0 ? "," : "") + fields[i]);
-  int column = firstColumn;
+  int column = kFirstFieldColumn;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     state.screen.moveTo(row, column);
     frame::LineEditor(state, fields[i]);
@@ -246,12 +246,12 @@ void editScreen2(ProgramState& state) {
   }
 }
 
-// False when the user left with ESC.
-bool adaptScreen1(ProgramState& state) {
-  drawScreen1(state);
+// Edits the inputs of a screen until its check is answered; false when the
+// user left with ESC.
+bool editUntilConfirmed(ProgramState& state, void (*editInputs)(ProgramState&), std::string_view question) {
   for (;;) {
-    editScreen1(state);
-    switch (askAllCorrect(state, "ESC=Abbruch                  Alle Angaben richtig ?   j/n")) {
+    editInputs(state);
+    switch (askAllCorrect(state, question)) {
       case Check::accepted: return true;
       case Check::cancelled: return false;
       case Check::again: break;
@@ -259,16 +259,14 @@ bool adaptScreen1(ProgramState& state) {
   }
 }
 
+bool adaptScreen1(ProgramState& state) {
+  drawScreen1(state);
+  return editUntilConfirmed(state, editScreen1, "ESC=Abbruch                  Alle Angaben richtig ?   j/n");
+}
+
 bool adaptScreen2(ProgramState& state) {
   drawScreen2(state);
-  for (;;) {
-    editScreen2(state);
-    switch (askAllCorrect(state, "ESC=Abbruch               Alle Angaben richtig ?  j/n    ")) {
-      case Check::accepted: return true;
-      case Check::cancelled: return false;
-      case Check::again: break;
-    }
-  }
+  return editUntilConfirmed(state, editScreen2, "ESC=Abbruch               Alle Angaben richtig ?  j/n    ");
 }
 
 void offerSaving(ProgramState& state) {
