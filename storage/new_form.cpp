@@ -120,6 +120,10 @@ void checkFreeSpace(ProgramState& state) {
 
 }  // namespace
 
+void showDirectoryFull(ProgramState& state) {
+  warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+}
+
 std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header) {
   const PageGrid grid = pageGridOf(header);
   return std::uint64_t(2 + pageCountOf(header)) * grid.pageBytes() + 1000;
@@ -139,7 +143,7 @@ bool createNewForm(ProgramState& state) {
   const NewForm form = addForm(state, state.header.formName);
   if (!form.added()) {
     // The directory takes no more forms, or its entry could not be written.
-    warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+    showDirectoryFull(state);
     return false;
   }
   state.listNumber = form.listNumber;
