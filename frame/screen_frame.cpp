@@ -39,6 +39,12 @@ bool allEntriesConfirmed(ProgramState& state) {
   return !key.isCharacter('n') && !key.isCharacter('N');
 }
 
+void inverseBar(ProgramState& state, std::string_view utf8Text, int column) {
+  selectInverse(state);
+  state.screen.writeAt(25, 1, std::string(80, ' '));
+  writeText(state, 25, column, utf8Text);
+}
+
 void drawFillHeader(ProgramState& state) {
   auto& screen = state.screen;
   const auto& c = state.colours;

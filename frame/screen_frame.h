@@ -28,6 +28,9 @@ void showWaitMessage(ProgramState& state, int column, int background);
 // Angaben richtig ?"; false when the user answers "n" or "N".
 bool allEntriesConfirmed(ProgramState& state);
 
+// Row 25 as a bar of inverse blanks with a text at the given column.
+void inverseBar(ProgramState& state, std::string_view utf8Text, int column = 1);
+
 void drawFillHeader(ProgramState& state);
 void drawKeyBar(ProgramState& state);
 

@@ -39,13 +39,6 @@ void announce(ProgramState& state, int listNumber, const char* what) {
   selectNormal(state);
 }
 
-// Row 25 as a bar of inverse blanks with a text at column 1.
-void inverseBar(ProgramState& state, std::string_view utf8Text) {
-  selectInverse(state);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 1, utf8Text);
-}
-
 // A form without records gets the record length of its present layout. A
 // header of the older version is completed to the full block on the way:
 // what it has stays, the rest up to the record length becomes blanks.
