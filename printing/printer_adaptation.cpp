@@ -85,15 +85,16 @@ void giveFieldsTheirWidths(std::vector<std::string>& fields, const std::vector<i
     fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
 }
 
-void inverseBar(ProgramState& state, int row, std::string_view text, int column = 1) {
+void titleBar(ProgramState& state) {
   frame::selectInverse(state);
-  state.screen.writeAt(row, 1, std::string(80, ' '));
-  frame::writeText(state, row, column, text);
+  state.screen.writeAt(1, 1, std::string(80, ' '));
+  frame::writeText(state, 1, 21, kTitle);
 }
 
+// Row 25 messages and questions wait without the editor's cursor.
 void messageOnRow25(ProgramState& state, std::string_view text) {
-  frame::clearRows(state, 25, 25);
-  inverseBar(state, 25, text);
+  state.screen.setCursorVisible(false);
+  frame::inverseBar(state, text);
 }
 
 void clearScreen(ProgramState& state) {
@@ -162,7 +163,7 @@ Check askAllCorrect(ProgramState& state, std::string_view question) {
 
 void choosePrinterKind(ProgramState& state) {
   clearScreen(state);
-  inverseBar(state, 1, kTitle, 21);
+  titleBar(state);
   constexpr struct {
     const char* number;
     const char* text;
@@ -178,7 +179,7 @@ void choosePrinterKind(ProgramState& state) {
     frame::writeText(state, row, 12, kind.text);
     ++row;
   }
-  inverseBar(state, 25, " Welche Druckerart betreiben Sie ?           Bitte wählen 1-3 ");
+  messageOnRow25(state, " Welche Druckerart betreiben Sie ?           Bitte wählen 1-3 ");
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.extended || key.code < '1' || key.code > '3') continue;
@@ -189,7 +190,7 @@ void choosePrinterKind(ProgramState& state) {
 
 void drawScreen1(ProgramState& state) {
   clearScreen(state);
-  inverseBar(state, 1, kTitle, 21);
+  titleBar(state);
   frame::selectInverse(state);
   frame::writeText(state, 2, 1, "Passende Steuerzeichen  (Dezimalangaben) bitte im Druckerhandbuch nachschlagen !");
   frame::selectNormal(state);
@@ -198,7 +199,7 @@ void drawScreen1(ProgramState& state) {
 }
 
 void editScreen1(ProgramState& state) {
-  inverseBar(state, 25, kInputHint);
+  messageOnRow25(state, kInputHint);
   for (const auto& line : kScreen1) {
     writeLabel(state, line.row, line.label);
     writeReferences(state, line, true);
@@ -228,7 +229,7 @@ void editScreen1(ProgramState& state) {
 void drawScreen2(ProgramState& state) {
   clearScreen(state);
   writeColumnHeads(state, 1, false);
-  inverseBar(state, 25, kInputHint);
+  messageOnRow25(state, kInputHint);
 }
 
 void editScreen2(ProgramState& state) {
