@@ -70,12 +70,7 @@ const SequenceLine kScreen2[] = {
 
 enum class Check { accepted, again, cancelled };
 
-const std::vector<int>& widthsOf(Sequence sequence) {
-  static const std::vector<int> none;
-  for (const auto& entry : frame::profileLayout())
-    if (entry.sequence == sequence) return entry.widths;
-  return none;
-}
+const std::vector<int>& widthsOf(Sequence sequence) { return frame::fieldWidthsOf(sequence); }
 
 // A profile loaded from no FORM.CON has no fields at all: each gets its
 // width, so the editor has something to edit and the record its layout.
