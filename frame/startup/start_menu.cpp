@@ -90,7 +90,7 @@ bool StartMenu(ProgramState& state) {
   if (menuChoice.extended) return true;
   switch (menuChoice.code) {
     case '2':
-      if (storage::createNewForm(state)) designer::designForm(state);
+      if (storage::createNewForm(state)) designer::runDesigner(state);
       break;
     case '9': printerOrColours(state); break;
     case '0': endProgram(state); return false;
