@@ -45,6 +45,9 @@ TEST(NewFormEndToEnd, ItemTwoLeavesTheFormsFilesOnDriveA) {
   EXPECT_EQ(session.row(2).substr(0, 1), "1");
   EXPECT_EQ(session.row(4).rfind(" 1║", 0), 0u) << session.row(4);
   session.keys("Escape");
+  ASSERT_TRUE(session.waitForText(25, "wirklich abbrechen ? mit j/n bestätigen")) << session.row(25);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a key right after ESC would be Alt+key
+  session.literal("j");
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a key right after ESC would be Alt+key
   session.keys("0");
