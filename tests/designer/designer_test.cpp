@@ -319,5 +319,140 @@ TEST(Designer, DateFieldWithAnotherAnswerWritesNothing) {
   EXPECT_EQ(d.waits()[2].column(), 4);
 }
 
+std::string times(int count, const std::string& text) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
+// A 3-row, 30-column page: text with one closed field, a field without an
+// end mark, and design text with control codes and lines whose last "»"
+// opens a field to the row's end.
+struct PrintRun : DesignerRun {
+  explicit PrintRun(const std::string& printerType = "009") : DesignerRun(3, 30) {
+    state.printerProfile = printing_test::epsonProfile(printerType);
+    state.header.lineSpacing72 = 10;
+    state.pageBuffer.setRow(1, cp("Name: »#   Herr «  x"));
+    state.pageBuffer.setRow(2, cp("Ort »offen bis zum Rand"));
+    state.pageBuffer.setRow(3, cp("\x01" "fett" "\x01 ╔══╗ «nicht» "));
+    state.pageBuffer.setRow(4, "below the page");
+  }
+  // What the printer set-up of this form sends.
+  std::string setUpBytes() const {
+    testing_support::TestMachine other;
+    other.state->header = state.header;
+    other.state->printerProfile = state.printerProfile;
+    printing::printerSetUp(*other.state);
+    return other.printed();
+  }
+};
+
+TEST(DesignerPrint, EntryFieldsOnlyPrintsTheFieldInteriorsWithFill) {
+  for (const char* type : {"009", "UNI"}) {
+    SCOPED_TRACE(type);
+    PrintRun d(type);
+    const frame::PageBuffer before = d.state.pageBuffer;
+    d.keys().pressScan(scan::right).pressScan(scan::f4).idle(1).pressChar('1');
+    d.run();
+    const std::string fill = std::string(type) == "UNI" ? "O" : cp("░");
+    const std::string rows = "       #" + fill + fill + fill + "Herr" + fill + std::string(14, ' ') + "\r\n" +
+                             "     offen" + fill + "bis" + fill + "zum" + fill + "Rand" + fill + fill + fill + fill +
+                             fill + fill + fill + "\r\n" + std::string(19, ' ') + times(11, fill) + "\r\n";
+    EXPECT_EQ(d.machine.printed(), d.setUpBytes() + rows);
+    EXPECT_EQ(d.state.pageBuffer, before);
+    EXPECT_EQ(d.waits()[2].column(), 5) << "the cursor stays";
+  }
+}
+
+TEST(DesignerPrint, WithTheDesignTextPrintsEachRowUnchanged) {
+  PrintRun d;
+  d.keys().pressScan(scan::f4).pressChar('2');
+  d.run();
+  std::string rows;
+  for (int row = 1; row <= 3; ++row) rows += std::string(d.state.pageBuffer.row(row, 30)) + "\r\n";
+  EXPECT_EQ(d.machine.printed(), d.setUpBytes() + rows);
+  EXPECT_EQ(rows.substr(64, 6), cp("\x01" "fett" "\x01"));
+}
+
+TEST(DesignerPrint, PromptAlternatesItsHintUntilAKeyAndOtherKeysPrintNothing) {
+  PrintRun d;
+  const frame::PageBuffer before = d.state.pageBuffer;
+  d.keys().pressScan(scan::f4).idle(2).pressChar('3');
+  d.run();
+  EXPECT_TRUE(d.machine.printed().empty());
+  EXPECT_EQ(d.state.pageBuffer, before);
+  const auto& pauses = d.keys().screensAtPauses();
+  ASSERT_EQ(pauses.size(), 6u) << "three pairs of 0.7 seconds, a poll after each pair";
+  for (std::size_t i = 0; i < pauses.size(); ++i) {
+    const std::string row = platform::fromCp437(pauses[i].bytes(25, 1, 80));
+    EXPECT_EQ(row.substr(0, 57), "aktuelle Seite wird 1=ohne 2=mit Spaltentext ausgedruckt ");
+    EXPECT_EQ(row.substr(57), i % 2 == 0 ? "(evtl. zurückblättern) " : "(1 oder 2 eingeben)    ");
+  }
+  EXPECT_EQ(pauses[0].at(25, 1).foreground, kBlinkingLightGreen);
+  EXPECT_EQ(pauses[0].at(25, 1).background, 0);
+  EXPECT_EQ(pauses[0].at(25, 9).foreground, kColours.headerText);
+  EXPECT_EQ(pauses[0].at(25, 21).foreground, kColours.frameColour);
+  EXPECT_EQ(pauses[0].at(25, 28).foreground, kColours.frameColour);
+  EXPECT_EQ(pauses[0].at(25, 58).foreground, kColours.headerText);
+  EXPECT_EQ(d.textAt(1, 25, 1, 80), std::string(80, ' '));
+  for (const auto& event : d.keys().events())
+    EXPECT_TRUE(event == "key" || event == "seconds 0.7") << event;
+}
+
+TEST(DesignerPages, TypingOnTheLastCellStoresThePageAndGoesOn) {
+  DesignerRun d(2, 3, 2);
+  d.putOnDisk(2, 1, "p2");
+  d.keys().pressScan(scan::down).pressScan(scan::end).type("x").type("y");
+  d.run();
+  EXPECT_EQ(d.layoutPage(1), "     x");
+  EXPECT_EQ(d.layoutPage(2), "y2    ") << "page 2 was loaded, written at its first cell and stored on ESC";
+  const auto& onPageTwo = d.waits()[3];
+  EXPECT_EQ(platform::fromCp437(onPageTwo.bytes(2, 1, 1)), "2");
+  EXPECT_EQ(platform::fromCp437(onPageTwo.bytes(4, 1, 6)), " 1║p2 ");
+  EXPECT_EQ(onPageTwo.row(), 4);
+  EXPECT_EQ(onPageTwo.column(), 4);
+}
+
+TEST(DesignerPages, TypingOnTheLastCellOfTheLastPageKeepsTheCursorThere) {
+  DesignerRun d(2, 3, 1);
+  d.keys().pressScan(scan::down).pressScan(scan::end).type("x");
+  d.run();
+  EXPECT_EQ(d.layoutPage(1), "     x");
+  EXPECT_EQ(d.waits()[3].row(), 5);
+  EXPECT_EQ(d.waits()[3].column(), 6);
+  EXPECT_EQ(d.textAt(3, 5, 6, 1), "x");
+  EXPECT_EQ(std::count(d.keys().events().begin(), d.keys().events().end(), "beep"), 1);
+  EXPECT_EQ(platform::fromCp437(d.keys().screensAtPauses().at(0).bytes(25, 24, 30)), "Ende des Formulares erreicht !");
+}
+
+TEST(DesignerMacros, F3EditsTheMacroKeysAndRedrawsTheDesigner) {
+  DesignerRun d;
+  d.state.pageBuffer.setRow(1, "Kopf");
+  d.keys().type("K").pressScan(scan::f3).type("Anrede").pressChar(13);
+  for (int field = 0; field < 11; ++field) d.keys().pressChar(13);
+  d.keys().pressChar('j');
+  d.run();
+  EXPECT_EQ(d.state.header.macroLabel[0], "Anrede     ");
+  const auto& after = d.waits()[d.waits().size() - 2];
+  EXPECT_EQ(platform::fromCp437(after.bytes(1, 1, 3)), "S.║");
+  EXPECT_EQ(platform::fromCp437(after.bytes(4, 1, 7)), " 1║Kopf");
+  EXPECT_EQ(platform::fromCp437(after.bytes(24, 65, 16)), "ESC=zumStartmenü");
+  EXPECT_EQ(after.column(), 5) << "the cursor where it was";
+}
+
+TEST(EntryFieldsOnly, MarksAndTextBecomeBlanks) {
+  const char fill = '.';
+  const struct {
+    const char *design, *printed;
+  } cases[] = {
+      {"ab»c d«ef", "   c.d   "},
+      {"»«x»", "    "},
+      {"x«y»z»w", "    z»w"},
+      {"»a«»b«", " a  b "},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(entryFieldsOnly(cp(c.design), fill), cp(c.printed)) << c.design;
+}
+
 }  // namespace
 }  // namespace designer
