@@ -95,7 +95,7 @@ bool StartMenu(ProgramState& state) {
       if (storage::createNewForm(state)) designer::runDesigner(state);
       break;
     case '3':
-      if (storage::changeForm(state)) designer::designForm(state);
+      if (storage::changeForm(state)) designer::runDesigner(state);
       break;
     case '4': storage::duplicateForm(state); break;
     case '5': storage::deleteForm(state); break;
