@@ -169,41 +169,44 @@ void arrowKey(ProgramState& state, std::uint8_t scanCode) {
   }
 }
 
-void doubleLineKey(ProgramState& state) {
-  auto& designer = state.designer;
-  ++designer.doubleLineToggle;
-  if (designer.doubleLineToggle == 1) {
-    designer.lineMode = LineMode::Off;
-    writeKeyBarLabel(state, 23, 51, kDoubleLineLabel);
-    clearMessageLine(state);
-  } else if (designer.doubleLineToggle == 2) {
-    designer.lineMode = LineMode::Double;
-    designer.doubleLineToggle = 0;
-    designer.singleLineToggle = 1;
-    writeKeyBarLabel(state, 23, 51, kDoubleLineLabel, true);
-    writeKeyBarLabel(state, 24, 51, kSingleLineLabel);
-    writeKeyBarLabel(state, 24, 37, kSymbolLabel);
-    blankMessageRow(state, state.colours.headerText);
-    frame::writeText(state, 25, 5, "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F9 = Grafikmodus AUS");
-    frame::selectNormal(state);
-  }
-}
+// F9 and F10: a toggle value of 1 means the next press switches the mode
+// on; switching one mode on switches the other off.
+struct LineModeKey {
+  LineMode mode;
+  int frame::DesignerState::*toggle;
+  int frame::DesignerState::*otherToggle;
+  int labelRow;
+  const char* label;
+  int otherLabelRow;
+  const char* otherLabel;
+  const char* message;
+};
 
-void singleLineKey(ProgramState& state) {
+constexpr LineModeKey kDoubleLineKey{
+    LineMode::Double, &frame::DesignerState::doubleLineToggle, &frame::DesignerState::singleLineToggle, 23,
+    kDoubleLineLabel, 24, kSingleLineLabel,
+    "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F9 = Grafikmodus AUS"};
+constexpr LineModeKey kSingleLineKey{
+    LineMode::Single, &frame::DesignerState::singleLineToggle, &frame::DesignerState::doubleLineToggle, 24,
+    kSingleLineLabel, 23, kDoubleLineLabel,
+    "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F10 = Grafikmodus AUS"};
+
+void lineModeKey(ProgramState& state, const LineModeKey& key) {
   auto& designer = state.designer;
-  ++designer.singleLineToggle;
-  if (designer.singleLineToggle == 1) designer.lineMode = LineMode::Off;
-  writeKeyBarLabel(state, 24, 51, kSingleLineLabel);
-  clearMessageLine(state);
-  if (designer.singleLineToggle == 2) {
-    designer.lineMode = LineMode::Single;
-    designer.singleLineToggle = 0;
-    designer.doubleLineToggle = 1;
-    writeKeyBarLabel(state, 24, 51, kSingleLineLabel, true);
-    writeKeyBarLabel(state, 23, 51, kDoubleLineLabel);
+  const int pressed = ++(designer.*key.toggle);
+  if (pressed == 1) {
+    designer.lineMode = LineMode::Off;
+    writeKeyBarLabel(state, key.labelRow, 51, key.label);
+    clearMessageLine(state);
+  } else if (pressed == 2) {
+    designer.lineMode = key.mode;
+    designer.*key.toggle = 0;
+    designer.*key.otherToggle = 1;
+    writeKeyBarLabel(state, key.labelRow, 51, key.label, true);
+    writeKeyBarLabel(state, key.otherLabelRow, 51, key.otherLabel);
     writeKeyBarLabel(state, 24, 37, kSymbolLabel);
     blankMessageRow(state, state.colours.headerText);
-    frame::writeText(state, 25, 5, "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F10 = Grafikmodus AUS");
+    frame::writeText(state, 25, 5, key.message);
     frame::selectNormal(state);
   }
 }
@@ -344,8 +347,8 @@ bool handleKey(ProgramState& state, platform::Key key) {
     case scan::f6: markKey(state, FieldEndMark); break;
     case scan::f7: markKey(state, FormulaMark); break;
     case scan::f8: junctionSymbolKey(state); break;
-    case scan::f9: doubleLineKey(state); break;
-    case scan::f10: singleLineKey(state); break;
+    case scan::f9: lineModeKey(state, kDoubleLineKey); break;
+    case scan::f10: lineModeKey(state, kSingleLineKey); break;
     case scan::home: setColumn(state, 1); break;
     case scan::end: setColumn(state, columnsOf(state)); break;
     case scan::left:
