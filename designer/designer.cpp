@@ -159,7 +159,8 @@ void arrowKey(ProgramState& state, std::uint8_t scanCode) {
   auto& designer = state.designer;
   const char direction = directionOf(scanCode);
   if (designer.lineMode != LineMode::Off)
-    writeAtCursor(state, cp(lineCharacter(direction, designer.lastDirection, designer.lineMode == LineMode::Double))[0]);
+    writeAtCursor(state,
+                  cp(lineCharacter(direction, designer.lastDirection, designer.lineMode == LineMode::Double))[0]);
   designer.lastDirection = direction;
   switch (direction) {
     case 'l': stepLeft(state); break;
@@ -182,14 +183,22 @@ struct LineModeKey {
   const char* message;
 };
 
-constexpr LineModeKey kDoubleLineKey{
-    LineMode::Double, &frame::DesignerState::doubleLineToggle, &frame::DesignerState::singleLineToggle, 23,
-    kDoubleLineLabel, 24, kSingleLineLabel,
-    "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F9 = Grafikmodus AUS"};
-constexpr LineModeKey kSingleLineKey{
-    LineMode::Single, &frame::DesignerState::singleLineToggle, &frame::DesignerState::doubleLineToggle, 24,
-    kSingleLineLabel, 23, kDoubleLineLabel,
-    "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F10 = Grafikmodus AUS"};
+constexpr LineModeKey kDoubleLineKey{LineMode::Double,
+                                     &frame::DesignerState::doubleLineToggle,
+                                     &frame::DesignerState::singleLineToggle,
+                                     23,
+                                     kDoubleLineLabel,
+                                     24,
+                                     kSingleLineLabel,
+                                     "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F9 = Grafikmodus AUS"};
+constexpr LineModeKey kSingleLineKey{LineMode::Single,
+                                     &frame::DesignerState::singleLineToggle,
+                                     &frame::DesignerState::doubleLineToggle,
+                                     24,
+                                     kSingleLineLabel,
+                                     23,
+                                     kDoubleLineLabel,
+                                     "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F10 = Grafikmodus AUS"};
 
 void lineModeKey(ProgramState& state, const LineModeKey& key) {
   auto& designer = state.designer;
@@ -216,7 +225,8 @@ void junctionSymbolKey(ProgramState& state) {
   ++designer.symbolIndex;
   if (designer.symbolIndex >= kSymbolCycle) designer.symbolIndex = 1;
   if (designer.symbolIndex >= kFirstSymbolIndex)
-    writeAtCursor(state, static_cast<char>(kJunctionSymbols[static_cast<std::size_t>(designer.symbolIndex - kFirstSymbolIndex)]));
+    writeAtCursor(
+        state, static_cast<char>(kJunctionSymbols[static_cast<std::size_t>(designer.symbolIndex - kFirstSymbolIndex)]));
 
   const auto& view = state.pageView;
   const auto code = static_cast<unsigned char>(state.pageBuffer.at(view.cursorRow, view.cursorColumn));
@@ -256,9 +266,9 @@ void dateFieldKey(ProgramState& state) {
   const auto& c = state.colours;
   blankMessageRow(state, c.headerText);
   const Piece prompt[] = {
-      {c.headerText, "Darstellung Datum : "}, {c.frameColour, "1"}, {c.formText, "= zB. 15.03.89  "},
-      {c.frameColour, "2"},                   {c.formText, "= zB. 15. März 1989  "},
-      {c.headerText, "1 oder 2 eingeben !"},
+      {c.headerText, "Darstellung Datum : "}, {c.frameColour, "1"},
+      {c.formText, "= zB. 15.03.89  "},       {c.frameColour, "2"},
+      {c.formText, "= zB. 15. März 1989  "},  {c.headerText, "1 oder 2 eingeben !"},
   };
   writePieces(state, prompt);
   const auto key = state.console.waitKey();

@@ -44,10 +44,10 @@ struct Label {
 };
 
 constexpr Label kDesignerKeyBar[] = {
-    {23, 1, "F1=HILFE"},           {23, 10, "F3=MAKRO"},      {23, 19, "F5=Feld-Anfang(»)"},
-    {23, 37, "F7=Formelf(°)"},     {23, 51, "F9 =Grafik ═║"}, {23, 65, "PGUP/DN=blättern"},
-    {24, 1, "F2=DATUM"},           {24, 10, "F4=PRINT"},      {24, 19, "F6=Feld-Ende  («)"},
-    {24, 37, "F8=Grafik ╣╫╒"},     {24, 51, "F10=Grafik ─│"}, {24, 65, "ESC=zumStartmenü"},
+    {23, 1, "F1=HILFE"},       {23, 10, "F3=MAKRO"},      {23, 19, "F5=Feld-Anfang(»)"},
+    {23, 37, "F7=Formelf(°)"}, {23, 51, "F9 =Grafik ═║"}, {23, 65, "PGUP/DN=blättern"},
+    {24, 1, "F2=DATUM"},       {24, 10, "F4=PRINT"},      {24, 19, "F6=Feld-Ende  («)"},
+    {24, 37, "F8=Grafik ╣╫╒"}, {24, 51, "F10=Grafik ─│"}, {24, 65, "ESC=zumStartmenü"},
 };
 
 storage::PageGrid gridOf(const ProgramState& state) { return storage::pageGridOf(state.header); }

@@ -7,7 +7,7 @@
 
 namespace designer {
 
-constexpr int ViewRows = 18;     // form rows topRow .. topRow + 17 on screen rows 4..21
+constexpr int ViewRows = 18;      // form rows topRow .. topRow + 17 on screen rows 4..21
 constexpr int FirstViewLine = 4;  // screen row of view line 1
 constexpr int ColumnOffset = 3;   // form column c is screen column c + 3
 

@@ -213,8 +213,8 @@ TEST(CursorMovement, EveryPathKeepsTheViewInvariant) {
   const struct {
     int rows, columns, pages;
   } grids[] = {{99, 77, 3}, {10, 60, 2}, {18, 20, 2}, {30, 77, 3}, {19, 5, 2}, {1, 1, 2}};
-  const std::uint8_t keys[] = {scan::left, scan::right, scan::up, scan::down, scan::pageUp, scan::pageDown,
-                               scan::ctrlPageUp, scan::ctrlPageDown, 0};
+  const std::uint8_t keys[] = {scan::left,     scan::right,      scan::up,           scan::down, scan::pageUp,
+                               scan::pageDown, scan::ctrlPageUp, scan::ctrlPageDown, 0};
   std::mt19937 random(1990);
   for (const auto& grid : grids) {
     SCOPED_TRACE(std::to_string(grid.rows) + "x" + std::to_string(grid.columns));

@@ -82,12 +82,12 @@ TEST(Designer, BackspaceBlanksTheCellUnderTheCursorAndStepsLeft) {
 TEST(Designer, TabHomeEndEnterAndDel) {
   DesignerRun d(20, 30);
   d.keys().type("12345");
-  d.keys().pressChar(9);               // column 14
-  d.keys().pressScan(scan::home);      // column 1
-  d.keys().pressScan(scan::del);       // blank at 1, column 2
-  d.keys().pressScan(scan::end);       // column 30
-  d.keys().pressChar(9);               // stays at 30
-  d.keys().pressChar(13).type("n");    // row 2, column 1
+  d.keys().pressChar(9);             // column 14
+  d.keys().pressScan(scan::home);    // column 1
+  d.keys().pressScan(scan::del);     // blank at 1, column 2
+  d.keys().pressScan(scan::end);     // column 30
+  d.keys().pressChar(9);             // stays at 30
+  d.keys().pressChar(13).type("n");  // row 2, column 1
   d.run();
   const std::size_t afterTab = 6, afterHome = 7, afterDel = 8, afterEnd = 9, afterSecondTab = 10, afterEnter = 11;
   EXPECT_EQ(d.waits()[afterTab].column(), 3 + 14);
@@ -299,8 +299,8 @@ TEST(Designer, DateFields) {
     EXPECT_TRUE(d.waits()[prompt].at(25, 22).foreground == kColours.formText);
     const std::string written = c.written;
     const int length = static_cast<int>(cp(written).size());
-    EXPECT_EQ(platform::fromCp437(std::string(d.state.pageBuffer.row(1).substr(static_cast<std::size_t>(c.startColumn - 1),
-                                                                             static_cast<std::size_t>(length)))),
+    EXPECT_EQ(platform::fromCp437(std::string(d.state.pageBuffer.row(1).substr(
+                  static_cast<std::size_t>(c.startColumn - 1), static_cast<std::size_t>(length)))),
               written);
     const auto& after = d.waits()[prompt + 1];
     EXPECT_EQ(after.row(), 3 + c.rowAfter);
@@ -334,7 +334,9 @@ struct PrintRun : DesignerRun {
     state.header.lineSpacing72 = 10;
     state.pageBuffer.setRow(1, cp("Name: »#   Herr «  x"));
     state.pageBuffer.setRow(2, cp("Ort »offen bis zum Rand"));
-    state.pageBuffer.setRow(3, cp("\x01" "fett" "\x01 ╔══╗ «nicht» "));
+    state.pageBuffer.setRow(3, cp("\x01"
+                                  "fett"
+                                  "\x01 ╔══╗ «nicht» "));
     state.pageBuffer.setRow(4, "below the page");
   }
   // What the printer set-up of this form sends.
@@ -371,7 +373,9 @@ TEST(DesignerPrint, WithTheDesignTextPrintsEachRowUnchanged) {
   std::string rows;
   for (int row = 1; row <= 3; ++row) rows += std::string(d.state.pageBuffer.row(row, 30)) + "\r\n";
   EXPECT_EQ(d.machine.printed(), d.setUpBytes() + rows);
-  EXPECT_EQ(rows.substr(64, 6), cp("\x01" "fett" "\x01"));
+  EXPECT_EQ(rows.substr(64, 6), cp("\x01"
+                                   "fett"
+                                   "\x01"));
 }
 
 TEST(DesignerPrint, PromptAlternatesItsHintUntilAKeyAndOtherKeysPrintNothing) {
@@ -395,8 +399,7 @@ TEST(DesignerPrint, PromptAlternatesItsHintUntilAKeyAndOtherKeysPrintNothing) {
   EXPECT_EQ(pauses[0].at(25, 28).foreground, kColours.frameColour);
   EXPECT_EQ(pauses[0].at(25, 58).foreground, kColours.headerText);
   EXPECT_EQ(d.textAt(1, 25, 1, 80), std::string(80, ' '));
-  for (const auto& event : d.keys().events())
-    EXPECT_TRUE(event == "key" || event == "seconds 0.7") << event;
+  for (const auto& event : d.keys().events()) EXPECT_TRUE(event == "key" || event == "seconds 0.7") << event;
 }
 
 TEST(DesignerPages, TypingOnTheLastCellStoresThePageAndGoesOn) {
@@ -445,11 +448,7 @@ TEST(EntryFieldsOnly, MarksAndTextBecomeBlanks) {
   const struct {
     const char *design, *printed;
   } cases[] = {
-      {"ab»c d«ef", "   c.d   "},
-      {"»«x»", "    "},
-      {"x«y»z»w", "    z»w"},
-      {"»a«»b«", " a  b "},
-      {"", ""},
+      {"ab»c d«ef", "   c.d   "}, {"»«x»", "    "}, {"x«y»z»w", "    z»w"}, {"»a«»b«", " a  b "}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(entryFieldsOnly(cp(c.design), fill), cp(c.printed)) << c.design;
 }

@@ -105,8 +105,7 @@ TEST(PageViewColumnRuler, UnitsWithTheCursorColumnInverse) {
   DesignerMachine m;
   m.state.pageView.cursorColumn = 23;
   drawColumnRuler(m.state);
-  EXPECT_EQ(m.text(2, 4, 77),
-            "12345678901234567890123456789012345678901234567890123456789012345678901234567");
+  EXPECT_EQ(m.text(2, 4, 77), "12345678901234567890123456789012345678901234567890123456789012345678901234567");
   for (int column = 4; column <= 80; ++column) EXPECT_EQ(m.isInverse(2, column), column == 26) << column;
   EXPECT_EQ(m.text(2, 26, 1), "3");
 }
