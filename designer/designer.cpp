@@ -84,16 +84,17 @@ void showMessage(ProgramState& state, int blankForeground, int column, std::stri
 }
 
 struct Piece {
-  int colour;
+  int colour;  // on background; kBlinking: blinking light green on black
   const char* text;
 };
+constexpr int kBlinking = -1;
 
 // Texts one after the other on row 25 from column 1, on background.
 template <std::size_t N>
 void writePieces(ProgramState& state, const Piece (&pieces)[N]) {
   state.screen.moveTo(25, 1);
   for (const auto& piece : pieces) {
-    if (piece.colour == kBlinkingLightGreen)
+    if (piece.colour == kBlinking)
       state.screen.setColours(kBlinkingLightGreen, kBlack);
     else
       state.screen.setColours(piece.colour, state.colours.background);
@@ -399,8 +400,8 @@ void printCurrentPage(ProgramState& state) {
   const auto& c = state.colours;
   blankMessageRow(state, c.headerText);
   const Piece prompt[] = {
-      {kBlinkingLightGreen, "aktuelle"}, {c.headerText, " Seite wird "}, {c.frameColour, "1"},
-      {c.headerText, "=ohne "},          {c.frameColour, "2"},           {c.headerText, "=mit Spaltentext ausgedruckt"},
+      {kBlinking, "aktuelle"},  {c.headerText, " Seite wird "}, {c.frameColour, "1"},
+      {c.headerText, "=ohne "}, {c.frameColour, "2"},           {c.headerText, "=mit Spaltentext ausgedruckt"},
   };
   writePieces(state, prompt);
   std::optional<platform::Key> key;
