@@ -4,6 +4,7 @@
 #include "frame/colour_setup.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
+#include "printing/printer_adaptation.h"
 #include "storage/form_management.h"
 #include "storage/new_form.h"
 
@@ -36,7 +37,10 @@ void printerOrColours(ProgramState& state) {
       clearRows(state, 25, 25);
       return;
     }
-    if (key.isCharacter('1')) return;  // printer adaptation
+    if (key.isCharacter('1')) {
+      printing::PrinterAdaptation(state);
+      return;
+    }
     if (key.isCharacter('2')) {  // colour set-up
       ColourSetup(state);
       return;
