@@ -6,6 +6,7 @@
 
 #include "designer/cursor_movement.h"
 #include "designer/page_view.h"
+#include "frame/help_screens.h"
 #include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -347,7 +348,11 @@ bool handleKey(ProgramState& state, platform::Key key) {
     return true;
   }
   switch (key.code) {
-    case scan::f1: break;  // the design help screens are not part of this program yet
+    case scan::f1:
+      frame::showDesignHelp(state);
+      drawDesignerScreen(state);
+      drawPageRows(state, state.pageBuffer);
+      break;
     case scan::f2: dateFieldKey(state); break;
     case scan::f3:
       frame::MacroKeysDialog(state);

@@ -455,3 +455,21 @@ TEST(EntryFieldsOnly, MarksAndTextBecomeBlanks) {
 
 }  // namespace
 }  // namespace designer
+
+namespace designer {
+namespace {
+
+TEST(DesignerHelp, F1ShowsTheDesignHelpPagesThenTheDesignerAgain) {
+  DesignerRun d;
+  d.keys().type("A").pressScan(scan::f1).type("123").type("B");  // three help pages, each left with a key
+  d.run();
+  // Waits: first draw, after "A", help pages 1 to 3, back in the designer.
+  EXPECT_EQ(d.textAt(2, 1, 1, 39), "           F2 = DATUM Erzeugung eines D");
+  EXPECT_EQ(d.textAt(3, 1, 1, 39), "Syntax zum Entwurf von Eingabefeldern: ");
+  EXPECT_EQ(d.textAt(5, 4, 4, 2), "A ") << "the page rows are drawn again";
+  EXPECT_EQ(d.textAt(5, 1, 1, 3), "S.║") << "and the designer's frame";
+  EXPECT_EQ(d.layoutPage(1).substr(0, 3), "AB ");
+}
+
+}  // namespace
+}  // namespace designer
