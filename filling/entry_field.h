@@ -8,11 +8,11 @@ namespace filling {
 inline constexpr char kFormulaMark = '\xF8';  // "°"
 
 struct EntryField {
-  int fieldStartColumn = 1;  // column of the start mark in the cursor row
-  int fieldLength = 0;       // characters between the marks
-  std::string fieldText;     // the working copy, fieldLength characters (CP437)
-  std::string fieldTemplate; // the template page's characters of the field
-  int decimalPosition = 0;   // numeric fields: 1..fieldLength, 0 without comma
+  int fieldStartColumn = 1;   // column of the start mark in the cursor row
+  int fieldLength = 0;        // characters between the marks
+  std::string fieldText;      // the working copy, fieldLength characters (CP437)
+  std::string fieldTemplate;  // the template page's characters of the field
+  int decimalPosition = 0;    // numeric fields: 1..fieldLength, 0 without comma
 
   // Template character at position 1.. of the field; '\0' past its end.
   char templateChar(int position) const {

@@ -42,9 +42,9 @@ DateTexts makeDateTexts(const platform::Date& date) {
   const int monthIndex = date.month >= 1 && date.month <= 12 ? date.month : 0;
   DateTexts texts;
   texts.shortDateText = " " + day + "." + month + "." + twoDigits(date.year);
-  texts.longDateText = frame::padded(" " + day + ". " + frame::cp(MonthNames[static_cast<std::size_t>(monthIndex)]) +
-                                         " " + year,
-                                     kLongDateTemplate.size());
+  texts.longDateText =
+      frame::padded(" " + day + ". " + frame::cp(MonthNames[static_cast<std::size_t>(monthIndex)]) + " " + year,
+                    kLongDateTemplate.size());
   return texts;
 }
 

@@ -16,9 +16,9 @@ inline constexpr std::string_view kShortDateTemplate = " TT.MM.JJ";
 inline constexpr std::string_view kLongDateTemplate = " Tag. Monat Jahr  ";
 
 // UTF-8; the date texts hold them in CP437.
-inline constexpr std::array<std::string_view, 13> MonthNames = {
-    "",     "Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-    "Juli", "August", "September", "Oktober", "November", "Dezember"};
+inline constexpr std::array<std::string_view, 13> MonthNames = {"",        "Januar",   "Februar", "März",   "April",
+                                                                "Mai",     "Juni",     "Juli",    "August", "September",
+                                                                "Oktober", "November", "Dezember"};
 
 struct DateTexts {
   std::string shortDateText;  // " 15.03.89"
@@ -29,15 +29,15 @@ DateTexts makeDateTexts(frame::ProgramState& state);  // today's
 
 // A field may be of several kinds at once ("#1^" repeats a number).
 struct FieldKinds {
-  bool shortDate = false;   // the entry still reads " TT.MM.JJ"
-  bool longDate = false;    // the entry still reads " Tag. Monat Jahr  "
-  bool hashField = false;   // template begins with "#"
-  bool repeat = false;      // "#" and a digit: repeatNumber
-  bool transfer = false;    // "#" and a letter: transferIndex
-  bool formula = false;     // "°" among the first three characters
+  bool shortDate = false;  // the entry still reads " TT.MM.JJ"
+  bool longDate = false;   // the entry still reads " Tag. Monat Jahr  "
+  bool hashField = false;  // template begins with "#"
+  bool repeat = false;     // "#" and a digit: repeatNumber
+  bool transfer = false;   // "#" and a letter: transferIndex
+  bool formula = false;    // "°" among the first three characters
   bool numeric = false;
-  int repeatNumber = 0;     // 0..99
-  int transferIndex = 0;    // "A" = 1 .. "Z" = 26, "a" = 33 .. "z" = 58
+  int repeatNumber = 0;   // 0..99
+  int transferIndex = 0;  // "A" = 1 .. "Z" = 26, "a" = 33 .. "z" = 58
 };
 FieldKinds recogniseKinds(const EntryField& field);
 

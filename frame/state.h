@@ -90,7 +90,7 @@ struct PrinterSwitches {
   bool italic = false;
 };
 
-constexpr int kRepeatNumbers = 100;  // repeat numbers 0 .. 99
+constexpr int kRepeatNumbers = 100;   // repeat numbers 0 .. 99
 constexpr int kTransferIndexes = 60;  // transfer indexes 1 .. 60 ("A" = 1, "z" = 58)
 
 // Texts handed between entry fields during one fill-in pass: the last entry

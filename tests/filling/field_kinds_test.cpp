@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "field_fixture.h"
 #include "filling/numbers.h"
 #include "frame/line_editor.h"
 #include "frame/text.h"
@@ -21,23 +22,15 @@ TEST(FieldKinds, TemplateCharactersTellTheKinds) {
     bool hashField, repeat, transfer, formula, numeric;
     int number;  // repeat number or transfer index
   } cases[] = {
-      {"#1      ", true, true, false, false, false, 1},
-      {"#12     ", true, true, false, false, false, 12},
-      {"#01     ", true, true, false, false, false, 1},
-      {"#0      ", true, true, false, false, false, 0},
-      {"#1^   , ", true, true, false, false, true, 1},
-      {"#12^  , ", true, true, false, false, true, 12},
-      {"#a    , ", true, false, true, false, true, 33},
-      {"#z      ", true, false, true, false, true, 58},
-      {"#A°a*b ,  ", true, false, true, true, true, 1},
-      {"#       ", true, false, false, false, false, 0},
-      {"#ä      ", true, false, false, false, false, 0},
-      {"^       ", false, false, false, false, true, 0},
-      {"  ^     ", false, false, false, false, true, 0},
-      {"°   ,  ", false, false, false, true, true, 0},
+      {"#1      ", true, true, false, false, false, 1},   {"#12     ", true, true, false, false, false, 12},
+      {"#01     ", true, true, false, false, false, 1},   {"#0      ", true, true, false, false, false, 0},
+      {"#1^   , ", true, true, false, false, true, 1},    {"#12^  , ", true, true, false, false, true, 12},
+      {"#a    , ", true, false, true, false, true, 33},   {"#z      ", true, false, true, false, true, 58},
+      {"#A°a*b ,  ", true, false, true, true, true, 1},   {"#       ", true, false, false, false, false, 0},
+      {"#ä      ", true, false, false, false, false, 0},  {"^       ", false, false, false, false, true, 0},
+      {"  ^     ", false, false, false, false, true, 0},  {"°   ,  ", false, false, false, true, true, 0},
       {" °a+b   ", false, false, false, true, false, 0},  // formula, but not numeric
-      {"  °     ", false, false, false, true, true, 0},
-      {"#", true, false, false, false, false, 0},
+      {"  °     ", false, false, false, true, true, 0},   {"#", true, false, false, false, false, 0},
       {"Name    ", false, false, false, false, false, 0},
   };
   for (const auto& c : cases) {
@@ -62,11 +55,9 @@ TEST(DateTexts, ShortAndLongTextsOfADay) {
     const char* shortText;
     const char* longText;
   } cases[] = {
-      {{5, 7, 1991}, " 05.07.91", " 05. Juli 1991    "},
-      {{15, 3, 1989}, " 15.03.89", " 15. März 1989    "},
+      {{5, 7, 1991}, " 05.07.91", " 05. Juli 1991    "},   {{15, 3, 1989}, " 15.03.89", " 15. März 1989    "},
       {{9, 9, 1991}, " 09.09.91", " 09. September 199"},  // the one name that is cut
-      {{31, 12, 2026}, " 31.12.26", " 31. Dezember 2026"},
-      {{1, 1, 2000}, " 01.01.00", " 01. Januar 2000  "},
+      {{31, 12, 2026}, " 31.12.26", " 31. Dezember 2026"}, {{1, 1, 2000}, " 01.01.00", " 01. Januar 2000  "},
   };
   for (const auto& c : cases) {
     const auto texts = makeDateTexts(c.date);
@@ -87,13 +78,9 @@ class FieldVisitTest : public ::testing::Test {
     machine.console.setDate({5, 7, 1991});
   }
 
-  EntryField fieldOf(std::string_view fieldTemplate, std::string_view entry) {
-    EntryField field;
-    field.fieldStartColumn = 5;
-    field.fieldTemplate = cp(fieldTemplate);
-    field.fieldLength = static_cast<int>(field.fieldTemplate.size());
-    field.fieldText = frame::padded(cp(entry), field.fieldTemplate.size());
-    return field;
+  // Fields stand at column 5 of view row 1: on screen from row 4, column 9.
+  static EntryField fieldOf(std::string_view fieldTemplate, std::string_view entry) {
+    return filling::fieldOf(fieldTemplate, entry, 5);
   }
   // Text the field starts with when it is visited with this entry.
   std::string prepared(std::string_view fieldTemplate, std::string_view entry) {
@@ -133,7 +120,7 @@ TEST_F(FieldVisitTest, RepeatFieldsHandTheLastEntryOnAndShowTheirHint) {
   EXPECT_EQ(state.screen.at(25, 6).foreground, 14);  // " 1 " in frame colour
   EXPECT_EQ(state.screen.at(25, 8).foreground, 11);
 
-  EXPECT_EQ(visit(repeat), "Müller    ");                // second field starts with it
+  EXPECT_EQ(visit(repeat), "Müller    ");                 // second field starts with it
   EXPECT_EQ(visit(repeat, "Meier", true), "Meier     ");  // changed there
   EXPECT_EQ(visit(repeat), "Meier     ");                 // third field
   EXPECT_EQ(prepared(repeat, "Müller"), "Meier     ");    // back in the first
@@ -194,7 +181,7 @@ TEST_F(FieldVisitTest, DateFieldGetsTodayUntilItsTextIsChanged) {
   EXPECT_EQ(prepared(" Tag. Monat Jahr  ", " Tag. Monat Jahr  "), " 05. Juli 1991    ");
   machine.console.setDate({9, 9, 1991});
   EXPECT_EQ(prepared(" Tag. Monat Jahr  ", " Tag. Monat Jahr  "), " 09. September 199");
-  EXPECT_EQ(prepared(" TT.MM.JJ", " 01.02.03"), " 01.02.03");  // the user's own text stays
+  EXPECT_EQ(prepared(" TT.MM.JJ", " 01.02.03"), " 01.02.03");     // the user's own text stays
   EXPECT_EQ(prepared(" TT.MM.JJ ", " TT.MM.JJ "), " TT.MM.JJ ");  // not exactly the date template
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "field_fixture.h"
 #include "filling/field_kinds.h"
 #include "frame/line_editor.h"
 #include "frame/text.h"
@@ -15,13 +16,9 @@ namespace {
 using frame::cp;
 using testing_support::TestMachine;
 
-EntryField fieldOf(std::string_view fieldTemplate, std::string_view text) {
-  EntryField field;
-  field.fieldStartColumn = 10;
-  field.fieldTemplate = cp(fieldTemplate);
-  field.fieldLength = static_cast<int>(field.fieldTemplate.size());
-  field.fieldText = frame::padded(cp(text), field.fieldTemplate.size());
-  return field;
+// Fields stand at column 10: shown from screen column 14.
+EntryField fieldOf(std::string_view fieldTemplate, std::string_view entry) {
+  return filling::fieldOf(fieldTemplate, entry, 10);
 }
 
 // n = 13, comma in position 11, ends with a blank.
@@ -32,10 +29,13 @@ TEST(NumericValue, ReadsSignDigitsOnePointAndExponentAndStopsAtAnythingElse) {
     const char* text;
     double value;
   } cases[] = {
-      {"   12.5  ", 12.5}, {"-3", -3},      {"+4", 4},        {"1.2.3", 1.2},   {"1E3", 1000},   {"2d2", 200},
-      {"1e-2", 0.01},      {"1E", 1},       {"1e+x", 1},      {".5", 0.5},      {"7.", 7},       {"1,5", 1},
-      {"12^", 12},         {"^12", 0},      {"", 0},          {"   ", 0},       {".", 0},        {"-", 0},
-      {"- 3", 0},          {"1E999", 0},    {"      1234.50", 1234.5},
+      {"   12.5  ", 12.5}, {"-3", -3},    {"+4", 4},
+      {"1.2.3", 1.2},      {"1E3", 1000}, {"2d2", 200},
+      {"1e-2", 0.01},      {"1E", 1},     {"1e+x", 1},
+      {".5", 0.5},         {"7.", 7},     {"1,5", 1},
+      {"12^", 12},         {"^12", 0},    {"", 0},
+      {"   ", 0},          {".", 0},      {"-", 0},
+      {"- 3", 0},          {"1E999", 0},  {"      1234.50", 1234.5},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
   EXPECT_EQ(singleNumericValue("12345678.9"), 12345679.0f);
@@ -47,16 +47,25 @@ TEST(NumberText, PlainDecimalWithoutTrailingZerosInEitherPrecision) {
     double value;
     const char* text;
   } doubles[] = {
-      {123.5, "123.5"},  {0.25, "0.25"},        {7, "7"},       {-0.5, "-0.5"}, {0, "0"},
-      {-0.0, "0"},       {0.1 + 0.2, "0.3"},    {1e-5, "0.00001"}, {-1234.5, "-1234.5"},
-      {1e20, "100000000000000000000"},          {12345678901234.5, "12345678901234.5"},
+      {123.5, "123.5"},
+      {0.25, "0.25"},
+      {7, "7"},
+      {-0.5, "-0.5"},
+      {0, "0"},
+      {-0.0, "0"},
+      {0.1 + 0.2, "0.3"},
+      {1e-5, "0.00001"},
+      {-1234.5, "-1234.5"},
+      {1e20, "100000000000000000000"},
+      {12345678901234.5, "12345678901234.5"},
   };
   for (const auto& c : doubles) EXPECT_EQ(numberText(c.value), c.text) << c.value;
   const struct {
     float value;
     const char* text;
   } singles[] = {
-      {37.5f, "37.5"}, {0.1f, "0.1"}, {12345678.9f, "12345680"}, {1234567.89f, "1234568"}, {-3, "-3"}, {16777216, "16777220"},
+      {37.5f, "37.5"},          {0.1f, "0.1"}, {12345678.9f, "12345680"},
+      {1234567.89f, "1234568"}, {-3, "-3"},    {16777216, "16777220"},
   };
   for (const auto& c : singles) EXPECT_EQ(singleNumberText(c.value), c.text) << c.value;
 }
@@ -79,7 +88,8 @@ class NumberFieldTest : public ::testing::Test {
 };
 
 TEST_F(NumberFieldTest, NormaliseShowsThePlainNumberAndTheHintWithDecimalPlaces) {
-  for (const auto& [before, after] : {std::pair{kTwoPlaces, "0"}, {"      1234.50", "1234.5"}, {"", "0"}, {" -0.25", "-0.25"}}) {
+  for (const auto& [before, after] :
+       {std::pair{kTwoPlaces, "0"}, {"      1234.50", "1234.5"}, {"", "0"}, {" -0.25", "-0.25"}}) {
     auto field = fieldOf(kTwoPlaces, before);
     normaliseNumber(state, field);
     EXPECT_EQ(field.fieldText, frame::padded(after, 13)) << before;
@@ -103,7 +113,8 @@ TEST_F(NumberFieldTest, NormaliseWithoutCommaSaysSoAndCutsALongNumber) {
   normaliseNumber(state, field);
   EXPECT_EQ(field.fieldText, "12345");
   EXPECT_EQ(field.decimalPosition, 0);
-  EXPECT_EQ(machine.row(25), frame::padded("Numerisches Feld ohne Kommastellen. Zahl wird automatisch formatiert.", 80));
+  EXPECT_EQ(machine.row(25),
+            frame::padded("Numerisches Feld ohne Kommastellen. Zahl wird automatisch formatiert.", 80));
 }
 
 TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsHalfToEvenAndShowsZeroStyles) {
@@ -119,14 +130,14 @@ TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsHalfToEvenAndShowsZeroStyles
       {"^         ,  ", "0.375", "         0.38"},
       {"^     ,--", "0", "     -.--"},
       {"^     ,--", "", "     -.--"},
-      {"^   ,00", "0", "   0.00"},               // any other last character: zeros
+      {"^   ,00", "0", "   0.00"},  // any other last character: zeros
       {"^   ,00", "2.5", "   2.50"},
-      {"^     ", "12.7", "    13"},               // no comma: whole numbers, no point
+      {"^     ", "12.7", "    13"},  // no comma: whole numbers, no point
       {"^     ", "12.5", "    12"},
       {"^     ", "13.5", "    14"},
       {"^     ", "0", "      "},
-      {"^  ,  ", "1234.5", "234.50"},            // leading digits lost
-      {"^    .", "7.25", "    7."},               // a point marks the place too; no places
+      {"^  ,  ", "1234.5", "234.50"},  // leading digits lost
+      {"^    .", "7.25", "    7."},    // a point marks the place too; no places
       {"^ ,  x", "1.5", " 1.500"},
   };
   for (const auto& c : cases) {
@@ -177,21 +188,18 @@ TEST_F(FormulaTest, WorksLeftToRightInSinglePrecision) {
     const char* fieldTemplate;
     const char* result;
   } cases[] = {
-      {"°a+b*2    ", " 6"},                         // no precedence
-      {"°a+b*c    ", " 9"},
-      {"°a-b*c    ", "-3"},
-      {"°c/b      ", " 1.5"},
-      {"°a*1,5    ", " 1.5"},                       // comma read as point
-      {"°2+3      ", " 5"},
-      {"°a+b+     ", " 5"},                         // an operator alone repeats the last operand
-      {"°a-ab     ", " 2"},                         // at 0, a following operand starts again
-      {"°a/0      ", " 1"},                         // division by zero passed over
-      {"°a+q      ", " 1"},                         // a letter without value counts 0
-      {"°a+A      ", " 1001"},                      // letters told apart by case
-      {"°x*a      ", " 12345680"},                  // about 7 significant digits
-      {"°y+a      ", " 16777220"},                  // single-precision sum
-      {"°   ,     ", " 0"},                         // no operand at all
-      {"#B°a+c    ", " 4"},                         // own transfer letter and mark skipped
+      {"°a+b*2    ", " 6"},  // no precedence
+      {"°a+b*c    ", " 9"},        {"°a-b*c    ", "-3"},
+      {"°c/b      ", " 1.5"},      {"°a*1,5    ", " 1.5"},  // comma read as point
+      {"°2+3      ", " 5"},        {"°a+b+     ", " 5"},    // an operator alone repeats the last operand
+      {"°a-ab     ", " 2"},                                 // at 0, a following operand starts again
+      {"°a/0      ", " 1"},                                 // division by zero passed over
+      {"°a+q      ", " 1"},                                 // a letter without value counts 0
+      {"°a+A      ", " 1001"},                              // letters told apart by case
+      {"°x*a      ", " 12345680"},                          // about 7 significant digits
+      {"°y+a      ", " 16777220"},                          // single-precision sum
+      {"°   ,     ", " 0"},                                 // no operand at all
+      {"#B°a+c    ", " 4"},                                 // own transfer letter and mark skipped
       {"°a+b   ,  ", " 3"},
   };
   for (const auto& c : cases) EXPECT_EQ(evaluate(c.fieldTemplate), frame::padded(c.result, 10)) << c.fieldTemplate;
