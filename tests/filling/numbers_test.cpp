@@ -13,7 +13,6 @@
 namespace filling {
 namespace {
 
-using frame::cp;
 using testing_support::TestMachine;
 
 // Fields stand at column 10: shown from screen column 14.
