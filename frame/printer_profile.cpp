@@ -36,4 +36,11 @@ const std::vector<SequenceLayout>& profileLayout() {
   return layout;
 }
 
+const std::vector<int>& fieldWidthsOf(ControlSequence PrinterProfile::*sequence) {
+  static const std::vector<int> none;
+  for (const auto& entry : profileLayout())
+    if (entry.sequence == sequence) return entry.widths;
+  return none;
+}
+
 }  // namespace frame

@@ -28,6 +28,8 @@ struct SequenceLayout {
 };
 
 const std::vector<SequenceLayout>& profileLayout();
+// The stored widths of one sequence's code fields.
+const std::vector<int>& fieldWidthsOf(ControlSequence PrinterProfile::*sequence);
 constexpr int kProfileRecordLength = 200;
 constexpr int kPrinterTypeOffset = 196;
 

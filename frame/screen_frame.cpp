@@ -37,12 +37,31 @@ void showWaitMessage(ProgramState& state, int column, int background) {
   writeText(state, 25, column, "B I T T E   W A R T E N !");
 }
 
+void warnAndWait(ProgramState& state, std::string_view utf8Text, int beeps) {
+  constexpr int kBlinkingLightGreen = 16 + 10;
+  state.screen.setColours(kBlinkingLightGreen, 0);
+  state.screen.writeAt(25, 1, std::string(80, ' '));
+  writeText(state, 25, 1, utf8Text);
+  for (int beep = 0; beep < beeps; ++beep) {
+    state.console.beep();
+    state.console.pauseTicks(8);
+  }
+  state.console.waitKey();
+  clearRows(state, 25, 25);
+}
+
 bool allEntriesConfirmed(ProgramState& state) {
   selectInverse(state);
   state.screen.writeAt(25, 1, std::string(80, ' '));
   writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
   const auto key = state.console.waitKey();
   return !key.isCharacter('n') && !key.isCharacter('N');
+}
+
+void inverseBar(ProgramState& state, std::string_view utf8Text, int column) {
+  selectInverse(state);
+  state.screen.writeAt(25, 1, std::string(80, ' '));
+  writeText(state, 25, column, utf8Text);
 }
 
 void drawFillHeader(ProgramState& state) {

@@ -28,9 +28,16 @@ void writeText(ProgramState& state, int row, int column, std::string_view utf8Te
 // background: the next step may take a moment.
 void showWaitMessage(ProgramState& state, int column, int background);
 
+// A warning on row 25: the whole row blinking light green on black, the
+// text at column 1, beeps, then a key; afterwards row 25 is blank.
+void warnAndWait(ProgramState& state, std::string_view utf8Text, int beeps);
+
 // The last question of a dialog on row 25, an inverse bar with "Alle
 // Angaben richtig ?"; false when the user answers "n" or "N".
 bool allEntriesConfirmed(ProgramState& state);
+
+// Row 25 as a bar of inverse blanks with a text at the given column.
+void inverseBar(ProgramState& state, std::string_view utf8Text, int column = 1);
 
 void drawFillHeader(ProgramState& state);
 void drawKeyBar(ProgramState& state);

@@ -2,6 +2,7 @@
 // Program-wide state. One ProgramState lives for the whole run; tests build
 // a fresh one over a headless console.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "frame/error_policy.h"
@@ -83,6 +84,21 @@ struct DesignerState {
   char lastDirection = 'r';
 };
 
+// One entry of a form's record index: its place (from 0) and its
+// 16-character name.
+struct RecordNameEntry {
+  int index = 0;
+  std::string name;
+  friend bool operator==(const RecordNameEntry&, const RecordNameEntry&) = default;
+};
+
+// The data records while a form is filled: the record last loaded (which the
+// end-of-form menu offers to overwrite) and the entry the last search found.
+struct RecordStore {
+  std::optional<RecordNameEntry> current;
+  std::optional<RecordNameEntry> found;
+};
+
 // Printer switch states, kept for the whole run.
 struct PrinterSwitches {
   bool bold = false;
@@ -130,6 +146,7 @@ struct ProgramState {
   EntryPage entryPage;
   PageView pageView;
   DesignerState designer;
+  RecordStore records;
 
   FieldValues fieldValues;
 

@@ -15,11 +15,7 @@ using frame::ProgramState;
 
 constexpr std::uint8_t kLineFeed = 10, kCarriageReturn = 13, kBackspace = 8, kBlank = ' ';
 
-std::size_t fieldCount(SequenceField sequence) {
-  for (const auto& entry : frame::profileLayout())
-    if (entry.sequence == sequence) return entry.widths.size();
-  return 0;
-}
+std::size_t fieldCount(SequenceField sequence) { return frame::fieldWidthsOf(sequence).size(); }
 
 std::uint8_t codeByte(const std::string& field) { return static_cast<std::uint8_t>(frame::codeValue(field)); }
 

@@ -20,13 +20,6 @@ constexpr int kTextColumn = 18;
 char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool isDriveLetter(char c) { return c >= 'A' && c <= 'F'; }
 
-// Row 25 as a bar of inverse blanks with a text at column 1 (none if empty).
-void hintBar(ProgramState& state, const char* utf8Text) {
-  selectInverse(state);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 1, utf8Text);
-}
-
 // A one-digit field; a blank shows for 0.
 std::string digitField(int value) { return value >= 1 && value <= 9 ? std::to_string(value) : " "; }
 
@@ -42,7 +35,7 @@ void drawTitle(ProgramState& state) {
 bool editName(ProgramState& state) {
   selectNormal(state);
   writeText(state, 8, kTextColumn, "Formularname : ");
-  hintBar(state, "ESC:Abbruch              max 16 Zeichen, Groß-/Kleinschrift und Umlaute möglich");
+  inverseBar(state, "ESC:Abbruch              max 16 Zeichen, Groß-/Kleinschrift und Umlaute möglich");
   std::string name = state.header.formName;
   // A name must start with a printable character: blanks and control
   // characters in front are sent back.
@@ -56,7 +49,7 @@ bool editName(ProgramState& state) {
 bool editDrive(ProgramState& state, FormDialogMode mode) {
   selectNormal(state);
   writeText(state, 10, kTextColumn, "Diskettenlaufwerk für Daten (A-F) : ");
-  hintBar(state, "Auf dem angegebenen Diskettenlaufwerk werden Ihre Formular-Entwürfe gesichert");
+  inverseBar(state, "Auf dem angegebenen Diskettenlaufwerk werden Ihre Formular-Entwürfe gesichert");
   if (mode == FormDialogMode::change) {
     // A form stays on the drive it was loaded from.
     selectNormal(state);
@@ -71,7 +64,7 @@ bool editDrive(ProgramState& state, FormDialogMode mode) {
     }
     state.dataDrive = drive[0];
   }
-  hintBar(state, "");
+  inverseBar(state, "");
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "storage/records.h"
 
 namespace storage {
 namespace {
@@ -20,8 +21,6 @@ using frame::ProgramState;
 using frame::selectInverse;
 using frame::selectNormal;
 using frame::writeText;
-
-constexpr int kBlinkingLightGreen = 16 + 10;
 
 void printRaster(ProgramState& state) {
   printing::printerSetUp(state);
@@ -98,27 +97,11 @@ void rasterStep(ProgramState& state) {
   if (!rasterMenu(state)) state.cancelFlag = 'j';
 }
 
-// A message on row 25 in blinking light green on black, beeps, and a key.
-void warnAndWait(ProgramState& state, const char* text, int beeps) {
-  state.screen.setColours(kBlinkingLightGreen, 0);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 1, text);
-  for (int beep = 0; beep < beeps; ++beep) {
-    state.console.beep();
-    state.console.pauseTicks(8);
-  }
-  state.console.waitKey();
-  frame::clearRows(state, 25, 25);
-}
-
-// A warning only: the user is to make room before pressing the key.
-void checkFreeSpace(ProgramState& state) {
-  std::uint64_t free = 0;
-  if (!state.files.freeSpace(state.dataDrive, free).ok() || free >= spaceNeededForNewForm(state.header)) return;
-  warnAndWait(state, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
-}
-
 }  // namespace
+
+void showDirectoryFull(ProgramState& state) {
+  frame::warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+}
 
 std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header) {
   const PageGrid grid = pageGridOf(header);
@@ -134,12 +117,12 @@ bool createNewForm(ProgramState& state) {
   if (state.cancelled()) return false;
   frame::MacroKeysDialog(state);
   if (state.cancelled()) return false;
-  checkFreeSpace(state);
+  warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
   const NewForm form = addForm(state, state.header.formName);
   if (!form.added()) {
     // The directory takes no more forms, or its entry could not be written.
-    warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+    showDirectoryFull(state);
     return false;
   }
   state.listNumber = form.listNumber;

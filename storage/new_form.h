@@ -12,6 +12,9 @@ namespace storage {
 // start; false when the user cancelled (nothing is written then).
 bool createNewForm(frame::ProgramState& state);
 
+// Row 25 tells that the directory takes no more forms, and waits for a key.
+void showDirectoryFull(frame::ProgramState& state);
+
 // Bytes the data drive should have free for a new form of the current grid.
 std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header);
 

@@ -4,6 +4,8 @@
 #include "frame/colour_setup.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
+#include "printing/printer_adaptation.h"
+#include "storage/form_management.h"
 #include "storage/new_form.h"
 
 namespace frame {
@@ -35,7 +37,10 @@ void printerOrColours(ProgramState& state) {
       clearRows(state, 25, 25);
       return;
     }
-    if (key.isCharacter('1')) return;  // printer adaptation
+    if (key.isCharacter('1')) {
+      printing::PrinterAdaptation(state);
+      return;
+    }
     if (key.isCharacter('2')) {  // colour set-up
       ColourSetup(state);
       return;
@@ -89,12 +94,18 @@ bool StartMenu(ProgramState& state) {
   const auto menuChoice = state.console.waitKey();
   if (menuChoice.extended) return true;
   switch (menuChoice.code) {
+    case '1': storage::selectFormForFilling(state); break;
     case '2':
       if (storage::createNewForm(state)) designer::designForm(state);
       break;
+    case '3':
+      if (storage::changeForm(state)) designer::designForm(state);
+      break;
+    case '4': storage::duplicateForm(state); break;
+    case '5': storage::deleteForm(state); break;
     case '9': printerOrColours(state); break;
     case '0': endProgram(state); return false;
-    default: break;  // items of forms come with their own dialogs
+    default: break;
   }
   return true;
 }

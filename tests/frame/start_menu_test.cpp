@@ -156,6 +156,21 @@ TEST_F(StartMenuTest, ItemNineTwoRunsTheColourSetUp) {
   EXPECT_EQ(platform::fromCp437(screens[3].bytes(8, 1, 17)), "Gesamter Bereich:");
 }
 
+TEST_F(StartMenuTest, ItemNineOneRunsThePrinterAdaptation) {
+  // Printer kind 3, then ESC at the first field and Enter through the other
+  // 24 fields of the first screen, ESC at its check: nothing is saved.
+  machine.console.type("9").type("1").type("3").pressChar(27);
+  for (int field = 2; field <= 25; ++field) machine.console.type("\r");
+  machine.console.pressChar(27);
+  EXPECT_TRUE(StartMenu(state()));
+  EXPECT_EQ(machine.console.keysLeft(), 0u);
+  const auto& screens = machine.console.screensAtKeyWaits();
+  ASSERT_GE(screens.size(), 3u);
+  EXPECT_EQ(platform::fromCp437(screens[2].bytes(14, 10, 24)), "3. Typenraddrucker (TRD)");
+  EXPECT_EQ(state().printerProfile.printerType, "TRD");
+  EXPECT_FALSE(state().editor.numericInput);
+}
+
 TEST_F(StartMenuTest, ItemZeroEndsWithTheScreenClearedInWhiteOnBlack) {
   machine.console.type("0");
   EXPECT_FALSE(StartMenu(state()));

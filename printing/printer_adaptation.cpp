@@ -1,0 +1,294 @@
+#include "printing/printer_adaptation.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/configuration.h"
+#include "frame/line_editor.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "platform/keys.h"
+
+namespace printing {
+namespace {
+
+using frame::PrinterProfile;
+using frame::ProgramState;
+using Sequence = frame::ControlSequence PrinterProfile::*;
+
+constexpr int kLabelEnd = 25;
+constexpr int kFirstFieldColumn = 26;
+constexpr int kEpsonColumn = 44, kIbmColumn = 57, kDaisyWheelColumn = 70;
+
+constexpr std::string_view kTitle = " D R U C K E R A N P A S S U N G ";
+constexpr std::string_view kInputHint =
+    " Bitte gewünschte Werte eingeben oder vorgegebene Werte mit ENTER übernehemen ! ";
+constexpr std::string_view kDecimalOnly = "Nur DEZIMALEINGABEN !    Druckertyp ==>";
+
+struct SequenceLine {
+  Sequence sequence;
+  int row;
+  std::string_view label;  // ends in column 25
+  std::string_view epson, ibm, daisyWheel;
+};
+
+const SequenceLine kScreen1[] = {
+    {&PrinterProfile::boldOn, 7, "Fettschrift EIN : ", "27,69", "27,69", "27,87"},
+    {&PrinterProfile::boldOff, 8, "Fettschrift AUS : ", "27,70", "27,70", "27,38"},
+    {&PrinterProfile::underlineOn, 10, "unterstreichen EIN : ", "27,45,01", "27,45,01", "27,69"},
+    {&PrinterProfile::underlineOff, 11, "unterstreichen AUS : ", "27,45,00", "27,45,00", "27,82"},
+    {&PrinterProfile::formFeed, 13, "Seitenvorschub : ", "12", "12", "12"},
+    {&PrinterProfile::printerReset, 15, "Druckerreset : ", "27,64", "27,64", "27,62"},
+    {&PrinterProfile::reverseLineFeed, 17, "Zeilenrücktransport : ", "27,12", "27,12", "27,10"},
+};
+
+constexpr Sequence kUserCodes[] = {&PrinterProfile::userCode1, &PrinterProfile::userCode2,
+                                   &PrinterProfile::userCode3};
+
+// Row 16 names the unit of the free line spacing; see lineSpacingLabel().
+const SequenceLine kScreen2[] = {
+    {&PrinterProfile::pica, 3, "PICA : ", "27,80", "18", ""},
+    {&PrinterProfile::elite, 4, "ELITE : ", "27,77", "27,58", ""},
+    {&PrinterProfile::italicOn, 5, "Kursivschrift  EIN : ", "27,52", "28,52", ""},
+    {&PrinterProfile::italicOff, 6, "Kursivschrift  AUS : ", "27,53", "28,53", ""},
+    {&PrinterProfile::nlqOn, 7, "NLQ EIN : ", "27,120,1", "27,120,1", ""},
+    {&PrinterProfile::draftOn, 8, "DRAFT EIN (NLQ AUS): ", "27,120,0", "27,120,0", ""},
+    {&PrinterProfile::condensedOn, 9, "Schmalschrift EIN : ", "15", "15", ""},
+    {&PrinterProfile::condensedOff, 10, "Schmalschrift AUS : ", "18", "18", ""},
+    {&PrinterProfile::superscriptOn, 11, "hochgestellt  EIN : ", "27,83,00", "27,83,00", ""},
+    {&PrinterProfile::superscriptOff, 12, "hochgestellt  AUS : ", "27,84", "27,84", ""},
+    {&PrinterProfile::lineSpacing8, 14, "Zeilenanstand 1/8 Zoll : ", "27,48", "27,48", ""},
+    {&PrinterProfile::lineSpacing6, 15, "Zeilenanstand 1/6 Zoll : ", "27,50", "27,50", ""},
+    {&PrinterProfile::lineSpacingN, 16, "", "27,51,n", "27,51,n", ""},
+    {&PrinterProfile::pageLength, 18, "Seitenlänge in Zoll : ", "27,67,0,12", "27,67,0,12", ""},
+    {&PrinterProfile::leftMargin, 20, "linker Rand : ", "27,108,n", "27,88,n", ""},
+    {&PrinterProfile::paperEndOn, 22, "Papierendefühler EIN : ", "27,57", "27,57", ""},
+    {&PrinterProfile::paperEndOff, 23, "Papierendefühler AUS : ", "27,56", "27,56", ""},
+};
+
+enum class Check { accepted, again, cancelled };
+
+const std::vector<int>& widthsOf(Sequence sequence) { return frame::fieldWidthsOf(sequence); }
+
+// A profile loaded from no FORM.CON has no fields at all: each gets its
+// width, so the editor has something to edit and the record its layout.
+void giveFieldsTheirWidths(std::vector<std::string>& fields, const std::vector<int>& widths) {
+  fields.resize(widths.size());
+  for (std::size_t i = 0; i < widths.size(); ++i)
+    fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
+}
+
+void titleBar(ProgramState& state) {
+  frame::selectInverse(state);
+  state.screen.writeAt(1, 1, std::string(80, ' '));
+  frame::writeText(state, 1, 21, kTitle);
+}
+
+// Row 25 messages and questions wait without the editor's cursor.
+void messageOnRow25(ProgramState& state, std::string_view text) {
+  state.screen.setCursorVisible(false);
+  frame::inverseBar(state, text);
+}
+
+void clearScreen(ProgramState& state) {
+  frame::selectNormal(state);
+  state.screen.clear();
+}
+
+std::string lineSpacingLabel(const ProgramState& state) {
+  const std::string unit = state.printerProfile.printerType == "024" ? "180" : "216";
+  return "Zeilenanstand n/" + unit + "\"   : ";
+}
+
+// Edits the fields of one sequence on its row, from column 26, a comma
+// between two fields. A field left with ESC is blank (byte 0).
+void editFields(ProgramState& state, Sequence sequence, int row) {
+  auto& fields = (state.printerProfile.*sequence).fields;
+  const auto& widths = widthsOf(sequence);
+  giveFieldsTheirWidths(fields, widths);
+  // The whole sequence is shown first, its fields separated by commas.
+  frame::selectNormal(state);
+  state.screen.moveTo(row, kFirstFieldColumn);
+  for (std::size_t i = 0; i < fields.size(); ++i) state.screen.write((i > 0 ? "," : "") + fields[i]);
+  int column = kFirstFieldColumn;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    state.screen.moveTo(row, column);
+    frame::LineEditor(state, fields[i]);
+    fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
+    column += widths[i] + 1;
+  }
+}
+
+void writeLabel(ProgramState& state, int row, std::string_view label) {
+  frame::selectNormal(state);
+  const std::string text = frame::cp(label);
+  state.screen.writeAt(row, kLabelEnd + 1 - static_cast<int>(text.size()), text);
+}
+
+void writeReferences(ProgramState& state, const SequenceLine& line, bool withDaisyWheel) {
+  frame::selectNormal(state);
+  frame::writeText(state, line.row, kEpsonColumn, line.epson);
+  frame::writeText(state, line.row, kIbmColumn, line.ibm);
+  if (withDaisyWheel) frame::writeText(state, line.row, kDaisyWheelColumn, line.daisyWheel);
+}
+
+void writeColumnHeads(ProgramState& state, int row, bool withDaisyWheel) {
+  const auto& colours = state.colours;
+  state.screen.setColours(colours.headerText, colours.background);
+  frame::writeText(state, row, 1, kDecimalOnly);
+  state.screen.setColours(colours.frameColour, colours.background);
+  frame::writeText(state, row, kEpsonColumn, "EPSON:");
+  frame::writeText(state, row, kIbmColumn, "IBM:");
+  if (withDaisyWheel) frame::writeText(state, row, kDaisyWheelColumn, "TRD:");
+}
+
+// "Alle Angaben richtig ?" with the screen's own layout of the line.
+Check askAllCorrect(ProgramState& state, std::string_view question) {
+  messageOnRow25(state, question);
+  const auto key = state.console.waitKey();
+  if (key.isCharacter(platform::keycode::escape)) return Check::cancelled;
+  if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'n') {
+    frame::clearRows(state, 25, 25);
+    return Check::again;
+  }
+  return Check::accepted;
+}
+
+void choosePrinterKind(ProgramState& state) {
+  clearScreen(state);
+  titleBar(state);
+  constexpr struct {
+    const char* number;
+    const char* text;
+    const char* type;
+  } kKinds[] = {{"1.", " 9 Nadel Drucker", "009"},
+                {"2.", " 24 Nadel Drucker", "024"},
+                {"3.", " Typenraddrucker (TRD)", "TRD"}};
+  int row = 12;
+  for (const auto& kind : kKinds) {
+    frame::selectInverse(state);
+    frame::writeText(state, row, 10, kind.number);
+    frame::selectNormal(state);
+    frame::writeText(state, row, 12, kind.text);
+    ++row;
+  }
+  messageOnRow25(state, " Welche Druckerart betreiben Sie ?           Bitte wählen 1-3 ");
+  for (;;) {
+    const auto key = state.console.waitKey();
+    if (key.extended || key.code < '1' || key.code > '3') continue;
+    state.printerProfile.printerType = kKinds[key.code - '1'].type;
+    return;
+  }
+}
+
+void drawScreen1(ProgramState& state) {
+  clearScreen(state);
+  titleBar(state);
+  frame::selectInverse(state);
+  frame::writeText(state, 2, 1, "Passende Steuerzeichen  (Dezimalangaben) bitte im Druckerhandbuch nachschlagen !");
+  frame::selectNormal(state);
+  frame::writeText(state, 3, 1, "TRD = Typenraddrucker (angegebenen Werte entsprechen TRIUMPH ADLER TRD 7020)");
+  writeColumnHeads(state, 5, true);
+}
+
+void editScreen1(ProgramState& state) {
+  messageOnRow25(state, kInputHint);
+  for (const auto& line : kScreen1) {
+    writeLabel(state, line.row, line.label);
+    writeReferences(state, line, true);
+    const bool rareCommand = line.sequence == &PrinterProfile::reverseLineFeed;
+    if (rareCommand) messageOnRow25(state, "Nur wenige Drucker verfügen über diesen Befehl zB. STAR LC 10");
+    editFields(state, line.sequence, line.row);
+    if (rareCommand) frame::clearRows(state, 25, 25);
+  }
+
+  state.screen.setColours(state.colours.frameColour, state.colours.background);
+  frame::writeText(state, 20, 1,
+                   "════════════════════════INDIVIDUELLE DRUCKERSTEUERZEICHEN═══════════════════════");
+  state.screen.setColours(state.colours.headerText, state.colours.background);
+  frame::writeText(state, 21, 44, "Sie können hiermit nicht vorgesehene");
+  frame::writeText(state, 22, 44, "Steuerzeichen individuell festlegen.");
+  for (int k = 1; k <= 3; ++k) {
+    const std::string digit = std::to_string(k);
+    // The designer shows user code k as the glyph of control character 3 + k.
+    messageOnRow25(state, "Sie erreichen dieses Steuerzeichen später mit ALT " + digit + " │ Bildschirmdarstellung = ");
+    state.screen.write(std::string(1, static_cast<char>(3 + k)));
+    frame::selectNormal(state);
+    frame::writeText(state, 20 + k, 5, "Individ. Zeichen " + digit + " : ");
+    editFields(state, kUserCodes[k - 1], 20 + k);
+  }
+}
+
+void drawScreen2(ProgramState& state) {
+  clearScreen(state);
+  writeColumnHeads(state, 1, false);
+  messageOnRow25(state, kInputHint);
+}
+
+void editScreen2(ProgramState& state) {
+  for (const auto& line : kScreen2) {
+    const bool freeValue = line.sequence == &PrinterProfile::lineSpacingN || line.sequence == &PrinterProfile::leftMargin;
+    const std::string label = line.label.empty() ? lineSpacingLabel(state) : std::string(line.label);
+    writeLabel(state, line.row, label);
+    writeReferences(state, line, false);
+    if (freeValue) {
+      // The value the form supplies follows the stored fields.
+      frame::selectNormal(state);
+      frame::writeText(state, line.row, 32, ",n");
+    }
+    editFields(state, line.sequence, line.row);
+  }
+}
+
+// Edits the inputs of a screen until its check is answered; false when the
+// user left with ESC.
+bool editUntilConfirmed(ProgramState& state, void (*editInputs)(ProgramState&), std::string_view question) {
+  for (;;) {
+    editInputs(state);
+    switch (askAllCorrect(state, question)) {
+      case Check::accepted: return true;
+      case Check::cancelled: return false;
+      case Check::again: break;
+    }
+  }
+}
+
+bool adaptScreen1(ProgramState& state) {
+  drawScreen1(state);
+  return editUntilConfirmed(state, editScreen1, "ESC=Abbruch                  Alle Angaben richtig ?   j/n");
+}
+
+bool adaptScreen2(ProgramState& state) {
+  drawScreen2(state);
+  return editUntilConfirmed(state, editScreen2, "ESC=Abbruch               Alle Angaben richtig ?  j/n    ");
+}
+
+void offerSaving(ProgramState& state) {
+  messageOnRow25(state, "ESC=Abbruch            Druckereinstellungen sichern ?   j/n ");
+  const auto key = state.console.waitKey();
+  if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'j') {
+    frame::writePrinterProfile(state);
+    messageOnRow25(state, "Druckeranpassung gesichert !");
+    state.console.pauseSeconds(2);
+  }
+}
+
+void runAdaptation(ProgramState& state) {
+  choosePrinterKind(state);
+  if (!adaptScreen1(state)) return;
+  if (state.printerProfile.printerType != "TRD" && !adaptScreen2(state)) return;
+  offerSaving(state);
+}
+
+}  // namespace
+
+void PrinterAdaptation(ProgramState& state) {
+  state.editor.numericInput = true;
+  runAdaptation(state);
+  state.editor.numericInput = false;
+  clearScreen(state);
+}
+
+}  // namespace printing

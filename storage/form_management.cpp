@@ -1,0 +1,242 @@
+#include "storage/form_management.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "frame/line_editor.h"
+#include "frame/macro_keys.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "platform/keys.h"
+#include "printing/printer_settings.h"
+#include "storage/form_dialog.h"
+#include "storage/form_directory.h"
+#include "storage/form_files.h"
+#include "storage/form_header.h"
+#include "storage/new_form.h"
+
+namespace storage {
+namespace {
+
+using frame::ProgramState;
+using frame::selectInverse;
+using frame::selectNormal;
+using frame::writeText;
+
+// The older program version wrote the block only up to the last macro label.
+constexpr std::size_t kOlderHeaderEnd = 416;
+constexpr std::size_t kRecordLengthOffset = 489;
+constexpr std::size_t kRecordLengthEnd = kHeaderBytes - 2;  // before the CR LF
+
+constexpr std::string_view kFormExtensions[] = {".PCH", ".TXT", ".DAT"};
+
+// Row 25 cleared, then "Formular Nr. n " and what happens to it, inverse.
+void announce(ProgramState& state, int listNumber, const char* what) {
+  frame::clearRows(state, 25, 25);
+  selectInverse(state);
+  writeText(state, 25, 25, "Formular Nr." + frame::formatNumber(listNumber) + what);
+  selectNormal(state);
+}
+
+// A form without records gets the record length of its present layout. A
+// header of the older version is completed to the full block on the way:
+// what it has stays, the rest up to the record length becomes blanks.
+void storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
+  state.header.recordLength = computeRecordLength(state);
+  const std::string block = buildHeaderBlock(state.header);
+  if (headerLength >= kHeaderBytes) {
+    state.files.writeAt(headerFileName(state), kRecordLengthOffset,
+                        std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset));
+    return;
+  }
+  const auto from = static_cast<std::size_t>(std::min<std::uint64_t>(headerLength, kOlderHeaderEnd));
+  const std::string tail = std::string(kOlderHeaderEnd - from, ' ') + block.substr(kOlderHeaderEnd);
+  state.files.writeAt(headerFileName(state), from, tail);
+}
+
+void showConversionNotice(ProgramState& state) {
+  frame::clearRows(state, 24, 25);
+  writeText(state, 24, 1, "Es wurde ein Formular einer älteren Programmversion konvertiert !");
+  writeText(state, 25, 1, "Aufruf bitte Wiederholen !               Drücken Sie eine Taste !");
+  state.console.beep();
+  state.console.waitKey();
+}
+
+// Blanks the menu items, then asks for the data drive; false on ESC.
+bool askDriveBelowMenu(ProgramState& state) {
+  frame::clearRows(state, 16, 24);
+  askDataDrive(state);
+  return !state.cancelled();
+}
+
+// The form's design page 1 in the page buffer, for the designer.
+void openFirstDesignPage(ProgramState& state) {
+  state.currentPage = 1;
+  loadDesignPage(state);
+}
+
+// "1" or "2" on row 25; other keys are ignored.
+char askChangeWay(ProgramState& state) {
+  frame::clearRows(state, 11, 24);
+  inverseBar(state, "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
+  for (;;) {
+    const auto key = state.console.waitKey();
+    if (key.isCharacter('1')) return '1';
+    if (key.isCharacter('2')) return '2';
+  }
+}
+
+// The whole dialog sequence of a form once more; false on ESC in any step.
+bool changeDialogs(ProgramState& state) {
+  formDialog(state, FormDialogMode::change);
+  if (state.cancelled()) return false;
+  printing::printerSettings(state, "aendern");
+  if (state.cancelled()) return false;
+  frame::MacroKeysDialog(state);
+  return !state.cancelled();
+}
+
+// The duplicate's name, from 16 blanks; like every form name it must start
+// with a printable character. False on ESC.
+bool askDuplicateName(ProgramState& state) {
+  frame::clearRows(state, 25, 25);
+  selectInverse(state);
+  writeText(state, 25, 1, "Namen zum Abspeichern des duplizierten Formulares eingeben : ");
+  std::string name(kFormNameWidth, ' ');
+  do {
+    if (!frame::editDialogField(state, 25, 62, name)) return false;
+  } while (static_cast<unsigned char>(name[0]) < 33);
+  state.header.formName = name;
+  return true;
+}
+
+void removeFormFiles(ProgramState& state, std::string_view baseName) {
+  // A damaged entry without a base name names no file of the form.
+  if (baseName.empty()) return;
+  // Missing files are passed over: a form without records has no record file.
+  for (const auto extension : kFormExtensions) {
+    const std::string name = formFileName(state.dataDrive, baseName, extension);
+    if (state.files.exists(name)) state.files.remove(name);
+  }
+}
+
+}  // namespace
+
+LoadedForm loadForm(ProgramState& state) {
+  const FormChoice choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
+  if (choice.cancelled()) return {};
+  announce(state, choice.listNumber, " wird geladen !");
+
+  const DirectoryEntry entry = readEntry(state, choice.listNumber);
+  state.listNumber = choice.listNumber;
+  state.formBaseName = entry.baseName;
+  const std::uint64_t headerLength = readFormHeader(state);  // the name comes from the entry
+
+  LoadedForm form;
+  form.loaded = true;
+  form.formNumber = entry.formNumber;
+  form.hasRecords = headerLength > kHeaderBytes;
+  if (!form.hasRecords) {
+    storeRecordLength(state, headerLength);
+    form.converted = headerLength < kHeaderBytes;
+  }
+  return form;
+}
+
+void showRecordsWarning(ProgramState& state) {
+  static constexpr struct {
+    int row;
+    const char* text;
+  } kLines[] = {
+      {2, "     Sie haben bereits zu diesem Formular einen Datensatz abgespeichert !"},
+      {5, "  Veränderungen der Eintragsfelder können die Struktur der Datei und somit die"},
+      {6, "  Zuordnung der  Datensätze zu den  entsprechenden Eintragsfeldern zerstören !"},
+      {8, "  Trotzdem können Sie  Veränderungen am  Formular  vornehmen wenn Sie folgende"},
+      {9, "  Punkte beachten :"},
+      {11, "  1. Eintragsfelder nicht vertauschen"},
+      {13, "  2. Anzahl der Eintragsfelder darf nicht verändert werden"},
+      {15, "  3. Gesamtlänge aller Eintragsfelder darf nur um max. 10 % vergrößert werden"},
+      {17, "  4. Eintragsfelder dürfen ohne Einschränkungen verkürzt werden"},
+      {19, "  5. Eintragsfelder dürfen ohne Einschränkungen verschoben werden"},
+      {21, "  6. Texte, Vorgabetexte, Feldangaben sowie Steuerzeichen dürfen ohne"},
+      {22, "     Einschränkungen verändert werden"},
+  };
+  selectNormal(state);
+  state.screen.clear();
+  for (const auto& line : kLines) writeText(state, line.row, 1, line.text);
+  state.screen.writeAt(3, 1, std::string(5, ' ') + std::string(69, frame::cp("═")[0]));
+  inverseBar(state, "  W E I T E R = eine Taste drücken !");
+  state.console.waitKey();
+  selectNormal(state);
+  state.screen.clear();
+}
+
+bool selectFormForFilling(ProgramState& state) {
+  if (!askDriveBelowMenu(state)) return false;
+  const LoadedForm form = loadForm(state);
+  if (!form.loaded) return false;
+  if (form.converted) {
+    showConversionNotice(state);
+    return false;
+  }
+  return true;
+}
+
+bool changeForm(ProgramState& state) {
+  if (!askDriveBelowMenu(state)) return false;
+  const LoadedForm form = loadForm(state);
+  if (!form.loaded) return false;
+  if (form.hasRecords) showRecordsWarning(state);
+
+  if (askChangeWay(state) == '2') {
+    selectNormal(state);
+    state.screen.clear();
+    openFirstDesignPage(state);
+    return true;
+  }
+  if (!changeDialogs(state)) return false;
+  renameFormFiles(state, state.formBaseName);
+  writeFormHeader(state, state.listNumber, form.formNumber, form.hasRecords);
+  openFirstDesignPage(state);
+  return true;
+}
+
+void duplicateForm(ProgramState& state) {
+  if (!askDriveBelowMenu(state)) return;
+  if (!loadForm(state).loaded) return;
+  const std::string sourceBaseName = state.formBaseName;
+  if (!askDuplicateName(state)) return;
+
+  const NewForm duplicate = addForm(state, state.header.formName);
+  if (!duplicate.added()) {
+    showDirectoryFull(state);
+    return;
+  }
+  // Files left under the new name by an older directory must not lend the
+  // duplicate their records.
+  removeFormFiles(state, duplicate.baseName);
+  // The pages go first, so that the header gets the record length of them.
+  copyLayoutFile(state, sourceBaseName, duplicate.baseName);
+  state.listNumber = duplicate.listNumber;
+  writeFormHeader(state, duplicate.listNumber, duplicate.formNumber, /*hasRecords=*/false);
+  state.currentPage = 1;
+}
+
+void deleteForm(ProgramState& state) {
+  askDataDrive(state);
+  if (state.cancelled()) return;
+  const FormChoice choice = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
+  if (choice.cancelled()) return;
+  inverseBar(state, "Formular Nr.");
+  state.screen.write(choice.typed);  // as typed, CP437
+  state.screen.write(frame::cp(" löschen ? (j/n), auch Ihre Feldeingaben werden gelöscht !"));
+  const auto answer = state.console.waitKey();
+  if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;
+  announce(state, choice.listNumber, " wird gelöscht !");
+
+  removeFormFiles(state, readEntry(state, choice.listNumber).baseName);
+  removeEntry(state, choice.listNumber);
+}
+
+}  // namespace storage

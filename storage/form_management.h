@@ -1,0 +1,43 @@
+#pragma once
+// Start-menu items that work on a stored form: loading it (and completing
+// the header of an older program version), filling it in, changing,
+// duplicating and deleting it. Every item ends back at the start menu.
+#include "frame/state.h"
+
+namespace storage {
+
+struct LoadedForm {
+  bool loaded = false;      // false: the cancel result (cancelFlag is "j")
+  bool hasRecords = false;  // the header file is longer than its 500-byte block
+  bool converted = false;   // a shorter header of the older version was just completed
+  int formNumber = 0;       // from the directory entry
+};
+
+// Asks for the list number on the current data drive and makes that form
+// the current one: directory entry, header block, and the record length of
+// a form without records written into its header. A cancelled choice
+// changes nothing.
+LoadedForm loadForm(frame::ProgramState& state);
+
+// The screen shown before a form that already has data records is changed.
+void showRecordsWarning(frame::ProgramState& state);
+
+// Item "1.": data drive and form. True when the form is loaded and the
+// fill-in is to begin; false after a cancel, and after an older form was
+// converted (the user is told to choose the item again).
+bool selectFormForFilling(frame::ProgramState& state);
+
+// Item "3.": loads a form and, on the user's choice, runs its dialogs again
+// before the designer. True when the designer is to start (page 1 is in
+// the page buffer); false when the user cancelled.
+bool changeForm(frame::ProgramState& state);
+
+// Item "4.": a copy of a form's pages and settings under a new name, as a
+// form without records.
+void duplicateForm(frame::ProgramState& state);
+
+// Item "5.": after the user confirms, the form's files and its directory
+// entry go.
+void deleteForm(frame::ProgramState& state);
+
+}  // namespace storage

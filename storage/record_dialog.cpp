@@ -1,0 +1,108 @@
+// The record dialog of the fill-in (F4): rows 23 to 25 below the page view.
+#include <string>
+
+#include "frame/line_editor.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "storage/form_files.h"
+#include "storage/records.h"
+
+namespace storage {
+namespace {
+
+using frame::ProgramState;
+
+void askForName(ProgramState& state, std::string& name) {
+  frame::clearRows(state, 23, 25);
+  state.screen.setColours(state.colours.headerText, state.colours.background);
+  frame::writeText(state, 23, 1, "Bitte Namen des Eintrages (Datensatz) eingeben : ");
+  state.screen.setColours(state.colours.frameColour, state.colours.background);
+  frame::writeText(state, 24, 1, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)");
+  state.screen.moveTo(23, 63);
+  frame::LineEditor(state, name);  // ESC leaves a blank, which finds every entry
+}
+
+void showChoices(ProgramState& state) {
+  const auto& c = state.colours;
+  const struct {
+    const char* text;
+    int colour;
+  } parts[] = {
+      {"ESC:", c.headerText},   {"Abbruch     ", c.frameColour},
+      {"ENTER:", c.headerText}, {"Datensatz laden     ", c.frameColour},
+      {"s:", c.headerText},     {"weitersuchen     ", c.frameColour},
+      {"l:", c.headerText},     {"Datensatz löschen", c.frameColour},
+  };
+  state.screen.moveTo(24, 1);
+  for (const auto& part : parts) {
+    state.screen.setColours(part.colour, c.background);
+    state.screen.write(frame::cp(part.text));
+  }
+  frame::selectNormal(state);
+  frame::writeText(state, 25, 1, "Bitte ESC, ENTER, s oder l drücken !");
+}
+
+void waitText(ProgramState& state, const char* utf8Text) {
+  frame::clearRows(state, 25, 25);
+  frame::writeText(state, 25, 1, utf8Text);
+}
+
+// The end of every way but ESC and loading.
+void awaitKeyToEnd(ProgramState& state) {
+  frame::clearRows(state, 24, 25);
+  frame::writeText(state, 25, 1, "Bitte drücken Sie eine Taste !");
+  state.console.waitKey();
+}
+
+// What the user does with a found entry; true when it was loaded.
+bool actOnFound(ProgramState& state, const std::string& name) {
+  showChoices(state);
+  for (;;) {
+    const auto key = state.console.waitKey();
+    if (key.extended) continue;
+    if (key.code == platform::keycode::escape) return false;
+    if (key.code == platform::keycode::enter) {
+      waitText(state, "Eintrag (Datensatz wird geladen) !        Bitte warten !");
+      // What the user typed on this page is in Feld.tmp too, so a field the
+      // record does not fill keeps what the screen showed.
+      saveEntryPage(state);
+      loadRecord(state, *state.records.found);
+      state.currentPage = 1;
+      loadEntryPage(state);
+      return true;
+    }
+    switch (frame::lowerCase(static_cast<char>(key.code))) {
+      case 's':
+        if (findRecord(state, name, /*continueSearch=*/true)) continue;
+        awaitKeyToEnd(state);
+        return false;
+      case 'l':
+        waitText(state, "Eintrag (Datensatz wird gelöscht) !        Bitte warten !");
+        deleteRecord(state, *state.records.found);
+        awaitKeyToEnd(state);
+        return false;
+      default: break;  // other keys are not choices
+    }
+  }
+}
+
+}  // namespace
+
+bool recordDialog(ProgramState& state) {
+  std::string name(kRecordNameWidth, ' ');
+  askForName(state, name);
+  state.records.current.reset();
+
+  const bool found = findRecord(state, name, /*continueSearch=*/false).has_value();
+  frame::clearRows(state, 24, 25);
+  bool loaded = false;
+  if (found)
+    loaded = actOnFound(state, name);
+  else
+    awaitKeyToEnd(state);
+
+  frame::clearRows(state, 23, 25);
+  return loaded;
+}
+
+}  // namespace storage

@@ -1,0 +1,230 @@
+#include "storage/records.h"
+
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "storage/field_scan.h"
+#include "storage/form_files.h"
+#include "storage/form_header.h"
+
+namespace storage {
+namespace {
+
+using frame::ProgramState;
+using frame::RecordNameEntry;
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kMessageRow = 23;
+constexpr int kNameColumn = 63;
+
+// The largest place the record-length rule can give (9 pages of 99 x 77 in
+// fields); a header claiming more, or less than a record's head, is damaged
+// and its records are left alone.
+constexpr long kMaxRecordLength = (11L * kMaxPages * frame::kMaxRows * frame::kMaxColumns + 225) / 10;
+
+bool usableRecordLength(long length) { return length >= kRecordHeadBytes && length <= kMaxRecordLength; }
+
+std::uint64_t indexEntryOffset(int index) { return kHeaderBytes + kIndexEntryBytes * std::uint64_t(index); }
+
+std::uint64_t recordOffset(const ProgramState& state, int index) {
+  return std::uint64_t(index) * std::uint64_t(state.header.recordLength);
+}
+
+void writeIn(ProgramState& state, int colour, int row, int column, std::string_view utf8Text) {
+  state.screen.setColours(colour, state.colours.background);
+  frame::writeText(state, row, column, utf8Text);
+}
+
+// The name field of row 23 in inverse colours: 16 blanks, then the name.
+void showNameField(ProgramState& state, std::string_view name) {
+  frame::selectInverse(state);
+  state.screen.writeAt(kMessageRow, kNameColumn, std::string(kRecordNameWidth, ' '));
+  state.screen.writeAt(kMessageRow, kNameColumn, name);
+  frame::selectNormal(state);
+}
+
+// The names of all index entries, deleted ones included; none when a read
+// was skipped. A torn entry at the end (shorter than 18 bytes) is not one.
+std::optional<std::vector<std::string>> readIndexNames(ProgramState& state) {
+  const std::string header = headerFileName(state);
+  std::uint64_t length = 0;
+  if (!state.files.length(header, length).ok()) return std::nullopt;
+  const std::uint64_t entries = length > kHeaderBytes ? (length - kHeaderBytes) / kIndexEntryBytes : 0;
+  std::string bytes(static_cast<std::size_t>(entries * kIndexEntryBytes), ' ');
+  if (!bytes.empty() && !state.files.readAt(header, kHeaderBytes, std::span(bytes)).ok()) return std::nullopt;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < entries; ++i) names.push_back(bytes.substr(i * kIndexEntryBytes, kRecordNameWidth));
+  return names;
+}
+
+bool beginsWith(std::string_view name, std::string_view text) {
+  if (text.size() > name.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (frame::lowerCase(name[i]) != frame::lowerCase(text[i])) return false;
+  return true;
+}
+
+// The values of a record: every piece of its place ended by CR LF. The
+// blanks after the last value are no value. None when a read was skipped.
+std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, int index) {
+  std::vector<std::string> values;
+  if (!usableRecordLength(state.header.recordLength)) return values;
+  const std::string file = recordFileName(state);
+  std::uint64_t length = 0;
+  if (!state.files.length(file, length).ok()) return std::nullopt;
+  const std::uint64_t start = recordOffset(state, index) + kRecordHeadBytes;
+  if (length <= start) return values;
+  const std::uint64_t wanted =
+      std::min<std::uint64_t>(std::uint64_t(state.header.recordLength - kRecordHeadBytes), length - start);
+  std::string bytes(static_cast<std::size_t>(wanted), ' ');
+  if (!bytes.empty() && !state.files.readAt(file, start, std::span(bytes)).ok()) return std::nullopt;
+  for (std::size_t from = 0, end; (end = bytes.find(kLineEnd, from)) != std::string::npos; from = end + 2)
+    values.push_back(bytes.substr(from, end - from));
+  return values;
+}
+
+// The value over the field's content from the left. Field marks in a value
+// can only come from a damaged file; they would move the fields after them,
+// so they arrive as blanks.
+void putValue(frame::Page& page, const FormField& field, std::string_view value) {
+  const std::size_t room = std::min(value.size(), static_cast<std::size_t>(field.width - 2));
+  for (std::size_t i = 0; i < room; ++i) {
+    const char c = value[i];
+    page.at(field.row, field.startColumn + 1 + static_cast<int>(i)) =
+        c == kFieldStartMark || c == kFieldEndMark ? ' ' : c;
+  }
+}
+
+// The whole place of a record: head, the values that fit, blanks.
+std::string recordPlace(ProgramState& state, const std::string& name) {
+  const auto length = static_cast<std::size_t>(state.header.recordLength);
+  std::string place = std::string(kLineEnd) + name + ":" + std::string(kLineEnd);
+  for (const auto& field : scanFields(state, kEntryFile)) {
+    if (place.size() + field.content.size() + kLineEnd.size() > length) break;  // never into the next place
+    place += field.content;
+    place += kLineEnd;
+  }
+  place.resize(length, ' ');
+  return place;
+}
+
+// One write: the record's place, preceded by blanks for any places between
+// the file's end and it, so the file never gets a hole.
+bool writeRecordPlace(ProgramState& state, int index, const std::string& name) {
+  const std::string file = recordFileName(state);
+  std::uint64_t length = 0;
+  if (!state.files.length(file, length).ok()) return false;
+  const std::uint64_t offset = recordOffset(state, index);
+  const std::uint64_t from = std::min(length, offset);
+  const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') + recordPlace(state, name);
+  return state.files.writeAt(file, from, bytes).ok();
+}
+
+}  // namespace
+
+std::string recordFileName(const ProgramState& state) {
+  return formFileName(state.dataDrive, state.formBaseName, ".PCH");
+}
+
+std::uint64_t freeDiskSpace(ProgramState& state, char drive) {
+  std::uint64_t bytes = 0;
+  if (!state.files.freeSpace(drive, bytes).ok()) return std::numeric_limits<std::uint64_t>::max();
+  return bytes;
+}
+
+void warnWhenDiskSpaceLow(ProgramState& state, std::uint64_t neededBytes) {
+  if (freeDiskSpace(state, state.dataDrive) >= neededBytes) return;
+  frame::warnAndWait(state, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
+}
+
+void forgetRecords(ProgramState& state) { state.records = {}; }
+
+std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view text, bool continueSearch) {
+  const std::string_view searched = text.substr(0, text.find_last_not_of(' ') + 1);
+  auto& found = state.records.found;
+  const int start = continueSearch && found ? found->index + 1 : 0;
+  const auto names = readIndexNames(state);
+  found.reset();
+  if (names) {
+    for (int i = start; i < static_cast<int>(names->size()); ++i) {
+      if (!beginsWith((*names)[static_cast<std::size_t>(i)], searched)) continue;
+      found = RecordNameEntry{i, (*names)[static_cast<std::size_t>(i)]};
+      break;
+    }
+  }
+  if (found) {
+    frame::clearRows(state, kMessageRow, kMessageRow);
+    writeIn(state, state.colours.headerText, kMessageRow, 40, "gefundener Datensatz : ");
+    showNameField(state, found->name);
+  } else {
+    frame::clearRows(state, 25, 25);
+    frame::clearRows(state, kMessageRow, kMessageRow);
+    frame::writeText(state, kMessageRow, kNameColumn, "Suche erfolglos !");
+  }
+  return found;
+}
+
+bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
+  const auto values = readRecordValues(state, entry.index);
+  if (!values) return false;
+  const PageGrid grid = pageGridOf(state.header);
+  std::size_t next = 0;
+  bool complete = true;
+  frame::Page page;
+  for (int number = 1; number <= pageCountOf(state.header); ++number) {
+    readPage(state, kEntryFile, number, page);
+    FieldList fields;
+    scanPageFields(page, grid, number, fields);
+    for (const auto& field : fields)
+      if (next < values->size()) putValue(page, field, (*values)[next++]);
+    complete = writePage(state, kEntryFile, number, page) && complete;
+  }
+  if (complete) state.records.current = entry;
+  return complete;
+}
+
+void deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
+  const auto names = readIndexNames(state);
+  if (names && entry.index >= 0 && entry.index < static_cast<int>(names->size()) &&
+      state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok()) {
+    auto& found = state.records.found;
+    if (found && found->index == entry.index && !found->name.empty()) found->name[0] = kDeletedMark;
+  }
+  frame::clearRows(state, kMessageRow, kMessageRow);
+  writeIn(state, state.colours.headerText, kMessageRow, 41, "Datensatz gelöscht !");
+  showNameField(state, "");
+  state.records.current.reset();
+}
+
+bool saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
+  const long length = state.header.recordLength;
+  warnWhenDiskSpaceLow(state, static_cast<std::uint64_t>(std::max(length, 0L)));
+  std::optional<RecordNameEntry> entry;
+  if (mode == SaveMode::overwrite) {
+    entry = state.records.current;
+  } else {
+    state.records.current.reset();
+    if (const auto names = readIndexNames(state)) {
+      int index = 0;
+      while (index < static_cast<int>(names->size()) && (*names)[static_cast<std::size_t>(index)][0] != kDeletedMark)
+        ++index;
+      entry = RecordNameEntry{index, frame::padded(name, kRecordNameWidth)};
+    }
+  }
+  if (!entry || !usableRecordLength(length)) return false;
+  // The values before the index entry: until the entry is written it still
+  // says what it said before (nothing, deleted, or this very name), so an
+  // interruption never leaves a name over values that are not its own.
+  if (!writeRecordPlace(state, entry->index, entry->name)) return false;
+  return state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
+      .ok();
+}
+
+std::string currentRecordName(const ProgramState& state) {
+  return state.records.current ? state.records.current->name : std::string();
+}
+
+}  // namespace storage

@@ -1,0 +1,75 @@
+#pragma once
+// A form's data records. The record index follows the 500-byte header block
+// in the header file: entry i (from 0) at 500 + 18 i holds a 16-character
+// name and CR LF; a name beginning with "?" marks a deleted entry. Entry i
+// owns the place of recordLength bytes at i x recordLength of the record
+// file (base name + ".PCH"): CR LF, the name, ":", CR LF, then one value per
+// field in field-scan order, each followed by CR LF, and blanks to the end
+// of the place. The index has no count: the header file's length is it.
+// Index entries are never removed, so both files only grow.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frame/state.h"
+
+namespace storage {
+
+constexpr std::uint64_t kIndexEntryBytes = 18;
+constexpr std::size_t kRecordNameWidth = 16;
+constexpr long kRecordHeadBytes = 21;  // CR LF, name, ":", CR LF
+constexpr char kDeletedMark = '?';
+
+// "X:" + base name + ".PCH" of the current form.
+std::string recordFileName(const frame::ProgramState& state);
+
+// Free bytes on a drive. When the query is skipped the space is unknown and
+// counts as plenty: running short is only ever a warning.
+std::uint64_t freeDiskSpace(frame::ProgramState& state, char drive);
+// With fewer than neededBytes free on the data drive: the warning on row 25,
+// three beeps and a key, so the user can make room. The caller goes on.
+void warnWhenDiskSpaceLow(frame::ProgramState& state, std::uint64_t neededBytes);
+
+// When filling starts: no current record and no found entry.
+void forgetRecords(frame::ProgramState& state);
+
+// The first entry from the start of the index (continueSearch: from the
+// entry after the found one) whose name begins with text, trailing blanks
+// of text ignored, letter case too. An empty text matches every entry,
+// deleted ones included. Shows the result on row 23 and keeps it as the
+// found entry (none when nothing matched).
+std::optional<frame::RecordNameEntry> findRecord(frame::ProgramState& state, std::string_view text,
+                                                 bool continueSearch);
+
+// Puts the record's values, in field order, into the fields of every page
+// of Feld.tmp, from the left of each field; a field without a value keeps
+// its content. On success the record is the current record. False when a
+// file step was skipped.
+bool loadRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
+
+// Marks the index entry as deleted; its values stay until the entry is
+// reused. Shows "Datensatz gelöscht !" on row 23. No current record after.
+void deleteRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
+
+enum class SaveMode {
+  newRecord,  // under the given name, in the first deleted entry or a new one
+  overwrite,  // over the current record, under its name
+};
+// Stores the entries of Feld.tmp as a record. The values go to the record
+// file first and the index entry is written only once they are there, so a
+// stop in between leaves the index as it was. Values that would reach past
+// the record's place are not stored. False when nothing was saved.
+bool saveRecord(frame::ProgramState& state, SaveMode mode, std::string_view name = {});
+
+// The name of the current record (16 characters), or "" when there is none.
+std::string currentRecordName(const frame::ProgramState& state);
+
+// F4 while filling: asks for a name on rows 23 to 25, searches, then lets
+// the user load, search on, delete or leave. True when the user loaded the
+// found record: Feld.tmp then holds its values, currentPage is 1 and
+// entryPage holds page 1, so the caller must not save the old entry page
+// over it. Rows 23 to 25 are blank afterwards.
+bool recordDialog(frame::ProgramState& state);
+
+}  // namespace storage

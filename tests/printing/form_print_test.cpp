@@ -1,0 +1,205 @@
+#include "printing/form_print.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "printing/profile_fixture.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using printing_test::bytes;
+
+// What the printer set-up sends for the header below with the reference
+// codes of an Epson-compatible 9-pin printer: reset, page length of 12
+// inches, paper-end sensor on, draft, pica, 1/6 inch.
+const std::string kSetUp = bytes({27, 64, 27, 67, 0, 12, 27, 57, 27, 120, 0, 27, 80, 27, 50});
+const std::string kFormFeed = bytes({12, 0});
+const std::string kBoldOn = bytes({27, 69}), kBoldOff = bytes({27, 70});
+const std::string kUserCode1 = bytes({27, 33, 4});
+const std::string kLineEnd = "\r\n";
+
+const std::string kStart = "\xaf", kEnd = "\xae";  // » and « in CP437
+
+struct Machine : testing_support::TestMachine {
+  Machine(int kind, const char* feedMode, int rows, int columns, int pages = 1) {
+    state->printerProfile = printing_test::epsonProfile("009");
+    state->colours = {1, 14, 15, 7, 3, 0};
+    auto& header = state->header;
+    header.formKind = kind;
+    header.feedMode = feedMode;
+    header.rowsPerPage = rows;
+    header.columnsPerRow = columns;
+    header.pageCount = pages;
+    header.paperHeightMm = 305;
+  }
+  // Rows of each page, blank-padded to the grid, one page after the other.
+  std::string pagesText(const std::vector<std::vector<std::string>>& pages) const {
+    std::string text;
+    for (const auto& page : pages)
+      for (int row = 0; row < state->header.rowsPerPage; ++row) {
+        std::string line = row < static_cast<int>(page.size()) ? page[static_cast<std::size_t>(row)] : "";
+        line.resize(static_cast<std::size_t>(state->header.columnsPerRow), ' ');
+        text += line;
+      }
+    return text;
+  }
+  // The template pages and the entry pages; the page being filled (page 1)
+  // is in memory as well.
+  void workFiles(const std::vector<std::vector<std::string>>& templates,
+                 const std::vector<std::vector<std::string>>& entries) {
+    writeFile(dir() / "Blatt.tmp", pagesText(templates));
+    writeFile(dir() / "Feld.tmp", pagesText(entries));
+    state->currentPage = 1;
+    state->entryPage.clear();
+    for (std::size_t row = 0; row < entries[0].size(); ++row)
+      state->entryPage.setRow(static_cast<int>(row) + 1, entries[0][row]);
+  }
+};
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+const std::vector<std::string> kTemplate = {
+    "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbb Rechnung",  // ╔════════╗ Rechnung
+    "Kunde:",
+    "Name:    " + kStart + "        " + kEnd + " bitte eintragen",
+    "Ende",
+};
+std::vector<std::string> withEntry(std::vector<std::string> page, int row, int column, const std::string& text) {
+  page[static_cast<std::size_t>(row - 1)].replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  return page;
+}
+
+struct KindCase {
+  int kind;
+  std::string row1, row2, row3Start, row3End;
+};
+
+class FormKinds : public ::testing::TestWithParam<KindCase> {};
+
+// The field on row 3 from column 10 to 19: rows 1 and 2 end with CR LF, row
+// 3 is the last field row and ends without one, rows 4 and 5 are not sent.
+TEST_P(FormKinds, RowsUpToTheLastFieldRowThenFormFeed) {
+  const auto& param = GetParam();
+  Machine m(param.kind, "T", 5, 77);
+  m.workFiles({kTemplate}, {withEntry(kTemplate, 3, 11, "Meier")});
+  printing::printForm(*m.state);
+
+  const std::string row3 = param.row3Start + " Meier   " + " " + param.row3End;
+  ASSERT_EQ(param.row1.size(), 77u);
+  ASSERT_EQ(row3.size(), 77u);
+  EXPECT_EQ(m.printed(), kSetUp + param.row1 + kLineEnd + param.row2 + kLineEnd + row3 + kFormFeed);
+  EXPECT_EQ(m.printer.jobsEnded(), 1);
+  EXPECT_TRUE(m.console.screensAtKeyWaits().empty());
+  EXPECT_EQ(m.state->currentPage, 2);
+  EXPECT_EQ(m.state->lastFieldRow, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintForm, FormKinds,
+    ::testing::Values(KindCase{1, blanks(77), blanks(77), blanks(9), blanks(58)},
+                      KindCase{2, "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbb Rechnung" + blanks(58),
+                               "Kunde:" + blanks(71), "Name:    ", " bitte eintragen" + blanks(58 - 16)}));
+
+// Bold around the entry keeps every column in place (each code prints as a
+// blank); a user code takes no column. Bold left on by an earlier print
+// starts with its off code, and page 1's last code runs on into page 2.
+TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesRunOn) {
+  Machine m(1, "T", 1, 20, 2);
+  const std::vector<std::string> page1 = {"\x04" "ab" + kStart + "\x01" "Hans\x01" + kEnd + "xy" + kStart + "Z" + kEnd};
+  const std::vector<std::string> page2 = {kStart + "\x01" "Ott" + kEnd};
+  m.workFiles({page1, page2}, {page1, page2});
+  m.state->printerSwitches.bold = true;  // left on by an earlier print
+  printing::printForm(*m.state);
+
+  const std::string row1 = kUserCode1 + "  " + " " + kBoldOff + " " + "Hans" + kBoldOn + " " + " " + "  " + " Z " +
+                           blanks(4);
+  const std::string row2 = " " + kBoldOff + " " + "Ott" + " " + blanks(20 - 6);
+  EXPECT_EQ(m.printed(), kSetUp + row1 + kFormFeed + kSetUp + row2 + kFormFeed);
+  EXPECT_FALSE(m.state->printerSwitches.bold);
+  EXPECT_EQ(m.state->currentPage, 3);
+}
+
+// A field that runs into the last column ends there with a blank in that
+// column, with or without an end mark.
+TEST(PrintForm, FieldEndsAtTheLastColumn) {
+  struct Case {
+    std::string row;
+    std::string printed;
+    bool lineEnd;  // no end mark on the row: no last field row
+  } cases[] = {
+      {"ab" + kStart + "cdef", "ab cd ", true},
+      {"ab" + kStart + "cd" + kEnd, "ab cd ", false},
+      {"abcde" + kStart, "abcde ", true},
+      {"ab" + kStart + "\x01" "d" + kEnd, "ab " + kBoldOn + " d ", false},
+  };
+  for (const auto& c : cases) {
+    Machine m(2, "T", 1, 6);
+    m.workFiles({{c.row}}, {{c.row}});
+    printing::printForm(*m.state);
+    EXPECT_EQ(m.printed(), kSetUp + c.printed + (c.lineEnd ? kLineEnd : "") + kFormFeed) << c.row;
+  }
+}
+
+// Single sheets ask before every page, each sheet a run of its own; the
+// page in memory is saved first, so its latest entries are printed.
+TEST(PrintForm, SingleSheetsAskBeforeEachPage) {
+  Machine m(1, "E", 2, 10, 2);
+  const std::vector<std::string> page = {kStart + "      " + kEnd};
+  m.workFiles({page, page}, {page, page});
+  m.state->entryPage.setRow(1, kStart + "Neu   " + kEnd);
+  m.console.type("xy");
+  printing::printForm(*m.state);
+
+  EXPECT_EQ(m.console.keysLeft(), 0u);
+  const auto& screens = m.console.screensAtKeyWaits();
+  ASSERT_EQ(screens.size(), 2u);
+  for (int sheet = 1; sheet <= 2; ++sheet) {
+    const auto& screen = screens[static_cast<std::size_t>(sheet - 1)];
+    EXPECT_EQ(platform::fromCp437(screen.bytes(25, 1, 78)),
+              " " + std::to_string(sheet) +
+                  " . Formularseite einlegen, Druckerbereitschaft prüfen und eine Taste drücken");
+    EXPECT_EQ(screen.at(25, 2).foreground, m.state->colours.frameColour);
+    EXPECT_EQ(screen.at(25, 5).foreground, m.state->colours.headerText);
+  }
+  EXPECT_EQ(m.row(25), blanks(80));
+  EXPECT_EQ(m.printer.jobsEnded(), 2);
+  EXPECT_EQ(m.printed(), kSetUp + " Neu    " + blanks(2) + kFormFeed + kSetUp + blanks(10) + kFormFeed);
+  EXPECT_EQ(m.readFile(m.dir() / "Feld.tmp").substr(0, 10), kStart + "Neu   " + kEnd + "  ");
+}
+
+// Without any field every row goes out; fields only in rows 1 to 20 of 72
+// send 20 rows.
+TEST(PrintForm, LastFieldRowEndsThePage) {
+  Machine all(2, "T", 4, 3);
+  all.workFiles({{"abc", "def"}}, {{"abc", "def"}});
+  printing::printForm(*all.state);
+  EXPECT_EQ(all.printed(), kSetUp + "abc\r\ndef\r\n   \r\n   \r\n" + kFormFeed);
+
+  Machine part(1, "T", 72, 4);
+  std::vector<std::string> page(72, "");
+  page[19] = kStart + "12" + kEnd;
+  part.workFiles({page}, {page});
+  printing::printForm(*part.state);
+  std::string expected = kSetUp;
+  for (int row = 1; row < 20; ++row) expected += "    \r\n";
+  EXPECT_EQ(part.printed(), expected + " 12 " + kFormFeed);
+}
+
+// A printer that is not ready is reported, and after a key the output goes
+// on where it stopped.
+TEST(PrintForm, NotReadyPrinterIsRetriedAfterAKey) {
+  Machine m(2, "T", 1, 3);
+  m.workFiles({{"abc"}}, {{"abc"}});
+  m.printer.injectNotReady(1);
+  m.console.type(" ");
+  printing::printForm(*m.state);
+  EXPECT_EQ(m.console.keysLeft(), 0u);
+  ASSERT_EQ(m.console.screensAtKeyWaits().size(), 1u);
+  EXPECT_NE(m.console.screensAtKeyWaits()[0].rowText(25).find("Drucker ist nicht bereit !"), std::string::npos);
+  EXPECT_EQ(m.printed(), kSetUp + "abc\r\n" + kFormFeed);
+}
+
+}  // namespace

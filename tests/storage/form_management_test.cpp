@@ -1,0 +1,499 @@
+#include "storage/form_management.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "frame/startup/start_menu.h"
+#include "frame/text.h"
+#include "printing/profile_fixture.h"
+#include "storage/form_files.h"
+#include "storage/form_header.h"
+#include "storage/sample_forms.h"
+#include "support/test_machine.h"
+
+namespace storage {
+namespace {
+
+using frame::cp;
+using frame::padded;
+using testing_support::TestMachine;
+
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kCtrlY = 25;  // blanks the field being edited
+
+// Every file of a directory with its content.
+std::map<std::string, std::string> filesIn(const testing_support::fs::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& file : testing_support::fs::directory_iterator(directory))
+    files[file.path().filename().string()] = testing_support::readWholeFile(file.path());
+  return files;
+}
+
+// Drive A starts with the two sample forms: 1 "Rechnung" (rechn1, with
+// macro texts) and 2 "Beispiel" (beisp2), 72 rows of 77 columns, one page.
+class FormManagementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state().colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
+    state().printerProfile = printing_test::epsonProfile("009");
+    writeSampleForms(state(), 'A');
+    frame::resetFormState(state());
+  }
+  frame::ProgramState& state() { return *machine.state; }
+  platform::HeadlessConsole& keys() { return machine.console; }
+  std::string fileOnA(const std::string& name) const { return machine.readFile(machine.dir('A') / name); }
+  void writeOnA(const std::string& name, std::string_view bytes) const {
+    machine.writeFile(machine.dir('A') / name, bytes);
+  }
+  bool existsOnA(const std::string& name) const { return testing_support::fs::exists(machine.dir('A') / name); }
+  std::map<std::string, std::string> driveA() const { return filesIn(machine.dir('A')); }
+  // Record index entries behind the header block and a record file, as
+  // saving records leaves them.
+  void giveRecords(const std::string& baseName, int records, long recordLength) {
+    std::string header = fileOnA(baseName + ".DAT");
+    header.replace(489, 9, padded(std::to_string(recordLength), 9));
+    std::string recordFile;
+    for (int i = 0; i < records; ++i) {
+      const std::string name = padded("Kunde " + std::to_string(i + 1), 16);
+      header += name + "\r\n";
+      recordFile += padded("\r\n" + name + ":\r\n", static_cast<std::size_t>(recordLength));
+    }
+    writeOnA(baseName + ".DAT", header);
+    writeOnA(baseName + ".PCH", recordFile);
+  }
+  void chooseNumber(const std::string& number) { keys().type(number).pressChar(kEnter); }
+  // The last screen at a key wait that shows text at row, column.
+  const platform::Screen* screenShowing(int row, int column, const std::string& utf8Text) const {
+    const platform::Screen* found = nullptr;
+    for (const auto& screen : machine.console.screensAtKeyWaits())
+      if (platform::fromCp437(screen.bytes(row, column, static_cast<int>(cp(utf8Text).size()))) == utf8Text)
+        found = &screen;
+    return found;
+  }
+  TestMachine machine;
+};
+
+// ---------------------------------------------------------------- loading
+
+TEST_F(FormManagementTest, LoadingMakesTheChosenFormCurrentAndAnnouncesIt) {
+  keys().pressChar('a');
+  chooseNumber("2");
+  ASSERT_TRUE(selectFormForFilling(state()));
+  EXPECT_EQ(keys().keysLeft(), 0u);
+  EXPECT_EQ(state().listNumber, 2);
+  EXPECT_EQ(state().formBaseName, "beisp2");
+  EXPECT_EQ(state().header.formName, padded("Beispiel", 16));
+  EXPECT_EQ(state().header.formKind, 1);
+  EXPECT_EQ(state().header.rowsPerPage, 72);
+  EXPECT_EQ(machine.text(25, 25, 30), "Formular Nr. 2  wird geladen !");
+  EXPECT_EQ(machine.console.screen().at(25, 25).foreground, 1);  // inverse
+  EXPECT_EQ(machine.console.screen().at(25, 25).background, 7);
+  EXPECT_EQ(machine.console.screen().at(25, 24).background, 1);  // the rest of the row normal
+}
+
+TEST_F(FormManagementTest, LoadingAFormWithoutRecordsWritesTheRecordLengthOfItsPresentLayout) {
+  // Fields of widths 12 and 6: 18 + 1.8 + 22 gives 42. The header still
+  // holds the length of the layout before.
+  std::string layout(72 * 77, ' ');
+  layout.replace(0, 20, cp("»1234567890«  »abcd«"));
+  writeOnA("beisp2.TXT", layout);
+  const std::string before = fileOnA("beisp2.DAT");
+  ASSERT_NE(before.substr(489, 9), "42       ");
+
+  state().dataDrive = 'A';
+  chooseNumber("2");
+  const LoadedForm form = loadForm(state());
+  ASSERT_TRUE(form.loaded);
+  EXPECT_FALSE(form.hasRecords);
+  EXPECT_FALSE(form.converted);
+  EXPECT_EQ(form.formNumber, 2);
+  EXPECT_EQ(state().header.recordLength, 42);
+  std::string expected = before;
+  expected.replace(489, 9, "42       ");
+  EXPECT_EQ(fileOnA("beisp2.DAT"), expected);  // only the record length changed
+}
+
+TEST_F(FormManagementTest, LoadingAFormWithRecordsLeavesItsHeaderFileUnchanged) {
+  giveRecords("rechn1", 2, 99);
+  const auto before = driveA();
+  state().dataDrive = 'A';
+  chooseNumber("1");
+  const LoadedForm form = loadForm(state());
+  ASSERT_TRUE(form.loaded);
+  EXPECT_TRUE(form.hasRecords);
+  EXPECT_FALSE(form.converted);
+  EXPECT_EQ(state().header.recordLength, 99);
+  EXPECT_EQ(driveA(), before);
+}
+
+TEST_F(FormManagementTest, AnOlderHeaderIsCompletedToTheFullBlock) {
+  const std::string current = fileOnA("rechn1.DAT");
+  const std::string recordLength = current.substr(489, 9);
+  ASSERT_NE(recordLength.substr(0, 2), "  ");
+  // The older version wrote up to the last macro label (416 bytes) or less;
+  // bytes that a longer file has after that are not part of its header.
+  for (const std::size_t oldLength : {std::size_t{416}, std::size_t{300}, std::size_t{450}}) {
+    SCOPED_TRACE(oldLength);
+    std::string older = current.substr(0, oldLength);
+    if (oldLength > 416) older.replace(416, oldLength - 416, oldLength - 416, 'X');
+    writeOnA("rechn1.DAT", older);
+    frame::resetFormState(state());
+    state().dataDrive = 'A';
+    chooseNumber("1");
+    const LoadedForm form = loadForm(state());
+    ASSERT_TRUE(form.loaded);
+    EXPECT_TRUE(form.converted);
+    EXPECT_FALSE(form.hasRecords);
+
+    const std::string converted = fileOnA("rechn1.DAT");
+    const std::size_t kept = std::min<std::size_t>(oldLength, 416);
+    ASSERT_EQ(converted.size(), 500u);
+    EXPECT_EQ(converted.substr(0, kept), current.substr(0, kept));
+    EXPECT_EQ(converted.substr(kept, 489 - kept), std::string(489 - kept, ' '));
+    EXPECT_EQ(converted.substr(489, 9), recordLength);
+    EXPECT_EQ(converted.substr(498), "\r\n");
+    // Fields the older file did not have read as blanks.
+    EXPECT_EQ(state().header.macroLabel[0], padded(oldLength > 350 ? cp("Gruß") : "", 11));
+  }
+}
+
+TEST_F(FormManagementTest, ItemOneConvertsAnOlderFormOnceAndThenLoadsItForFilling) {
+  writeOnA("rechn1.DAT", fileOnA("rechn1.DAT").substr(0, 416));
+  keys().pressChar('1').pressChar('a');
+  chooseNumber("1");
+  keys().pressChar('x');  // the notice
+  EXPECT_TRUE(frame::StartMenu(state()));
+  EXPECT_EQ(keys().keysLeft(), 0u);
+  const auto& notice = keys().screensAtKeyWaits().back();
+  EXPECT_EQ(platform::fromCp437(notice.bytes(24, 1, 65)),
+            "Es wurde ein Formular einer älteren Programmversion konvertiert !");
+  EXPECT_EQ(platform::fromCp437(notice.bytes(25, 1, 65)),
+            "Aufruf bitte Wiederholen !               Drücken Sie eine Taste !");
+  EXPECT_EQ(std::count(keys().events().begin(), keys().events().end(), "beep"), 1);
+  EXPECT_EQ(fileOnA("rechn1.DAT").size(), 500u);
+
+  frame::resetFormState(state());
+  keys().pressChar('a');
+  chooseNumber("1");
+  EXPECT_TRUE(selectFormForFilling(state()));
+  EXPECT_EQ(keys().keysLeft(), 0u);
+  EXPECT_EQ(std::count(keys().events().begin(), keys().events().end(), "beep"), 1);
+}
+
+TEST_F(FormManagementTest, CancellingTheDriveOrNumberOfAnyItemReturnsWithoutAFurtherScreen) {
+  const struct {
+    const char* how;
+    void (*keys)(platform::HeadlessConsole&);
+    std::size_t keyWaits;  // one per key: nothing waits after the cancel
+  } cancels[] = {
+      {"ESC at the drive", [](platform::HeadlessConsole& k) { k.pressChar(kEsc); }, 2},
+      {"ESC at the number", [](platform::HeadlessConsole& k) { k.pressChar('a').pressChar(kEsc); }, 3},
+      {"a number beyond the list", [](platform::HeadlessConsole& k) { k.pressChar('a').type("3").pressChar(kEnter); },
+       4},
+  };
+  for (const char item : {'1', '3', '4', '5'}) {
+    for (const auto& cancel : cancels) {
+      SCOPED_TRACE(std::string("item ") + item + ", " + cancel.how);
+      TestMachine fresh;
+      writeSampleForms(*fresh.state, 'A');
+      const auto before = filesIn(fresh.dir('A'));
+      fresh.console.pressChar(static_cast<std::uint8_t>(item));
+      cancel.keys(fresh.console);
+      EXPECT_TRUE(frame::StartMenu(*fresh.state));
+      EXPECT_EQ(fresh.console.keysLeft(), 0u);
+      EXPECT_EQ(fresh.console.screensAtKeyWaits().size(), cancel.keyWaits);
+      EXPECT_EQ(fresh.state->cancelFlag, 'j');
+      EXPECT_EQ(std::count(fresh.console.events().begin(), fresh.console.events().end(), "beep"), 0);
+      EXPECT_EQ(filesIn(fresh.dir('A')), before);
+    }
+  }
+}
+
+TEST_F(FormManagementTest, ACancelledChoiceLeavesTheCurrentFormAsItWas) {
+  state().dataDrive = 'A';
+  state().formBaseName = "beisp2";
+  state().listNumber = 2;
+  state().header.formName = padded("Beispiel", 16);
+  state().header.pageCount = 3;
+  const frame::FormHeader header = state().header;
+  keys().pressChar(kEsc);
+  EXPECT_FALSE(loadForm(state()).loaded);
+  EXPECT_EQ(state().formBaseName, "beisp2");
+  EXPECT_EQ(state().listNumber, 2);
+  EXPECT_EQ(state().header, header);
+}
+
+// ---------------------------------------------------------------- changing
+
+TEST_F(FormManagementTest, AFormWithRecordsShowsTheWarningBeforeItIsChanged) {
+  giveRecords("rechn1", 1, 60);
+  keys().pressChar('a');
+  chooseNumber("1");
+  keys().pressChar(' ');                                // the warning
+  keys().pressChar('x').pressChar('0').pressChar('2');  // only 1 and 2 count
+  ASSERT_TRUE(changeForm(state()));
+  EXPECT_EQ(keys().keysLeft(), 0u);
+
+  const auto* warning = screenShowing(25, 1, "  W E I T E R = eine Taste drücken !");
+  ASSERT_NE(warning, nullptr);
+  std::string doubleLine = "     ";
+  for (int i = 0; i < 69; ++i) doubleLine += "═";
+  const std::map<int, std::string> expected = {
+      {2, "     Sie haben bereits zu diesem Formular einen Datensatz abgespeichert !"},
+      {3, doubleLine},
+      {5, "  Veränderungen der Eintragsfelder können die Struktur der Datei und somit die"},
+      {6, "  Zuordnung der  Datensätze zu den  entsprechenden Eintragsfeldern zerstören !"},
+      {8, "  Trotzdem können Sie  Veränderungen am  Formular  vornehmen wenn Sie folgende"},
+      {9, "  Punkte beachten :"},
+      {11, "  1. Eintragsfelder nicht vertauschen"},
+      {13, "  2. Anzahl der Eintragsfelder darf nicht verändert werden"},
+      {15, "  3. Gesamtlänge aller Eintragsfelder darf nur um max. 10 % vergrößert werden"},
+      {17, "  4. Eintragsfelder dürfen ohne Einschränkungen verkürzt werden"},
+      {19, "  5. Eintragsfelder dürfen ohne Einschränkungen verschoben werden"},
+      {21, "  6. Texte, Vorgabetexte, Feldangaben sowie Steuerzeichen dürfen ohne"},
+      {22, "     Einschränkungen verändert werden"},
+  };
+  for (int row = 1; row <= 24; ++row) {
+    const std::string text = expected.contains(row) ? expected.at(row) : "";
+    const std::string shown = warning->rowText(row);
+    EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), text) << "row " << row;
+  }
+  EXPECT_EQ(warning->at(25, 80).foreground, 1);  // an inverse bar
+  EXPECT_EQ(warning->at(25, 80).background, 7);
+
+  const auto* choice = screenShowing(25, 1, "1. kompletter Änderunslauf");
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->rowText(25), "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
+  for (int row = 11; row <= 24; ++row) EXPECT_EQ(choice->rowText(row), std::string(80, ' ')) << row;
+
+  // "2" goes straight to page 1 of the design.
+  frame::PageBuffer page1;
+  readPage(state(), "A:rechn1.TXT", 1, page1);
+  EXPECT_EQ(state().pageBuffer, page1);
+  EXPECT_NE(state().pageBuffer, frame::PageBuffer{});
+  EXPECT_EQ(state().currentPage, 1);
+}
+
+TEST_F(FormManagementTest, AFormWithoutRecordsGoesStraightToTheChoice) {
+  keys().pressChar('a');
+  chooseNumber("2");
+  keys().pressChar('2');
+  ASSERT_TRUE(changeForm(state()));
+  EXPECT_EQ(keys().keysLeft(), 0u);
+  EXPECT_EQ(screenShowing(25, 1, "  W E I T E R"), nullptr);
+  EXPECT_EQ(state().formBaseName, "beisp2");
+}
+
+TEST_F(FormManagementTest, ACompleteChangeRenamesTheFilesAndKeepsTheRecords) {
+  giveRecords("rechn1", 3, 77);
+  const std::string layout = fileOnA("rechn1.TXT");
+  const std::string header = fileOnA("rechn1.DAT");
+  const std::string records = fileOnA("rechn1.PCH");
+
+  keys().pressChar('a');
+  chooseNumber("1");
+  keys().pressChar(' ');  // the warning
+  keys().pressChar('1');
+  // Form dialog: a new name, the kind as it is, confirmed.
+  keys().pressChar(kCtrlY).type("Angebot").pressChar(kEnter);
+  keys().pressChar(kEnter).pressChar('j');
+  // Printer settings: tractor paper, the rest as it is.
+  keys().type("T").pressChar(kEnter);
+  for (int question = 0; question < 6; ++question) keys().pressChar(kEnter);
+  keys().pressChar('j');
+  // Macro keys as they are.
+  for (int field = 0; field < 12; ++field) keys().pressChar(kEnter);
+  keys().pressChar('j');
+  ASSERT_TRUE(changeForm(state()));
+  EXPECT_EQ(keys().keysLeft(), 0u);
+
+  EXPECT_FALSE(existsOnA("rechn1.TXT") || existsOnA("rechn1.DAT") || existsOnA("rechn1.PCH"));
+  EXPECT_EQ(fileOnA("angeb1.TXT"), layout);
+  EXPECT_EQ(fileOnA("angeb1.PCH"), records);
+  frame::FormHeader expected = parseHeaderBlock(header);
+  expected.formName = padded("Angebot", 16);
+  expected.feedMode = "T";
+  const std::string changed = fileOnA("angeb1.DAT");
+  EXPECT_EQ(changed.substr(0, 500), buildHeaderBlock(expected));
+  EXPECT_EQ(changed.substr(489, 9), "77       ");  // fixed while records exist
+  EXPECT_EQ(changed.substr(500), header.substr(500));
+  EXPECT_EQ(fileOnA("FormNam.dat").substr(25, 25), "Angebot         angeb1   ");
+  EXPECT_EQ(state().formBaseName, "angeb1");
+  EXPECT_EQ(state().listNumber, 1);
+  EXPECT_EQ(state().currentPage, 1);
+  frame::PageBuffer page1;
+  readPage(state(), "A:angeb1.TXT", 1, page1);
+  EXPECT_EQ(state().pageBuffer, page1);
+}
+
+TEST_F(FormManagementTest, LeavingAChangeDialogWritesNothing) {
+  const auto before = driveA();
+  const struct {
+    const char* dialog;
+    void (*keys)(platform::HeadlessConsole&);
+  } cases[] = {
+      {"form dialog", [](platform::HeadlessConsole& k) { k.pressChar(kCtrlY).type("Neu").pressChar(kEsc); }},
+      {"printer settings",
+       [](platform::HeadlessConsole& k) {
+         k.pressChar(kCtrlY).type("Neu").pressChar(kEnter).pressChar(kEnter).pressChar('j');
+         k.pressChar(kEnter).pressChar(kEsc);
+       }},
+      {"macro keys",
+       [](platform::HeadlessConsole& k) {
+         k.pressChar(kCtrlY).type("Neu").pressChar(kEnter).pressChar(kEnter).pressChar('j');
+         for (int question = 0; question < 7; ++question) k.pressChar(kEnter);
+         k.pressChar('j').pressChar(kEnter).pressChar(kEsc);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    frame::resetFormState(state());
+    keys().pressChar('a');
+    chooseNumber("2");
+    keys().pressChar('1');
+    c.keys(keys());
+    EXPECT_FALSE(changeForm(state()));
+    EXPECT_EQ(keys().keysLeft(), 0u);
+    EXPECT_TRUE(state().cancelled());
+    EXPECT_EQ(driveA(), before);
+  }
+}
+
+// ---------------------------------------------------------------- duplicating
+
+TEST_F(FormManagementTest, ADuplicateHasTheSourcesPagesAndSettingsButNoRecords) {
+  const long layoutRecordLength = parseHeaderBlock(fileOnA("rechn1.DAT")).recordLength;
+  giveRecords("rechn1", 5, 99);
+  const auto source = driveA();
+
+  keys().pressChar('4').pressChar('a');
+  chooseNumber("1");
+  keys().type("Kopie").pressChar(kEnter);
+  EXPECT_TRUE(frame::StartMenu(state()));
+  EXPECT_EQ(keys().keysLeft(), 0u);
+
+  const auto* prompt = screenShowing(25, 1, "Namen zum Abspeichern des duplizierten Formulares eingeben : ");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->at(25, 1).foreground, 1);  // inverse
+
+  auto after = driveA();
+  const std::string directory = after["FormNam.dat"];
+  EXPECT_EQ(directory.substr(0, 25), "3" + std::string(9, ' ') + "3" + std::string(14, ' '));
+  EXPECT_EQ(directory.substr(75), "Kopie           kopie3   ");
+  EXPECT_EQ(after["kopie3.TXT"], source.at("rechn1.TXT"));
+  const std::string header = after["kopie3.DAT"];
+  ASSERT_EQ(header.size(), 500u);
+  frame::FormHeader expected = parseHeaderBlock(source.at("rechn1.DAT"));
+  expected.formName = padded("Kopie", 16);
+  expected.recordLength = layoutRecordLength;  // of the copied pages, not the source's records
+  EXPECT_EQ(header, buildHeaderBlock(expected));
+  EXPECT_FALSE(after.contains("kopie3.PCH"));
+  // The source is untouched.
+  for (const auto& [name, content] : source) {
+    if (name != "FormNam.dat") {
+      EXPECT_EQ(after[name], content) << name;
+    }
+  }
+  EXPECT_EQ(directory.substr(0, 75).substr(25), source.at("FormNam.dat").substr(25));
+}
+
+TEST_F(FormManagementTest, FilesLeftUnderTheDuplicatesNameDoNotBecomeItsRecords) {
+  writeOnA("kopie3.DAT", std::string(700, 'Z'));
+  writeOnA("kopie3.PCH", "old records");
+  keys().pressChar('a');
+  chooseNumber("2");
+  keys().type("Kopie").pressChar(kEnter);
+  duplicateForm(state());
+  EXPECT_EQ(fileOnA("kopie3.DAT").size(), 500u);
+  EXPECT_FALSE(existsOnA("kopie3.PCH"));
+  EXPECT_EQ(fileOnA("kopie3.TXT"), fileOnA("beisp2.TXT"));
+}
+
+TEST_F(FormManagementTest, TheDuplicatesNameMustStartPrintableAndEscCancels) {
+  const auto before = driveA();
+  keys().pressChar('a');
+  chooseNumber("1");
+  keys().pressChar(kEnter);             // 16 blanks: edited again
+  keys().type(" x").pressChar(kEnter);  // a blank in front: edited again
+  keys().pressChar(kEsc);
+  duplicateForm(state());
+  EXPECT_EQ(keys().keysLeft(), 0u);
+  EXPECT_TRUE(state().cancelled());
+  EXPECT_EQ(driveA(), before);
+}
+
+// ---------------------------------------------------------------- deleting
+
+class DeleteFormTest : public FormManagementTest {
+ protected:
+  // Four forms: 1 Rechnung rechn1, 2 Beispiel beisp2, 3 Rechnung rechn3,
+  // 4 Beispiel beisp4; form 2 has records.
+  void SetUp() override {
+    FormManagementTest::SetUp();
+    writeSampleForms(state(), 'A');
+    frame::resetFormState(state());
+    giveRecords("beisp2", 2, 60);
+  }
+};
+
+TEST_F(DeleteFormTest, DeletingForm2Of4RemovesItsFilesAndMovesTheLaterEntriesUp) {
+  const auto before = driveA();
+  keys().pressChar('a');
+  chooseNumber("2");
+  keys().pressChar('j');
+  deleteForm(state());
+  EXPECT_EQ(keys().keysLeft(), 0u);
+
+  const auto* question = screenShowing(25, 1, "Formular Nr.2  löschen ?");
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->rowText(25),
+            padded("Formular Nr.2  löschen ? (j/n), auch Ihre Feldeingaben werden gelöscht !", 82));
+  EXPECT_EQ(question->at(25, 80).background, 7);  // an inverse bar
+  EXPECT_EQ(machine.text(25, 25, 31), "Formular Nr. 2  wird gelöscht !");
+
+  auto after = driveA();
+  for (const char* gone : {"beisp2.TXT", "beisp2.DAT", "beisp2.PCH"}) EXPECT_FALSE(after.contains(gone)) << gone;
+  for (const char* kept : {"rechn1.TXT", "rechn1.DAT", "rechn3.TXT", "rechn3.DAT", "beisp4.TXT", "beisp4.DAT"})
+    EXPECT_EQ(after[kept], before.at(kept)) << kept;
+  EXPECT_EQ(after["FormNam.dat"], "4" + std::string(9, ' ') + "3" + std::string(14, ' ') +
+                                      "Rechnung        rechn1   Rechnung        rechn3   Beispiel        beisp4   ");
+}
+
+TEST_F(DeleteFormTest, OnlyJConfirmsTheDeletion) {
+  const auto before = driveA();
+  for (const std::uint8_t key : {std::uint8_t{'n'}, std::uint8_t{'x'}, kEsc, kEnter}) {
+    SCOPED_TRACE(key);
+    keys().pressChar('5').pressChar('a');
+    chooseNumber("3");
+    keys().pressChar(key);
+    EXPECT_TRUE(frame::StartMenu(state()));
+    EXPECT_EQ(keys().keysLeft(), 0u);
+    EXPECT_EQ(driveA(), before);
+  }
+  keys().pressChar('5').pressChar('a');
+  chooseNumber("3");
+  keys().pressChar('J');
+  EXPECT_TRUE(frame::StartMenu(state()));
+  EXPECT_FALSE(existsOnA("rechn3.TXT"));
+  EXPECT_EQ(fileOnA("FormNam.dat").size(), 4u * 25);
+}
+
+TEST_F(DeleteFormTest, AFormWhoseFilesAreMissingLosesItsEntryAllTheSame) {
+  testing_support::fs::remove(machine.dir('A') / "rechn3.TXT");
+  testing_support::fs::remove(machine.dir('A') / "rechn3.DAT");
+  keys().pressChar('a');
+  chooseNumber("3");
+  keys().pressChar('j');
+  deleteForm(state());
+  EXPECT_EQ(fileOnA("FormNam.dat").substr(10, 3), "3  ");
+  EXPECT_EQ(fileOnA("FormNam.dat").substr(75, 25), "Beispiel        beisp4   ");
+  EXPECT_EQ(machine.text(25, 25, 31), "Formular Nr. 3  wird gelöscht !");  // no failure was shown
+  EXPECT_EQ(driveA().size(), 8u);                                          // the directory and the other forms' files
+}
+
+}  // namespace
+}  // namespace storage
