@@ -18,8 +18,7 @@ using frame::cp;
 using frame::padded;
 using testing_support::TestMachine;
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
+namespace key = platform::keycode;
 
 // Two pages of three rows, one field on each; the last page is in memory,
 // as when the fill-in has passed its last row.
@@ -69,7 +68,7 @@ struct MenuTest : ::testing::Test {
 };
 
 TEST_F(MenuTest, WithoutRecordTheMenuHasNoOverwriteChoiceAndOneDoesNothing) {
-  machine.console.type("1").pressChar(kEnter);
+  machine.console.type("1").pressChar(key::enter);
   endOfFormMenu(state);
   ASSERT_EQ(machine.console.screensAtKeyWaits().size(), 2u);
   for (std::size_t wait : {0u, 1u}) {
@@ -98,7 +97,7 @@ TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
   ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Kunde A")));
   ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Kunde A", 16)}));
   enter(1, "Kunde »Schulze   «");
-  machine.console.type("1").pressChar(kEsc);
+  machine.console.type("1").pressChar(key::escape);
   endOfFormMenu(state);
   const auto& menu = screenAtKey(0);
   EXPECT_EQ(rowOf(menu, 24).rfind("1:Datensatz(Kunde A         )überschreiben  ", 0), 0u);
@@ -116,7 +115,7 @@ TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
 TEST_F(MenuTest, SavingANewRecordAsksItsNameAndLeavesNoCurrentRecord) {
   ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Alt")));
   ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Alt", 16)}));
-  machine.console.type("2").type("Meier").pressChar(kEnter).pressChar(kEsc);
+  machine.console.type("2").type("Meier").pressChar(key::enter).pressChar(key::escape);
   endOfFormMenu(state);
   const auto& asking = screenAtKey(1);  // the first key of the name
   EXPECT_EQ(rowOf(asking, 23), "Unter welchem Namen sollen diese Einträge gesichert werden ? " + std::string(19, ' '));
@@ -133,7 +132,7 @@ TEST_F(MenuTest, SavingANewRecordAsksItsNameAndLeavesNoCurrentRecord) {
 }
 
 TEST_F(MenuTest, PrintingReturnsToTheMenuAndCanBeRepeatedWithCapitalP) {
-  machine.console.type("p").type("P").pressChar(kEnter);
+  machine.console.type("p").type("P").pressChar(key::enter);
   endOfFormMenu(state);
   const std::string printed = machine.printed();
   const auto first = printed.find(cp("Müller"));
@@ -163,7 +162,7 @@ TEST_F(MenuTest, SpaceBlanksEveryPageAndTheHandedOnValuesButKeepsTheRecord) {
 }
 
 TEST_F(MenuTest, EscLeavesAtOnceWithTheCancelFlagAndTheKeyBar) {
-  machine.console.pressChar(kEsc);
+  machine.console.pressChar(key::escape);
   endOfFormMenu(state);
   EXPECT_EQ(state.cancelFlag, 'j');
   EXPECT_EQ(state.currentPage, 2);
