@@ -138,11 +138,4 @@ void drawDesignerScreen(ProgramState& state) {
   screen.setCursorVisible(true);
 }
 
-void clearMessageLine(ProgramState& state) {
-  state.screen.setCursorVisible(false);
-  selectFrameColour(state);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
-  frame::selectNormal(state);
-}
-
 }  // namespace designer

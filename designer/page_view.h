@@ -25,7 +25,5 @@ void drawFrame(frame::ProgramState& state);
 // The whole designer screen except the form rows; the text cursor is on
 // afterwards.
 void drawDesignerScreen(frame::ProgramState& state);
-// 80 blanks on row 25 in frame colour on background.
-void clearMessageLine(frame::ProgramState& state);
 
 }  // namespace designer

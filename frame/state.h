@@ -112,6 +112,16 @@ struct PrinterSwitches {
   bool italic = false;
 };
 
+constexpr int kRepeatNumbers = 100;   // repeat numbers 0 .. 99
+constexpr int kTransferIndexes = 60;  // transfer indexes 1 .. 60 ("A" = 1, "z" = 58)
+
+// Texts handed between entry fields during one fill-in pass: the last entry
+// of each repeat number and of each transfer letter.
+struct FieldValues {
+  std::array<std::string, kRepeatNumbers> repeatValues;
+  std::array<std::string, kTransferIndexes> transferValues;  // index 1 at [0]
+};
+
 struct ProgramState {
   ProgramState(platform::Console& console, platform::DosFiles& dos, platform::PrinterPort& port);
   ProgramState(const ProgramState&) = delete;
@@ -143,6 +153,8 @@ struct ProgramState {
   PageView pageView;
   DesignerState designer;
   RecordStore records;
+
+  FieldValues fieldValues;
 
   LineEditorState editor;
   char cancelFlag = ' ';

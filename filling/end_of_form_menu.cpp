@@ -1,0 +1,131 @@
+#include "filling/end_of_form_menu.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "filling/field_kinds.h"
+#include "frame/line_editor.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "printing/form_print.h"
+#include "storage/form_files.h"
+#include "storage/records.h"
+
+namespace filling {
+
+namespace {
+
+enum class Colour { header, frame, form };
+
+struct Piece {
+  Colour colour;
+  std::string_view text;  // UTF-8
+};
+
+constexpr int kHere = 0;  // go on at the output position
+
+void writePieces(frame::ProgramState& state, int row, int column, std::initializer_list<Piece> pieces) {
+  const auto& c = state.colours;
+  if (column != kHere) state.screen.moveTo(row, column);
+  for (const auto& piece : pieces) {
+    const int colour = piece.colour == Colour::header  ? c.headerText
+                       : piece.colour == Colour::frame ? c.frameColour
+                                                       : c.formText;
+    state.screen.setColours(colour, c.background);
+    state.screen.write(frame::cp(piece.text));
+  }
+}
+
+void drawMenu(frame::ProgramState& state) {
+  frame::clearRows(state, 23, 25);
+  writePieces(state, 23, 1,
+              {{Colour::header, "SPACE:"},
+               {Colour::frame, "Einträge löschen + neuer Durchlauf    "},
+               {Colour::header, "ENTER:"},
+               {Colour::frame, "Einträge ändern    "},
+               {Colour::header, "ESC:"},
+               {Colour::frame, "Abbruch"}});
+  const std::string recordName = storage::currentRecordName(state);
+  if (!recordName.empty()) {
+    writePieces(state, 24, 1, {{Colour::header, "1:"}, {Colour::frame, "Datensatz"}, {Colour::form, "("}});
+    state.screen.write(recordName);
+    writePieces(state, 24, 29, {{Colour::form, ")"}, {Colour::frame, "überschreiben"}});
+  }
+  writePieces(state, 24, 56, {{Colour::header, "2:"}, {Colour::frame, "neuen Datensatz anlegen"}});
+  writePieces(state, 25, 21, {{Colour::header, "P:"}, {Colour::frame, "Formular ausdrucken"}});
+}
+
+void saveAsNewRecord(frame::ProgramState& state) {
+  frame::clearRows(state, 23, 25);
+  writePieces(state, 23, 1, {{Colour::header, "Unter welchem Namen sollen diese Einträge gesichert werden ? "}});
+  writePieces(state, 24, 1,
+              {{Colour::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
+  std::string name(16, ' ');
+  state.screen.moveTo(23, 63);
+  frame::LineEditor(state, name);
+  writePieces(state, 25, 1, {{Colour::frame, "Datensatz wird in Datei "}});
+  state.screen.setColours(state.colours.headerText, state.colours.background);
+  state.screen.write(state.formBaseName);
+  writePieces(state, 25, kHere, {{Colour::frame, ".PCH  gespeichert"}});
+  // A name left with ESC is the single blank the editor leaves; the record
+  // is saved under it. A new record is never the current one.
+  storage::saveRecord(state, storage::SaveMode::newRecord, name);
+  state.records.current.reset();
+  state.console.pauseSeconds(1);
+}
+
+// Blank entries on every page and no values handed on: a new pass.
+void startNewPass(frame::ProgramState& state) {
+  clearFieldValues(state);
+  storage::clearEntries(state);
+  storage::loadEntryPage(state);
+  storage::loadTemplatePage(state);
+  state.screen.setColours(state.colours.headerText, state.colours.background);
+  state.screen.writeAt(2, 8, " 1");
+}
+
+void leaveForNextPass(frame::ProgramState& state) {
+  frame::clearRows(state, 23, 25);
+  frame::drawKeyBar(state);
+  state.currentPage = 1;
+  storage::loadEntryPage(state);
+  frame::drawFillHeader(state);
+}
+
+}  // namespace
+
+void endOfFormMenu(frame::ProgramState& state) {
+  for (;;) {
+    drawMenu(state);
+    const auto key = state.console.waitKey();
+    const char choice = key.extended ? '\0' : frame::lowerCase(static_cast<char>(key.code));
+    frame::clearRows(state, 25, 25);
+    if (key.isCharacter(platform::keycode::escape)) {
+      state.cancelFlag = 'j';
+      frame::clearRows(state, 23, 25);
+      frame::drawKeyBar(state);
+      return;
+    }
+    if (choice == 'p') {
+      // Printing walks every page; the menu stays on the page it was on.
+      const int page = state.currentPage;
+      printing::printForm(state);
+      state.currentPage = page;
+      continue;
+    }
+    if (choice == '2') {
+      saveAsNewRecord(state);
+      continue;
+    }
+    if (choice == '1') {
+      if (!storage::currentRecordName(state).empty()) storage::saveRecord(state, storage::SaveMode::overwrite);
+      continue;
+    }
+    if (choice == ' ') startNewPass(state);
+    leaveForNextPass(state);
+    return;
+  }
+}
+
+}  // namespace filling

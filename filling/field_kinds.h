@@ -1,0 +1,60 @@
+#pragma once
+// The kinds of entry fields, told by the characters the designer wrote
+// between the marks, and what the fill-in does with each kind before and
+// after the edit: today's date, repeat and transfer values handed between
+// fields, formulas and numbers.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "filling/entry_field.h"
+#include "frame/state.h"
+
+namespace filling {
+
+inline constexpr std::string_view kShortDateTemplate = " TT.MM.JJ";
+inline constexpr std::string_view kLongDateTemplate = " Tag. Monat Jahr  ";
+
+// UTF-8; the date texts hold them in CP437.
+inline constexpr std::array<std::string_view, 13> MonthNames = {"",        "Januar",   "Februar", "März",   "April",
+                                                                "Mai",     "Juni",     "Juli",    "August", "September",
+                                                                "Oktober", "November", "Dezember"};
+
+struct DateTexts {
+  std::string shortDateText;  // " 15.03.89"
+  std::string longDateText;   // " 15. März 1989" and blanks, 18 characters
+};
+DateTexts makeDateTexts(const platform::Date& date);
+DateTexts makeDateTexts(frame::ProgramState& state);  // today's
+
+// A field may be of several kinds at once ("#1^" repeats a number).
+struct FieldKinds {
+  bool shortDate = false;  // the entry still reads " TT.MM.JJ"
+  bool longDate = false;   // the entry still reads " Tag. Monat Jahr  "
+  bool hashField = false;  // template begins with "#"
+  bool repeat = false;     // "#" and a digit: repeatNumber
+  bool transfer = false;   // "#" and a letter: transferIndex
+  bool formula = false;    // "°" among the first three characters
+  bool numeric = false;
+  int repeatNumber = 0;   // 0..99
+  int transferIndex = 0;  // "A" = 1 .. "Z" = 26, "a" = 33 .. "z" = 58
+};
+FieldKinds recogniseKinds(const EntryField& field);
+
+// Every repeat and transfer value becomes "".
+void clearFieldValues(frame::ProgramState& state);
+
+// Before the edit of a "#" field: its repeat or transfer value (numbers
+// through single precision), blanks for any other "#" field; a repeat
+// field also shows its hint on the message row.
+void fetchRepeatValue(frame::ProgramState& state, EntryField& field);
+// After the edit of a "#" field: its text becomes the repeat or transfer value.
+void storeRepeatValue(frame::ProgramState& state, const EntryField& field);
+
+// The preparations of a visited field before its edit, in this order, each
+// on the result of the one before: date, "#", formula, numeric.
+void prepareField(frame::ProgramState& state, EntryField& field);
+// After the edit: a numeric entry is aligned, then a "#" field stores its text.
+void finishField(frame::ProgramState& state, EntryField& field);
+
+}  // namespace filling

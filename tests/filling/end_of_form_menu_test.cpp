@@ -1,0 +1,183 @@
+#include "filling/end_of_form_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/text.h"
+#include "storage/form_files.h"
+#include "storage/form_header.h"
+#include "storage/records.h"
+#include "support/test_machine.h"
+
+namespace filling {
+namespace {
+
+using frame::cp;
+using frame::padded;
+using testing_support::TestMachine;
+
+namespace key = platform::keycode;
+
+// Two pages of three rows, one field on each; the last page is in memory,
+// as when the fill-in has passed its last row.
+struct MenuTest : ::testing::Test {
+  TestMachine machine;
+  frame::ProgramState& state = *machine.state;
+
+  void SetUp() override {
+    state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
+    state.dataDrive = 'C';
+    state.formBaseName = "rechn4";
+    state.header.pageCount = 2;
+    state.header.rowsPerPage = 3;
+    state.header.columnsPerRow = 40;
+    state.header.feedMode = "T";  // no sheet prompts while printing
+    writeDesign({"Kunde »..........«", "", "Ort »......«"});
+    state.header.recordLength = storage::computeRecordLength(state);
+    machine.writeFile(machine.dir('C') / "rechn4.DAT", storage::buildHeaderBlock(state.header));
+    storage::startWorkFiles(state);
+    enter(1, "Kunde »Müller    «");
+    enter(2, "Ort »Bonn  «");
+    state.currentPage = 2;
+    storage::loadEntryPage(state);
+    storage::loadTemplatePage(state);
+  }
+  void writeDesign(const std::vector<std::string>& firstRows) {
+    for (int page = 1; page <= 2; ++page) {
+      frame::Page design;
+      design.setRow(1, cp(firstRows[static_cast<std::size_t>(page - 1) * 2]));
+      storage::writePage(state, storage::layoutFileName(state), page, design);
+    }
+  }
+  void enter(int page, std::string_view firstRow) {
+    frame::Page entries;
+    storage::readPage(state, storage::kEntryFile, page, entries);
+    entries.setRow(1, cp(firstRow));
+    storage::writePage(state, storage::kEntryFile, page, entries);
+  }
+  std::string entryRow(int page) {
+    frame::Page entries;
+    storage::readPage(state, storage::kEntryFile, page, entries);
+    return platform::fromCp437(std::string(entries.row(1, 18)));
+  }
+  std::string recordFile() const { return machine.readFile(machine.dir('C') / "rechn4.PCH"); }
+  const platform::Screen& screenAtKey(std::size_t n) const { return machine.console.screensAtKeyWaits().at(n); }
+  static std::string rowOf(const platform::Screen& screen, int row) { return screen.rowText(row); }
+};
+
+TEST_F(MenuTest, WithoutRecordTheMenuHasNoOverwriteChoiceAndOneDoesNothing) {
+  machine.console.type("1").pressChar(key::enter);
+  endOfFormMenu(state);
+  ASSERT_EQ(machine.console.screensAtKeyWaits().size(), 2u);
+  for (std::size_t wait : {0u, 1u}) {
+    const auto& screen = screenAtKey(wait);
+    EXPECT_EQ(rowOf(screen, 23), "SPACE:Einträge löschen + neuer Durchlauf    ENTER:Einträge ändern    ESC:Abbruch");
+    EXPECT_EQ(rowOf(screen, 24), std::string(55, ' ') + "2:neuen Datensatz anlegen");
+    EXPECT_EQ(rowOf(screen, 25), std::string(20, ' ') + "P:Formular ausdrucken" + std::string(39, ' '));
+    // Labels in header colour, their texts in frame colour.
+    EXPECT_EQ(screen.at(23, 1).foreground, 11);
+    EXPECT_EQ(screen.at(23, 7).foreground, 14);
+    EXPECT_EQ(screen.at(23, 45).foreground, 11);
+    EXPECT_EQ(screen.at(24, 56).foreground, 11);
+    EXPECT_EQ(screen.at(24, 58).foreground, 14);
+  }
+  EXPECT_FALSE(std::filesystem::exists(machine.dir('C') / "rechn4.PCH"));
+  // Enter: page 1 of the entries for the next pass, the key bar back.
+  EXPECT_EQ(state.cancelFlag, ' ');
+  EXPECT_EQ(state.currentPage, 1);
+  EXPECT_EQ(platform::fromCp437(std::string(state.entryPage.row(1, 18))), "Kunde »Müller    «");
+  EXPECT_EQ(machine.row(23).substr(0, 8), "F1=HILFE");
+  EXPECT_EQ(machine.row(2).substr(0, 10), "Seite:  1 ");
+  EXPECT_EQ(machine.row(25), std::string(80, ' '));
+}
+
+TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
+  ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Kunde A")));
+  ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Kunde A", 16)}));
+  enter(1, "Kunde »Schulze   «");
+  machine.console.type("1").pressChar(key::escape);
+  endOfFormMenu(state);
+  const auto& menu = screenAtKey(0);
+  EXPECT_EQ(rowOf(menu, 24).rfind("1:Datensatz(Kunde A         )überschreiben  ", 0), 0u);
+  EXPECT_EQ(menu.at(24, 3).foreground, 14);
+  EXPECT_EQ(menu.at(24, 12).foreground, 7);   // "(" and the name in form-text colour
+  EXPECT_EQ(menu.at(24, 30).foreground, 14);  // "überschreiben" in frame colour
+  EXPECT_EQ(recordFile().find("Müller"), std::string::npos);
+  EXPECT_NE(recordFile().find(cp("Schulze")), std::string::npos);
+  // The record stays current: the menu after "1" offers it again.
+  EXPECT_EQ(rowOf(screenAtKey(1), 24).substr(0, 11), "1:Datensatz");
+  EXPECT_EQ(storage::currentRecordName(state), padded("Kunde A", 16));
+  EXPECT_EQ(state.cancelFlag, 'j');
+}
+
+TEST_F(MenuTest, SavingANewRecordAsksItsNameAndLeavesNoCurrentRecord) {
+  ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Alt")));
+  ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Alt", 16)}));
+  machine.console.type("2").type("Meier").pressChar(key::enter).pressChar(key::escape);
+  endOfFormMenu(state);
+  const auto& asking = screenAtKey(1);  // the first key of the name
+  EXPECT_EQ(rowOf(asking, 23), "Unter welchem Namen sollen diese Einträge gesichert werden ? " + std::string(19, ' '));
+  EXPECT_EQ(rowOf(asking, 24), "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)");
+  EXPECT_EQ(asking.at(23, 1).foreground, 11);
+  EXPECT_EQ(asking.at(24, 1).foreground, 14);
+  const auto& afterName = screenAtKey(7);  // the menu again
+  EXPECT_EQ(rowOf(afterName, 24).substr(0, 55), std::string(55, ' '));
+  EXPECT_EQ(storage::currentRecordName(state), "");
+  const std::string index = machine.readFile(machine.dir('C') / "rechn4.DAT").substr(storage::kHeaderBytes);
+  EXPECT_EQ(index, padded("Alt", 16) + "\r\n" + padded("Meier", 16) + "\r\n");
+  const auto& events = machine.console.events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "seconds 1"), events.end());
+}
+
+TEST_F(MenuTest, PrintingReturnsToTheMenuAndCanBeRepeatedWithCapitalP) {
+  machine.console.type("p").type("P").pressChar(key::enter);
+  endOfFormMenu(state);
+  const std::string printed = machine.printed();
+  const auto first = printed.find(cp("Müller"));
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(printed.find(cp("Müller"), first + 1), std::string::npos);
+  EXPECT_EQ(machine.console.screensAtKeyWaits().size(), 3u);
+  EXPECT_EQ(entryRow(1), "Kunde »Müller    «");
+  EXPECT_EQ(entryRow(2), "Ort »Bonn  «      ");
+}
+
+TEST_F(MenuTest, SpaceBlanksEveryPageAndTheHandedOnValuesButKeepsTheRecord) {
+  ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Alt")));
+  ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Alt", 16)}));
+  state.fieldValues.repeatValues[0] = "null";
+  state.fieldValues.transferValues[32] = "3";
+  machine.console.type(" ");
+  endOfFormMenu(state);
+  EXPECT_EQ(entryRow(1), "Kunde »..........«");
+  EXPECT_EQ(entryRow(2), "Ort »......«      ");
+  EXPECT_EQ(state.fieldValues.repeatValues[0], "");
+  EXPECT_EQ(state.fieldValues.transferValues[32], "");
+  EXPECT_EQ(state.currentPage, 1);
+  EXPECT_EQ(platform::fromCp437(std::string(state.entryPage.row(1, 18))), "Kunde »..........«");
+  EXPECT_EQ(machine.text(2, 8, 2), " 1");
+  EXPECT_EQ(storage::currentRecordName(state), padded("Alt", 16));
+  EXPECT_EQ(state.cancelFlag, ' ');
+}
+
+TEST_F(MenuTest, EscLeavesAtOnceWithTheCancelFlagAndTheKeyBar) {
+  machine.console.pressChar(key::escape);
+  endOfFormMenu(state);
+  EXPECT_EQ(state.cancelFlag, 'j');
+  EXPECT_EQ(state.currentPage, 2);
+  EXPECT_EQ(machine.row(23).substr(0, 8), "F1=HILFE");
+  EXPECT_EQ(machine.row(25), std::string(80, ' '));
+  EXPECT_EQ(entryRow(2), "Ort »Bonn  «      ");
+}
+
+TEST_F(MenuTest, ExtendedKeysLeaveLikeEnter) {
+  machine.console.pressScan(platform::scancode::f1);
+  endOfFormMenu(state);
+  EXPECT_EQ(state.cancelFlag, ' ');
+  EXPECT_EQ(state.currentPage, 1);
+  EXPECT_EQ(entryRow(1), "Kunde »Müller    «");
+}
+
+}  // namespace
+}  // namespace filling
