@@ -1,6 +1,7 @@
 #include "frame/startup/start_menu.h"
 
 #include "designer/designer.h"
+#include "filling/fill_in.h"
 #include "frame/colour_setup.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -94,7 +95,9 @@ bool StartMenu(ProgramState& state) {
   const auto menuChoice = state.console.waitKey();
   if (menuChoice.extended) return true;
   switch (menuChoice.code) {
-    case '1': storage::selectFormForFilling(state); break;
+    case '1':
+      if (storage::selectFormForFilling(state)) filling::fillForm(state);
+      break;
     case '2':
       if (storage::createNewForm(state)) designer::runDesigner(state);
       break;

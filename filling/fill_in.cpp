@@ -1,0 +1,343 @@
+#include "filling/fill_in.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "designer/page_view.h"
+#include "filling/end_of_form_menu.h"
+#include "filling/field_kinds.h"
+#include "frame/help_screens.h"
+#include "frame/line_editor.h"
+#include "frame/macro_keys.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "storage/field_scan.h"
+#include "storage/form_files.h"
+#include "storage/records.h"
+
+namespace filling {
+
+namespace {
+
+using platform::keycode::escape;
+namespace scan = platform::scancode;
+
+int rowsOf(const frame::ProgramState& state) { return storage::pageGridOf(state.header).rows; }
+int columnsOf(const frame::ProgramState& state) { return storage::pageGridOf(state.header).columns; }
+int pagesOf(const frame::ProgramState& state) { return storage::pageCountOf(state.header); }
+
+void loadPage(frame::ProgramState& state) {
+  storage::loadEntryPage(state);
+  storage::loadTemplatePage(state);
+}
+
+// Leaving the fill-in is asked on the message row; true for "j" or "J".
+bool confirmLeaving(frame::ProgramState& state) {
+  frame::clearMessageLine(state);
+  state.screen.setColours(state.colours.headerText, state.colours.background);
+  frame::writeText(state, 25, 1, "wirklich abbrechen ? mit j/n bestätigen ");
+  frame::selectNormal(state);
+  const auto key = state.console.waitKey();
+  return key.isCharacter('j') || key.isCharacter('J');
+}
+
+void drawFillScreen(frame::ProgramState& state) {
+  designer::drawFrame(state);
+  frame::clearMessageLine(state);
+  frame::drawFillHeader(state);  // and the key bar
+}
+
+// The field at a start mark: its extent on the row, its entry and template.
+EntryField fieldAt(const frame::ProgramState& state, int row, int startColumn) {
+  const int columns = columnsOf(state);
+  int endColumn = columns + 1;  // without an end mark the field runs to the end of the row
+  for (int column = startColumn + 1; column <= columns; ++column) {
+    if (state.entryPage.at(row, column) == storage::kFieldEndMark) {
+      endColumn = column;
+      break;
+    }
+  }
+  EntryField field;
+  field.fieldStartColumn = startColumn;
+  field.fieldLength = endColumn - startColumn - 1;
+  const auto first = static_cast<std::size_t>(startColumn);
+  const auto length = static_cast<std::size_t>(field.fieldLength);
+  field.fieldText = std::string(state.entryPage.row(row, columns).substr(first, length));
+  field.fieldTemplate = std::string(state.pageBuffer.row(row, columns).substr(first, length));
+  return field;
+}
+
+// Copies text over the field's characters of the entry page; a shorter text
+// leaves the rest of the field as it was.
+void writeIntoField(frame::ProgramState& state, const EntryField& field, std::string_view text) {
+  const int row = state.pageView.cursorRow;
+  const auto count = std::min(text.size(), static_cast<std::size_t>(field.fieldLength));
+  for (std::size_t i = 0; i < count; ++i)
+    state.entryPage.at(row, field.fieldStartColumn + 1 + static_cast<int>(i)) = text[i];
+}
+
+void showFieldOnScreen(frame::ProgramState& state, const EntryField& field) {
+  frame::selectNormal(state);
+  const int row = state.pageView.cursorRow;
+  const std::string_view entries = state.entryPage.row(row, columnsOf(state));
+  state.screen.writeAt(designer::FirstViewLine - 1 + state.pageView.viewRow,
+                       designer::ColumnOffset + 1 + field.fieldStartColumn,
+                       entries.substr(static_cast<std::size_t>(field.fieldStartColumn),
+                                      static_cast<std::size_t>(field.fieldLength)));
+}
+
+// The field's row as near the middle of the view as the page allows.
+void placeViewWindow(frame::ProgramState& state) {
+  auto& view = state.pageView;
+  const int rows = rowsOf(state);
+  view.topRow = rows <= designer::ViewRows ? 1 : std::clamp(view.cursorRow - 9, 1, rows - 17);
+  view.viewRow = view.cursorRow - view.topRow + 1;
+}
+
+enum class Colour { header, frame, form };
+
+void writePieces(frame::ProgramState& state, int row, int column,
+                 std::initializer_list<std::pair<Colour, std::string_view>> pieces) {
+  const auto& c = state.colours;
+  state.screen.moveTo(row, column);
+  for (const auto& [colour, text] : pieces) {
+    state.screen.setColours(colour == Colour::header  ? c.headerText
+                            : colour == Colour::frame ? c.frameColour
+                                                      : c.formText,
+                            c.background);
+    state.screen.write(frame::cp(text));
+  }
+}
+
+// F2: the short or the long form of today's date into the field.
+void dateDialog(frame::ProgramState& state, const EntryField& field) {
+  const DateTexts dates = makeDateTexts(state);
+  frame::clearMessageLine(state);
+  writePieces(state, 25, 1,
+              {{Colour::header, "Darstellung Datum :  zB. "},
+               {Colour::frame, "1."},
+               {Colour::form, " 15.03.89 / "},
+               {Colour::frame, "2."},
+               {Colour::form, " 15. März 1989  "}});
+  state.screen.setColours(26, 0);
+  state.screen.write(frame::cp("1 oder 2 eingeben !"));
+  for (;;) {
+    const auto key = state.console.waitKey();
+    if (key.isCharacter('1')) {
+      writeIntoField(state, field, dates.shortDateText);
+      break;
+    }
+    if (key.isCharacter('2')) {
+      writeIntoField(state, field, dates.longDateText);
+      break;
+    }
+  }
+  frame::clearMessageLine(state);
+}
+
+class FillIn {
+ public:
+  explicit FillIn(frame::ProgramState& state) : state_(state) {}
+
+  void run() {
+    start();
+    for (;;) {
+      const int row = state_.pageView.cursorRow;
+      const int columns = columnsOf(state_);
+      int column = std::max(scanColumn_, 1);
+      while (column <= columns && state_.entryPage.at(row, column) != storage::kFieldStartMark) ++column;
+      if (column <= columns) {
+        if (!visitField(column)) return;
+        continue;
+      }
+      // The row is done.
+      scanColumn_ = 1;
+      if (++state_.pageView.cursorRow > rowsOf(state_) && !endOfPage()) return;
+      frame::clearMessageLine(state_);
+    }
+  }
+
+ private:
+  void start() {
+    clearFieldValues(state_);
+    state_.editor.editEndKey = ' ';
+    frame::clearRows(state_, 1, 25);
+    designer::drawFrame(state_);
+    storage::startWorkFiles(state_);
+    loadPage(state_);
+    designer::drawPageRows(state_, state_.pageBuffer);
+    designer::drawRowNumbers(state_);
+    drawFillScreen(state_);
+    scanColumn_ = state_.pageView.cursorColumn;
+  }
+
+  void resumeAt(ScanPosition position) {
+    state_.pageView.cursorRow = position.row;
+    scanColumn_ = position.column;
+  }
+
+  // False when the user leaves the fill-in.
+  bool visitField(int startColumn) {
+    auto& view = state_.pageView;
+    placeViewWindow(state_);
+    designer::drawPageRows(state_, state_.entryPage);
+
+    EntryField field = fieldAt(state_, view.cursorRow, startColumn);
+    // The scan goes on after the end mark (or with the next row).
+    resumeAt({view.cursorRow, startColumn + field.fieldLength + 2});
+    prepareField(state_, field);
+    const bool keepsHint = field.templateChar(1) == '^' || field.templateChar(1) == '#' || field.templateChar(3) == '^';
+    if (!keepsHint) frame::clearMessageLine(state_);
+
+    designer::drawRowNumbers(state_);
+    frame::selectNormal(state_);
+    state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + 1 + startColumn + 1);
+    state_.screen.setCursorVisible(true);
+    if (field.fieldLength > 0) frame::LineEditor(state_, field.fieldText);
+    else state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
+    finishField(state_, field);
+    return actOnEndKey(field);
+  }
+
+  bool actOnEndKey(const EntryField& field) {
+    const auto endKey = static_cast<unsigned char>(state_.editor.editEndKey);
+    if (endKey == escape) {
+      if (confirmLeaving(state_)) return false;
+      showFieldOnScreen(state_, field);  // the edit is dropped
+      return true;
+    }
+    if (endKey >= scan::f5 && endKey <= scan::f10) {
+      writeIntoField(state_, field, state_.header.macroText[endKey - scan::f5]);
+      return true;
+    }
+    if (endKey == scan::f2) {
+      dateDialog(state_, field);
+      return true;
+    }
+    writeIntoField(state_, field, field.fieldText);
+    switch (endKey) {
+      case scan::up: resumeAt(previousField(state_, field.fieldStartColumn)); break;
+      case scan::pageUp:
+        state_.pageView.cursorRow = 0;
+        resumeAt(previousField(state_, field.fieldStartColumn));
+        break;
+      case scan::ctrlPageUp: changePage(1, 1); break;
+      case scan::ctrlPageDown:
+        changePage(pagesOf(state_), rowsOf(state_));
+        designer::drawPageRows(state_, state_.entryPage);
+        break;
+      case scan::pageDown: changePage(std::min(state_.currentPage + 1, pagesOf(state_)), 1); break;
+      case scan::f1:
+        frame::showFillHelp(state_);
+        redrawAfterDialog();
+        break;
+      case scan::f3:
+        frame::selectNormal(state_);
+        frame::MacroKeysDialog(state_);
+        // ESC there leaves only that dialog.
+        state_.cancelFlag = ' ';
+        frame::clearRows(state_, 1, 25);
+        redrawAfterDialog();
+        break;
+      case scan::f4: recordDialog(); break;
+      default: break;
+    }
+    return true;
+  }
+
+  void changePage(int page, int row) {
+    storage::saveEntryPage(state_);
+    state_.currentPage = page;
+    loadPage(state_);
+    showPageNumber(state_);
+    resumeAt({row, 1});
+  }
+
+  // The screen after a full-screen dialog, the page rows included.
+  void redrawAfterDialog() {
+    drawFillScreen(state_);
+    designer::drawPageRows(state_, state_.entryPage);
+    designer::drawRowNumbers(state_);
+  }
+
+  void recordDialog() {
+    const bool loaded = storage::recordDialog(state_);
+    frame::clearRows(state_, 23, 25);
+    // A loaded record has replaced every page of the entry file.
+    if (!loaded) storage::saveEntryPage(state_);
+    state_.currentPage = 1;
+    loadPage(state_);
+    designer::drawPageRows(state_, state_.entryPage);
+    frame::drawKeyBar(state_);
+    showPageNumber(state_);
+    resumeAt({1, 1});
+  }
+
+  // False when the user leaves the fill-in from the end-of-form menu.
+  bool endOfPage() {
+    resumeAt({1, 1});
+    storage::saveEntryPage(state_);
+    if (state_.currentPage >= pagesOf(state_)) {
+      // Only an ESC in the menu itself is to be asked about.
+      state_.cancelFlag = ' ';
+      endOfFormMenu(state_);
+      state_.currentPage = 0;
+      if (state_.cancelled()) {
+        if (confirmLeaving(state_)) return false;
+        state_.cancelFlag = ' ';
+      }
+    }
+    if (state_.currentPage < pagesOf(state_)) ++state_.currentPage;
+    frame::clearMessageLine(state_);
+    loadPage(state_);
+    showPageNumber(state_);
+    return true;
+  }
+
+  frame::ProgramState& state_;
+  int scanColumn_ = 1;
+};
+
+}  // namespace
+
+void showPageNumber(frame::ProgramState& state) {
+  state.screen.setColours(state.colours.headerText, state.colours.background);
+  state.screen.writeAt(2, 8, frame::formatNumber(state.currentPage));
+  frame::selectNormal(state);
+}
+
+ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn) {
+  auto& row = state.pageView.cursorRow;
+  const int columns = columnsOf(state);
+  frame::clearMessageLine(state);
+  int column = fieldStartColumn - 1;
+  for (;;) {
+    if (--column < 1) {
+      --row;
+      column = columns;
+    }
+    if (row < 1) {
+      if (state.currentPage <= 1) {
+        row = 1;
+        frame::clearMessageLine(state);
+        return {1, 1};
+      }
+      storage::saveEntryPage(state);
+      --state.currentPage;
+      loadPage(state);
+      showPageNumber(state);
+      row = rowsOf(state);
+      column = columns;
+    }
+    if (state.entryPage.at(row, column) == storage::kFieldStartMark) return {row, column};
+  }
+}
+
+void fillForm(frame::ProgramState& state) {
+  if (pagesOf(state) < 1) return;
+  FillIn(state).run();
+}
+
+}  // namespace filling

@@ -1,0 +1,28 @@
+#pragma once
+// The fill-in: the form's pages in the page view, walked row by row from
+// entry field to entry field; each field is edited in place, and the key
+// that ends the edit decides where the walk goes next. After the last row
+// of the last page the end-of-form menu follows.
+#include "frame/state.h"
+
+namespace filling {
+
+// Runs until the user leaves with ESC and confirms with "j". The start menu
+// has loaded the form and put page, cursor and view on 1.
+void fillForm(frame::ProgramState& state);
+
+// currentPage at row 2, column 8 in header colour, with a blank either side.
+void showPageNumber(frame::ProgramState& state);
+
+// Where the walk resumes: a row of currentPage and the column to scan from.
+struct ScanPosition {
+  int row = 1;
+  int column = 1;
+};
+
+// The field start mark before the one at fieldStartColumn of cursorRow,
+// going back over pages; on page 1 without one, row 1 column 1. Leaves
+// cursorRow on the row found.
+ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn);
+
+}  // namespace filling
