@@ -193,7 +193,7 @@ class FillIn {
 
     designer::drawRowNumbers(state_);
     frame::selectNormal(state_);
-    state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + 1 + startColumn + 1);
+    state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
     state_.screen.setCursorVisible(true);
     if (field.fieldLength > 0) frame::LineEditor(state_, field.fieldText);
     else state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
