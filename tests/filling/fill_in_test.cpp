@@ -27,6 +27,11 @@ struct DesignRow {
   std::string text;
 };
 
+// Screen text at row, column as UTF-8.
+std::string textAt(const platform::Screen& screen, int row, int column, int length) {
+  return platform::fromCp437(screen.bytes(row, column, length));
+}
+
 std::string trimmed(std::string text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -147,6 +152,122 @@ TEST(FillIn, KeysMoveBetweenFieldsAndPages) {
     m.run();
     EXPECT_EQ(m.visits(), walk.expectedVisits);
   }
+}
+
+}  // namespace
+}  // namespace filling
+
+namespace filling {
+namespace {
+
+TEST(FillIn, TheViewWindowKeepsTheFieldRowNearTheMiddle) {
+  struct Case {
+    int rowsPerPage;
+    int fieldRow;
+    int viewLine;
+  } cases[] = {{10, 10, 10}, {99, 5, 5}, {99, 50, 10}, {99, 95, 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rowsPerPage) + " rows, field in row " + std::to_string(c.fieldRow));
+    FillMachine m;
+    m.makeForm(1, c.rowsPerPage, 77, {{1, c.fieldRow, "»....«"}});
+    m.press({escape, yes});
+    m.run();
+    const auto& atEdit = m.machine.console.screensAtKeyWaits().at(0);
+    EXPECT_EQ(atEdit.row(), 3 + c.viewLine);
+    EXPECT_EQ(trimmed(atEdit.rowText(3 + c.viewLine).substr(0, 2)), std::to_string(c.fieldRow));
+    EXPECT_EQ(textAt(atEdit, 3 + c.viewLine, 4, 6), "»....«");
+  }
+}
+
+TEST(FillIn, EnterKeepsTheEditAndEscAnsweredNoDropsIt) {
+  FillMachine m;
+  m.makeForm(1, 5, 40, {{1, 1, "Name »abcdef« Ort »uvwxyz«"}, {1, 3, "Zeile ohne Ende »rest"}});
+  m.machine.console.type("Müller").press(enter);  // overwrites from the field's start
+  m.machine.console.type("QQ").press(escape).press(no);
+  m.machine.console.press(Key::scan(scan::end)).type("!").press(enter);
+  m.press({escape, yes});  // leaves from the end-of-form menu
+  m.run();
+  EXPECT_EQ(m.entryRow(1, 1, 26), "Name »Müller« Ort »uvwxyz«");
+  // A field without an end mark runs to the end of the row.
+  EXPECT_EQ(m.entryRow(1, 3, 40), "Zeile ohne Ende »rest" + std::string(18, ' ') + "!");
+  EXPECT_EQ(m.waitsShowing("wirklich abbrechen ? mit j/n bestätigen "), 2);
+}
+
+TEST(FillIn, MacroKeysWriteTheirTextIntoTheField) {
+  FillMachine m;
+  const std::string sixty = std::string(50, 'x') + "0123456789";
+  m.makeForm(1, 3, 77, {{1, 1, "»" + sixty + "«"}, {1, 2, "»kurz«"}});
+  m.state.header.macroText[0] = std::string(49, 'M') + "E";
+  m.state.header.macroText[5] = frame::padded(cp("Köln"), 50);
+  m.press({Key::scan(scan::f5), Key::character('z'), Key::scan(scan::f10), escape, yes});
+  m.run();
+  // 50 characters replaced, the last ten of the field as stored.
+  EXPECT_EQ(m.entryRow(1, 1, 62), "»" + std::string(49, 'M') + "E0123456789«");
+  // The typed "z" was dropped by F10; only four characters fit.
+  EXPECT_EQ(m.entryRow(1, 2, 6), "»Köln«");
+}
+
+TEST(FillIn, DateDialogWaitsForOneOrTwo) {
+  FillMachine m;
+  m.makeForm(1, 3, 77, {{1, 1, "»" + std::string(20, '-') + "«"}, {1, 2, "»" + std::string(20, '-') + "«"}});
+  m.machine.console.setDate({15, 3, 1989});
+  m.machine.console.type("abc");
+  m.press({Key::scan(scan::f2), Key::character('x'), Key::character('3'), enter, Key::character('1')});
+  m.press({Key::scan(scan::f2), Key::character('2')});
+  m.press({escape, yes});
+  m.run();
+  EXPECT_EQ(m.entryRow(1, 1, 22), "» 15.03.89-----------«");
+  EXPECT_EQ(m.entryRow(1, 2, 22), "» 15. März 1989    --«");
+  const auto& dialog = m.machine.console.screensAtKeyWaits().at(4);
+  EXPECT_EQ(dialog.rowText(25), "Darstellung Datum :  zB. 1. 15.03.89 / 2. 15. März 1989  1 oder 2 eingeben !" +
+                                    std::string(4, ' '));
+  EXPECT_EQ(dialog.at(25, 26).foreground, 14);  // "1." in frame colour
+  EXPECT_EQ(dialog.at(25, 58).foreground, 26);  // the request blinks
+  // Each of "x", "3" and Enter left the dialog standing.
+  for (std::size_t wait = 5; wait <= 7; ++wait)
+    EXPECT_EQ(m.machine.console.screensAtKeyWaits().at(wait).rowText(25), dialog.rowText(25));
+}
+
+TEST(FillIn, RecordDialogKeepsThePageEntriesAndRestartsOnPageOne) {
+  FillMachine m;
+  m.makeForm(2, 4, 40, {{1, 2, "    »aaaa«"}, {2, 3, "»bbbb«"}});
+  m.press({pageDown});
+  m.machine.console.type("Neu");
+  m.press({Key::scan(scan::f4), enter, escape});  // no record found: a key ends the dialog
+  m.press({pageDown, escape, yes});
+  m.run();
+  // After the dialog the walk is back at the first field of page 1.
+  const auto visited = m.visits();
+  ASSERT_GE(visited.size(), 2u);
+  EXPECT_EQ(visited[visited.size() - 2], "1:2:5");
+  EXPECT_EQ(m.entryRow(2, 3, 6), "»Neub«");
+  const auto& backOnPageOne = m.machine.console.screensAtKeyWaits().at(7);
+  EXPECT_EQ(backOnPageOne.rowText(23).substr(0, 8), "F1=HILFE");
+  EXPECT_EQ(textAt(backOnPageOne, 5, 4, 10), "    »aaaa«");
+}
+
+TEST(FillIn, OnlyAnEscInTheEndOfFormMenuAsksAboutLeaving) {
+  FillMachine m;
+  m.makeForm(1, 2, 20, {{1, 1, "»ab«"}});
+  m.press({enter, escape, no});    // the menu left with ESC, "n": on with page 1
+  m.press({enter, enter});         // the menu left with Enter: no question
+  m.press({escape, yes});          // ESC in the field
+  m.run();
+  EXPECT_EQ(m.visits(), (std::vector<std::string>{"1:1:1", "1:1:1", "1:1:1"}));
+  EXPECT_EQ(m.waitsShowing("SPACE:", 23), 2);
+  EXPECT_EQ(m.waitsShowing("wirklich abbrechen"), 2);
+  EXPECT_EQ(m.state.cancelFlag, ' ');
+}
+
+TEST(FillIn, AFormWithoutFieldsRunsToTheEndOfFormMenu) {
+  FillMachine m;
+  m.makeForm(3, 5, 20, {{2, 1, "nur Text"}});
+  m.press({escape, yes});
+  m.run();
+  ASSERT_EQ(m.machine.console.screensAtKeyWaits().size(), 2u);
+  EXPECT_EQ(m.machine.console.screensAtKeyWaits()[0].rowText(23).substr(0, 6), "SPACE:");
+  EXPECT_EQ(m.machine.console.screensAtKeyWaits()[0].rowText(2).substr(0, 36),
+            "Seite:  3 von insgesamt  3  Seite(n)");
 }
 
 }  // namespace
