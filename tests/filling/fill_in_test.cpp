@@ -8,6 +8,7 @@
 #include "frame/text.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "storage/sample_forms.h"
 #include "support/test_machine.h"
 
 namespace filling {
@@ -96,6 +97,13 @@ struct FillMachine {
     frame::Page entries;
     storage::readPage(state, storage::kEntryFile, page, entries);
     return platform::fromCp437(std::string(entries.row(row, width)));
+  }
+  // Columns column.. of a row of Feld.tmp as UTF-8.
+  std::string entryText(int page, int row, int column, int length) {
+    frame::Page entries;
+    storage::readPage(state, storage::kEntryFile, page, entries);
+    const auto cells = entries.row(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
+    return platform::fromCp437(std::string(cells));
   }
   // Key waits at which a screen row begins with the text.
   int waitsShowing(std::string_view rowStart, int row = 25) const {
@@ -268,6 +276,34 @@ TEST(FillIn, AFormWithoutFieldsRunsToTheEndOfFormMenu) {
   EXPECT_EQ(m.machine.console.screensAtKeyWaits()[0].rowText(23).substr(0, 6), "SPACE:");
   EXPECT_EQ(m.machine.console.screensAtKeyWaits()[0].rowText(2).substr(0, 36),
             "Seite:  3 von insgesamt  3  Seite(n)");
+}
+
+}  // namespace
+}  // namespace filling
+
+namespace filling {
+namespace {
+
+// The shipped invoice: a date field, quantities, transfer amounts and their
+// sum as a formula, filled with Enter and a few numbers.
+TEST(FillIn, TheSampleInvoiceGetsItsDateAlignedAmountsAndTheirSum) {
+  FillMachine m;
+  storage::writeSampleForms(m.state, 'C');
+  m.state.formBaseName = "rechn1";
+  storage::readFormHeader(m.state);
+  m.machine.console.setDate({15, 3, 1989});
+  for (int field = 1; field <= 8; ++field) m.press({enter});  // addresses, date, number
+  m.machine.console.press(enter).type("2").press(enter).type("10.5").press(enter);
+  m.machine.console.press(enter).press(enter).type("4,25").press(enter);
+  m.press({enter, enter, enter});
+  m.press({enter, enter});  // the sum, the signature
+  m.press({escape, yes});   // from the end-of-form menu
+  m.run();
+  EXPECT_EQ(m.entryText(1, 11, 51, 18), "Datum: » 15.03.89«");
+  EXPECT_EQ(m.entryText(1, 18, 44, 27), "»      2.00«│»      10.50«║");
+  EXPECT_EQ(m.entryText(1, 19, 44, 27), "»          «│»       4.25«║");
+  EXPECT_EQ(m.entryText(1, 20, 44, 27), "»          «│»           «║");
+  EXPECT_EQ(m.entryText(1, 22, 57, 14), "»      14.75«║");
 }
 
 }  // namespace
