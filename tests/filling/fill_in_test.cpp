@@ -86,6 +86,7 @@ struct FillMachine {
     std::vector<std::string> found;
     for (const auto& screen : machine.console.screensAtKeyWaits()) {
       if (!screen.cursorVisible() || screen.row() < 4 || screen.row() > 21) continue;
+      if (screen.rowText(2).rfind("Seite:", 0) != 0) continue;  // a full-screen dialog
       const std::string page = trimmed(screen.rowText(2).substr(7, 3));
       const std::string row = trimmed(screen.rowText(screen.row()).substr(0, 2));
       found.push_back(page + ":" + row + ":" + std::to_string(screen.column() - 4));
@@ -304,6 +305,33 @@ TEST(FillIn, TheSampleInvoiceGetsItsDateAlignedAmountsAndTheirSum) {
   EXPECT_EQ(m.entryText(1, 19, 44, 27), "»          «│»       4.25«║");
   EXPECT_EQ(m.entryText(1, 20, 44, 27), "»          «│»           «║");
   EXPECT_EQ(m.entryText(1, 22, 57, 14), "»      14.75«║");
+}
+
+}  // namespace
+}  // namespace filling
+
+namespace filling {
+namespace {
+
+TEST(FillIn, HelpAndMacroDialogsReturnToTheFillInScreen) {
+  FillMachine m;
+  m.makeForm(1, 3, 20, {{1, 1, "»ab«"}, {1, 2, " »cd«"}});
+  m.machine.console.type("X");
+  m.press({Key::scan(scan::f1), Key::character(' '), Key::character(' ')});  // two help pages
+  m.machine.console.type("Y");
+  m.press({Key::scan(scan::f3), escape});  // the macro dialog left at once
+  m.press({enter});                        // the menu left with Enter: no question
+  m.press({escape, yes});
+  m.run();
+  EXPECT_EQ(m.visits(), (std::vector<std::string>{"1:1:1", "1:1:2", "1:2:2", "1:2:3", "1:1:1"}));
+  const auto& waits = m.machine.console.screensAtKeyWaits();
+  // After the help, the second field on a full fill-in screen.
+  const auto& afterHelp = waits.at(4);
+  EXPECT_EQ(textAt(afterHelp, 1, 1, 13), "Formularname:");
+  EXPECT_EQ(textAt(afterHelp, 4, 1, 7), " 1║»Xb«");
+  EXPECT_EQ(textAt(afterHelp, 23, 1, 8), "F1=HILFE");
+  EXPECT_EQ(m.waitsShowing("wirklich abbrechen"), 1);
+  EXPECT_EQ(m.entryText(1, 2, 1, 5), " »Yd«");
 }
 
 }  // namespace
