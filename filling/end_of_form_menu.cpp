@@ -1,9 +1,9 @@
 #include "filling/end_of_form_menu.h"
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "filling/coloured_text.h"
 #include "filling/field_kinds.h"
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
@@ -15,27 +15,6 @@
 namespace filling {
 
 namespace {
-
-enum class Colour { header, frame, form };
-
-struct Piece {
-  Colour colour;
-  std::string_view text;  // UTF-8
-};
-
-constexpr int kHere = 0;  // go on at the output position
-
-void writePieces(frame::ProgramState& state, int row, int column, std::initializer_list<Piece> pieces) {
-  const auto& c = state.colours;
-  if (column != kHere) state.screen.moveTo(row, column);
-  for (const auto& piece : pieces) {
-    const int colour = piece.colour == Colour::header  ? c.headerText
-                       : piece.colour == Colour::frame ? c.frameColour
-                                                       : c.formText;
-    state.screen.setColours(colour, c.background);
-    state.screen.write(frame::cp(piece.text));
-  }
-}
 
 void drawMenu(frame::ProgramState& state) {
   frame::clearRows(state, 23, 25);

@@ -1,11 +1,11 @@
 #include "filling/fill_in.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "designer/page_view.h"
+#include "filling/coloured_text.h"
 #include "filling/end_of_form_menu.h"
 #include "filling/field_kinds.h"
 #include "frame/help_screens.h"
@@ -94,21 +94,6 @@ void placeViewWindow(frame::ProgramState& state) {
   const int rows = rowsOf(state);
   view.topRow = rows <= designer::ViewRows ? 1 : std::clamp(view.cursorRow - 9, 1, rows - 17);
   view.viewRow = view.cursorRow - view.topRow + 1;
-}
-
-enum class Colour { header, frame, form };
-
-void writePieces(frame::ProgramState& state, int row, int column,
-                 std::initializer_list<std::pair<Colour, std::string_view>> pieces) {
-  const auto& c = state.colours;
-  state.screen.moveTo(row, column);
-  for (const auto& [colour, text] : pieces) {
-    state.screen.setColours(colour == Colour::header  ? c.headerText
-                            : colour == Colour::frame ? c.frameColour
-                                                      : c.formText,
-                            c.background);
-    state.screen.write(frame::cp(text));
-  }
 }
 
 // F2: the short or the long form of today's date into the field.
