@@ -195,13 +195,16 @@ class FillIn {
     }
     if (endKey >= scan::f5 && endKey <= scan::f10) {
       writeIntoField(state_, field, state_.header.macroText[endKey - scan::f5]);
+      showFieldOnScreen(state_, field);
       return true;
     }
     if (endKey == scan::f2) {
       dateDialog(state_, field);
+      showFieldOnScreen(state_, field);
       return true;
     }
     writeIntoField(state_, field, field.fieldText);
+    showFieldOnScreen(state_, field);
     switch (endKey) {
       case scan::up: resumeAt(previousField(state_, field.fieldStartColumn)); break;
       case scan::pageUp:

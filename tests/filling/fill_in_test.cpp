@@ -214,6 +214,11 @@ TEST(FillIn, MacroKeysWriteTheirTextIntoTheField) {
   EXPECT_EQ(m.entryRow(1, 1, 62), "»" + std::string(49, 'M') + "E0123456789«");
   // The typed "z" was dropped by F10; only four characters fit.
   EXPECT_EQ(m.entryRow(1, 2, 6), "»Köln«");
+  // The end-of-form menu already shows the macro text, in form-text colour.
+  const auto& atMenu = m.machine.console.screensAtKeyWaits().at(3);
+  ASSERT_EQ(textAt(atMenu, 23, 1, 6), "SPACE:");
+  EXPECT_EQ(textAt(atMenu, 5, 4, 6), "»Köln«");
+  EXPECT_EQ(atMenu.at(5, 5).foreground, 7);
 }
 
 TEST(FillIn, DateDialogWaitsForOneOrTwo) {
