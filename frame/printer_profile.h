@@ -13,10 +13,9 @@ struct ControlSequence {
 
 struct PrinterProfile {
   std::string printerType;  // "009" 9-pin, "024" 24-pin, "TRD" daisy wheel
-  ControlSequence pica, elite, condensedOn, condensedOff, lineSpacing8, pageLength, formFeed, printerReset,
-      boldOn, boldOff, underlineOn, underlineOff, reverseLineFeed, lineSpacing6, lineSpacingN, leftMargin,
-      paperEndOn, paperEndOff, italicOn, italicOff, userCode1, userCode2, userCode3, nlqOn, draftOn,
-      superscriptOn, superscriptOff;
+  ControlSequence pica, elite, condensedOn, condensedOff, lineSpacing8, pageLength, formFeed, printerReset, boldOn,
+      boldOff, underlineOn, underlineOff, reverseLineFeed, lineSpacing6, lineSpacingN, leftMargin, paperEndOn,
+      paperEndOff, italicOn, italicOff, userCode1, userCode2, userCode3, nlqOn, draftOn, superscriptOn, superscriptOff;
 };
 
 // Where each sequence lies in the 200-byte profile record.

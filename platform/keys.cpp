@@ -151,7 +151,7 @@ void KeyDecoder::feed(char32_t ch) {
   const std::size_t length = sequence_.size();
   if (length == 2) {
     if (ch == '[' || ch == 'O') return;  // CSI or SS3 follows
-    if (ch == keycode::escape) {          // ESC ESC: the first one was a lone ESC
+    if (ch == keycode::escape) {         // ESC ESC: the first one was a lone ESC
       ready_.push_back(Key::character(keycode::escape));
       sequence_ = U"\x1b";
       return;

@@ -25,10 +25,9 @@ constexpr std::uint8_t backspace = 8, tab = 9, enter = 13, ctrlY = 25, escape = 
 }
 
 namespace scancode {
-constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66, f9 = 67,
-                       f10 = 68;
-constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80,
-                       pageDown = 81, insert = 82, del = 83;
+constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66, f9 = 67, f10 = 68;
+constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80, pageDown = 81,
+                       insert = 82, del = 83;
 constexpr std::uint8_t ctrlLeft = 115, ctrlRight = 116, ctrlEnd = 117, ctrlPageDown = 118, ctrlHome = 119,
                        ctrlPageUp = 132;
 constexpr std::uint8_t alt1 = 120;  // Alt+1 .. Alt+9, Alt+0, Alt+-, Alt+= are 120..131

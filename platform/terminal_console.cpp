@@ -63,16 +63,15 @@ TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in) : out_(out) {
     if (COLORS >= 16 && COLOR_PAIRS >= 257) {
       colourMode_ = 16;
       for (int fg = 0; fg < 16; ++fg)
-        for (int bg = 0; bg < 16; ++bg)
-          init_extended_pair(1 + fg * 16 + bg, ansiColour(fg), ansiColour(bg));
+        for (int bg = 0; bg < 16; ++bg) init_extended_pair(1 + fg * 16 + bg, ansiColour(fg), ansiColour(bg));
     } else if (COLOR_PAIRS >= 65) {
       colourMode_ = 8;
       for (int fg = 0; fg < 8; ++fg)
         for (int bg = 0; bg < 8; ++bg) init_pair(static_cast<short>(1 + fg * 8 + bg), ansiColour(fg), ansiColour(bg));
     }
   }
-  displayKind_ = chooseDisplayKind(std::getenv("BELEGIX_DISPLAY"), std::getenv("NO_COLOR") != nullptr,
-                                   has_colors() ? COLORS : 0);
+  displayKind_ =
+      chooseDisplayKind(std::getenv("BELEGIX_DISPLAY"), std::getenv("NO_COLOR") != nullptr, has_colors() ? COLORS : 0);
   curs_set(0);
   cursorShown_ = false;
 }

@@ -11,8 +11,7 @@ namespace platform {
 // Thrown out of a wait when SIGTERM, SIGHUP or SIGINT arrived; the program
 // unwinds, the console restores the terminal, and main exits.
 struct TerminalClosed : std::runtime_error {
-  explicit TerminalClosed(int signalNumber)
-      : std::runtime_error("terminated by signal"), signal(signalNumber) {}
+  explicit TerminalClosed(int signalNumber) : std::runtime_error("terminated by signal"), signal(signalNumber) {}
   int signal;
 };
 

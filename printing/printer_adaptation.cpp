@@ -44,8 +44,7 @@ const SequenceLine kScreen1[] = {
     {&PrinterProfile::reverseLineFeed, 17, "Zeilenrücktransport : ", "27,12", "27,12", "27,10"},
 };
 
-constexpr Sequence kUserCodes[] = {&PrinterProfile::userCode1, &PrinterProfile::userCode2,
-                                   &PrinterProfile::userCode3};
+constexpr Sequence kUserCodes[] = {&PrinterProfile::userCode1, &PrinterProfile::userCode2, &PrinterProfile::userCode3};
 
 // Row 16 names the unit of the free line spacing; see lineSpacingLabel().
 const SequenceLine kScreen2[] = {
@@ -163,9 +162,8 @@ void choosePrinterKind(ProgramState& state) {
     const char* number;
     const char* text;
     const char* type;
-  } kKinds[] = {{"1.", " 9 Nadel Drucker", "009"},
-                {"2.", " 24 Nadel Drucker", "024"},
-                {"3.", " Typenraddrucker (TRD)", "TRD"}};
+  } kKinds[] = {
+      {"1.", " 9 Nadel Drucker", "009"}, {"2.", " 24 Nadel Drucker", "024"}, {"3.", " Typenraddrucker (TRD)", "TRD"}};
   int row = 12;
   for (const auto& kind : kKinds) {
     frame::selectInverse(state);
@@ -205,8 +203,7 @@ void editScreen1(ProgramState& state) {
   }
 
   state.screen.setColours(state.colours.frameColour, state.colours.background);
-  frame::writeText(state, 20, 1,
-                   "════════════════════════INDIVIDUELLE DRUCKERSTEUERZEICHEN═══════════════════════");
+  frame::writeText(state, 20, 1, "════════════════════════INDIVIDUELLE DRUCKERSTEUERZEICHEN═══════════════════════");
   state.screen.setColours(state.colours.headerText, state.colours.background);
   frame::writeText(state, 21, 44, "Sie können hiermit nicht vorgesehene");
   frame::writeText(state, 22, 44, "Steuerzeichen individuell festlegen.");
@@ -229,7 +226,8 @@ void drawScreen2(ProgramState& state) {
 
 void editScreen2(ProgramState& state) {
   for (const auto& line : kScreen2) {
-    const bool freeValue = line.sequence == &PrinterProfile::lineSpacingN || line.sequence == &PrinterProfile::leftMargin;
+    const bool freeValue =
+        line.sequence == &PrinterProfile::lineSpacingN || line.sequence == &PrinterProfile::leftMargin;
     const std::string label = line.label.empty() ? lineSpacingLabel(state) : std::string(line.label);
     writeLabel(state, line.row, label);
     writeReferences(state, line, false);

@@ -15,7 +15,7 @@ struct SampleForm {
   const char* name;
   int formKind;
   int paperHeightMm;
-  std::vector<const char*> rows;  // page 1 from row 1, UTF-8
+  std::vector<const char*> rows;                            // page 1 from row 1, UTF-8
   std::vector<std::pair<const char*, const char*>> macros;  // F5 onwards: label, text
 };
 

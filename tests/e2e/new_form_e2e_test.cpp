@@ -73,7 +73,7 @@ TEST(NewFormEndToEnd, ItemTwoLeavesTheFormsFilesOnDriveA) {
   EXPECT_EQ(header.substr(489), "22       \r\n");
   std::string layout(2 * 72 * 77, ' ');
   layout.replace(0, 6, "Hallo\xBB");  // ╗
-  layout[77 + 5] = '\xBA';           // ║
+  layout[77 + 5] = '\xBA';            // ║
   EXPECT_EQ(readFile(driveA.path() / "rechn1.TXT"), layout) << "the page is stored on leaving";
   EXPECT_FALSE(std::filesystem::exists(driveA.path() / "rechn1.PCH"));
   EXPECT_FALSE(std::filesystem::exists(home.path() / "LPT1.PRN")) << "no raster was asked for";

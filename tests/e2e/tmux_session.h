@@ -35,8 +35,8 @@ inline std::string run(const std::string& command) {
 class TmuxSession {
  public:
   // command runs in directory with the given environment assignments.
-  TmuxSession(const std::string& command, const std::filesystem::path& directory,
-              const std::string& environment = "", int width = 80, int height = 25) {
+  TmuxSession(const std::string& command, const std::filesystem::path& directory, const std::string& environment = "",
+              int width = 80, int height = 25) {
     static int counter = 0;
     socket_ = "belegix-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     config_ = std::filesystem::temp_directory_path() / (socket_ + ".conf");
@@ -44,8 +44,8 @@ class TmuxSession {
                               "set -g status off\n";
     // A shell stays in the pane after the program, so that the terminal's
     // state can be read once it has ended.
-    const std::string inner = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + environment + " " + command +
-                              "; echo \"EXIT=$?\"; exec sleep 600";
+    const std::string inner =
+        "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + environment + " " + command + "; echo \"EXIT=$?\"; exec sleep 600";
     run(tmux() + " -f " + quoted(config_.string()) + " new-session -d -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " -c " + quoted(directory.string()) + " " + quoted("sh -c " + quoted(inner)));
   }

@@ -56,10 +56,8 @@ TEST_F(ScreenFrameTest, KeyBarWithElevenCharacterLabelsFillsItsColumnsExactly) {
   const char* labels[] = {"Anrede-Herr", "Anrede-Frau", "Grußformel1", "Grußformel2", "Betreff-Auf", "Betreff-Rch"};
   for (int i = 0; i < 6; ++i) state().header.macroLabel[i] = cp(labels[i]);
   drawKeyBar(state());
-  EXPECT_EQ(machine.row(23),
-            "F1=HILFE#F3=MAKRO#F5=Anrede-Herr#F7=Grußformel1#F9 =Betreff-Auf#PGUP/DN=blättern");
-  EXPECT_EQ(machine.row(24),
-            "F2=DATUM#F4=DSatz#F6=Anrede-Frau#F8=Grußformel2#F10=Betreff-Rch#ESC=z.Startmenü ");
+  EXPECT_EQ(machine.row(23), "F1=HILFE#F3=MAKRO#F5=Anrede-Herr#F7=Grußformel1#F9 =Betreff-Auf#PGUP/DN=blättern");
+  EXPECT_EQ(machine.row(24), "F2=DATUM#F4=DSatz#F6=Anrede-Frau#F8=Grußformel2#F10=Betreff-Rch#ESC=z.Startmenü ");
   for (int column = 1; column <= 80; ++column) {
     const auto& cell = state().screen.at(23, column);
     const bool gap = cell.code == '#';

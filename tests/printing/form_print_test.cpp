@@ -97,25 +97,34 @@ TEST_P(FormKinds, RowsUpToTheLastFieldRowThenFormFeed) {
   EXPECT_EQ(m.state->lastFieldRow, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PrintForm, FormKinds,
-    ::testing::Values(KindCase{1, blanks(77), blanks(77), blanks(9), blanks(58)},
-                      KindCase{2, "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbb Rechnung" + blanks(58),
-                               "Kunde:" + blanks(71), "Name:    ", " bitte eintragen" + blanks(58 - 16)}));
+INSTANTIATE_TEST_SUITE_P(PrintForm, FormKinds,
+                         ::testing::Values(KindCase{1, blanks(77), blanks(77), blanks(9), blanks(58)},
+                                           KindCase{2, "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbb Rechnung" + blanks(58),
+                                                    "Kunde:" + blanks(71),
+                                                    "Name:    ", " bitte eintragen" + blanks(58 - 16)}));
 
 // Bold around the entry keeps every column in place (each code prints as a
 // blank); a user code takes no column. Bold left on by an earlier print
 // starts with its off code, and page 1's last code runs on into page 2.
 TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesRunOn) {
   Machine m(1, "T", 1, 20, 2);
-  const std::vector<std::string> page1 = {"\x04" "ab" + kStart + "\x01" "Hans\x01" + kEnd + "xy" + kStart + "Z" + kEnd};
-  const std::vector<std::string> page2 = {kStart + "\x01" "Ott" + kEnd};
+  const std::vector<std::string> page1 = {
+      "\x04"
+      "ab" +
+      kStart +
+      "\x01"
+      "Hans\x01" +
+      kEnd + "xy" + kStart + "Z" + kEnd};
+  const std::vector<std::string> page2 = {kStart +
+                                          "\x01"
+                                          "Ott" +
+                                          kEnd};
   m.workFiles({page1, page2}, {page1, page2});
   m.state->printerSwitches.bold = true;  // left on by an earlier print
   printing::printForm(*m.state);
 
-  const std::string row1 = kUserCode1 + "  " + " " + kBoldOff + " " + "Hans" + kBoldOn + " " + " " + "  " + " Z " +
-                           blanks(4);
+  const std::string row1 =
+      kUserCode1 + "  " + " " + kBoldOff + " " + "Hans" + kBoldOn + " " + " " + "  " + " Z " + blanks(4);
   const std::string row2 = " " + kBoldOff + " " + "Ott" + " " + blanks(20 - 6);
   EXPECT_EQ(m.printed(), kSetUp + row1 + kFormFeed + kSetUp + row2 + kFormFeed);
   EXPECT_FALSE(m.state->printerSwitches.bold);
@@ -133,7 +142,11 @@ TEST(PrintForm, FieldEndsAtTheLastColumn) {
       {"ab" + kStart + "cdef", "ab cd ", true},
       {"ab" + kStart + "cd" + kEnd, "ab cd ", false},
       {"abcde" + kStart, "abcde ", true},
-      {"ab" + kStart + "\x01" "d" + kEnd, "ab " + kBoldOn + " d ", false},
+      {"ab" + kStart +
+           "\x01"
+           "d" +
+           kEnd,
+       "ab " + kBoldOn + " d ", false},
   };
   for (const auto& c : cases) {
     Machine m(2, "T", 1, 6);
@@ -158,9 +171,9 @@ TEST(PrintForm, SingleSheetsAskBeforeEachPage) {
   ASSERT_EQ(screens.size(), 2u);
   for (int sheet = 1; sheet <= 2; ++sheet) {
     const auto& screen = screens[static_cast<std::size_t>(sheet - 1)];
-    EXPECT_EQ(platform::fromCp437(screen.bytes(25, 1, 78)),
-              " " + std::to_string(sheet) +
-                  " . Formularseite einlegen, Druckerbereitschaft prüfen und eine Taste drücken");
+    EXPECT_EQ(
+        platform::fromCp437(screen.bytes(25, 1, 78)),
+        " " + std::to_string(sheet) + " . Formularseite einlegen, Druckerbereitschaft prüfen und eine Taste drücken");
     EXPECT_EQ(screen.at(25, 2).foreground, m.state->colours.frameColour);
     EXPECT_EQ(screen.at(25, 5).foreground, m.state->colours.headerText);
   }

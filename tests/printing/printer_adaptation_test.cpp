@@ -4,8 +4,8 @@
 
 #include <sstream>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/configuration.h"
@@ -34,14 +34,22 @@ const std::vector<Typed> kScreen1 = {
     {&PrinterProfile::userCode2, "27,71"},       {&PrinterProfile::userCode3, "1,2,3"},
 };
 const std::vector<Typed> kScreen2 = {
-    {&PrinterProfile::pica, "27,80"},           {&PrinterProfile::elite, "27,77"},
-    {&PrinterProfile::italicOn, "27,52"},       {&PrinterProfile::italicOff, "27,53"},
-    {&PrinterProfile::nlqOn, "27,120,1"},       {&PrinterProfile::draftOn, "27,120,0"},
-    {&PrinterProfile::condensedOn, "15"},       {&PrinterProfile::condensedOff, "18"},
-    {&PrinterProfile::superscriptOn, "27,83,00"}, {&PrinterProfile::superscriptOff, "27,84"},
-    {&PrinterProfile::lineSpacing8, "27,48"},   {&PrinterProfile::lineSpacing6, "27,50"},
-    {&PrinterProfile::lineSpacingN, "27,51"},   {&PrinterProfile::pageLength, "27,67,0,12"},
-    {&PrinterProfile::leftMargin, "27,108"},    {&PrinterProfile::paperEndOn, "27,57"},
+    {&PrinterProfile::pica, "27,80"},
+    {&PrinterProfile::elite, "27,77"},
+    {&PrinterProfile::italicOn, "27,52"},
+    {&PrinterProfile::italicOff, "27,53"},
+    {&PrinterProfile::nlqOn, "27,120,1"},
+    {&PrinterProfile::draftOn, "27,120,0"},
+    {&PrinterProfile::condensedOn, "15"},
+    {&PrinterProfile::condensedOff, "18"},
+    {&PrinterProfile::superscriptOn, "27,83,00"},
+    {&PrinterProfile::superscriptOff, "27,84"},
+    {&PrinterProfile::lineSpacing8, "27,48"},
+    {&PrinterProfile::lineSpacing6, "27,50"},
+    {&PrinterProfile::lineSpacingN, "27,51"},
+    {&PrinterProfile::pageLength, "27,67,0,12"},
+    {&PrinterProfile::leftMargin, "27,108"},
+    {&PrinterProfile::paperEndOn, "27,57"},
     {&PrinterProfile::paperEndOff, "27,56"},
 };
 
@@ -226,17 +234,15 @@ TEST(PrinterAdaptation, ScreenOneLayout) {
   const auto boldOn = m.firstWait(&PrinterProfile::boldOn);
   EXPECT_EQ(m.textAt(boldOn, 2, 1, 80),
             "Passende Steuerzeichen  (Dezimalangaben) bitte im Druckerhandbuch nachschlagen !");
-  EXPECT_EQ(m.textAt(boldOn, 3, 1, 76),
-            "TRD = Typenraddrucker (angegebenen Werte entsprechen TRIUMPH ADLER TRD 7020)");
+  EXPECT_EQ(m.textAt(boldOn, 3, 1, 76), "TRD = Typenraddrucker (angegebenen Werte entsprechen TRIUMPH ADLER TRD 7020)");
   EXPECT_EQ(m.textAt(boldOn, 5, 1, 39), "Nur DEZIMALEINGABEN !    Druckertyp ==>");
   EXPECT_EQ(m.screenAt(boldOn).at(5, 1).foreground, 15);
   EXPECT_EQ(m.screenAt(boldOn).at(5, 44).foreground, 14);
   EXPECT_EQ(m.textAt(boldOn, 5, 44, 30), "EPSON:       IBM:         TRD:");
   EXPECT_EQ(m.textAt(boldOn, 25, 1, 80),
             " Bitte gewünschte Werte eingeben oder vorgegebene Werte mit ENTER übernehemen ! ");
-  EXPECT_EQ(m.textAt(boldOn, 7, 1, 80), std::string(7, ' ') + "Fettschrift EIN :   ,  " +
-                                            std::string(13, ' ') + "27,69        27,69        27,87" +
-                                            std::string(6, ' '));
+  EXPECT_EQ(m.textAt(boldOn, 7, 1, 80), std::string(7, ' ') + "Fettschrift EIN :   ,  " + std::string(13, ' ') +
+                                            "27,69        27,69        27,87" + std::string(6, ' '));
   EXPECT_EQ(m.screenAt(boldOn).row(), 7);
   EXPECT_EQ(m.screenAt(boldOn).column(), 26);
 
@@ -294,7 +300,9 @@ TEST(PrinterAdaptation, AnsweringNoEditsScreenOneAgainAndEscLeavesUnsaved) {
   m.typeScreen(kScreen1);
   m.key("N");
   const std::size_t again = m.keys;
-  m.key("\x19" "13\r");  // Ctrl+Y empties the field before typing
+  m.key(
+      "\x19"
+      "13\r");  // Ctrl+Y empties the field before typing
   for (int field = 1; field < 25; ++field) m.key("\r");
   m.key("\x1b");
   m.run();
@@ -316,9 +324,9 @@ TEST(PrinterAdaptation, EscInAFieldBlanksItAndOnlyNumbersAreTaken) {
   Machine m;
   m.state->printerProfile = printing_test::epsonProfile("009");
   m.key("1");
-  m.key("\x1b");         // boldOn, first field
-  m.key("\r");           // boldOn, second field kept
-  m.key("a9b\r");        // boldOff, first field: "9" over "2"
+  m.key("\x1b");   // boldOn, first field
+  m.key("\r");     // boldOn, second field kept
+  m.key("a9b\r");  // boldOff, first field: "9" over "2"
   m.key("\r");
   for (int field = 5; field <= 25; ++field) m.key("\r");
   m.key("j");
