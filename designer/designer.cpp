@@ -1,76 +1,453 @@
 #include "designer/designer.h"
 
 #include <algorithm>
-#include <string>
+#include <array>
+#include <optional>
 
+#include "designer/cursor_movement.h"
+#include "designer/page_view.h"
+#include "frame/help_screens.h"
+#include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "platform/keys.h"
+#include "printing/control_codes.h"
 #include "storage/form_files.h"
 
 namespace designer {
 namespace {
 
+using frame::cp;
+using frame::LineMode;
 using frame::ProgramState;
+namespace scan = platform::scancode;
+namespace keycode = platform::keycode;
 
-constexpr int kViewRows = 18;
-constexpr int kFirstViewLine = 4;
-constexpr int kFirstPageColumn = 4;  // form column c is screen column c + 3
+constexpr int kBlinkingLightGreen = 16 + 10;
+constexpr int kBlack = 0;
+constexpr int kTabWidth = 8;
+constexpr double kHintSeconds = 0.7;
 
-void inFrameColour(ProgramState& state) {
+// Junction symbols of F8 by symbolIndex 2..29: the box characters that line
+// drawing does not produce, in code order.
+constexpr std::array<unsigned char, 28> kJunctionSymbols = {
+    180, 181, 182, 183, 184, 185, 189, 190, 193, 194, 195, 197, 198, 199,
+    202, 203, 204, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216,
+};
+constexpr int kFirstSymbolIndex = 2;
+constexpr int kSymbolCycle = 30;
+
+struct ControlCodeKey {
+  std::uint8_t scanCode;
+  char code;
+  const char* message;
+};
+
+constexpr const char* kBoldMessage = "Steuerzeichen zum EIN und AUS-schalten der FETTSCHRIFT";
+constexpr const char* kItalicMessage = "Steuerzeichen zum EIN und AUS-schalten der KURSIVSCHRIFT";
+constexpr ControlCodeKey kControlCodeKeys[] = {
+    {scan::altF, 1, kBoldMessage},
+    {scan::altB, 1, kBoldMessage},
+    {scan::altU, 2, "Steuerzeichen zum EIN und AUS-schalten UNTERSTREICHEN"},
+    {scan::altI, 3, kItalicMessage},
+    {scan::altK, 3, kItalicMessage},
+    {scan::alt1, 4, "Individuelles Steuerzeichen 1, aktiviert von Ihnen im SETUP festgelegte Funktion"},
+    {scan::alt1 + 1, 5, "Individuelles Steuerzeichen 2, aktiviert von Ihnen im SETUP festgelegte Funktion"},
+    {scan::alt1 + 2, 6, "Individuelles Steuerzeichen 3, aktiviert von Ihnen im SETUP festgelegte Funktion"},
+};
+
+constexpr const char* kDoubleLineLabel = "F9 =Grafik ║═";
+constexpr const char* kSingleLineLabel = "F10=Grafik ─│";
+constexpr const char* kSymbolLabel = "F8=Grafik ╣╫╒";
+
+int columnsOf(const ProgramState& state) { return storage::pageGridOf(state.header).columns; }
+int rowsOf(const ProgramState& state) { return storage::pageGridOf(state.header).rows; }
+
+void selectHeaderText(ProgramState& state) {
+  state.screen.setColours(state.colours.headerText, state.colours.background);
+}
+void selectFrameColour(ProgramState& state) {
   state.screen.setColours(state.colours.frameColour, state.colours.background);
 }
 
-void drawFrame(ProgramState& state) {
-  inFrameColour(state);
-  frame::writeText(state, 1, 3, "║");
-  frame::writeText(state, 2, 3, "║");
-  const std::string doubleLine(frame::kMaxColumns, frame::cp("═")[0]);
-  state.screen.writeAt(3, 1, frame::cp("══╬") + doubleLine);
-  state.screen.writeAt(22, 1, frame::cp("══╩") + doubleLine);
-  for (int line = 0; line < kViewRows; ++line) frame::writeText(state, kFirstViewLine + line, 3, "║");
-  state.screen.writeAt(2, 1, std::to_string(state.currentPage).substr(0, 1));
-  state.screen.setColours(state.colours.headerText, state.colours.background);
-  state.screen.writeAt(1, 1, "S.");
-  frame::selectNormal(state);
-  state.screen.writeAt(2, kFirstPageColumn,
-                       "12345678901234567890123456789012345678901234567890"
-                       "123456789012345678901234567");
-  state.screen.setColours(state.colours.keyBarText, state.colours.keyBarBackground);
-  frame::writeText(state, 24, 65, "ESC=zumStartmenü");
+// Row 25 as 80 blanks in the given text colour on background.
+void blankMessageRow(ProgramState& state, int foreground) {
+  state.screen.setColours(foreground, state.colours.background);
+  state.screen.writeAt(25, 1, std::string(80, ' '));
 }
 
-void drawRows(ProgramState& state, int topRow) {
-  const storage::PageGrid grid = storage::pageGridOf(state.header);
+// Row 25 blanked, then the message in header-text colour.
+void showMessage(ProgramState& state, int blankForeground, int column, std::string_view message) {
+  blankMessageRow(state, blankForeground);
+  selectHeaderText(state);
+  frame::writeText(state, 25, column, message);
   frame::selectNormal(state);
-  for (int line = 0; line < kViewRows; ++line) {
-    const int row = topRow + line;
-    const std::string number = row < 10 ? " " + std::to_string(row) : std::to_string(row);
-    state.screen.writeAt(kFirstViewLine + line, 1, number);
-    const std::string text = row <= grid.rows ? std::string(state.pageBuffer.row(row, grid.columns)) : "";
-    state.screen.writeAt(kFirstViewLine + line, kFirstPageColumn, frame::padded(text, frame::kMaxColumns));
+}
+
+struct Piece {
+  int colour;  // on background; kBlinking: blinking light green on black
+  const char* text;
+};
+constexpr int kBlinking = -1;
+
+// Texts one after the other on row 25 from column 1, on background.
+template <std::size_t N>
+void writePieces(ProgramState& state, const Piece (&pieces)[N]) {
+  state.screen.moveTo(25, 1);
+  for (const auto& piece : pieces) {
+    if (piece.colour == kBlinking)
+      state.screen.setColours(kBlinkingLightGreen, kBlack);
+    else
+      state.screen.setColours(piece.colour, state.colours.background);
+    state.screen.write(cp(piece.text));
   }
+}
+
+void writeKeyBarLabel(ProgramState& state, int row, int column, const char* label, bool highlighted = false) {
+  if (highlighted)
+    state.screen.setColours(kBlinkingLightGreen, kBlack);
+  else
+    state.screen.setColours(state.colours.keyBarText, state.colours.keyBarBackground);
+  frame::writeText(state, row, column, label);
+  frame::selectNormal(state);
+}
+
+// Shown at the cursor and stored in the page buffer.
+void writeAtCursor(ProgramState& state, char character) {
+  const auto& view = state.pageView;
+  frame::selectNormal(state);
+  state.screen.writeAt(FirstViewLine - 1 + view.viewRow, ColumnOffset + view.cursorColumn, std::string(1, character));
+  state.pageBuffer.at(view.cursorRow, view.cursorColumn) = character;
+}
+
+void redrawScreen(ProgramState& state) {
+  frame::selectNormal(state);
+  state.screen.clear();
+  drawDesignerScreen(state);
+  drawPageRows(state, state.pageBuffer);
+}
+
+// --- line graphics --------------------------------------------------------
+
+char directionOf(std::uint8_t scanCode) {
+  switch (scanCode) {
+    case scan::left: return 'l';
+    case scan::right: return 'r';
+    case scan::up: return 'u';
+    default: return 'd';
+  }
+}
+
+// The line character that joins the side the cursor came from (opposite to
+// the last direction) to the side it now leaves by.
+std::string_view lineCharacter(char direction, char lastDirection, bool doubleLine) {
+  struct Turn {
+    char direction, lastDirection;
+    const char *doubleGlyph, *singleGlyph;
+  };
+  static constexpr Turn kTurns[] = {
+      {'l', 'd', "╝", "┘"}, {'l', 'u', "╗", "┐"}, {'r', 'd', "╚", "└"}, {'r', 'u', "╔", "┌"},
+      {'u', 'l', "╚", "└"}, {'u', 'r', "╝", "┘"}, {'d', 'l', "╔", "┌"}, {'d', 'r', "╗", "┐"},
+  };
+  for (const auto& turn : kTurns)
+    if (turn.direction == direction && turn.lastDirection == lastDirection)
+      return doubleLine ? turn.doubleGlyph : turn.singleGlyph;
+  const bool across = direction == 'l' || direction == 'r';
+  if (doubleLine) return across ? "═" : "║";
+  return across ? "─" : "│";
+}
+
+void arrowKey(ProgramState& state, std::uint8_t scanCode) {
+  auto& designer = state.designer;
+  const char direction = directionOf(scanCode);
+  if (designer.lineMode != LineMode::Off)
+    writeAtCursor(state,
+                  cp(lineCharacter(direction, designer.lastDirection, designer.lineMode == LineMode::Double))[0]);
+  designer.lastDirection = direction;
+  switch (direction) {
+    case 'l': stepLeft(state); break;
+    case 'r': stepRight(state); break;
+    case 'u': stepUp(state); break;
+    default: stepDown(state); break;
+  }
+}
+
+// F9 and F10: a toggle value of 1 means the next press switches the mode
+// on; switching one mode on switches the other off.
+struct LineModeKey {
+  LineMode mode;
+  int frame::DesignerState::*toggle;
+  int frame::DesignerState::*otherToggle;
+  int labelRow;
+  const char* label;
+  int otherLabelRow;
+  const char* otherLabel;
+  const char* message;
+};
+
+constexpr LineModeKey kDoubleLineKey{LineMode::Double,
+                                     &frame::DesignerState::doubleLineToggle,
+                                     &frame::DesignerState::singleLineToggle,
+                                     23,
+                                     kDoubleLineLabel,
+                                     24,
+                                     kSingleLineLabel,
+                                     "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F9 = Grafikmodus AUS"};
+constexpr LineModeKey kSingleLineKey{LineMode::Single,
+                                     &frame::DesignerState::singleLineToggle,
+                                     &frame::DesignerState::doubleLineToggle,
+                                     24,
+                                     kSingleLineLabel,
+                                     23,
+                                     kDoubleLineLabel,
+                                     "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F10 = Grafikmodus AUS"};
+
+void lineModeKey(ProgramState& state, const LineModeKey& key) {
+  auto& designer = state.designer;
+  const int pressed = ++(designer.*key.toggle);
+  if (pressed == 1) {
+    designer.lineMode = LineMode::Off;
+    writeKeyBarLabel(state, key.labelRow, 51, key.label);
+    clearMessageLine(state);
+  } else if (pressed == 2) {
+    designer.lineMode = key.mode;
+    designer.*key.toggle = 0;
+    designer.*key.otherToggle = 1;
+    writeKeyBarLabel(state, key.labelRow, 51, key.label, true);
+    writeKeyBarLabel(state, key.otherLabelRow, 51, key.otherLabel);
+    writeKeyBarLabel(state, 24, 37, kSymbolLabel);
+    blankMessageRow(state, state.colours.headerText);
+    frame::writeText(state, 25, 5, key.message);
+    frame::selectNormal(state);
+  }
+}
+
+void junctionSymbolKey(ProgramState& state) {
+  auto& designer = state.designer;
+  ++designer.symbolIndex;
+  if (designer.symbolIndex >= kSymbolCycle) designer.symbolIndex = 1;
+  if (designer.symbolIndex >= kFirstSymbolIndex)
+    writeAtCursor(
+        state, static_cast<char>(kJunctionSymbols[static_cast<std::size_t>(designer.symbolIndex - kFirstSymbolIndex)]));
+
+  const auto& view = state.pageView;
+  const auto code = static_cast<unsigned char>(state.pageBuffer.at(view.cursorRow, view.cursorColumn));
+  selectFrameColour(state);
+  state.screen.writeAt(25, 76, "    ");
+  state.screen.writeAt(25, 76, " " + std::to_string(code));
+
+  designer.lineMode = LineMode::Off;
+  designer.doubleLineToggle = 1;
+  designer.singleLineToggle = 1;
+  writeKeyBarLabel(state, 23, 51, kDoubleLineLabel);
+  writeKeyBarLabel(state, 24, 51, kSingleLineLabel);
+  selectHeaderText(state);
+  frame::writeText(state, 25, 1, "F8 drücken bis Symbol paßt, mit Cursor weiter, und F9 bzw F10. SYMBOL Nr==>");
+  frame::selectNormal(state);
+}
+
+// --- marks, date fields, control codes ------------------------------------
+
+void markKey(ProgramState& state, char mark) {
+  writeAtCursor(state, mark);
+  stepRight(state);
+  if (mark == FieldStartMark)
+    showMessage(state, state.colours.formText, 1,
+                "Leerzeichen oder Vorgabetext eingeben. Am Ende des Feldes F6 drücken !");
+  else
+    clearMessageLine(state);
+}
+
+void controlCodeKey(ProgramState& state, const ControlCodeKey& key) {
+  writeAtCursor(state, key.code);
+  stepRight(state);
+  showMessage(state, state.colours.formText, 1, key.message);
+}
+
+void dateFieldKey(ProgramState& state) {
+  const auto& c = state.colours;
+  blankMessageRow(state, c.headerText);
+  const Piece prompt[] = {
+      {c.headerText, "Darstellung Datum : "}, {c.frameColour, "1"},
+      {c.formText, "= zB. 15.03.89  "},       {c.frameColour, "2"},
+      {c.formText, "= zB. 15. März 1989  "},  {c.headerText, "1 oder 2 eingeben !"},
+  };
+  writePieces(state, prompt);
+  const auto key = state.console.waitKey();
+  clearMessageLine(state);
+  if (key.extended || (key.code != '1' && key.code != '2')) return;
+
+  const bool shortForm = key.code == '1';
+  const std::string field = cp(shortForm ? "» TT.MM.JJ«" : "» Tag. Monat Jahr  «");
+  auto& view = state.pageView;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const int column = view.cursorColumn + static_cast<int>(i);
+    if (column > frame::kMaxColumns) break;  // cut at the end of the row
+    state.pageBuffer.at(view.cursorRow, column) = field[i];
+  }
+  view.cursorColumn = std::min(view.cursorColumn + (shortForm ? 8 : 13), columnsOf(state));
+  drawPageRows(state, state.pageBuffer);  // also when the step below redraws nothing
+  stepRight(state);
+}
+
+// --- leaving ---------------------------------------------------------------
+
+bool leaveConfirmed(ProgramState& state) {
+  showMessage(state, state.colours.headerText, 1,
+              "wirklich abbrechen ? mit j/n bestätigen   (Entwurf wird automatisch gesichert)");
+  const auto key = state.console.waitKey();
+  if (key.extended || frame::lowerCase(static_cast<char>(key.code)) != 'j') {
+    clearMessageLine(state);
+    return false;
+  }
+  frame::clearRows(state, 25, 25);
+  frame::writeText(state, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
+  storage::saveDesignPage(state);
+  return true;
+}
+
+const ControlCodeKey* controlCodeKeyOf(platform::Key key) {
+  if (!key.extended) return nullptr;
+  for (const auto& entry : kControlCodeKeys)
+    if (entry.scanCode == key.code) return &entry;
+  return nullptr;
+}
+
+void setColumn(ProgramState& state, int column) {
+  state.pageView.cursorColumn = column;
+  drawRowNumbers(state);
+  drawColumnRuler(state);
+}
+
+// One key of the main loop; false when the user leaves.
+bool handleKey(ProgramState& state, platform::Key key) {
+  auto& view = state.pageView;
+  resetPageEdgeCounters(state, key);
+  if (!key.extended) {
+    const auto code = key.code;
+    if ((code >= 32 && code <= 254) || code == 21) {
+      writeAtCursor(state, static_cast<char>(code));
+      stepRight(state);
+    } else if (code == keycode::backspace) {
+      writeAtCursor(state, ' ');
+      stepLeft(state);
+    } else if (code == keycode::tab) {
+      setColumn(state, std::min(view.cursorColumn + kTabWidth, columnsOf(state)));
+    } else if (code == keycode::enter) {
+      stepDown(state);
+      view.cursorColumn = 1;
+      drawPageRows(state, state.pageBuffer);
+      drawColumnRuler(state);  // the ruler follows the column
+    } else if (code == keycode::escape) {
+      return !leaveConfirmed(state);
+    }
+    return true;
+  }
+  if (const auto* controlCode = controlCodeKeyOf(key)) {
+    controlCodeKey(state, *controlCode);
+    return true;
+  }
+  switch (key.code) {
+    case scan::f1:
+      frame::showDesignHelp(state);
+      drawDesignerScreen(state);
+      drawPageRows(state, state.pageBuffer);
+      break;
+    case scan::f2: dateFieldKey(state); break;
+    case scan::f3:
+      frame::MacroKeysDialog(state);
+      redrawScreen(state);
+      break;
+    case scan::f4: printCurrentPage(state); break;
+    case scan::f5: markKey(state, FieldStartMark); break;
+    case scan::f6: markKey(state, FieldEndMark); break;
+    case scan::f7: markKey(state, FormulaMark); break;
+    case scan::f8: junctionSymbolKey(state); break;
+    case scan::f9: lineModeKey(state, kDoubleLineKey); break;
+    case scan::f10: lineModeKey(state, kSingleLineKey); break;
+    case scan::home: setColumn(state, 1); break;
+    case scan::end: setColumn(state, columnsOf(state)); break;
+    case scan::left:
+    case scan::right:
+    case scan::up:
+    case scan::down: arrowKey(state, key.code); break;
+    case scan::pageUp: pageUp(state); break;
+    case scan::pageDown: pageDown(state); break;
+    case scan::ctrlPageUp: ctrlPageUp(state); break;
+    case scan::ctrlPageDown: ctrlPageDown(state); break;
+    case scan::del:
+      writeAtCursor(state, ' ');
+      stepRight(state);
+      break;
+    default: break;
+  }
+  return true;
 }
 
 }  // namespace
 
-void designForm(ProgramState& state) {
-  frame::selectNormal(state);
-  state.screen.clear();
-  state.screen.setCursorVisible(false);
-  drawFrame(state);
-  const int lastTopRow = std::max(1, storage::pageGridOf(state.header).rows - (kViewRows - 1));
-  int topRow = std::clamp(state.pageView.topRow, 1, lastTopRow);
-  for (;;) {
-    drawRows(state, topRow);
-    const auto key = state.console.waitKey();
-    if (key.isCharacter(platform::keycode::escape)) break;
-    if (key.isScan(platform::scancode::down)) topRow = std::min(topRow + 1, lastTopRow);
-    if (key.isScan(platform::scancode::up)) topRow = std::max(topRow - 1, 1);
+std::string entryFieldsOnly(std::string_view row, char fill) {
+  std::string printed(row.size(), ' ');
+  std::size_t column = 0;
+  while (column < row.size()) {
+    if (row[column] != FieldStartMark) {
+      ++column;
+      continue;
+    }
+    for (++column; column < row.size() && row[column] != FieldEndMark; ++column)
+      printed[column] = row[column] == ' ' ? fill : row[column];
+    ++column;  // past the end mark
   }
-  state.pageView.topRow = topRow;
+  return printed;
+}
+
+void printCurrentPage(ProgramState& state) {
+  const auto& c = state.colours;
+  blankMessageRow(state, c.headerText);
+  const Piece prompt[] = {
+      {kBlinking, "aktuelle"},  {c.headerText, " Seite wird "}, {c.frameColour, "1"},
+      {c.headerText, "=ohne "}, {c.frameColour, "2"},           {c.headerText, "=mit Spaltentext ausgedruckt"},
+  };
+  writePieces(state, prompt);
+  std::optional<platform::Key> key;
+  while (!key) {
+    for (const char* hint : {"(evtl. zurückblättern) ", "(1 oder 2 eingeben)    "}) {
+      selectHeaderText(state);
+      frame::writeText(state, 25, 58, hint);
+      state.console.pauseSeconds(kHintSeconds);
+    }
+    key = state.console.pollKey();
+  }
+  clearMessageLine(state);
+  if (key->extended || (key->code != '1' && key->code != '2')) return;
+
+  const bool entriesOnly = key->code == '1';
+  const char fill = state.printerProfile.printerType == "UNI" ? 'O' : '\xB0';  // ░
+  printing::printerSetUp(state);
+  const int columns = columnsOf(state);
+  for (int row = 1; row <= rowsOf(state); ++row) {
+    const std::string_view design = state.pageBuffer.row(row, columns);
+    state.printer.send((entriesOnly ? entryFieldsOnly(design, fill) : std::string(design)) + "\r\n");
+  }
+  state.printer.endJob();
+}
+
+void runDesigner(ProgramState& state) {
+  auto& view = state.pageView;
+  view.cursorRow = view.cursorColumn = view.viewRow = view.topRow = 1;
+  state.designer.lineMode = LineMode::Off;
+  state.designer.topBumps = state.designer.bottomBumps = 0;
+
   frame::selectNormal(state);
   state.screen.clear();
+  drawPageRows(state, state.pageBuffer);
+  drawDesignerScreen(state);
+  for (;;) {
+    frame::selectNormal(state);
+    state.screen.moveTo(FirstViewLine - 1 + view.viewRow, ColumnOffset + view.cursorColumn);
+    state.screen.setCursorVisible(true);
+    if (!handleKey(state, state.console.waitKey())) return;
+  }
 }
 
 }  // namespace designer

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "designer/page_view.h"
 #include "filling/numbers.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -23,7 +24,7 @@ std::string& transferValue(frame::ProgramState& state, int transferIndex) {
 void writeRepeatHint(frame::ProgramState& state, int repeatNumber) {
   auto& screen = state.screen;
   const auto& c = state.colours;
-  frame::clearMessageLine(state);
+  designer::clearMessageLine(state);
   screen.setColours(c.headerText, c.background);
   frame::writeText(state, 25, 1, "Feld");
   screen.setColours(c.frameColour, c.background);

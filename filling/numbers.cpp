@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "designer/page_view.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 
@@ -93,7 +94,7 @@ double roundedTo(double value, int places) {
 void writeNumericHint(frame::ProgramState& state, int decimalPlaces, bool hasComma) {
   auto& screen = state.screen;
   const auto& c = state.colours;
-  frame::clearMessageLine(state);
+  designer::clearMessageLine(state);
   screen.setColours(c.headerText, c.background);
   frame::writeText(state, 25, 1, "Numerisches Feld ");
   if (hasComma) {

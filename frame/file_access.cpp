@@ -43,6 +43,22 @@ FileResult FileAccess::list(char drive, std::string_view pattern, std::vector<st
   return withPolicy([&] { return dos_.list(drive, pattern, names); });
 }
 
+FileResult FileAccess::makeDirectory(std::string_view name) {
+  return withPolicy([&] { return dos_.makeDirectory(name); });
+}
+
+FileResult FileAccess::removeDirectory(std::string_view name) {
+  return withPolicy([&] { return dos_.removeDirectory(name); });
+}
+
+FileResult FileAccess::copyFile(const std::filesystem::path& source, std::string_view to) {
+  return withPolicy([&] { return dos_.copyFile(source, to); });
+}
+
+FileResult FileAccess::removeMatching(std::string_view pattern) {
+  return withPolicy([&] { return dos_.removeMatching(pattern); });
+}
+
 namespace {
 
 std::string temporaryNameFor(std::string_view name) {

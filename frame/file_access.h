@@ -2,6 +2,7 @@
 // File and printer operations as the program uses them: every failure goes
 // to the ErrorPolicy, device conditions are retried until they pass, and
 // the result of a skipped operation tells the caller that nothing happened.
+#include <filesystem>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ class FileAccess {
   platform::FileResult freeSpace(char drive, std::uint64_t& bytes);
   platform::FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names);
   bool exists(std::string_view name) const { return dos_.exists(name); }
+  platform::FileResult makeDirectory(std::string_view name);
+  platform::FileResult removeDirectory(std::string_view name);
+  platform::FileResult copyFile(const std::filesystem::path& source, std::string_view to);
+  platform::FileResult removeMatching(std::string_view pattern);
   // Replaces the whole content of a file: the bytes go into a temporary file
   // beside it ("NAME.$$$"), which is then renamed over it, so a stop at any
   // moment leaves either the old or the new file. False when a step was

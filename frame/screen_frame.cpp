@@ -21,12 +21,6 @@ void selectNormal(ProgramState& state) { state.screen.setColours(state.colours.f
 
 void selectInverse(ProgramState& state) { state.screen.setColours(state.colours.background, state.colours.formText); }
 
-void clearMessageLine(ProgramState& state) {
-  state.screen.setColours(state.colours.frameColour, state.colours.background);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
-  selectNormal(state);
-}
-
 void writeText(ProgramState& state, int row, int column, std::string_view utf8Text) {
   state.screen.writeAt(row, column, cp(utf8Text));
 }

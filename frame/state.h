@@ -77,11 +77,17 @@ struct LineEditorState {
   bool numericInput = false;
 };
 
+enum class LineMode { Off, Single, Double };
+
 struct DesignerState {
   int doubleLineToggle = 1;
   int singleLineToggle = 1;
   int symbolIndex = 0;
-  char lastDirection = 'r';
+  char lastDirection = 'r';  // 'u', 'd', 'l' or 'r': the previous arrow-key step
+  LineMode lineMode = LineMode::Off;
+  // Pushes against the start and the end of the page since the last reset.
+  int topBumps = 0;
+  int bottomBumps = 0;
 };
 
 // One entry of a form's record index: its place (from 0) and its

@@ -1,6 +1,7 @@
 #include "platform/dos_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -79,20 +80,40 @@ fs::path DosFiles::driveDirectory(char drive) const {
   return it == drives_.end() ? home_ : it->second;
 }
 
+namespace {
+
+// NAME inside directory, found in any letter case; as written when none.
+fs::path findIn(const fs::path& directory, const std::string& name) {
+  std::error_code ec;
+  if (name.empty() || fs::exists(directory / name, ec)) return directory / name;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
+    if (sameNameIgnoringCase(candidate, name)) return it->path();
+  }
+  return directory / name;
+}
+
+}  // namespace
+
 fs::path DosFiles::resolve(std::string_view dosName) const {
   fs::path directory = home_;
   if (dosName.size() >= 2 && dosName[1] == ':') {
     directory = driveDirectory(dosName[0]);
     dosName.remove_prefix(2);
   }
-  const std::string name(dosName);
-  std::error_code ec;
-  if (fs::exists(directory / name, ec)) return directory / name;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string candidate = it->path().filename().string();
-    if (sameNameIgnoringCase(candidate, name)) return it->path();
+  if (!dosName.empty() && dosName.front() == '\\') dosName.remove_prefix(1);
+  for (std::size_t separator; (separator = dosName.find('\\')) != std::string_view::npos;) {
+    directory = findIn(directory, std::string(dosName.substr(0, separator)));
+    dosName.remove_prefix(separator + 1);
   }
-  return directory / name;
+  return findIn(directory, std::string(dosName));
+}
+
+// A missing drive directory is a drive that is not ready (the user may
+// mount it); a missing directory on a ready drive just means nothing is there.
+DosError DosFiles::missingDirectoryError(std::string_view dosName) const {
+  const bool onDrive = dosName.size() >= 2 && dosName[1] == ':';
+  return isDirectory(onDrive ? driveDirectory(dosName[0]) : home_) ? DosError::ignore : DosError::driveNotReady;
 }
 
 void DosFiles::injectFault(FileOperation op, DosError error, int times, int after) {
@@ -116,7 +137,7 @@ FileResult DosFiles::openFile(std::string_view dosName, bool forWriting, int& fd
   DosError injected{};
   if (takeFault(FileOperation::open, injected)) return {injected, 0};
   const fs::path path = resolve(dosName);
-  if (!isDirectory(path.parent_path())) return {DosError::driveNotReady, 0};
+  if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   fd = ::open(path.c_str(), forWriting ? O_WRONLY | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return {dosErrorFromErrno(errno), 0};
@@ -192,7 +213,7 @@ FileResult DosFiles::remove(std::string_view dosName) {
   DosError injected{};
   if (takeFault(FileOperation::remove, injected)) return {injected, 0};
   const fs::path path = resolve(dosName);
-  if (!isDirectory(path.parent_path())) return {DosError::driveNotReady, 0};
+  if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   if (::unlink(path.c_str()) != 0) return {errno == ENOENT ? DosError::ignore : dosErrorFromErrno(errno), 0};
   return {};
 }
@@ -201,7 +222,7 @@ FileResult DosFiles::rename(std::string_view from, std::string_view to) {
   DosError injected{};
   if (takeFault(FileOperation::rename, injected)) return {injected, 0};
   const fs::path source = resolve(from);
-  if (!isDirectory(source.parent_path())) return {DosError::driveNotReady, 0};
+  if (!isDirectory(source.parent_path())) return {missingDirectoryError(from), 0};
   fs::path target = resolve(to);
   if (const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
     ::fsync(fd);
@@ -238,6 +259,99 @@ FileResult DosFiles::list(char drive, std::string_view pattern, std::vector<std:
   }
   if (ec) return {dosErrorFromErrno(ec.value()), 0};
   return {DosError::none, names.size()};
+}
+
+FileResult DosFiles::makeDirectory(std::string_view dosName) {
+  DosError injected{};
+  if (takeFault(FileOperation::makeDirectory, injected)) return {injected, 0};
+  const fs::path path = resolve(dosName);
+  if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
+  if (::mkdir(path.c_str(), 0755) != 0) return {errno == EEXIST ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  return {};
+}
+
+FileResult DosFiles::removeDirectory(std::string_view dosName) {
+  DosError injected{};
+  if (takeFault(FileOperation::removeDirectory, injected)) return {injected, 0};
+  const fs::path path = resolve(dosName);
+  if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
+  if (::rmdir(path.c_str()) != 0) {
+    const bool nothingToDo = errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR;
+    return {nothingToDo ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  }
+  return {};
+}
+
+FileResult DosFiles::copyFile(const fs::path& source, std::string_view to) {
+  DosError injected{};
+  if (takeFault(FileOperation::copy, injected)) return {injected, 0};
+  const fs::path target = resolve(to);
+  if (!isDirectory(target.parent_path())) return {missingDirectoryError(to), 0};
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return {errno == ENOENT ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  struct stat info {};
+  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(in);
+    return {DosError::ignore, 0};
+  }
+  const fs::path temporary = target.parent_path() / (target.filename().string() + ".$$$");
+  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return {dosErrorFromErrno(error), 0};
+  }
+  FileResult result;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result.error = dosErrorFromErrno(errno);
+      break;
+    }
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got && result.ok();) {
+      const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        result.error = dosErrorFromErrno(put < 0 ? errno : EIO);
+      } else {
+        done += put;
+      }
+    }
+    if (!result.ok()) break;
+    result.count += static_cast<std::size_t>(got);
+  }
+  ::close(in);
+  if (result.ok() && ::fchmod(out, info.st_mode & 07777) != 0) result.error = dosErrorFromErrno(errno);
+  if (result.ok() && ::fsync(out) != 0) result.error = dosErrorFromErrno(errno);
+  if (::close(out) != 0 && result.ok()) result.error = dosErrorFromErrno(errno);
+  if (result.ok() && ::rename(temporary.c_str(), target.c_str()) != 0) result.error = dosErrorFromErrno(errno);
+  if (!result.ok()) ::unlink(temporary.c_str());
+  return result;
+}
+
+FileResult DosFiles::removeMatching(std::string_view dosPattern) {
+  DosError injected{};
+  if (takeFault(FileOperation::remove, injected)) return {injected, 0};
+  const auto split = dosPattern.find_last_of(":\\");
+  const std::string_view pattern = split == std::string_view::npos ? dosPattern : dosPattern.substr(split + 1);
+  const fs::path directory = resolve(std::string(dosPattern.substr(0, split + 1)) + ".").parent_path();
+  if (!isDirectory(directory)) return {missingDirectoryError(dosPattern), 0};
+  std::error_code ec;
+  std::vector<fs::path> matches;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && matchesPattern(it->path().filename().string(), pattern))
+      matches.push_back(it->path());
+  if (ec) return {dosErrorFromErrno(ec.value()), 0};
+  FileResult result;
+  for (const auto& path : matches) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return {dosErrorFromErrno(errno), result.count};
+    ++result.count;
+  }
+  if (matches.empty()) result.error = DosError::ignore;
+  return result;
 }
 
 }  // namespace platform

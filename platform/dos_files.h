@@ -30,7 +30,19 @@ struct FileResult {
   bool ok() const { return error == DosError::none; }
 };
 
-enum class FileOperation { open, read, write, remove, rename, freeSpace, list, count_ };
+enum class FileOperation {
+  open,
+  read,
+  write,
+  remove,
+  rename,
+  freeSpace,
+  list,
+  makeDirectory,
+  removeDirectory,
+  copy,
+  count_
+};
 
 // Maps an errno of a failed call onto the program's codes.
 DosError dosErrorFromErrno(int error);
@@ -45,7 +57,9 @@ class DosFiles {
   const std::filesystem::path& home() const { return home_; }
   std::filesystem::path driveDirectory(char drive) const;
   // "A:NAME" names NAME on drive A, a bare name lies in the home. An existing
-  // file whose name matches in any letter case is used.
+  // file whose name matches in any letter case is used. Backslashes separate
+  // directories ("C:\FORMHD\FORM.CON"); a leading one starts at the
+  // drive's directory.
   std::filesystem::path resolve(std::string_view dosName) const;
 
   // Reads up to data.size() bytes at offset; a missing file is created
@@ -66,6 +80,20 @@ class DosFiles {
   // Names of files on a drive matching a pattern such as "*.DAT", any case.
   FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names);
 
+  // A new directory; an existing one is an ignore-class failure.
+  FileResult makeDirectory(std::string_view dosName);
+  // Removes an empty directory; one that still holds files stays
+  // (ignore class).
+  FileResult removeDirectory(std::string_view dosName);
+  // Copies a file of the machine (the program's own files, the
+  // distribution folder) to a DOS name, replacing a file there through a
+  // temporary file; the copy keeps the source's permissions. A missing
+  // source is an ignore-class failure.
+  FileResult copyFile(const std::filesystem::path& source, std::string_view to);
+  // Deletes every file matching a pattern such as "C:\FORMHD\*.DAT"; count
+  // tells how many. No match is an ignore-class failure.
+  FileResult removeMatching(std::string_view dosPattern);
+
   // Test support: after `after` calls of op that work, the next `times`
   // calls fail with error.
   void injectFault(FileOperation op, DosError error, int times = 1, int after = 0);
@@ -76,6 +104,7 @@ class DosFiles {
 
  private:
   bool takeFault(FileOperation op, DosError& error);
+  DosError missingDirectoryError(std::string_view dosName) const;
   FileResult openFile(std::string_view dosName, bool forWriting, int& fd);
   std::filesystem::path home_;
   std::map<char, std::filesystem::path> drives_;

@@ -41,11 +41,13 @@ std::optional<Key> HeadlessConsole::pollKey() {
 }
 
 void HeadlessConsole::pauseTicks(int ticks) {
+  screensAtPauses_.push_back(screen());
   events_.push_back("ticks " + std::to_string(ticks));
   virtualSeconds_ += ticks / kTicksPerSecond;
 }
 
 void HeadlessConsole::pauseSeconds(double seconds) {
+  screensAtPauses_.push_back(screen());
   std::ostringstream text;
   text << "seconds " << seconds;
   events_.push_back(text.str());

@@ -42,6 +42,8 @@ class HeadlessConsole final : public Console {
   double virtualSeconds() const { return virtualSeconds_; }
   // The screen as it was at each key wait, in order.
   const std::vector<Screen>& screensAtKeyWaits() const { return screensAtKeys_; }
+  // The screen as it was at each pause, in order.
+  const std::vector<Screen>& screensAtPauses() const { return screensAtPauses_; }
 
   // Screen text, 25 lines of 80 glyphs joined by newlines.
   std::string snapshot() const;
@@ -54,6 +56,7 @@ class HeadlessConsole final : public Console {
   std::deque<Step> script_;
   std::vector<std::string> events_;
   std::vector<Screen> screensAtKeys_;
+  std::vector<Screen> screensAtPauses_;
   double virtualSeconds_ = 0;
   Date date_{24, 12, 2026};
   int displayKind_;

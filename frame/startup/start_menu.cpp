@@ -96,10 +96,10 @@ bool StartMenu(ProgramState& state) {
   switch (menuChoice.code) {
     case '1': storage::selectFormForFilling(state); break;
     case '2':
-      if (storage::createNewForm(state)) designer::designForm(state);
+      if (storage::createNewForm(state)) designer::runDesigner(state);
       break;
     case '3':
-      if (storage::changeForm(state)) designer::designForm(state);
+      if (storage::changeForm(state)) designer::runDesigner(state);
       break;
     case '4': storage::duplicateForm(state); break;
     case '5': storage::deleteForm(state); break;

@@ -1,14 +1,43 @@
 #include <cstdio>
 #include <cstring>
+#include <exception>
+
+#include "launcher/launcher.h"
+#include "platform/installation.h"
+#include "platform/terminal_console.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "start - Anleitung und Katalog drucken, BELEGIX installieren oder entfernen.\n"
+    "Aufruf: start   (im Verzeichnis der Programmdiskette, z. B. dist/)\n"
+    "Umgebung: BELEGIX_DRIVE_C..E (Festplatten), BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::puts("start - Anleitung drucken, BELEGIX installieren oder entfernen.");
+    std::fputs(kHelp, stdout);
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
     std::puts("start 0.1.0");
     return 0;
+  }
+  auto dos = platform::DosFiles::fromEnvironment();
+  auto printer = platform::PrinterPort::fromEnvironment();
+  try {
+    platform::TerminalConsole console;
+    try {
+      launcher::LauncherState state(console, dos, printer, platform::programDirectory());
+      launcher::runLauncher(state);
+    } catch (const platform::TerminalClosed& closed) {
+      console.close();
+      return 128 + closed.signal;
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "start: %s\n", error.what());
+    return 1;
   }
   return 0;
 }

@@ -44,7 +44,18 @@ TEST(NewFormEndToEnd, ItemTwoLeavesTheFormsFilesOnDriveA) {
   ASSERT_TRUE(session.waitForText(24, "ESC=zumStartmenü")) << session.row(24);
   EXPECT_EQ(session.row(2).substr(0, 1), "1");
   EXPECT_EQ(session.row(4).rfind(" 1║", 0), 0u) << session.row(4);
+  // Text, then a double line turning down from its end.
+  session.literal("Hallo");
+  session.keys("F9");
+  ASSERT_TRUE(session.waitForText(25, "Jetzt mit CURSOR-Tasten Linien ziehen !")) << session.row(25);
+  session.keys("Down");
+  session.keys("Down");
+  ASSERT_TRUE(session.waitForText(5, " 2║     ║")) << session.row(5);
+  EXPECT_EQ(session.row(4).rfind(" 1║Hallo╗", 0), 0u) << session.row(4);
   session.keys("Escape");
+  ASSERT_TRUE(session.waitForText(25, "wirklich abbrechen ? mit j/n bestätigen")) << session.row(25);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a key right after ESC would be Alt+key
+  session.literal("j");
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a key right after ESC would be Alt+key
   session.keys("0");
@@ -60,7 +71,10 @@ TEST(NewFormEndToEnd, ItemTwoLeavesTheFormsFilesOnDriveA) {
   EXPECT_EQ(header.substr(350, 11), "Anrede     ");          // the label of F5
   EXPECT_EQ(header.substr(361, 128), std::string(128, ' '));
   EXPECT_EQ(header.substr(489), "22       \r\n");
-  EXPECT_EQ(readFile(driveA.path() / "rechn1.TXT"), std::string(2 * 72 * 77, ' '));
+  std::string layout(2 * 72 * 77, ' ');
+  layout.replace(0, 6, "Hallo\xBB");  // ╗
+  layout[77 + 5] = '\xBA';           // ║
+  EXPECT_EQ(readFile(driveA.path() / "rechn1.TXT"), layout) << "the page is stored on leaving";
   EXPECT_FALSE(std::filesystem::exists(driveA.path() / "rechn1.PCH"));
   EXPECT_FALSE(std::filesystem::exists(home.path() / "LPT1.PRN")) << "no raster was asked for";
 }

@@ -96,3 +96,85 @@ TEST(DosFiles, PatternsMatchRegardlessOfCase) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(DosFilesDirectories, BackslashNamesReachSubdirectoriesInAnyCase) {
+  TempDirectory root;
+  fs::create_directory(root.path() / "formhd");
+  std::ofstream(root.path() / "formhd" / "FormNam.DAT") << "x";
+  DosFiles files(root.path(), {{'C', root.path()}});
+  EXPECT_EQ(files.resolve("C:\\FORMHD\\formnam.DAT"), root.path() / "formhd" / "FormNam.DAT");
+  EXPECT_EQ(files.resolve("c:FORMHD\\FORMNAM.DAT"), root.path() / "formhd" / "FormNam.DAT");
+  EXPECT_TRUE(files.exists("C:\\FORMHD\\FORMNAM.DAT"));
+  EXPECT_EQ(files.resolve("C:\\NEU\\A.TXT"), root.path() / "NEU" / "A.TXT");
+}
+
+TEST(DosFilesDirectories, MakeAndRemoveDirectoryLikeMdAndRd) {
+  TempDirectory root;
+  DosFiles files(root.path(), {{'C', root.path() / "c"}, {'D', root.path() / "missing"}});
+  fs::create_directory(root.path() / "c");
+  EXPECT_TRUE(files.makeDirectory("C:\\FORMHD").ok());
+  EXPECT_TRUE(fs::is_directory(root.path() / "c" / "FORMHD"));
+  EXPECT_EQ(files.makeDirectory("c:\\formhd").error, DosError::ignore);  // already there
+  EXPECT_EQ(files.makeDirectory("D:\\FORMHD").error, DosError::driveNotReady);
+
+  std::ofstream(root.path() / "c" / "FORMHD" / "EIGEN.DOC") << "x";
+  EXPECT_EQ(files.removeDirectory("C:\\FORMHD").error, DosError::ignore);  // still holds a file
+  EXPECT_TRUE(fs::exists(root.path() / "c" / "FORMHD" / "EIGEN.DOC"));
+  fs::remove(root.path() / "c" / "FORMHD" / "EIGEN.DOC");
+  EXPECT_TRUE(files.removeDirectory("C:\\FORMHD").ok());
+  EXPECT_FALSE(fs::exists(root.path() / "c" / "FORMHD"));
+  EXPECT_EQ(files.removeDirectory("C:\\FORMHD").error, DosError::ignore);
+}
+
+TEST(DosFilesDirectories, CopyReplacesTheTargetWholeAndKeepsPermissions) {
+  TempDirectory root;
+  fs::create_directories(root.path() / "c" / "FORMHD");
+  const fs::path source = root.path() / "belegix";
+  std::ofstream(source, std::ios::binary) << std::string(70000, 'p') << "end";
+  fs::permissions(source, fs::perms::owner_all | fs::perms::group_read);
+  std::ofstream(root.path() / "c" / "FORMHD" / "BELEGIX") << std::string(100000, 'o');
+  DosFiles files(root.path(), {{'C', root.path() / "c"}});
+
+  const auto copied = files.copyFile(source, "C:\\FORMHD\\belegix");
+  ASSERT_TRUE(copied.ok());
+  EXPECT_EQ(copied.count, 70003u);
+  const fs::path target = root.path() / "c" / "FORMHD" / "BELEGIX";  // the existing name in its case
+  EXPECT_EQ(contentOf(target), std::string(70000, 'p') + "end");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_all | fs::perms::group_read);
+  EXPECT_FALSE(fs::exists(root.path() / "c" / "FORMHD" / "BELEGIX.$$$"));
+
+  EXPECT_EQ(files.copyFile(root.path() / "KEINE.DAT", "C:\\FORMHD\\KEINE.DAT").error, DosError::ignore);
+  EXPECT_FALSE(files.exists("C:\\FORMHD\\KEINE.DAT"));
+  // A missing directory on a ready drive is nothing to retry.
+  EXPECT_EQ(files.copyFile(source, "C:\\ANDERS\\belegix").error, DosError::ignore);
+}
+
+TEST(DosFilesDirectories, RemoveMatchingDeletesByPatternOnlyInTheNamedDirectory) {
+  TempDirectory root;
+  fs::create_directories(root.path() / "c" / "FORMHD");
+  for (const char* name : {"RECHN1.DAT", "beisp2.dat", "RECHN1.TXT", "KUNDE.PCH"})
+    std::ofstream(root.path() / "c" / "FORMHD" / name) << "x";
+  std::ofstream(root.path() / "c" / "OBEN.DAT") << "x";
+  DosFiles files(root.path(), {{'C', root.path() / "c"}});
+  const auto removed = files.removeMatching("C:\\FORMHD\\*.DAT");
+  EXPECT_TRUE(removed.ok());
+  EXPECT_EQ(removed.count, 2u);
+  EXPECT_FALSE(fs::exists(root.path() / "c" / "FORMHD" / "beisp2.dat"));
+  EXPECT_TRUE(fs::exists(root.path() / "c" / "FORMHD" / "RECHN1.TXT"));
+  EXPECT_TRUE(fs::exists(root.path() / "c" / "OBEN.DAT"));
+  EXPECT_EQ(files.removeMatching("C:\\FORMHD\\*.DAT").error, DosError::ignore);
+  EXPECT_EQ(files.removeMatching("C:\\FEHLT\\*.DAT").error, DosError::ignore);
+}
+
+}  // namespace
+}  // namespace platform

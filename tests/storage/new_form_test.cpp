@@ -71,7 +71,7 @@ TEST_F(NewFormTest, ItemTwoCreatesTheFilesByteForByteAndShowsPageOne) {
   script.printerSettings();
   keys().pressChar('n');  // no raster
   script.macroKeys();
-  keys().pressChar(kEsc);  // leaves the designer
+  keys().pressChar(kEsc).pressChar('j');  // leaves the designer
   EXPECT_TRUE(frame::StartMenu(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
 
@@ -285,7 +285,7 @@ TEST_F(NewFormTest, ASecondFormGetsTheNextNumberAndListPlace) {
     script.printerSettings();
     keys().pressChar('n');
     script.macroKeys();
-    keys().pressChar(kEsc);
+    keys().pressChar(kEsc).pressChar('j');  // leaves the designer
     frame::StartMenu(state());
   }
   EXPECT_EQ(fileOnA("FormNam.dat").substr(0, 25), "2" + std::string(9, ' ') + "2" + std::string(14, ' '));

@@ -1,0 +1,219 @@
+#include "designer/cursor_movement.h"
+
+#include <algorithm>
+#include <string>
+
+#include "designer/page_view.h"
+#include "frame/screen_frame.h"
+#include "storage/form_files.h"
+
+namespace designer {
+namespace {
+
+using frame::ProgramState;
+namespace scan = platform::scancode;
+
+constexpr int kPageKeyRows = 17;
+
+int rowsOf(const ProgramState& state) { return storage::pageGridOf(state.header).rows; }
+int columnsOf(const ProgramState& state) { return storage::pageGridOf(state.header).columns; }
+int lastViewLine(const ProgramState& state) { return std::min(ViewRows, rowsOf(state)); }
+int lastTopRow(const ProgramState& state) { return std::max(1, rowsOf(state) - (ViewRows - 1)); }
+
+void drawView(ProgramState& state) {
+  drawPageRows(state, state.pageBuffer);
+  drawRowNumbers(state);
+  drawColumnRuler(state);
+}
+
+void showPageDigit(ProgramState& state) {
+  frame::selectNormal(state);
+  state.screen.writeAt(2, 1, std::string(1, static_cast<char>('0' + std::clamp(state.currentPage, 0, 9))));
+}
+
+// The form has no page beyond this one: a second's message on row 25.
+void showFormEdge(ProgramState& state, std::string_view message) {
+  frame::clearRows(state, 25, 25);
+  frame::writeText(state, 25, 24, message);
+  state.console.beep();
+  state.console.pauseSeconds(1.0);
+  clearMessageLine(state);
+}
+
+}  // namespace
+
+void resetPageEdgeCounters(ProgramState& state, platform::Key key) {
+  if (!key.extended) return;
+  auto& designer = state.designer;
+  switch (key.code) {
+    case scan::left:
+    case scan::right: designer.topBumps = designer.bottomBumps = 0; break;
+    case scan::up:
+    case scan::pageUp:
+    case scan::ctrlPageUp: designer.bottomBumps = 0; break;
+    case scan::down:
+    case scan::pageDown:
+    case scan::ctrlPageDown: designer.topBumps = 0; break;
+    default: break;
+  }
+}
+
+// A step counts against the page edge only when it is the step that pushes
+// there: a counter left at 1 by a page key must not turn a later step in the
+// middle of the page into a page change.
+void stepRight(ProgramState& state) {
+  auto& view = state.pageView;
+  const bool onLastCell = view.cursorColumn >= columnsOf(state) && view.cursorRow >= rowsOf(state);
+  if (onLastCell) {
+    if (++state.designer.bottomBumps == 1) {
+      view.cursorColumn = 1;
+      goToNextPage(state);
+    }
+    return;
+  }
+  if (++view.cursorColumn > columnsOf(state)) {
+    if (view.viewRow == ViewRows)
+      ++view.topRow;
+    else
+      ++view.viewRow;
+    ++view.cursorRow;
+    view.cursorColumn = 1;
+    drawRowNumbers(state);
+  }
+  drawColumnRuler(state);
+  drawPageRows(state, state.pageBuffer);
+}
+
+void stepLeft(ProgramState& state) {
+  auto& view = state.pageView;
+  --view.cursorColumn;
+  if (view.cursorColumn == 0 && view.cursorRow > 1) {
+    if (view.viewRow == 1)
+      --view.topRow;
+    else
+      --view.viewRow;
+    --view.cursorRow;
+    view.cursorColumn = columnsOf(state);
+    drawRowNumbers(state);
+  }
+  drawPageRows(state, state.pageBuffer);
+  if (view.cursorColumn == 0 && view.viewRow == 1 && ++state.designer.topBumps == 1) {
+    if (state.currentPage > 1) view.cursorColumn = columnsOf(state);
+    goToPreviousPage(state);
+  }
+  view.cursorColumn = std::max(view.cursorColumn, 1);
+  drawColumnRuler(state);
+}
+
+void stepUp(ProgramState& state) {
+  auto& view = state.pageView;
+  --view.cursorRow;
+  if (view.viewRow == 1 && view.topRow > 1) {
+    --view.topRow;
+    drawPageRows(state, state.pageBuffer);
+  }
+  if (view.viewRow > 1) --view.viewRow;
+  if (view.cursorRow < 1) {
+    view.cursorRow = 1;
+    if (++state.designer.topBumps == 1) goToPreviousPage(state);
+  }
+  drawRowNumbers(state);
+}
+
+void stepDown(ProgramState& state) {
+  auto& view = state.pageView;
+  const int rows = rowsOf(state);
+  const int lastLine = lastViewLine(state);
+  ++view.cursorRow;
+  if (view.viewRow == lastLine && view.topRow < rows - lastLine + 1) {
+    ++view.topRow;
+    drawPageRows(state, state.pageBuffer);
+  }
+  if (view.viewRow < lastLine) ++view.viewRow;
+  if (view.cursorRow > rows) {
+    view.cursorRow = rows;
+    if (++state.designer.bottomBumps == 1) goToNextPage(state);
+  }
+  drawRowNumbers(state);
+}
+
+void pageUp(ProgramState& state) {
+  auto& view = state.pageView;
+  view.cursorRow -= kPageKeyRows;
+  if (view.cursorRow < 1) {
+    view.cursorRow = 1;
+    ++state.designer.topBumps;
+  }
+  view.topRow = view.cursorRow;
+  view.viewRow = 1;
+  if (state.designer.topBumps == 2) goToPreviousPage(state);
+  drawView(state);
+}
+
+void pageDown(ProgramState& state) {
+  auto& view = state.pageView;
+  view.cursorRow += kPageKeyRows;
+  if (view.cursorRow > rowsOf(state)) {
+    view.cursorRow = rowsOf(state);
+    ++state.designer.bottomBumps;
+  }
+  view.topRow = std::max(1, view.cursorRow - kPageKeyRows);
+  view.viewRow = lastViewLine(state);
+  drawView(state);
+  if (state.designer.bottomBumps == 2) goToNextPage(state);
+}
+
+void ctrlPageUp(ProgramState& state) {
+  auto& view = state.pageView;
+  ++state.designer.topBumps;
+  view = frame::PageView{};
+  if (state.designer.topBumps == 2) goToPreviousPage(state);
+  drawView(state);
+}
+
+void ctrlPageDown(ProgramState& state) {
+  auto& view = state.pageView;
+  ++state.designer.bottomBumps;
+  view.cursorRow = rowsOf(state);
+  view.topRow = lastTopRow(state);
+  view.viewRow = lastViewLine(state);
+  drawView(state);
+  if (state.designer.bottomBumps == 2) goToNextPage(state);
+}
+
+void goToNextPage(ProgramState& state) {
+  auto& view = state.pageView;
+  state.designer.topBumps = state.designer.bottomBumps = 0;
+  if (state.currentPage < storage::pageCountOf(state.header)) {
+    storage::saveDesignPage(state);
+    ++state.currentPage;
+    storage::loadDesignPage(state);
+    showPageDigit(state);
+    view.cursorRow = view.topRow = view.viewRow = 1;
+    drawView(state);
+    return;
+  }
+  showFormEdge(state, "Ende des Formulares erreicht !");
+  view.cursorColumn = columnsOf(state);
+  drawRowNumbers(state);
+  drawColumnRuler(state);  // the ruler follows the column
+}
+
+void goToPreviousPage(ProgramState& state) {
+  auto& view = state.pageView;
+  state.designer.topBumps = state.designer.bottomBumps = 0;
+  if (state.currentPage > 1) {
+    storage::saveDesignPage(state);
+    --state.currentPage;
+    storage::loadDesignPage(state);
+    showPageDigit(state);
+    view.cursorRow = rowsOf(state);
+    view.viewRow = lastViewLine(state);
+    view.topRow = lastTopRow(state);
+    drawView(state);
+    return;
+  }
+  showFormEdge(state, "Anfang des Formulares erreicht !");
+}
+
+}  // namespace designer

@@ -1,0 +1,148 @@
+#include "designer/page_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "storage/form_files.h"
+
+namespace designer {
+namespace {
+
+using frame::cp;
+using frame::ProgramState;
+
+// The two characters from position 2n (counted from 1) are n right-aligned.
+const std::string& rowNumberTable() {
+  static const std::string table = [] {
+    std::string text = " ";
+    for (int n = 1; n <= frame::kMaxRows; ++n) text += (n < 10 ? " " : "") + std::to_string(n);
+    return text;
+  }();
+  return table;
+}
+
+std::string rowNumber(int row) {
+  const auto position = static_cast<std::size_t>(std::clamp(row, 1, frame::kMaxRows)) * 2;
+  return rowNumberTable().substr(position - 1, 2);
+}
+
+constexpr std::string_view kUnitsRuler =
+    "12345678901234567890123456789012345678901234567890"
+    "123456789012345678901234567";
+
+std::string tensRuler() {
+  std::string text = "    0   " + cp("▐");
+  for (char k = '1'; k <= '6'; ++k) text += std::string("     ") + k + "   " + cp("▐");
+  return text + "     7  ";
+}
+
+struct Label {
+  int row, column;
+  const char* text;
+};
+
+constexpr Label kDesignerKeyBar[] = {
+    {23, 1, "F1=HILFE"},       {23, 10, "F3=MAKRO"},      {23, 19, "F5=Feld-Anfang(»)"},
+    {23, 37, "F7=Formelf(°)"}, {23, 51, "F9 =Grafik ═║"}, {23, 65, "PGUP/DN=blättern"},
+    {24, 1, "F2=DATUM"},       {24, 10, "F4=PRINT"},      {24, 19, "F6=Feld-Ende  («)"},
+    {24, 37, "F8=Grafik ╣╫╒"}, {24, 51, "F10=Grafik ─│"}, {24, 65, "ESC=zumStartmenü"},
+};
+
+storage::PageGrid gridOf(const ProgramState& state) { return storage::pageGridOf(state.header); }
+
+void selectFrameColour(ProgramState& state) {
+  state.screen.setColours(state.colours.frameColour, state.colours.background);
+}
+
+std::string repeated(std::string_view utf8Glyph, int times) {
+  return std::string(static_cast<std::size_t>(std::max(times, 0)), cp(utf8Glyph)[0]);
+}
+
+}  // namespace
+
+void drawRowNumbers(ProgramState& state) {
+  const auto& view = state.pageView;
+  state.screen.setCursorVisible(false);
+  frame::selectNormal(state);
+  for (int line = 1; line <= ViewRows; ++line)
+    state.screen.writeAt(FirstViewLine - 1 + line, 1, rowNumber(view.topRow + line - 1));
+  frame::selectInverse(state);
+  state.screen.writeAt(FirstViewLine - 1 + std::clamp(view.viewRow, 1, ViewRows), 1, rowNumber(view.cursorRow));
+  frame::selectNormal(state);
+}
+
+void drawColumnRuler(ProgramState& state) {
+  const int column = std::clamp(state.pageView.cursorColumn, 1, frame::kMaxColumns);
+  state.screen.setCursorVisible(false);
+  frame::selectNormal(state);
+  state.screen.writeAt(2, ColumnOffset + 1, kUnitsRuler);
+  frame::selectInverse(state);
+  state.screen.writeAt(2, ColumnOffset + column, kUnitsRuler.substr(static_cast<std::size_t>(column - 1), 1));
+  frame::selectNormal(state);
+}
+
+void drawPageRows(ProgramState& state, const frame::Page& rows) {
+  const auto grid = gridOf(state);
+  state.screen.setCursorVisible(false);
+  frame::selectNormal(state);
+  for (int line = 1; line <= std::min(ViewRows, grid.rows); ++line) {
+    const int row = state.pageView.topRow + line - 1;
+    if (row < 1 || row > frame::kMaxRows) continue;
+    state.screen.writeAt(FirstViewLine - 1 + line, ColumnOffset + 1, rows.row(row, grid.columns));
+  }
+}
+
+void drawFrame(ProgramState& state) {
+  const auto grid = gridOf(state);
+  const int edgeColumn = ColumnOffset + 1 + grid.columns;
+  const int lastPageLine = FirstViewLine - 1 + std::min(ViewRows, grid.rows);
+  auto& screen = state.screen;
+  screen.setCursorVisible(false);
+  selectFrameColour(state);
+  screen.writeAt(3, 1, cp("══╦") + repeated("═", frame::kMaxColumns));
+  for (int row = FirstViewLine; row < FirstViewLine + ViewRows; ++row) frame::writeText(state, row, 3, "║");
+  screen.writeAt(FirstViewLine + ViewRows, 1, cp("══╩") + repeated("═", frame::kMaxColumns));
+  if (grid.columns < frame::kMaxColumns) {
+    frame::writeText(state, 3, edgeColumn, "╤");
+    for (int row = FirstViewLine; row <= lastPageLine; ++row) frame::writeText(state, row, edgeColumn, "│");
+    if (grid.rows >= ViewRows) frame::writeText(state, FirstViewLine + ViewRows, edgeColumn, "╧");
+  }
+  if (grid.rows < ViewRows) {
+    screen.writeAt(lastPageLine + 1, 3, cp("╟") + repeated("─", grid.columns));
+    if (grid.columns < frame::kMaxColumns) frame::writeText(state, lastPageLine + 1, edgeColumn, "┘");
+  }
+  frame::selectNormal(state);
+}
+
+void drawDesignerScreen(ProgramState& state) {
+  auto& screen = state.screen;
+  drawFrame(state);
+  screen.setCursorVisible(false);
+  state.screen.setColours(state.colours.headerText, state.colours.background);
+  screen.writeAt(1, 1, "S.");
+  selectFrameColour(state);
+  frame::writeText(state, 1, 3, "║");
+  frame::writeText(state, 2, 3, "║");
+  screen.writeAt(2, 1, std::string(1, static_cast<char>('0' + std::clamp(state.currentPage, 0, 9))));
+  frame::writeText(state, 3, 3, "╬");
+  frame::selectInverse(state);
+  screen.writeAt(1, ColumnOffset + 1, tensRuler());
+  drawColumnRuler(state);
+  drawRowNumbers(state);
+  clearMessageLine(state);
+  screen.setColours(state.colours.keyBarText, state.colours.keyBarBackground);
+  for (const auto& label : kDesignerKeyBar) frame::writeText(state, label.row, label.column, label.text);
+  frame::selectNormal(state);
+  screen.setCursorVisible(true);
+}
+
+void clearMessageLine(ProgramState& state) {
+  state.screen.setCursorVisible(false);
+  selectFrameColour(state);
+  state.screen.writeAt(25, 1, std::string(80, ' '));
+  frame::selectNormal(state);
+}
+
+}  // namespace designer

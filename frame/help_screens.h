@@ -1,0 +1,18 @@
+#pragma once
+// The F1 help of the designer and of the fill-in: full-screen text pages,
+// each left with any key. They change no data and leave a cleared screen;
+// the caller draws its own screen again.
+
+namespace frame {
+
+struct ProgramState;
+
+// Fill-in keys, then the printer control characters.
+void showFillHelp(ProgramState& state);
+// Design keys, the entry-field syntax, then the printer control characters.
+void showDesignHelp(ProgramState& state);
+
+void showFieldSyntaxHelp(ProgramState& state);
+void showControlCodeHelp(ProgramState& state);
+
+}  // namespace frame

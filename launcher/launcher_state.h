@@ -1,0 +1,49 @@
+#pragma once
+// The launcher's own state: the machine, the error policy with checked file
+// and printer access, and where the main program's files lie. It shares no
+// data with the main program.
+#include <filesystem>
+
+#include "frame/error_policy.h"
+#include "frame/file_access.h"
+#include "frame/state.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/printer_port.h"
+
+namespace launcher {
+
+// PC text colours the launcher's screens use.
+namespace colour {
+constexpr int black = 0, blue = 1, lightGrey = 7, lightBlue = 9, white = 15, brightWhite = 15;
+}
+
+struct LauncherState {
+  // programDirectory: where the main program and its checksum file lie.
+  LauncherState(platform::Console& console, platform::DosFiles& dos, platform::PrinterPort& port,
+                std::filesystem::path programDirectory);
+  LauncherState(const LauncherState&) = delete;
+  LauncherState& operator=(const LauncherState&) = delete;
+
+  platform::Console& console;
+  platform::Screen& screen;
+  platform::DosFiles& dos;
+  // Messages of the error policy stand in light grey on black.
+  frame::ColourScheme colours{colour::black,     colour::lightGrey, colour::white,
+                              colour::lightGrey, colour::lightGrey, colour::black};
+  frame::ErrorPolicy errorPolicy;
+  frame::FileAccess files;
+  frame::PrinterOutput printer;
+  std::filesystem::path programDirectory;
+};
+
+// Clears the whole screen in the given colours, which stay selected.
+void clearScreen(LauncherState& state, int foreground, int background);
+// Blanks rows first..last in the given colours, which stay selected.
+void clearRows(LauncherState& state, int first, int last, int foreground, int background);
+// UTF-8 text at row, column in the given colours.
+void writeText(LauncherState& state, int row, int column, int foreground, int background, std::string_view utf8Text);
+// Row 25 as a bar of 80 blanks in black on bright white with text at column 1.
+void writeBar(LauncherState& state, std::string_view utf8Text);
+
+}  // namespace launcher

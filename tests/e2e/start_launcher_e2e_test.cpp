@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "new_form_steps.h"
+#include "support/temp_directory.h"
+#include "tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::TmuxSession;
+const auto contentOf = [](const fs::path& path) { return e2e::readFile(path); };
+using testing_support::TempDirectory;
+
+// The distribution disk as shipped, in a directory of its own.
+struct DistributionDisk {
+  TempDirectory root;
+  fs::path disk = root.path() / "dist";
+  fs::path hardDisk = root.path() / "c";
+  fs::path printer = root.path() / "printer.out";
+  DistributionDisk() {
+    fs::copy(DIST_DIRECTORY, disk, fs::copy_options::recursive);
+    fs::create_directories(hardDisk);
+  }
+  std::string environment() const {
+    return "BELEGIX_DRIVE_C=" + e2e::quoted(hardDisk.string()) + " BELEGIX_PRINTER=" + e2e::quoted(printer.string());
+  }
+};
+
+TEST(StartEndToEnd, PrintsTheManualThenInstallsOnDriveC) {
+  DistributionDisk d;
+  TmuxSession session(START_BINARY, d.disk, d.environment());
+  ASSERT_TRUE(session.waitForText(25, "Bitte wählen (0-5)")) << session.row(25);
+  EXPECT_EQ(session.row(17), std::string(14, ' ') + "1. Anleitung ausdrucken     (9 Seiten)");
+  session.keys("F1 x 1");
+  ASSERT_TRUE(session.waitFor([&] { return fs::exists(d.printer) && fs::file_size(d.printer) > 1000; }));
+  const std::string printed = contentOf(d.printer);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 8);
+  EXPECT_EQ(printed.find("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"), std::string::npos);
+
+  session.keys("4");
+  ASSERT_TRUE(session.waitForText(12, "Bitte Bezeichnung Ihrer Festplatte angeben (c-e) :"));
+  session.keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  session.keys("C");
+  ASSERT_TRUE(session.waitForText(25, "Bitte wählen (1 oder 2)"));
+  session.keys("1");
+  ASSERT_TRUE(session.waitForText(25, "Bitte eine Taste drücken !", 10000)) << session.row(25);
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText(19, "I N S T A L L A T I O N  abgeschlossen !", 15000)) << session.row(19);
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitFor([&] { return session.ended(); }));
+  EXPECT_EQ(session.exitStatus(), 0);
+
+  const fs::path formhd = d.hardDisk / "FORMHD";
+  EXPECT_EQ(contentOf(formhd / "belegix"), contentOf(fs::path(START_BINARY).parent_path() / "belegix"));
+  EXPECT_NE(fs::status(formhd / "belegix").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(contentOf(formhd / "FORM.CON"), contentOf(d.disk / "FORM.CON"));
+  EXPECT_EQ(contentOf(formhd / "BEISP2.TXT"), contentOf(d.disk / "BEISP2.TXT"));
+  EXPECT_EQ(contentOf(d.hardDisk / "BELEGIX.BAT"), contentOf(d.disk / "BATCH"));
+}
+
+TEST(StartEndToEnd, TheStartHintStaysReadableAfterTheEnd) {
+  DistributionDisk d;
+  TmuxSession session(START_BINARY, d.disk, d.environment());
+  ASSERT_TRUE(session.waitForText(25, "Bitte wählen (0-5)"));
+  session.keys("5");
+  ASSERT_TRUE(session.waitFor([&] { return session.ended(); }));
+  EXPECT_EQ(session.exitStatus(), 0);
+  const auto rows = session.rows();
+  std::string all;
+  for (const auto& row : rows) all += row + "\n";
+  EXPECT_NE(all.find("Sie können das Formularprogramm jederzeit von der DOS-Ebene aus\nfolgendermaßen starten :\n"
+                     "                             BELEGIX\n"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(session.format("#{alternate_on}"), "0");
+  EXPECT_FALSE(fs::exists(d.printer));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartEndToEnd, AChangedProgramFileIsReportedBeforeTheMenu) {
+  testing_support::TempDirectory home;
+  const auto copy = home.path() / "start";
+  fs::copy_file(START_BINARY, copy);
+  fs::copy_file(std::string(START_BINARY) + ".chk", home.path() / "start.chk");
+  std::ofstream(copy, std::ios::app | std::ios::binary) << '\0';
+  e2e::TmuxSession changed(copy.string(), home.path());
+  ASSERT_TRUE(changed.waitForText(25, "Warnung: Die Programmdatei wurde verändert !"));
+  changed.keys("Enter");
+  EXPECT_TRUE(changed.waitForText(25, "Bitte wählen (0-5)"));
+  changed.keys("0");
+  EXPECT_TRUE(changed.waitFor([&] { return changed.ended(); }));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "frame/help_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_machine.h"
+
+namespace {
+
+using platform::Key;
+using testing_support::TestMachine;
+namespace scan = platform::scancode;
+
+const frame::ColourScheme kColours{1, 14, 15, 7, 3, 0};
+const frame::ColourScheme kMonochrome{0, 7, 15, 7, 7, 0};
+
+struct HelpRun {
+  TestMachine m;
+  frame::ProgramState& state = *m.state;
+  explicit HelpRun(const frame::ColourScheme& colours = kColours) { state.colours = colours; }
+  const platform::Screen& page(std::size_t n) const { return m.console.screensAtKeyWaits().at(n); }
+  std::size_t pages() const { return m.console.screensAtKeyWaits().size(); }
+};
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void expectFrame(const platform::Screen& page, const frame::ColourScheme& c) {
+  EXPECT_EQ(trimmed(page.rowText(25)), "  W E I T E R = eine Taste drücken !");
+  for (int column : {1, 40, 80}) {
+    EXPECT_EQ(page.at(25, column).foreground, c.background) << column;
+    EXPECT_EQ(page.at(25, column).background, c.formText) << column;
+  }
+  EXPECT_EQ(page.at(1, 1).background, c.background);
+}
+
+// Any key, ESC and function keys included, turns to the next page; after
+// the last one the help ends and nothing of the script is left unread.
+TEST(HelpScreens, EachKeyTurnsOnePageUntilTheLastEnds) {
+  struct Case {
+    const char* name;
+    void (*show)(frame::ProgramState&);
+    std::vector<std::string> firstRows;
+  };
+  const Case cases[] = {
+      {"fill",
+       frame::showFillHelp,
+       {"           F2 = DATUM, Eintrag des aktuellen Tagesdatum's", "Druckersteuerzeichen :"}},
+      {"design",
+       frame::showDesignHelp,
+       {"           F2 = DATUM Erzeugung eines Datumfeldes",
+        "Syntax zum Entwurf von Eingabefeldern:", "Druckersteuerzeichen :"}},
+  };
+  for (const auto& c : cases) {
+    HelpRun run;
+    run.m.console.press(Key::character(27)).pressScan(scan::f1).press(Key::scan(scan::f10));
+    run.m.console.press(Key::character('q'));  // left for the caller
+    c.show(run.state);
+    ASSERT_EQ(run.pages(), c.firstRows.size()) << c.name;
+    EXPECT_EQ(run.m.console.keysLeft(), 4 - c.firstRows.size()) << c.name;
+    for (std::size_t n = 0; n < c.firstRows.size(); ++n) {
+      const int textRow = c.firstRows[n] == "Druckersteuerzeichen :" ? 2 : 1;
+      EXPECT_EQ(trimmed(run.page(n).rowText(textRow)), c.firstRows[n]) << c.name << " page " << n;
+      expectFrame(run.page(n), kColours);
+    }
+    // The caller gets a cleared screen in formText on background.
+    for (int row : {1, 12, 25}) EXPECT_EQ(trimmed(run.m.row(row)), "") << c.name;
+    EXPECT_EQ(run.m.console.screen().at(25, 1).background, kColours.background);
+    EXPECT_EQ(run.m.console.screen().foreground(), kColours.formText);
+  }
+}
+
+TEST(HelpScreens, KeyPagesAlignTheirEqualSignsInColumn15) {
+  HelpRun run;
+  run.m.console.type("xx");
+  frame::showFillHelp(run.state);
+  const auto& fill = run.page(0);
+  for (int row : {1, 2, 4, 5, 6, 7, 8, 15, 20, 23}) EXPECT_EQ(fill.bytes(row, 15, 1), "=") << row;
+  EXPECT_EQ(trimmed(fill.rowText(24)), "                zur Verfügung gestellt bzw. nach ESC");
+
+  HelpRun design;
+  design.m.console.type("xxx");
+  frame::showDesignHelp(design.state);
+  const auto& keys = design.page(0);
+  for (int row : {1, 4, 7, 8, 9, 11, 13, 14, 21}) EXPECT_EQ(keys.bytes(row, 15, 1), "=") << row;
+  EXPECT_EQ(trimmed(keys.rowText(9)), "           F8 = Grafik ╣╫╒ Um Anschluß an Linien zu erreichen F8 wiederholt");
+  EXPECT_EQ(trimmed(keys.rowText(22)), "");
+}
+
+TEST(HelpScreens, FieldSyntaxExampleExpandsTabsAndLinesUpTheFieldMarks) {
+  HelpRun run;
+  run.m.console.type("x");
+  frame::showFieldSyntaxHelp(run.state);
+  ASSERT_EQ(run.pages(), 1u);
+  const auto& page = run.page(0);
+  EXPECT_EQ(trimmed(page.rowText(20)), std::string(33, ' ') + "+ Versandkosten »#g              ,  «");
+  EXPECT_EQ(trimmed(page.rowText(21)),
+            "   B E I S P I E L !            "
+            "   Summe         »#D°A+B+g        ,  «");
+  for (int row = 20; row <= 23; ++row) EXPECT_EQ(page.bytes(row, 50, 1), "\xAF") << row;  // »
+  // The title is in headerText, the sum from column 33 in formText.
+  EXPECT_EQ(page.at(21, 4).foreground, kColours.headerText);
+  EXPECT_EQ(page.at(21, 36).foreground, kColours.formText);
+  EXPECT_EQ(page.at(21, 36).background, kColours.background);
+  EXPECT_EQ(trimmed(page.rowText(6)), "");
+  EXPECT_EQ(trimmed(page.rowText(17)), "»#a « │ »                              « │ »#b    ,  « │  »#A°a*b ,  «");
+  EXPECT_EQ(trimmed(page.rowText(23)), "   RECHNUNGSFORMULAR               Endbetrag     »°D+E            ,  «");
+}
+
+TEST(HelpScreens, ControlCodePageShowsTheMarkerCharactersAsGlyphs) {
+  HelpRun run;
+  run.m.console.type("x");
+  frame::showControlCodeHelp(run.state);
+  const auto& page = run.page(0);
+  const std::pair<int, char> ends[] = {{5, 1}, {6, 3}, {7, 2}, {16, 4}, {17, 5}, {18, 6}};
+  for (const auto& [row, marker] : ends) {
+    const std::string bytes = page.bytes(row, 1, 80);
+    const auto last = trimmed(bytes).size();
+    EXPECT_EQ(bytes[last - 1], marker) << row;
+  }
+  EXPECT_EQ(trimmed(page.rowText(17)), "INDIVIDUELLES Steuerzeichen Nr.2,  Aufruf mit ALT 2,  Bildschirmzeichen ♣");
+  EXPECT_EQ(trimmed(page.rowText(21)), "(Menüpunkt 9 des Startmenü's) fest .");
+  // Shown, never sent: the help prints nothing.
+  EXPECT_TRUE(run.m.printed().empty());
+}
+
+TEST(HelpScreens, MonochromeSchemeColoursThePages) {
+  HelpRun run(kMonochrome);
+  run.m.console.type("xx");
+  frame::showFillHelp(run.state);
+  for (std::size_t n = 0; n < 2; ++n) {
+    expectFrame(run.page(n), kMonochrome);
+    EXPECT_EQ(run.page(n).at(2, 1).foreground, kMonochrome.formText);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include "launcher/installer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher/launcher.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using platform::FileOperation;
+using platform::Key;
+using testing_support::TestMachine;
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"};
+
+// A distribution disk in the home (the current directory), the main program
+// in its own directory, hard disks C to E.
+struct Installer {
+  TestMachine m;
+  fs::path programs = m.root.path() / "prog";
+  launcher::LauncherState state{m.console, m.dos, m.printer, programs};
+
+  Installer() {
+    fs::create_directories(programs);
+    m.writeFile(programs / "belegix",
+                "\x7f"
+                "ELF the program");
+    fs::permissions(programs / "belegix", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    m.writeFile(programs / "belegix.chk", "0123456789abcdef\n");
+    m.writeFile(m.dir() / "BATCH", "@ECHO OFF\r\nCD \\FORMHD\r\nBELEGIX\r\nCD \\\r\n");
+    m.writeFile(m.dir() / "FORM.CON", "configuration v1");
+    for (const auto& name : kSampleForms) m.writeFile(m.dir() / name, "sample " + name);
+  }
+  // The whole way from the launcher menu: item 4, drive, choice, end keys.
+  void run(const std::string& keys) {
+    m.console.type(keys);
+    launcher::runLauncher(state);
+    EXPECT_EQ(m.console.keysLeft(), 0u);
+  }
+  fs::path formhd(char drive) const { return m.dir(drive) / "FORMHD"; }
+  std::string file(const fs::path& path) const { return m.readFile(path); }
+};
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST(Installer, ScreenAsksForTheHardDiskAndTakesOnlyCToE) {
+  Installer i;
+  // ESC, a function key and other letters at the drive prompt do nothing; "D" is taken as "d".
+  i.m.console.type("4").press(Key::character(27)).press(Key::scan(platform::scancode::f1)).type("xaD");
+  i.m.console.press(Key::character(27));  // ESC at the choice ends without a change
+  launcher::runLauncher(i.state);
+  const auto& waits = i.m.console.screensAtKeyWaits();
+  ASSERT_EQ(waits.size(), 7u);
+  const auto& prompt = waits[1];
+  EXPECT_EQ(
+      prompt.rowText(1), "╔" + [] {
+        std::string s;
+        for (int n = 0; n < 78; ++n) s += "═";
+        return s;
+      }() + "╗");
+  EXPECT_EQ(prompt.bytes(4, 1, 1), "\xBA");
+  EXPECT_EQ(prompt.bytes(4, 80, 1), "\xBA");
+  EXPECT_EQ(prompt.bytes(7, 1, 1), "\xC8");
+  EXPECT_EQ(prompt.rowText(2),
+            "║  Automatische Installation des Programm's BELEGIX auf Festplatte." + std::string(12, ' ') + "║");
+  EXPECT_EQ(prompt.at(2, 3).foreground, 0);
+  EXPECT_EQ(prompt.at(2, 3).background, 7);
+  EXPECT_EQ(prompt.at(6, 78).background, 7);  // 76 blanks from column 3
+  EXPECT_EQ(prompt.at(6, 79).background, 0);
+  EXPECT_EQ(prompt.rowText(12).substr(10, 51), "Bitte Bezeichnung Ihrer Festplatte angeben (c-e) : ");
+  EXPECT_EQ(prompt.at(12, 62).background, 15);
+  EXPECT_TRUE(prompt.cursorVisible());
+  EXPECT_EQ(prompt.row(), 12);
+  EXPECT_EQ(prompt.column(), 62);
+  EXPECT_EQ(waits[5].bytes(12, 62, 1), " ");  // rejected keys are not shown
+
+  const auto& choice = waits[6];
+  EXPECT_EQ(choice.bytes(12, 62, 1), "d");
+  EXPECT_EQ(trimmed(choice.rowText(17)), "          1. Installation");
+  EXPECT_EQ(choice.at(17, 11).foreground, 15);
+  EXPECT_EQ(choice.at(17, 14).foreground, 7);
+  EXPECT_EQ(trimmed(choice.rowText(18)), "          2. Re-Installation");
+  EXPECT_EQ(trimmed(choice.rowText(19)), "             (Dateien und Verzeichnisse wieder entfernen)");
+  EXPECT_EQ(trimmed(choice.rowText(25)), " Bitte wählen (1 oder 2)");
+  EXPECT_EQ(choice.at(25, 80).background, 15);
+
+  for (char drive : {'C', 'D', 'E'}) EXPECT_TRUE(fs::is_empty(i.m.dir(drive))) << drive;
+  EXPECT_EQ(trimmed(i.m.console.screen().rowText(12)), "");
+}
+
+TEST(Installer, NewInstallationMakesTheDirectoryAndCopiesEverything) {
+  Installer i;
+  i.run("4d1 x");  // the tree screen and the final screen each wait for a key
+  const fs::path target = i.formhd('D');
+  ASSERT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(i.file(i.m.dir('D') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
+  EXPECT_EQ(i.file(target / "belegix"),
+            "\x7f"
+            "ELF the program");
+  EXPECT_EQ(fs::status(target / "belegix").permissions(),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(i.file(target / "belegix.chk"), "0123456789abcdef\n");
+  EXPECT_EQ(i.file(target / "FORM.CON"), "configuration v1");
+  for (const auto& name : kSampleForms) EXPECT_EQ(i.file(target / name), "sample " + name) << name;
+  EXPECT_TRUE(fs::is_empty(i.m.dir('C')));
+  EXPECT_TRUE(fs::is_empty(i.m.dir('E')));
+
+  const auto& waits = i.m.console.screensAtKeyWaits();
+  ASSERT_EQ(waits.size(), 5u);
+  const auto& tree = waits[3];
+  EXPECT_EQ(trimmed(tree.rowText(9)), "Verzeichnisstruktur wurde folgendermaßen ergänzt :");
+  EXPECT_EQ(tree.at(9, 1).foreground, 9);
+  EXPECT_EQ(trimmed(tree.rowText(16)), "                           └──── FORMHD");
+  EXPECT_EQ(trimmed(tree.rowText(25)), " Bitte eine Taste drücken !");
+  EXPECT_EQ(trimmed(tree.rowText(8)), "");  // rows 1 to 8 keep the box
+  EXPECT_EQ(tree.bytes(1, 1, 1), "\xC9");
+  const auto& done = waits[4];
+  EXPECT_EQ(done.rowText(19),
+            "                   I N S T A L L A T I O N  abgeschlossen !                    "
+            " ");
+  EXPECT_EQ(trimmed(done.rowText(23)), "  Unterverzeichnis anzugeben sondern lediglich BELEGIX !");
+  EXPECT_EQ(done.at(24, 1).background, 15);
+
+  // Pauses as the screens give them: 2 s before the directory, 0.5 s before
+  // the copies and after each of the nine.
+  const auto& events = i.m.console.events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 2"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 10);
+  EXPECT_EQ(i.m.console.screen().foreground(), 7);
+  EXPECT_EQ(trimmed(i.m.console.screen().rowText(19)), "");
+}
+
+TEST(Installer, InstallingAgainKeepsTheFormsAndReplacesProgramBatchAndConfiguration) {
+  Installer i;
+  i.run("4e1 x");
+  const fs::path target = i.formhd('E');
+  i.m.writeFile(target / "FORMNAM.DAT", "user's directory of forms");
+  i.m.writeFile(target / "KUNDE1.DAT", "user form");
+  i.m.writeFile(target / "FORM.CON", "adapted");
+  i.m.writeFile(i.m.dir() / "FORM.CON", "configuration v2");
+  i.m.writeFile(i.programs / "belegix", "new program");
+  i.m.dos.resetCounts();
+
+  launcher::LauncherState second{i.m.console, i.m.dos, i.m.printer, i.programs};
+  i.m.console.type("4e1x");
+  launcher::runLauncher(second);
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);  // no tree screen: one key fewer
+  EXPECT_EQ(i.m.dos.calls(FileOperation::makeDirectory), 0);
+  EXPECT_EQ(i.file(target / "FORMNAM.DAT"), "user's directory of forms");
+  EXPECT_EQ(i.file(target / "KUNDE1.DAT"), "user form");
+  EXPECT_EQ(i.file(target / "RECHN1.TXT"), "sample RECHN1.TXT");
+  EXPECT_EQ(i.file(target / "FORM.CON"), "configuration v2");
+  EXPECT_EQ(i.file(target / "belegix"), "new program");
+  EXPECT_EQ(i.file(i.m.dir('E') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
+  EXPECT_EQ(i.m.dos.calls(FileOperation::copy), 4);
+}
+
+TEST(Installer, AnEmptyFormDirectoryCountsAsANewInstallation) {
+  Installer i;
+  fs::create_directories(i.formhd('C'));
+  i.m.writeFile(i.formhd('C') / "formnam.dat", "short");  // fewer than 10 bytes
+  i.run("4c1 x");
+  EXPECT_EQ(i.file(i.formhd('C') / "formnam.dat"), "sample FORMNAM.DAT");
+  EXPECT_EQ(i.file(i.formhd('C') / "BEISP2.DAT"), "sample BEISP2.DAT");
+}
+
+TEST(Installer, AMissingDistributionFileIsReportedAndTheRestIsCopied) {
+  Installer i;
+  fs::remove(i.m.dir() / "RECHN1.TXT");
+  i.run("4d1 x");
+  EXPECT_FALSE(fs::exists(i.formhd('D') / "RECHN1.TXT"));
+  EXPECT_TRUE(fs::exists(i.formhd('D') / "BEISP2.TXT"));
+  const auto& events = i.m.console.events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 10);
+}
+
+TEST(Removal, DeletesOnTheChosenDiskOnlyAndRemovesTheDirectory) {
+  Installer i;
+  i.run("4c1 x");
+  launcher::LauncherState second{i.m.console, i.m.dos, i.m.printer, i.programs};
+  i.m.console.type("4e1 x");
+  launcher::runLauncher(second);
+  i.m.writeFile(i.formhd('E') / "KUNDE1.PCH", "records");
+  i.m.writeFile(i.formhd('E') / "Blatt.tmp", "work");
+  i.m.writeFile(i.formhd('E') / "Feld.tmp", "work");
+
+  launcher::LauncherState third{i.m.console, i.m.dos, i.m.printer, i.programs};
+  i.m.console.type("4e2");
+  launcher::runLauncher(third);
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
+  EXPECT_FALSE(fs::exists(i.formhd('E')));
+  EXPECT_FALSE(fs::exists(i.m.dir('E') / "BELEGIX.BAT"));
+  EXPECT_TRUE(fs::exists(i.formhd('C') / "RECHN1.DAT"));  // the current disk is untouched
+  EXPECT_TRUE(fs::exists(i.m.dir('C') / "BELEGIX.BAT"));
+  EXPECT_TRUE(fs::exists(i.m.dir() / "BATCH"));  // and so is the distribution disk
+
+  const auto& screen = i.m.console.screen();
+  EXPECT_EQ(trimmed(screen.rowText(25)), " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt");
+  EXPECT_EQ(screen.at(25, 80).background, 15);
+  const auto& events = i.m.console.events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.3"), 9);
+  EXPECT_EQ(events.back(), "seconds 5");
+}
+
+TEST(Removal, ADirectoryWithOtherFilesStaysAndOnlyTheSystemsFilesGo) {
+  Installer i;
+  i.run("4d1 x");
+  i.m.writeFile(i.formhd('D') / "BRIEF.DOC", "not ours");
+  launcher::LauncherState second{i.m.console, i.m.dos, i.m.printer, i.programs};
+  i.m.console.type("4d2");
+  launcher::runLauncher(second);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(i.formhd('D'))) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"BRIEF.DOC"});
+}
+
+TEST(Removal, OfANeverInstalledSystemChangesNothingAndEnds) {
+  Installer i;
+  i.run("4d2");
+  EXPECT_TRUE(fs::is_empty(i.m.dir('D')));
+  EXPECT_EQ(i.m.console.events().back(), "seconds 5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Installer, AWriteProtectedHardDiskIsReportedAndTheCopyRetriedAfterAKey) {
+  Installer i;
+  i.m.dos.injectFault(platform::FileOperation::copy, platform::DosError::writeProtected, 1, 2);
+  i.run("4d1 !x");  // "!" answers the message
+  const auto& waits = i.m.console.screensAtKeyWaits();
+  ASSERT_EQ(waits.size(), 6u);
+  EXPECT_NE(waits[4].rowText(25).find("Diskette schreibgeschützt !"), std::string::npos) << waits[4].rowText(25);
+  EXPECT_EQ(i.m.console.screen().foreground(), 7);
+  EXPECT_EQ(i.m.readFile(i.formhd('D') / "belegix.chk"), "0123456789abcdef\n");  // the third copy, retried
+  EXPECT_EQ(i.m.dos.calls(platform::FileOperation::copy), 10);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "launcher/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_machine.h"
+
+namespace {
+
+using platform::Key;
+using testing_support::TestMachine;
+namespace scan = platform::scancode;
+
+struct Launcher {
+  TestMachine m;
+  launcher::LauncherState state{m.console, m.dos, m.printer, m.root.path() / "prog"};
+
+  void run(const std::string& keys) {
+    m.console.type(keys);
+    launcher::runLauncher(state);
+    EXPECT_EQ(m.console.keysLeft(), 0u);
+  }
+  void print(const std::string& fileName, std::string_view content) {
+    m.writeFile(m.dir() / fileName, content);
+    launcher::printTextFile(state, "Anleitg");
+  }
+};
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST(PrintTextFile, TurnsTheFileIntoPrinterLinesAndPages) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"CR LF lines", "Zeile 1\r\nZeile 2\r\n", "Zeile 1\r\nZeile 2\r\n"},
+      {"form feed starts a page", "Seite 1\r\n\fSeite 2\r\n", "Seite 1\r\n\f\r\nSeite 2\r\n"},
+      {"tab, ESC and bare LF dropped",
+       "A\tB\x1b"
+       "C\nD\r\n",
+       "ABCD\r\n"},
+      {"only the LF after a CR is skipped", "A\rB\r\n", "A\r\nB\r\n"},
+      {"code page bytes and DEL kept", "\x84\x94\x81\x7f\r\n", "\x84\x94\x81\x7f\r\n"},
+      {"no line end at the end", "Ende", "Ende"},
+      {"empty file", "", ""},
+  };
+  for (const auto& c : cases) {
+    Launcher l;
+    l.print("Anleitg.txt", c.file);
+    EXPECT_EQ(l.m.printed(), c.printed) << c.what;
+    EXPECT_EQ(l.m.printer.jobsEnded(), 1) << c.what;
+  }
+}
+
+TEST(PrintTextFile, ALineEndSplitBetweenTwoBlocksStaysOneLineEnd) {
+  Launcher l;
+  std::string file(4999, 'x');
+  file += "\r\ny\r\n";  // CR is the last byte of the first 5000-byte block
+  file += std::string(6000, 'z') + "\r\n";
+  l.print("ANLEITG.TXT", file);  // found in any letter case
+  const std::string expected = std::string(4999, 'x') + "\r\ny\r\n" + std::string(6000, 'z') + "\r\n";
+  EXPECT_EQ(l.m.printed(), expected);
+  EXPECT_EQ(l.m.printer.jobsEnded(), 1);
+}
+
+TEST(PrintTextFile, AMissingFilePrintsNothingAndIsNotCreated) {
+  Launcher l;
+  launcher::printTextFile(l.state, "KATALOG");
+  EXPECT_TRUE(l.m.printed().empty());
+  EXPECT_FALSE(std::filesystem::exists(l.m.dir() / "KATALOG.txt"));
+  EXPECT_EQ(l.m.console.screen().rowText(25), std::string(80, ' '));  // and says nothing
+}
+
+TEST(LauncherMenu, ShowsTheItemsAndIgnoresEveryOtherKey) {
+  Launcher l;
+  l.m.writeFile(l.m.dir() / "Anleitg.txt", "Anleitung\r\n");
+  l.m.writeFile(l.m.dir() / "KATALOG.txt", "Katalog\r\n");
+  for (const Key key : {Key::scan(scan::f1), Key::scan(scan::f10), Key::scan(scan::alt1), Key::character(27),
+                        Key::character(13), Key::character('3'), Key::character('9'), Key::character('x')})
+    l.m.console.press(key);
+  l.run("120");
+  const auto& waits = l.m.console.screensAtKeyWaits();
+  ASSERT_EQ(waits.size(), 11u);
+  const auto& menu = waits.front();
+  const std::pair<int, std::string> items[] = {{17, "1. Anleitung ausdrucken     (9 Seiten)"},
+                                               {18, "2. Gesamtkatalog ausdrucken (9 Seiten)"},
+                                               {20, "4. Programm auf Festplatte installieren"},
+                                               {21, "5. Programm starten"},
+                                               {22, "0. zum DOS"}};
+  for (const auto& [row, text] : items) {
+    EXPECT_EQ(trimmed(menu.rowText(row)), std::string(14, ' ') + text) << row;
+    EXPECT_EQ(menu.at(row, 15).foreground, 0) << row;
+    EXPECT_EQ(menu.at(row, 15).background, 7) << row;
+    EXPECT_EQ(menu.at(row, 18).foreground, 7) << row;
+    EXPECT_EQ(menu.at(row, 18).background, 0) << row;
+  }
+  EXPECT_EQ(trimmed(menu.rowText(25)), std::string(13, ' ') + " Bitte wählen (0-5)");
+  EXPECT_EQ(menu.at(25, 15).foreground, 15);
+  // The ignored keys changed nothing; 1 and 2 each printed one job and kept the menu.
+  EXPECT_EQ(waits[8].rowText(17), menu.rowText(17));
+  EXPECT_EQ(l.m.printed(), "Anleitung\r\nKatalog\r\n");
+  EXPECT_EQ(l.m.printer.jobsEnded(), 2);
+  EXPECT_EQ(waits.back().rowText(25), menu.rowText(25));
+  // "0." leaves a cleared screen in light grey on black.
+  for (int row : {1, 17, 25}) EXPECT_EQ(trimmed(l.m.console.screen().rowText(row)), "") << row;
+  EXPECT_EQ(l.m.console.screen().at(17, 15).background, 0);
+  EXPECT_EQ(l.m.console.screen().foreground(), 7);
+}
+
+TEST(LauncherMenu, StartHintTellsTheCommandAndEnds) {
+  Launcher l;
+  l.run("5");
+  const auto& screen = l.m.console.screen();
+  EXPECT_EQ(trimmed(screen.rowText(18)), "Sie können das Formularprogramm jederzeit von der DOS-Ebene aus");
+  EXPECT_EQ(trimmed(screen.rowText(19)), "folgendermaßen starten :");
+  EXPECT_EQ(trimmed(screen.rowText(20)), "                             BELEGIX");
+  EXPECT_EQ(trimmed(screen.rowText(17)), "");
+  EXPECT_EQ(screen.at(20, 30).foreground, 15);
+  EXPECT_EQ(screen.foreground(), 7);
+  EXPECT_TRUE(l.m.printed().empty());
+}
+
+TEST(LauncherMenu, APrinterNotReadyIsReportedRetriedAfterAKeyAndTheMenuComesBack) {
+  Launcher l;
+  l.m.writeFile(l.m.dir() / "Anleitg.txt", "Seite\r\n\f");
+  l.m.printer.injectNotReady(1);
+  l.run("1 0");  // the blank is the key after the message
+  const auto& waits = l.m.console.screensAtKeyWaits();
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_NE(waits[1].rowText(25).find("Drucker ist nicht bereit !"), std::string::npos);
+  EXPECT_EQ(trimmed(waits[2].rowText(25)), std::string(13, ' ') + " Bitte wählen (0-5)");
+  EXPECT_EQ(l.m.printed(), "Seite\r\n\f\r\n");
+  EXPECT_EQ(l.m.printer.jobsEnded(), 1);
+}
+
+}  // namespace
