@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "filling/coloured_text.h"
+#include "designer/page_view.h"
 #include "filling/field_kinds.h"
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
@@ -69,6 +70,7 @@ void leaveForNextPass(frame::ProgramState& state) {
   frame::drawKeyBar(state);
   state.currentPage = 1;
   storage::loadEntryPage(state);
+  designer::drawPageRows(state, state.entryPage);
   frame::drawFillHeader(state);
 }
 

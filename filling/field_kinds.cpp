@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "designer/page_view.h"
 #include "filling/numbers.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"

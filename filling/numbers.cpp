@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "designer/page_view.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 

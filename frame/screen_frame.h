@@ -17,10 +17,8 @@ void clearRows(ProgramState& state, int first, int last);
 
 void selectNormal(ProgramState& state);   // formText on background
 void selectInverse(ProgramState& state);  // background on formText
-// The message row 25 blanked in frame colour; afterwards formText on
-// background is selected.
+// 80 blanks on row 25 in frameColour on background, then the normal colours.
 void clearMessageLine(ProgramState& state);
-
 // Writes UTF-8 text at row, column in the selected colours.
 void writeText(ProgramState& state, int row, int column, std::string_view utf8Text);
 

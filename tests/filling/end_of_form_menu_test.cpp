@@ -88,6 +88,7 @@ TEST_F(MenuTest, WithoutRecordTheMenuHasNoOverwriteChoiceAndOneDoesNothing) {
   EXPECT_EQ(state.cancelFlag, ' ');
   EXPECT_EQ(state.currentPage, 1);
   EXPECT_EQ(platform::fromCp437(std::string(state.entryPage.row(1, 18))), "Kunde »Müller    «");
+  EXPECT_EQ(machine.text(4, 4, 18), "Kunde »Müller    «");  // page 1 drawn in the view
   EXPECT_EQ(machine.row(23).substr(0, 8), "F1=HILFE");
   EXPECT_EQ(machine.row(2).substr(0, 10), "Seite:  1 ");
   EXPECT_EQ(machine.row(25), std::string(80, ' '));

@@ -176,6 +176,13 @@ TEST_F(FieldVisitTest, FormulaOverTransferFieldsGivesTheAlignedResultAndStoresIt
   EXPECT_EQ(visit("°A-b*2   ,  "), "       50.00");
 }
 
+TEST_F(FieldVisitTest, InvoiceSumOverThreeAmountsOneLeftEmpty) {
+  EXPECT_EQ(visit("#a      ,  ", "12,5", true), "      12.50");
+  EXPECT_EQ(visit("#b      ,  ", "100", true), "     100.00");
+  EXPECT_EQ(visit("#c      ,  "), "           ");  // 0 shown blank, stored blank
+  EXPECT_EQ(visit("°a+b+c  ,  "), "     112.50");
+}
+
 TEST_F(FieldVisitTest, DateFieldGetsTodayUntilItsTextIsChanged) {
   EXPECT_EQ(prepared(" TT.MM.JJ", " TT.MM.JJ"), " 05.07.91");
   EXPECT_EQ(prepared(" Tag. Monat Jahr  ", " Tag. Monat Jahr  "), " 05. Juli 1991    ");

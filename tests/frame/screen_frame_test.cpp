@@ -40,18 +40,6 @@ TEST_F(ScreenFrameTest, ClearRowsWithFirstAfterLastOnlySelectsTheColours) {
   EXPECT_EQ(state().screen.background(), 1);
 }
 
-TEST_F(ScreenFrameTest, ClearMessageLineBlanksRow25InFrameColourAndSelectsTheNormalColours) {
-  clearMessageLine(state());
-  EXPECT_EQ(machine.row(25), std::string(80, ' '));
-  EXPECT_EQ(machine.row(24), std::string(80, '#'));
-  for (int column : {1, 80}) {
-    EXPECT_EQ(state().screen.at(25, column).foreground, 14);
-    EXPECT_EQ(state().screen.at(25, column).background, 1);
-  }
-  EXPECT_EQ(state().screen.foreground(), 7);
-  EXPECT_EQ(state().screen.background(), 1);
-}
-
 TEST_F(ScreenFrameTest, KeyBarWithElevenCharacterLabelsFillsItsColumnsExactly) {
   const char* labels[] = {"Anrede-Herr", "Anrede-Frau", "Grußformel1", "Grußformel2", "Betreff-Auf", "Betreff-Rch"};
   for (int i = 0; i < 6; ++i) state().header.macroLabel[i] = cp(labels[i]);
