@@ -107,7 +107,7 @@ void dateDialog(frame::ProgramState& state, const EntryField& field) {
                {Colour::form, " 15.03.89 / "},
                {Colour::frame, "2."},
                {Colour::form, " 15. März 1989  "}});
-  state.screen.setColours(26, 0);
+  frame::selectWarningColours(state.screen);
   state.screen.write(frame::cp("1 oder 2 eingeben !"));
   for (;;) {
     const auto key = state.console.waitKey();

@@ -51,7 +51,7 @@ void printerOrColours(ProgramState& state) {
 }
 
 void endProgram(ProgramState& state) {
-  state.screen.setColours(15, 0);
+  state.screen.setColours(fixed_colour::white, fixed_colour::black);
   state.screen.clear();
 }
 
@@ -86,8 +86,7 @@ void drawStartMenu(ProgramState& state) {
     writeText(state, item.row, 17, item.text);
   }
   selectInverse(state);
-  screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 15, "Bitte wählen !");
+  writeMessageRow(state, "Bitte wählen !", 15);
 }
 
 bool StartMenu(ProgramState& state) {
