@@ -74,17 +74,27 @@ bool askDuplicateName(ProgramState& state) {
   return true;
 }
 
-void removeFormFiles(ProgramState& state, std::string_view baseName) {
+}  // namespace
+
+bool removeFormFiles(ProgramState& state, std::string_view baseName) {
   // A damaged entry without a base name names no file of the form.
-  if (baseName.empty()) return;
+  if (baseName.empty()) return true;
   // Missing files are passed over: a form without records has no record file.
+  bool removed = true;
   for (const auto extension : kFormExtensions) {
     const std::string name = formFileName(state.dataDrive, baseName, extension);
-    if (state.files.exists(name)) state.files.remove(name);
+    if (state.files.exists(name)) removed = state.files.remove(name).ok() && removed;
   }
+  return removed;
 }
 
-}  // namespace
+bool storeNewForm(ProgramState& state, const NewForm& form, const std::function<bool()>& writeLayout) {
+  if (!form.added()) return false;
+  state.formBaseName = form.baseName;
+  state.listNumber = form.listNumber;
+  return removeFormFiles(state, form.baseName) && writeLayout() && writeHeaderBlock(state, /*hasRecords=*/false) &&
+         listForm(state, form, state.header.formName);
+}
 
 bool askDriveBelowMenu(ProgramState& state) {
   frame::clearRows(state, 16, 24);
@@ -103,6 +113,7 @@ LoadedForm loadForm(ProgramState& state) {
   const DirectoryEntry entry = readEntry(state, choice.listNumber);
   state.listNumber = choice.listNumber;
   state.formBaseName = entry.baseName;
+  completeFormFiles(state, entry.baseName);
   const std::uint64_t headerLength = readFormHeader(state);  // the name comes from the entry
 
   LoadedForm form;
@@ -161,18 +172,13 @@ void duplicateForm(ProgramState& state) {
   const std::string sourceBaseName = state.formBaseName;
   if (!askDuplicateName(state)) return;
 
-  const NewForm duplicate = addForm(state, state.header.formName);
+  const NewForm duplicate = planForm(state, state.header.formName);
   if (!duplicate.added()) {
     showDirectoryFull(state);
     return;
   }
-  // Files left under the new name by an older directory must not lend the
-  // duplicate their records.
-  removeFormFiles(state, duplicate.baseName);
-  // The pages go first, so that the header gets the record length of them.
-  copyLayoutFile(state, sourceBaseName, duplicate.baseName);
-  state.listNumber = duplicate.listNumber;
-  writeFormHeader(state, duplicate.listNumber, duplicate.formNumber, /*hasRecords=*/false);
+  const auto copyPages = [&] { return copyLayoutFile(state, sourceBaseName, duplicate.baseName); };
+  if (!storeNewForm(state, duplicate, copyPages)) frame::warnDataNotSaved(state);
   state.currentPage = 1;
 }
 
@@ -187,8 +193,15 @@ void deleteForm(ProgramState& state) {
   if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;
   announce(state, choice.listNumber, " wird gelöscht !");
 
-  removeFormFiles(state, readEntry(state, choice.listNumber).baseName);
-  removeEntry(state, choice.listNumber);
+  // The entry goes first: a stop after it leaves only unlisted files, never
+  // a listed form without its files.
+  const std::string baseName = readEntry(state, choice.listNumber).baseName;
+  if (!removeEntry(state, choice.listNumber)) {
+    frame::warnDataNotSaved(state);
+    return;
+  }
+  // Files that stay are unlisted and never read again.
+  removeFormFiles(state, baseName);
 }
 
 }  // namespace storage

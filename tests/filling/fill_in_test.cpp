@@ -67,7 +67,7 @@ struct FillMachine {
       frame::Page layout;
       for (const auto& line : design)
         if (line.page == page) layout.setRow(line.row, cp(line.text));
-      storage::writePage(state, storage::layoutFileName(state), page, layout);
+      EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), page, layout));
     }
     state.header.recordLength = storage::computeRecordLength(state);
     machine.writeFile(machine.dir('C') / "probe.DAT", storage::buildHeaderBlock(state.header));
@@ -355,7 +355,7 @@ namespace {
 // sum as a formula, filled with Enter and a few numbers.
 TEST(FillIn, TheSampleInvoiceGetsItsDateAlignedAmountsAndTheirSum) {
   FillMachine m;
-  storage::writeSampleForms(m.state, 'C');
+  ASSERT_TRUE(storage::writeSampleForms(m.state, 'C'));
   m.state.formBaseName = "rechn1";
   storage::readFormHeader(m.state);
   m.machine.console.setDate({15, 3, 1989});
