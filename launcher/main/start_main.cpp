@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("start 0.1.0");
+    std::puts("start " BELEGIX_VERSION);
     return 0;
   }
   auto dos = platform::PosixFileSystem::fromEnvironment();
