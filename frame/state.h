@@ -70,10 +70,17 @@ struct PageView {
   int viewRow = 1;
 };
 
+// How a dialog ended: its entries confirmed, or left with ESC.
+enum class DialogResult { done, cancelled };
+
+enum class InsertMode { off, on };
+// "EIN" or "AUS", as the headers of the dialogs show it.
+inline const char* insertModeText(InsertMode mode) { return mode == InsertMode::on ? "EIN" : "AUS"; }
+
 // Line editor state shared by every dialog.
 struct LineEditorState {
   char editEndKey = ' ';  // 27 ESC, 13 Enter, or the scan code of an extended key
-  std::string insertMode = "AUS";
+  InsertMode insertMode = InsertMode::off;
   bool numericInput = false;
 };
 
