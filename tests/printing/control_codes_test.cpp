@@ -127,7 +127,7 @@ TEST(ControlCodes, SwitchesSendTheirBlankOutsideTheUnderline) {
       {[&] { printing::backspaces(state, 0); }, ""},
   };
   for (const auto& [step, expected] : steps) {
-    machine.printer.clearCaptured();
+    machine.paper.clear();
     step();
     EXPECT_EQ(machine.printed(), expected);
   }
@@ -159,7 +159,7 @@ TEST(ControlCodes, TheResetAndTheEndOfAPrintSwitchEverythingOff) {
     EXPECT_EQ(state.printerSwitches, frame::PrinterSwitches{}) << "reset";
 
     state.printerSwitches = on;
-    machine.printer.clearCaptured();
+    machine.paper.clear();
     printing::endPrintRun(state);
     EXPECT_EQ(machine.printed(), c.offs);
     EXPECT_EQ(state.printerSwitches, frame::PrinterSwitches{});

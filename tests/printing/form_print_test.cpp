@@ -148,7 +148,7 @@ TEST(PrintForm, TwoPrintsInARowSendTheSameBytes) {
 
     printing::printForm(*m.state);
     const std::string first = m.printed();
-    m.printer.clearCaptured();
+    m.paper.clear();
     printing::printForm(*m.state);
 
     EXPECT_EQ(m.printed(), first) << feedMode;
