@@ -10,8 +10,8 @@
 #include "frame/pages.h"
 #include "frame/printer_profile.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/printer_port.h"
+#include "platform/file_system.h"
+#include "platform/printer_sink.h"
 
 namespace frame {
 
@@ -117,6 +117,7 @@ struct PrinterSwitches {
   bool bold = false;
   bool underline = false;
   bool italic = false;
+  friend bool operator==(const PrinterSwitches&, const PrinterSwitches&) = default;
 };
 
 constexpr int kRepeatNumbers = 100;   // repeat numbers 0 .. 99
@@ -130,13 +131,13 @@ struct FieldValues {
 };
 
 struct ProgramState {
-  ProgramState(platform::Console& console, platform::DosFiles& dos, platform::PrinterPort& port);
+  ProgramState(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer);
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
   platform::Console& console;
   platform::Screen& screen;
-  platform::DosFiles& dos;
+  platform::FileSystem& dos;
 
   // Configuration, loaded at start-up.
   int displayKind = 2;

@@ -39,17 +39,22 @@ void announce(ProgramState& state, int listNumber, const char* what) {
 // A form without records gets the record length of its present layout. A
 // header of the older version is completed to the full block on the way:
 // what it has stays, the rest up to the record length becomes blanks.
-void storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
+// False when the write failed.
+bool storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
+  const long stored = state.header.recordLength;
   state.header.recordLength = computeRecordLength(state);
   const std::string block = buildHeaderBlock(state.header);
   if (headerLength >= kHeaderBytes) {
-    state.files.writeAt(headerFileName(state), kRecordLengthOffset,
-                        std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset));
-    return;
+    // Written only when it changed: a write-protected form can be filled.
+    if (state.header.recordLength == stored) return true;
+    return state.files
+        .writeAt(headerFileName(state), kRecordLengthOffset,
+                 std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset))
+        .ok();
   }
   const auto from = static_cast<std::size_t>(std::min<std::uint64_t>(headerLength, kOlderHeaderEnd));
   const std::string tail = std::string(kOlderHeaderEnd - from, ' ') + block.substr(kOlderHeaderEnd);
-  state.files.writeAt(headerFileName(state), from, tail);
+  return state.files.writeAt(headerFileName(state), from, tail).ok();
 }
 
 void showConversionNotice(ProgramState& state) {
@@ -114,6 +119,11 @@ LoadedForm loadForm(ProgramState& state) {
   state.listNumber = choice.listNumber;
   state.formBaseName = entry.baseName;
   completeFormFiles(state, entry.baseName);
+  if (!headerFileUsable(state)) {
+    frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
+    state.cancelFlag = 'j';
+    return {};
+  }
   const std::uint64_t headerLength = readFormHeader(state);  // the name comes from the entry
 
   LoadedForm form;
@@ -121,7 +131,13 @@ LoadedForm loadForm(ProgramState& state) {
   form.formNumber = entry.formNumber;
   form.hasRecords = headerLength > kHeaderBytes;
   if (!form.hasRecords) {
-    storeRecordLength(state, headerLength);
+    // A form whose header could not take its record length is not opened:
+    // records saved with the wrong length would overlap.
+    if (!storeRecordLength(state, headerLength)) {
+      frame::warnDataNotSaved(state);
+      state.cancelFlag = 'j';
+      return {};
+    }
     form.converted = headerLength < kHeaderBytes;
   }
   return form;
