@@ -34,6 +34,7 @@ struct NewForm {
   int formNumber = 0;  // 0: no entry was added (directory full, or the write was skipped)
   int listNumber = 0;
   std::string baseName;
+  int counter = 0;  // the head's counter once the form is listed
   bool added() const { return formNumber > 0; }
 };
 
@@ -62,10 +63,14 @@ FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int i
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber);
 
+// The directory already lists 96 forms.
+bool directoryFull(frame::ProgramState& state);
+
 // The number, list number and base name the next new form gets; nothing is
-// written. The directory takes no more than 96 forms and numbers up to 999;
-// a form beyond that, or a directory that could not be read whole, gets
-// none (added() is false).
+// written. The directory takes no more than 96 forms; once the counter has
+// reached 999 it stays there and the lowest number that no listed form and
+// no file on the drive bears is taken. Without one, or when the directory
+// could not be read whole, the form gets none (added() is false).
 NewForm planForm(frame::ProgramState& state, std::string_view name);
 // Lists a planned form: its entry behind the last one, counter and count in
 // the head, all in one replace. False when the directory changed since the
