@@ -93,7 +93,7 @@ void askForSheet(ProgramState& state) {
 
 }  // namespace
 
-void printForm(ProgramState& state) {
+bool printForm(ProgramState& state) {
   storage::saveEntryPage(state);
   const bool singleSheets = state.header.feedMode == "E";
   const int pages = storage::pageCountOf(state.header);
@@ -103,10 +103,11 @@ void printForm(ProgramState& state) {
     if (singleSheets) askForSheet(state);
     printerSetUp(state);
     sendPage(state);
-    // Each sheet goes out before the next one is asked for.
-    if (singleSheets) state.printer.endJob();
+    // Each sheet goes out before the next one is asked for; a run the user
+    // gave up ends the whole print.
+    if ((singleSheets || state.printer.runGivenUp()) && !state.printer.endJob()) return false;
   }
-  if (!singleSheets) state.printer.endJob();
+  return singleSheets || state.printer.endJob();
 }
 
 }  // namespace printing

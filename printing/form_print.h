@@ -9,6 +9,8 @@ namespace printing {
 // Every page from the work files, each after the printer set-up and ended
 // by a form feed; with single sheets the user puts each sheet in first.
 // Leaves currentPage past the last page; the caller loads page 1 again.
-void printForm(frame::ProgramState& state);
+// False when the printer failed and the user gave the print up: the pages
+// after that one are not printed.
+bool printForm(frame::ProgramState& state);
 
 }  // namespace printing
