@@ -292,4 +292,27 @@ TEST(PrintForm, EscapeAtNotReadyEndsThePrint) {
   }
 }
 
+// Every run tells the printer the form it prints: one per sheet, one for
+// continuous paper.
+TEST(PrintForm, EachRunNamesTheFormItPrints) {
+  for (const auto& [feedMode, runs] : {std::pair{"E", 2u}, std::pair{"T", 1u}}) {
+    SCOPED_TRACE(feedMode);
+    Machine m(2, feedMode, 1, 3, 2);
+    m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
+    m.state->header.formName = "Rechnung        ";
+    m.state->header.paperWidthMm = 148;
+    m.state->formBaseName = "RECHN1";
+    m.state->dataDrive = 'B';
+    if (std::string(feedMode) == "E") m.console.type("xy");
+    EXPECT_TRUE(printing::printForm(*m.state));
+    ASSERT_EQ(m.paper.jobs().size(), runs);
+    const auto& job = m.paper.jobs().back();
+    EXPECT_EQ(job.formName, "Rechnung        ");
+    EXPECT_EQ(job.paperWidthMm, 148);
+    EXPECT_EQ(job.paperHeightMm, 305);
+    EXPECT_EQ(job.baseName, "RECHN1");
+    EXPECT_EQ(job.drive, 'B');
+  }
+}
+
 }  // namespace
