@@ -53,8 +53,10 @@ void drawFillScreen(frame::ProgramState& state) {
 // The field at a start mark: its extent on the row, its entry and template.
 EntryField fieldAt(const frame::ProgramState& state, int row, int startColumn) {
   const int columns = columnsOf(state);
-  int endColumn = columns + 1;  // without an end mark the field runs to the end of the row
-  for (int column = startColumn + 1; column <= columns; ++column) {
+  // Without an end mark the field stops before the row's last column, as
+  // the field scan stores it and the print sends it.
+  int endColumn = std::max(columns, startColumn + 1);
+  for (int column = startColumn + 1; column < columns; ++column) {
     if (state.entryPage.at(row, column) == storage::kFieldEndMark) {
       endColumn = column;
       break;
@@ -100,8 +102,8 @@ void placeViewWindow(frame::ProgramState& state) {
   view.viewRow = view.cursorRow - view.topRow + 1;
 }
 
-// F2: the short or the long form of today's date, for the field.
-std::string dateDialog(frame::ProgramState& state) {
+// F2: the short or the long form of today's date, for a field of that width.
+std::string dateDialog(frame::ProgramState& state, std::size_t fieldWidth) {
   const DateTexts dates = makeDateTexts(state);
   frame::clearMessageLine(state);
   writePieces(state, 25, 1,
@@ -112,14 +114,15 @@ std::string dateDialog(frame::ProgramState& state) {
                {Colour::form, " 15. März 1989  "}});
   frame::selectWarningColours(state.screen);
   state.screen.write(frame::cp("1 oder 2 eingeben !"));
-  std::string date;
+  std::string_view date;
   while (date.empty()) {
     const auto key = state.console.waitKey();
     if (key.isCharacter('1')) date = dates.shortDateText;
     if (key.isCharacter('2')) date = dates.longDateText;
   }
   frame::clearMessageLine(state);
-  return date;
+  // Padded to the field, so that no template text is left behind.
+  return frame::padded(date, fieldWidth);
 }
 
 class FillIn {
@@ -184,8 +187,10 @@ class FillIn {
       frame::selectNormal(state_);
       state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
       state_.screen.setCursorVisible(true);
-      if (field.fieldLength > 0) frame::LineEditor(state_, field.fieldText);
-      else state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
+      if (field.fieldLength > 0)
+        frame::LineEditor(state_, field.fieldText);
+      else
+        state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
     } while (!finishEdit(state_, field, prepared));
     return actOnEndKey(field, numeric);
   }
@@ -210,7 +215,7 @@ class FillIn {
     } else if (endKey >= scan::f5 && endKey <= scan::f10) {
       replaceEdit(field, state_.header.macroText[endKey - scan::f5], numeric);
     } else if (endKey == scan::f2) {
-      replaceEdit(field, dateDialog(state_), numeric);
+      replaceEdit(field, dateDialog(state_, static_cast<std::size_t>(field.fieldLength)), numeric);
     } else {
       writeIntoField(state_, field, field.fieldText);
     }
@@ -266,8 +271,12 @@ class FillIn {
   void recordDialog() {
     const bool loaded = storage::recordDialog(state_);
     frame::clearRows(state_, 23, 25);
-    // A loaded record has replaced every page of the entry file.
-    if (!loaded) storage::saveEntryPage(state_);
+    // A loaded record has replaced every page of the entry file, and its
+    // values are handed on as if they had just been typed.
+    if (loaded)
+      takeValuesFromEntries(state_);
+    else
+      storage::saveEntryPage(state_);
     state_.currentPage = 1;
     loadPage(state_);
     designer::drawPageRows(state_, state_.entryPage);

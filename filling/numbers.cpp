@@ -64,8 +64,7 @@ Decimal numericValue(std::string_view text) {
   if (first != std::string_view::npos && text[first] == kOverflowMark) {
     const auto rest = text.substr(first);
     const auto last = rest.find_last_not_of(' ');
-    if (rest.substr(0, last + 1).find_first_not_of(kOverflowMark) == std::string_view::npos)
-      return Decimal::overflow();
+    if (rest.substr(0, last + 1).find_first_not_of(kOverflowMark) == std::string_view::npos) return Decimal::overflow();
   }
   return Decimal::read(text);
 }
@@ -215,7 +214,8 @@ void endNumericInput(frame::ProgramState& state) {
 bool formatNumber(frame::ProgramState& state, EntryField& field, NumberSource source) {
   endNumericInput(state);
   const auto length = static_cast<std::size_t>(field.fieldLength);
-  const auto aligned = alignNumber(numericValue(field.fieldText), std::string_view(field.fieldTemplate).substr(0, length));
+  const auto aligned =
+      alignNumber(numericValue(field.fieldText), std::string_view(field.fieldTemplate).substr(0, length));
   if (!aligned.fits && source == NumberSource::typed) return false;
   field.fieldText = aligned.text;
   showInField(state, field);

@@ -88,8 +88,7 @@ void removeFormFiles(ProgramState& state, std::string_view baseName) {
 
 bool askDriveBelowMenu(ProgramState& state) {
   frame::clearRows(state, 16, 24);
-  askDataDrive(state);
-  return !state.cancelled();
+  return askDataDrive(state) != ' ';
 }
 
 void showDirectoryFull(ProgramState& state) {
@@ -178,8 +177,7 @@ void duplicateForm(ProgramState& state) {
 }
 
 void deleteForm(ProgramState& state) {
-  askDataDrive(state);
-  if (state.cancelled()) return;
+  if (askDataDrive(state) == ' ') return;
   const FormChoice choice = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
   if (choice.cancelled()) return;
   inverseBar(state, "Formular Nr.");

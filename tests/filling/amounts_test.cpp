@@ -44,7 +44,7 @@ std::vector<DesignRow> fieldRows(const std::vector<std::string>& templates) {
 struct AmountCase {
   const char* name;
   std::vector<std::string> templates;
-  std::vector<Key> keys;  // up to the end-of-form menu, which is then left
+  std::vector<Key> keys;           // up to the end-of-form menu, which is then left
   std::vector<std::string> shown;  // what each field holds afterwards
 };
 
@@ -72,7 +72,8 @@ TEST(Amounts, ItemsTotalsAndRevisitsAreExact) {
        entries({"12.50", "23456789", "0.12"}) + keys({enter}),
        {right(15, "12.50"), right(15, "23456789.00"), right(15, "0.12"), right(17, "23456801.62")}},
       {"an 18-digit sum",
-       {"#a" + std::string(17, ' ') + ",  ", "#b" + std::string(17, ' ') + ",  ", "°a+b" + std::string(17, ' ') + ",  "},
+       {"#a" + std::string(17, ' ') + ",  ", "#b" + std::string(17, ' ') + ",  ",
+        "°a+b" + std::string(17, ' ') + ",  "},
        entries({"1234567890123456.78", "0.01"}) + keys({enter}),
        {right(22, "1234567890123456.78"), right(22, "0.01"), right(24, "1234567890123456.79")}},
       {"a third to 18 places",
@@ -92,10 +93,7 @@ TEST(Amounts, ItemsTotalsAndRevisitsAreExact) {
        {named('a'), "°a-a   ,--", "°1-1 ,--"},
        entries({"5"}) + keys({enter, enter}),
        {right(11, "5.00"), right(10, "-.--"), right(8, "-.--")}},
-      {"a comma inside the formula is a decimal point",
-       {"°2,5*1     ,  "},
-       keys({enter}),
-       {right(14, "2.50")}},
+      {"a comma inside the formula is a decimal point", {"°2,5*1     ,  "}, keys({enter}), {right(14, "2.50")}},
       {"a formula result too large for its field shows stars",
        {named('a'), "°a*a ,  "},
        entries({"99999"}) + keys({enter}),
@@ -133,7 +131,7 @@ TEST(Amounts, ItemsTotalsAndRevisitsAreExact) {
 TEST(Amounts, ATypedNumberTooLargeIsRefusedAndEditedAgain) {
   FillMachine m;
   m.makeForm(1, 10, 40, fieldRows({"#a  ,  ", "°a*2    ,  "}));
-  m.press(entries({"12345"}));      // four places before the comma
+  m.press(entries({"12345"}));  // four places before the comma
   const Key right = Key::scan(scan::right);
   const Key del = Key::scan(scan::del);
   m.press({right, right, del, del, del, enter, enter});

@@ -46,7 +46,7 @@ TEST(Decimal, QuotientsAreRoundedHalfToEvenAtThe18thSignificantDigit) {
   } cases[] = {
       {"1", "3", "0.333333333333333333"},
       {"2", "3", "0.666666666666666667"},
-      {"10", "4", "2.5"},                                   // exact quotients stay exact
+      {"10", "4", "2.5"},  // exact quotients stay exact
       {"-1", "3", "-0.333333333333333333"},
       {"1", "-8", "-0.125"},
       {"1000000000000000005", "10", "100000000000000000"},  // 1.000000000000000005E17: a tie, to even
@@ -66,10 +66,13 @@ TEST(Decimal, RoundingToPlacesTakesExactTiesToTheEvenNeighbour) {
     int places;
     std::string result;
   } cases[] = {
-      {"12.5", 0, "12"},   {"13.5", 0, "14"},  {"0.125", 2, "0.12"}, {"1.015", 2, "1.02"},
-      {"1.025", 2, "1.02"}, {"-0.125", 2, "-0.12"}, {"-1.015", 2, "-1.02"}, {"0.1251", 2, "0.13"},
-      {"-0.001", 2, "0"},   {"-0.005", 2, "0"},  {"-0.0051", 2, "-0.01"}, {"999.995", 2, "1000"},
-      {"7", 2, "7"},        {"0.000000000000000000000000000000000001", 2, "0"},
+      {"12.5", 0, "12"},       {"13.5", 0, "14"},
+      {"0.125", 2, "0.12"},    {"1.015", 2, "1.02"},
+      {"1.025", 2, "1.02"},    {"-0.125", 2, "-0.12"},
+      {"-1.015", 2, "-1.02"},  {"0.1251", 2, "0.13"},
+      {"-0.001", 2, "0"},      {"-0.005", 2, "0"},
+      {"-0.0051", 2, "-0.01"}, {"999.995", 2, "1000"},
+      {"7", 2, "7"},           {"0.000000000000000000000000000000000001", 2, "0"},
   };
   for (const auto& c : cases) {
     const Decimal rounded = d(c.value).roundedTo(c.places);
@@ -82,8 +85,8 @@ TEST(Decimal, RoundingToPlacesTakesExactTiesToTheEvenNeighbour) {
 
 TEST(Decimal, AnOverflowStaysAnOverflow) {
   const Decimal overflow = Decimal::overflow();
-  for (const Decimal& result : {overflow + d("1"), d("1") - overflow, overflow * d("0"), d("0") / overflow,
-                                -overflow, overflow.roundedTo(2)})
+  for (const Decimal& result :
+       {overflow + d("1"), d("1") - overflow, overflow * d("0"), d("0") / overflow, -overflow, overflow.roundedTo(2)})
     EXPECT_TRUE(result.overflowed());
   EXPECT_FALSE(overflow.isZero());
   EXPECT_EQ(d("1.50"), d("1.5"));  // equal values compare equal
