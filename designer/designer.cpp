@@ -426,9 +426,10 @@ void printCurrentPage(ProgramState& state) {
   const int columns = columnsOf(state);
   for (int row = 1; row <= rowsOf(state); ++row) {
     const std::string_view design = state.pageBuffer.row(row, columns);
-    state.printer.send((entriesOnly ? entryFieldsOnly(design, fill) : std::string(design)) + "\r\n");
+    if (!state.printer.send((entriesOnly ? entryFieldsOnly(design, fill) : std::string(design)) + "\r\n")) break;
   }
-  state.printer.endJob();
+  // The designer goes on either way; a run given up was told on row 25.
+  (void)state.printer.endJob();
 }
 
 void runDesigner(ProgramState& state) {

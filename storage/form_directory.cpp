@@ -195,7 +195,10 @@ FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int i
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   std::string unit(kUnitBytes, ' ');
-  if (listNumber >= 1) state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
+  // What does not arrive stays blank; a read given up names no form at all.
+  if (listNumber >= 1 &&
+      state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit)).givenUp())
+    return {};
   return entryOf(unit);
 }
 

@@ -95,12 +95,16 @@ void putValue(frame::Page& page, const FormField& field, std::string_view value)
   }
 }
 
-// The whole place of a record: head, the values that fit, blanks.
-std::string recordPlace(ProgramState& state, const std::string& name) {
+// The whole place of a record: head, the values that fit, blanks. complete
+// turns false when a value had to be dropped.
+std::string recordPlace(ProgramState& state, const std::string& name, bool& complete) {
   const auto length = static_cast<std::size_t>(state.header.recordLength);
   std::string place = std::string(kLineEnd) + name + ":" + std::string(kLineEnd);
   for (const auto& field : scanFields(state, kEntryFile)) {
-    if (place.size() + field.content.size() + kLineEnd.size() > length) break;  // never into the next place
+    if (place.size() + field.content.size() + kLineEnd.size() > length) {  // never into the next place
+      complete = false;
+      break;
+    }
     place += field.content;
     place += kLineEnd;
   }
@@ -110,13 +114,14 @@ std::string recordPlace(ProgramState& state, const std::string& name) {
 
 // One write: the record's place, preceded by blanks for any places between
 // the file's end and it, so the file never gets a hole.
-bool writeRecordPlace(ProgramState& state, int index, const std::string& name) {
+bool writeRecordPlace(ProgramState& state, int index, const std::string& name, bool& complete) {
   const std::string file = recordFileName(state);
   std::uint64_t length = 0;
   if (!state.files.length(file, length).ok()) return false;
   const std::uint64_t offset = recordOffset(state, index);
   const std::uint64_t from = std::min(length, offset);
-  const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') + recordPlace(state, name);
+  const std::string bytes =
+      std::string(static_cast<std::size_t>(offset - from), ' ') + recordPlace(state, name, complete);
   return state.files.writeAt(file, from, bytes).ok();
 }
 
@@ -185,20 +190,24 @@ bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
   return complete;
 }
 
-void deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
+bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
   const auto names = readIndexNames(state);
-  if (names && entry.index >= 0 && entry.index < static_cast<int>(names->size()) &&
-      state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok()) {
+  const bool deleted =
+      names && entry.index >= 0 && entry.index < static_cast<int>(names->size()) &&
+      state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok();
+  if (deleted) {
     auto& found = state.records.found;
     if (found && found->index == entry.index && !found->name.empty()) found->name[0] = kDeletedMark;
   }
   frame::clearRows(state, kMessageRow, kMessageRow);
-  writeIn(state, state.colours.headerText, kMessageRow, 41, "Datensatz gelöscht !");
+  writeIn(state, state.colours.headerText, kMessageRow, 41,
+          deleted ? "Datensatz gelöscht !" : "Datensatz NICHT gelöscht !");
   showNameField(state, "");
   state.records.current.reset();
+  return deleted;
 }
 
-bool saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
+RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
   const long length = state.header.recordLength;
   warnWhenDiskSpaceLow(state, static_cast<std::uint64_t>(std::max(length, 0L)));
   std::optional<RecordNameEntry> entry;
@@ -213,13 +222,17 @@ bool saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
       entry = RecordNameEntry{index, frame::padded(name, kRecordNameWidth)};
     }
   }
-  if (!entry || !usableRecordLength(length)) return false;
+  RecordSave result;
+  if (!entry || !usableRecordLength(length)) return result;
   // The values before the index entry: until the entry is written it still
   // says what it said before (nothing, deleted, or this very name), so an
   // interruption never leaves a name over values that are not its own.
-  if (!writeRecordPlace(state, entry->index, entry->name)) return false;
-  return state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
-      .ok();
+  if (!writeRecordPlace(state, entry->index, entry->name, result.complete)) return result;
+  result.saved = state.files
+                     .writeAt(headerFileName(state), indexEntryOffset(entry->index),
+                              entry->name + std::string(kLineEnd))
+                     .ok();
+  return result;
 }
 
 std::string currentRecordName(const ProgramState& state) {
