@@ -9,6 +9,7 @@ using platform::FileResult;
 
 template <class Operation>
 FileResult FileAccess::withPolicy(Operation operation) {
+  policy_.beforeOperation();
   for (;;) {
     FileResult result = operation();
     if (result.ok() || !policy_.shouldRetry(result.error)) return result;
@@ -79,6 +80,7 @@ bool FileAccess::replaceFile(std::string_view name, std::string_view content) {
 }
 
 bool PrinterOutput::send(std::span<const std::uint8_t> bytes) {
+  policy_.beforeOperation();
   std::size_t done = 0;
   while (done < bytes.size()) {
     const auto result = port_.send(bytes.subspan(done));
@@ -89,6 +91,7 @@ bool PrinterOutput::send(std::span<const std::uint8_t> bytes) {
 }
 
 bool PrinterOutput::endJob() {
+  policy_.beforeOperation();
   for (;;) {
     const auto result = port_.endJob();
     if (result.ok()) return true;

@@ -1,9 +1,9 @@
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 #include "frame/startup/startup.h"
 #include "platform/installation.h"
+#include "platform/start_checks.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -16,14 +16,8 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("belegix 0.1.0");
-    return 0;
-  }
+  if (const auto status = platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
+    return *status;
   auto dos = platform::DosFiles::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
   auto printer = platform::PrinterPort::fromEnvironment();
@@ -35,6 +29,10 @@ int main(int argc, char** argv) {
     } catch (const platform::TerminalClosed& closed) {
       console.close();
       return 128 + closed.signal;
+    } catch (const platform::InputEnded& ended) {
+      console.close();
+      std::fprintf(stderr, "belegix: %s\n", ended.what());
+      return 1;
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "belegix: %s\n", error.what());
