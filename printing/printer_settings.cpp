@@ -4,10 +4,10 @@
 #include <string>
 
 #include "frame/line_editor.h"
+#include "frame/page_geometry.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
-#include "printing/page_geometry.h"
 
 namespace printing {
 namespace {
@@ -167,7 +167,7 @@ void workOutGeometry(ProgramState& state, bool designing) {
   if (header.paperWidthMm >= kWidePaperMm) header.pitch = "P";
   if (!designing) return;
   const bool elite = header.pitch == "E";
-  header.columnsPerRow = columnsForWidth(header.paperWidthMm, elite);
+  header.columnsPerRow = frame::columnsForWidth(header.paperWidthMm, elite);
   header.lineSpacing72 = elite ? 9 : 12;
 }
 
@@ -185,7 +185,7 @@ bool askAll(ProgramState& state, bool designing) {
   if (dotMatrix && header.paperWidthMm < kWidePaperMm && designing && !ask(state, kPitch)) return false;
   workOutGeometry(state, designing);
   if (dotMatrix && !askLineSpacing(state)) return false;
-  if (designing) header.rowsPerPage = rowsForHeight(header.paperHeightMm, header.lineSpacing72);
+  if (designing) header.rowsPerPage = frame::rowsForHeight(header.paperHeightMm, header.lineSpacing72);
   return ask(state, kReverseFeed);
 }
 

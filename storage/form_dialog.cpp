@@ -107,7 +107,7 @@ bool editKind(ProgramState& state) {
 char askDataDrive(ProgramState& state) {
   frame::clearRows(state, 13, 25);
   selectNormal(state);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
+  frame::writeMessageRow(state, "");
   selectInverse(state);
   writeText(state, 25, 1, "ESC=Abbruch");
   writeText(state, 25, 14, "In welchem Disk-Laufwerk befinden sich die FORMULAR-Dateien (A-F) ?");

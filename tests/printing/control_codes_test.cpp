@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "printing/page_geometry.h"
+#include "frame/page_geometry.h"
 #include "printing/profile_fixture.h"
 #include "support/test_machine.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/page_geometry.h"
+#include "frame/page_geometry.h"
 #include "printing/profile_fixture.h"
 #include "support/test_machine.h"
 
@@ -77,7 +77,7 @@ TEST_P(PrinterSettingsGeometry, AsksItsQuestionsAndWorksOutThePageGrid) {
   EXPECT_EQ(machine.state->cancelFlag, ' ');
   EXPECT_EQ(header.columnsPerRow, c.columns);
   EXPECT_EQ(header.rowsPerPage, c.rows);
-  EXPECT_EQ(printing::paperHeightInches(header.paperHeightMm), c.inches);
+  EXPECT_EQ(frame::paperHeightInches(header.paperHeightMm), c.inches);
   EXPECT_EQ(header.lineSpacing72, c.spacing);
   EXPECT_EQ(header.pitch, c.pitch);
 }

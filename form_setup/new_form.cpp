@@ -1,4 +1,4 @@
-#include "storage/new_form.h"
+#include "form_setup/new_form.h"
 
 #include <string>
 
@@ -12,9 +12,10 @@
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "storage/form_management.h"
 #include "storage/records.h"
 
-namespace storage {
+namespace form_setup {
 namespace {
 
 using frame::ProgramState;
@@ -99,17 +100,13 @@ void rasterStep(ProgramState& state) {
 
 }  // namespace
 
-void showDirectoryFull(ProgramState& state) {
-  frame::warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
-}
-
 std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header) {
-  const PageGrid grid = pageGridOf(header);
-  return std::uint64_t(2 + pageCountOf(header)) * grid.pageBytes() + 1000;
+  const storage::PageGrid grid = storage::pageGridOf(header);
+  return std::uint64_t(2 + storage::pageCountOf(header)) * grid.pageBytes() + 1000;
 }
 
 bool createNewForm(ProgramState& state) {
-  formDialog(state, FormDialogMode::newForm);
+  storage::formDialog(state, storage::FormDialogMode::newForm);
   if (state.cancelled()) return false;
   printing::printerSettings(state, "entwerfen");
   if (state.cancelled()) return false;
@@ -117,20 +114,20 @@ bool createNewForm(ProgramState& state) {
   if (state.cancelled()) return false;
   frame::MacroKeysDialog(state);
   if (state.cancelled()) return false;
-  warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
+  storage::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
-  const NewForm form = addForm(state, state.header.formName);
+  const storage::NewForm form = storage::addForm(state, state.header.formName);
   if (!form.added()) {
     // The directory takes no more forms, or its entry could not be written.
-    showDirectoryFull(state);
+    storage::showDirectoryFull(state);
     return false;
   }
   state.listNumber = form.listNumber;
-  writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
-  createLayoutFile(state);
+  storage::writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
+  storage::createLayoutFile(state);
   state.currentPage = 1;
-  loadDesignPage(state);
+  storage::loadDesignPage(state);
   return true;
 }
 
-}  // namespace storage
+}  // namespace form_setup
