@@ -89,8 +89,7 @@ std::optional<int> checkStart(int argc, char** argv, const ProgramTexts& texts, 
     std::fprintf(err, "%s: %s\n", texts.name, problem.c_str());
     return 2;
   }
-  if (const std::string problem = terminalProblem(STDIN_FILENO, STDOUT_FILENO, std::getenv("TERM"));
-      !problem.empty()) {
+  if (const std::string problem = terminalProblem(STDIN_FILENO, STDOUT_FILENO, std::getenv("TERM")); !problem.empty()) {
     std::fprintf(err, "%s: %s\n", texts.name, problem.c_str());
     return 1;
   }

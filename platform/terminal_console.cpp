@@ -122,6 +122,7 @@ void TerminalConsole::checkSignal() const {
 bool TerminalConsole::largeEnough() const { return LINES >= Screen::rows && COLS >= Screen::columns; }
 
 void TerminalConsole::waitUntilLargeEnough() {
+  if (largeEnough()) return;
   while (!largeEnough()) {
     erase();
     mvaddstr(0, 0, "BELEGIX braucht ein Terminal von mindestens 80 x 25 Zeichen.");
@@ -135,6 +136,10 @@ void TerminalConsole::waitUntilLargeEnough() {
     checkSignal();
     if (inputClosed(in_)) throw InputEnded();
   }
+  // ncurses must not bring its request back when it next reads a key.
+  erase();
+  refresh();
+  painter_.forget();
 }
 
 void TerminalConsole::screenChanged() {

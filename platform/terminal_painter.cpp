@@ -7,25 +7,34 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <ncursesw/curses.h>
-#include <ncursesw/term.h>
 
 #include "platform/cp437.h"
 
 namespace platform {
 namespace {
 
+// Padding ("$<5>") asks for delays that only slow serial lines needed.
+std::string withoutPadding(const char* value) {
+  std::string text = value ? value : "";
+  for (std::size_t start; (start = text.find("$<")) != std::string::npos;) {
+    const std::size_t end = text.find('>', start);
+    if (end == std::string::npos) break;
+    text.erase(start, end - start + 1);
+  }
+  return text;
+}
+
 // A terminfo string capability, "" when the terminal has none.
 std::string capability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
-  return value;
+  return withoutPadding(value);
 }
 
 std::string withParameters(const char* name, int first, int second = 0) {
   char* format = tigetstr(name);
   if (format == nullptr || format == reinterpret_cast<char*>(-1)) return "";
-  const char* value = tiparm(format, first, second);
-  return value ? value : "";
+  return withoutPadding(tiparm(format, first, second));
 }
 
 bool flag(const char* name) { return tigetflag(name) > 0; }
@@ -96,9 +105,11 @@ TerminalPainter::Look TerminalPainter::lookOf(const Cell& cell) const {
 
 void TerminalPainter::setLook(const Look& look, std::string& out) {
   if (lookKnown_ && look == look_) return;
-  const bool attributeOff = (look_.bold && !look.bold) || (look_.blink && !look.blink) || (look_.reverse && !look.reverse);
+  const bool attributeOff =
+      (look_.bold && !look.bold) || (look_.blink && !look.blink) || (look_.reverse && !look.reverse);
   // Colours cannot go back to the terminal's default except by a reset.
-  const bool colourToDefault = (look.foreground < 0 && look_.foreground >= 0) || (look.background < 0 && look_.background >= 0);
+  const bool colourToDefault =
+      (look.foreground < 0 && look_.foreground >= 0) || (look.background < 0 && look_.background >= 0);
   if (!lookKnown_ || attributeOff || colourToDefault) {
     out += capability("sgr0");
     look_ = Look{};
@@ -205,7 +216,12 @@ std::string TerminalPainter::update(const Screen& screen) {
   shown_ = screen;
   shownValid_ = true;
   const bool visible = screen.cursorVisible();
-  if (visible) moveTo(screen.row(), screen.column(), screen, out);
+  if (visible) {
+    moveTo(screen.row(), screen.column(), screen, out);
+    // What is typed next most likely lands at the cursor: its look is set
+    // now, while the terminal is idle anyway.
+    setLook(lookOf(screen.at(screen.row(), screen.column())), out);
+  }
   if (!cursorKnown_ || visible != cursorVisible_) {
     out += capability(visible ? "cnorm" : "civis");
     cursorVisible_ = visible;

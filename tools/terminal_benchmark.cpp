@@ -4,7 +4,7 @@
 //   terminal_benchmark BELEGIX DIST_DIRECTORY [RUNS]
 // Steps: the start menu's first draw, the same menu drawn again (an unused
 // key), then in the designer of the sample invoice: one typed character, one
-// cursor step and one view page down. RUNS > 0 also times the start-up to
+// cursor step and one page down that scrolls the view. RUNS > 0 also times the start-up to
 // the first drawn menu.
 #include <poll.h>
 #include <pty.h>
@@ -113,12 +113,14 @@ void measureSteps(const char* binary, const fs::path& home) {
   type(child, "a");
   type(child, "1\r");
   const std::string designer = type(child, "2");
-  if (designer.find("Seite") == std::string::npos) std::fputs("warning: designer not reached\n", stderr);
-  const std::string typed = type(child, "X");
-  if (std::getenv("BENCH_DUMP")) std::fwrite(typed.data(), 1, typed.size(), stderr);
-  report("designer, typed character:", typed);
+  if (designer.find("F1=HILFE") == std::string::npos) std::fputs("warning: designer not reached\n", stderr);
+  const std::string first = type(child, "X");
+  report("designer, first typed character:", first);
+  const std::string typed = type(child, "Y");
+  report("designer, next typed character:", typed);
   report("designer, cursor step:", type(child, "\x1b[C"));
-  report("designer, view page down:", type(child, "\x1b[6~"));
+  type(child, "\x1b[6~");  // the cursor goes to the view's last row
+  report("designer, page down (scrolls):", type(child, "\x1b[6~"));
   stop(child);
 }
 

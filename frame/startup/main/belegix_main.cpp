@@ -16,7 +16,8 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
+  if (const auto status =
+          platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
     return *status;
   auto dos = platform::DosFiles::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
