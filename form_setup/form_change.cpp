@@ -32,12 +32,10 @@ char askChangeWay(ProgramState& state) {
 
 // The whole dialog sequence of a form once more; false on ESC in any step.
 bool changeDialogs(ProgramState& state) {
-  storage::formDialog(state, storage::FormDialogMode::change);
-  if (state.cancelled()) return false;
-  printing::printerSettings(state, "aendern");
-  if (state.cancelled()) return false;
-  frame::MacroKeysDialog(state);
-  return !state.cancelled();
+  using frame::DialogResult;
+  return storage::formDialog(state, storage::FormDialogMode::change) == DialogResult::done &&
+         printing::printerSettings(state, printing::PrinterSettingsMode::change) == DialogResult::done &&
+         frame::MacroKeysDialog(state) == DialogResult::done;
 }
 
 }  // namespace

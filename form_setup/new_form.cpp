@@ -78,8 +78,8 @@ bool rasterMenu(ProgramState& state) {
       case 'j':
       case 'J': printRaster(state); break;
       case '3':
-        printing::printerSettings(state, "entwerfen");
-        if (state.cancelled()) return false;
+        if (printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == frame::DialogResult::cancelled)
+          return false;
         printRaster(state);
         break;
       case '0': return false;
@@ -90,12 +90,22 @@ bool rasterMenu(ProgramState& state) {
   return true;
 }
 
-void rasterStep(ProgramState& state) {
-  if (!rasterWanted(state)) return;
+frame::DialogResult rasterStep(ProgramState& state) {
+  if (!rasterWanted(state)) return frame::DialogResult::done;
   frame::clearRows(state, 25, 25);
   writeText(state, 25, 34, "Bitte warten !");
   printRaster(state);
-  if (!rasterMenu(state)) state.cancelFlag = 'j';
+  return rasterMenu(state) ? frame::DialogResult::done : frame::DialogResult::cancelled;
+}
+
+// The dialogs of a new form one after the other; cancelled on ESC in any of
+// them or "0." in the raster menu.
+frame::DialogResult newFormDialogs(ProgramState& state) {
+  using frame::DialogResult;
+  const bool done = storage::formDialog(state, storage::FormDialogMode::newForm) == DialogResult::done &&
+                    printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
+                    rasterStep(state) == DialogResult::done && frame::MacroKeysDialog(state) == DialogResult::done;
+  return done ? DialogResult::done : DialogResult::cancelled;
 }
 
 }  // namespace
@@ -106,14 +116,7 @@ std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header) {
 }
 
 bool createNewForm(ProgramState& state) {
-  storage::formDialog(state, storage::FormDialogMode::newForm);
-  if (state.cancelled()) return false;
-  printing::printerSettings(state, "entwerfen");
-  if (state.cancelled()) return false;
-  rasterStep(state);
-  if (state.cancelled()) return false;
-  frame::MacroKeysDialog(state);
-  if (state.cancelled()) return false;
+  if (newFormDialogs(state) == frame::DialogResult::cancelled) return false;
   storage::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
   const storage::NewForm form = storage::addForm(state, state.header.formName);

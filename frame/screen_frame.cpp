@@ -87,7 +87,7 @@ void drawFillHeader(ProgramState& state) {
       {1, 36, cp("Dateiname:"), c.formText},
       {1, 46, state.formBaseName, c.headerText},
       {1, 71, cp("INSERT:"), c.formText},
-      {1, 78, state.editor.insertMode, c.headerText},
+      {1, 78, insertModeText(state.editor.insertMode), c.headerText},
       {2, 1, cp("Seite:    von insgesamt     Seite(n)"), c.formText},
       {2, 8, formatNumber(state.currentPage), c.headerText},
       {2, 25, formatNumber(state.header.pageCount), c.headerText},

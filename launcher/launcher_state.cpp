@@ -7,7 +7,7 @@
 
 namespace launcher {
 
-LauncherState::LauncherState(platform::Console& consoleIn, platform::DosFiles& dosIn, platform::PrinterPort& port,
+LauncherState::LauncherState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
                              std::filesystem::path programDirectoryIn)
     : console(consoleIn),
       screen(consoleIn.screen()),

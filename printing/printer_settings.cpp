@@ -79,7 +79,7 @@ constexpr int kRemarkWidth = 35;
 void drawFrame(ProgramState& state) {
   frame::selectNormal(state);
   state.screen.clear();
-  frame::writeText(state, 1, 71, "INSERT:" + state.editor.insertMode);
+  frame::writeText(state, 1, 71, std::string("INSERT:") + frame::insertModeText(state.editor.insertMode));
   frame::selectInverse(state);
   frame::writeText(state, 1, 21, "D R U C K E R E I N S T E L L U N G E N");
   frame::writeText(state, 3, 21, "Bitte  gewünschte  Werte  eingeben oder");
@@ -191,15 +191,15 @@ bool askAll(ProgramState& state, bool designing) {
 
 }  // namespace
 
-void printerSettings(ProgramState& state, std::string_view mode) {
-  const bool designing = mode == "entwerfen";
+frame::DialogResult printerSettings(ProgramState& state, PrinterSettingsMode mode) {
+  const bool designing = mode == PrinterSettingsMode::newForm;
   for (;;) {
-    if (!askAll(state, designing)) return;
+    if (!askAll(state, designing)) return frame::DialogResult::cancelled;
     frame::clearRows(state, 25, 25);
     frame::selectInverse(state);
     frame::writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
     const auto key = state.console.waitKey();
-    if (!key.isCharacter('n') && !key.isCharacter('N')) return;
+    if (!key.isCharacter('n') && !key.isCharacter('N')) return frame::DialogResult::done;
   }
 }
 

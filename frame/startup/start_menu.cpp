@@ -64,7 +64,7 @@ void resetFormState(ProgramState& state) {
   state.pageView = PageView{};
   state.designer = DesignerState{};
   state.editor.editEndKey = ' ';
-  state.editor.insertMode = "AUS";
+  state.editor.insertMode = InsertMode::off;
   state.dataDrive = ' ';
   const long recordLength = state.header.recordLength;  // not a default of a new form
   state.header = FormHeader{};

@@ -164,7 +164,6 @@ TEST_F(NewFormTest, LeavingAnyStepReturnsWithNothingWritten) {
     EXPECT_TRUE(frame::StartMenu(*fresh.state)) << c.step;
     EXPECT_EQ(fresh.console.keysLeft(), 0u) << c.step;
     EXPECT_TRUE(testing_support::fs::is_empty(fresh.dir('A'))) << c.step;
-    EXPECT_EQ(fresh.state->cancelFlag, 'j') << c.step;
   }
 }
 

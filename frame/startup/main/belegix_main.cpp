@@ -3,7 +3,12 @@
 
 #include "frame/startup/startup.h"
 #include "platform/installation.h"
+<<<<<<< HEAD
 #include "platform/start_checks.h"
+=======
+#include "platform/posix_file_system.h"
+#include "platform/printer_sink.h"
+>>>>>>> main
 #include "platform/terminal_console.h"
 
 namespace {
@@ -16,16 +21,28 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+<<<<<<< HEAD
   if (const auto status =
           platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
     return *status;
   auto dos = platform::DosFiles::fromEnvironment();
+=======
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("belegix " BELEGIX_VERSION);
+    return 0;
+  }
+  auto dos = platform::PosixFileSystem::fromEnvironment();
+>>>>>>> main
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-  auto printer = platform::PrinterPort::fromEnvironment();
+  const auto printer = platform::printerFromEnvironment();
   try {
     platform::TerminalConsole console;
     try {
-      frame::ProgramState state(console, dos, printer);
+      frame::ProgramState state(console, dos, *printer);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
