@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "new_form_steps.h"
 #include "support/temp_directory.h"
 #include "tmux_session.h"
 
@@ -19,6 +20,11 @@ namespace {
 
 using e2e::TmuxSession;
 using testing_support::TempDirectory;
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct Outcome {
   bool ended = false;  // false: still running after 2 s, then killed
@@ -61,7 +67,7 @@ Outcome runBriefly(const std::vector<std::string>& arguments, const std::vector<
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
   }
-  outcome.errors = e2e::readFile(errors);
+  outcome.errors = readText(errors);
   return outcome;
 }
 
@@ -148,29 +154,39 @@ TEST(StartChecks, NoColourDrawsWithAttributesOnly) {
 
 namespace {
 
-// While a file operation waits (here: a form's header file that is a named
-// pipe nobody writes to yet), the message written before it is on the
-// terminal already.
+// While a file operation waits (here: the layout file, replaced by a named
+// pipe that nobody reads, is opened to save the design), the message written
+// before it is on the terminal already.
 TEST(TerminalUpdates, AMessageBeforeAFileOperationIsShownWhileItRuns) {
   TempDirectory home;
   TempDirectory driveA;
   const std::filesystem::path dist(DIST_DIRECTORY);
   std::filesystem::copy_file(dist / "FORM.CON", home.path() / "FORM.CON");
-  for (const char* name : {"FORMNAM.DAT", "RECHN1.TXT"}) std::filesystem::copy_file(dist / name, driveA.path() / name);
-  const auto header = driveA.path() / "RECHN1.DAT";
-  ASSERT_EQ(::mkfifo(header.c_str(), 0644), 0);
+  for (const char* name : {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT"})
+    std::filesystem::copy_file(dist / name, driveA.path() / name);
   TmuxSession session(BELEGIX_BINARY, home.path(), "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()));
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
-  ASSERT_TRUE(e2e::chooseFormToFill(session, "1"));
-  const bool shown = session.waitFor([&] {
-    for (const auto& row : session.rows())
-      if (row.find("wird geladen !") != std::string::npos) return true;
-    return false;
-  });
-  // Let the program go on: open the pipe for writing and close it.
-  const int writer = ::open(header.c_str(), O_WRONLY);
-  if (writer >= 0) ::close(writer);
-  EXPECT_TRUE(shown) << "the message did not reach the terminal while the file was opened";
+  session.keys("3");
+  ASSERT_TRUE(session.waitForText(25, "In welchem Disk-Laufwerk")) << session.row(25);
+  session.literal("a");
+  ASSERT_TRUE(session.waitForText(25, "Nr. des zu ladenden Formulares eingeben")) << session.row(25);
+  session.literal("1");
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText(25, "2. direkt zum Formular")) << session.row(25);
+  session.literal("2");
+  ASSERT_TRUE(session.waitForText(23, "F1=HILFE")) << session.row(23);
+  const auto layout = driveA.path() / "RECHN1.TXT";
+  std::filesystem::remove(layout);
+  ASSERT_EQ(::mkfifo(layout.c_str(), 0644), 0);
+  session.keys("Escape");
+  ASSERT_TRUE(session.waitForText(25, "wirklich abbrechen ?")) << session.row(25);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a key right after ESC would be Alt+key
+  session.literal("j");
+  EXPECT_TRUE(session.waitForText(25, "Formular wird gesichert, anschließend zum Startmenü !", 2000))
+      << "not on the terminal while the layout file is opened: " << session.row(25);
+  // Let the program go on: a reader opens the pipe and leaves.
+  const int reader = ::open(layout.c_str(), O_RDONLY | O_NONBLOCK);
+  if (reader >= 0) ::close(reader);
 }
 
 }  // namespace

@@ -3,12 +3,9 @@
 
 #include "frame/startup/startup.h"
 #include "platform/installation.h"
-<<<<<<< HEAD
-#include "platform/start_checks.h"
-=======
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
->>>>>>> main
+#include "platform/start_checks.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -21,22 +18,10 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-<<<<<<< HEAD
   if (const auto status =
           platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
     return *status;
-  auto dos = platform::DosFiles::fromEnvironment();
-=======
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("belegix " BELEGIX_VERSION);
-    return 0;
-  }
   auto dos = platform::PosixFileSystem::fromEnvironment();
->>>>>>> main
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
   const auto printer = platform::printerFromEnvironment();
   try {
