@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "launcher/launcher.h"
 #include "platform/installation.h"
@@ -20,7 +21,8 @@ constexpr const char* kHelp =
 int main(int argc, char** argv) {
   if (const auto status = platform::checkStart(argc, argv, {"start", kHelp, "start " BELEGIX_VERSION}, stdout, stderr))
     return *status;
-  auto dos = platform::PosixFileSystem::fromEnvironment();
+  auto dos = platform::launcherFiles(
+      platform::distributionDirectory(std::filesystem::current_path(), platform::programDirectory()));
   const auto printer = platform::printerFromEnvironment();
   try {
     platform::TerminalConsole console;
