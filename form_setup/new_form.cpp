@@ -102,8 +102,15 @@ frame::DialogResult rasterStep(ProgramState& state) {
 // them or "0." in the raster menu.
 frame::DialogResult newFormDialogs(ProgramState& state) {
   using frame::DialogResult;
-  const bool done = storage::formDialog(state, storage::FormDialogMode::newForm) == DialogResult::done &&
-                    printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
+  if (storage::formDialog(state, storage::FormDialogMode::newForm) != DialogResult::done)
+    return DialogResult::cancelled;
+  // Told as soon as the drive is known, before settings are asked and a raster is printed for nothing.
+  if (storage::directoryFull(state)) {
+    storage::showDirectoryFull(state);
+    state.cancelFlag = 'j';
+    return DialogResult::cancelled;
+  }
+  const bool done = printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
                     rasterStep(state) == DialogResult::done && frame::MacroKeysDialog(state) == DialogResult::done;
   return done ? DialogResult::done : DialogResult::cancelled;
 }
@@ -119,15 +126,16 @@ bool createNewForm(ProgramState& state) {
   if (newFormDialogs(state) == frame::DialogResult::cancelled) return false;
   storage::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
-  const storage::NewForm form = storage::addForm(state, state.header.formName);
+  const storage::NewForm form = storage::planForm(state, state.header.formName);
   if (!form.added()) {
-    // The directory takes no more forms, or its entry could not be written.
+    // The directory takes no more forms, or could not be read.
     storage::showDirectoryFull(state);
     return false;
   }
-  state.listNumber = form.listNumber;
-  storage::writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
-  storage::createLayoutFile(state);
+  if (!storage::storeNewForm(state, form, [&] { return storage::createLayoutFile(state); })) {
+    frame::warnDataNotSaved(state);
+    return false;
+  }
   state.currentPage = 1;
   storage::loadDesignPage(state);
   return true;

@@ -1,7 +1,9 @@
 #include "storage/form_directory.h"
 
 #include <algorithm>
+#include <set>
 #include <span>
+#include <vector>
 
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
@@ -90,9 +92,43 @@ std::string entryUnit(std::string_view name, int formNumber) {
   return frame::padded(name, kFormNameWidth) + fileCodeFromName(name) + numberText(formNumber) + " ";
 }
 
+// The head and the entries the directory holds, each unit complete (a
+// missing trailing blank is restored); bytes behind the last entry go.
+std::string heldUnits(const DirectoryFile& directory) {
+  const auto size = static_cast<std::size_t>(unitOffset(entriesHeld(directory) + 1));
+  return frame::padded(std::string_view(directory.bytes).substr(0, size), size);
+}
+
+bool replaceDirectory(frame::ProgramState& state, const std::string& content) {
+  return state.files.replaceFile(directoryFileName(state.dataDrive), content);
+}
+
 std::string listLabel(int listNumber) {
   const std::string digits = std::to_string(listNumber);
   return std::string(3 - std::min<std::size_t>(digits.size(), 3), ' ') + digits + ":";
+}
+
+// The form number a file name bears: five characters of a file code, then
+// the number's digits, then any extension; 0 for any other name.
+int numberBorneBy(std::string_view fileName) {
+  const std::string_view stem = fileName.substr(0, fileName.find('.'));
+  if (stem.size() <= static_cast<std::size_t>(kFileCodeWidth)) return 0;
+  const std::string_view digits = stem.substr(kFileCodeWidth);
+  if (digits.size() > static_cast<std::size_t>(kNumberFieldWidth) || digits.front() == '0' ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
+  return std::stoi(std::string(digits));
+}
+
+// The lowest form number that neither a listed form nor a file on the data
+// drive bears; 0 when there is none, or the drive could not be listed.
+int lowestFreeNumber(frame::ProgramState& state, std::set<int> taken) {
+  std::vector<std::string> names;
+  if (!state.files.list(state.dataDrive, "*", names).ok()) return 0;
+  for (const auto& fileName : names) taken.insert(numberBorneBy(fileName));
+  for (int number = 1; number <= kMaxFormNumber; ++number)
+    if (!taken.contains(number)) return number;
+  return 0;
 }
 
 }  // namespace
@@ -163,43 +199,70 @@ DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   return entryOf(unit);
 }
 
-NewForm addForm(frame::ProgramState& state, std::string_view name) {
-  const std::string fileName = directoryFileName(state.dataDrive);
+bool directoryFull(frame::ProgramState& state) {
+  // Asking creates no directory: a new form may still be cancelled.
+  if (!state.files.exists(directoryFileName(state.dataDrive))) return false;
+  return entriesHeld(readDirectory(state)) >= kMaxListedForms;
+}
+
+NewForm planForm(frame::ProgramState& state, std::string_view name) {
   const DirectoryFile directory = readDirectory(state);
   const int count = entriesHeld(directory);
   // A damaged counter must not hand out the number, and so the file names,
   // of a form that is still listed.
   int counter = headOf(directory.bytes).counter;
-  for (int listNumber = 1; listNumber <= count; ++listNumber)
-    counter = std::max(counter, entryOf(unitOf(directory, listNumber)).formNumber);
-  if (!directory.complete() || count >= kMaxListedForms || counter >= kMaxFormNumber) return {};
-
-  NewForm form{counter + 1, count + 1, fileCodeFromName(name) + std::to_string(counter + 1)};
-  std::string head = frame::padded(directory.bytes, kUnitBytes);  // a new file gets blanks around the fields
-  head.replace(kCounterOffset, kNumberFieldWidth, numberText(form.formNumber));
-  head.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
-  // The entry goes first: until the head counts it, it lies unseen behind
-  // the last entry, so a stop in between leaves the old directory.
-  if (!state.files.writeAt(fileName, unitOffset(form.listNumber), entryUnit(name, form.formNumber)).ok()) return {};
-  if (!state.files.writeAt(fileName, 0, head).ok()) return {};
-  return form;
+  std::set<int> taken;
+  for (int listNumber = 1; listNumber <= count; ++listNumber) {
+    const int number = entryOf(unitOf(directory, listNumber)).formNumber;
+    taken.insert(number);
+    counter = std::max(counter, number);
+  }
+  if (!directory.complete() || count >= kMaxListedForms) return {};
+  int number = counter + 1;
+  if (counter >= kMaxFormNumber) {
+    // Numbers have three digits: the counter stays, and a number comes back
+    // that no listed form and no file on the drive bears.
+    counter = kMaxFormNumber;
+    number = lowestFreeNumber(state, taken);
+    if (number == 0) return {};
+  } else {
+    counter = number;
+  }
+  return NewForm{number, count + 1, fileCodeFromName(name) + std::to_string(number), counter};
 }
 
-void rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
-  if (listNumber < 1) return;
-  state.files.writeAt(directoryFileName(state.dataDrive), unitOffset(listNumber), entryUnit(name, formNumber));
+bool listForm(frame::ProgramState& state, const NewForm& form, std::string_view name) {
+  const DirectoryFile directory = readDirectory(state);
+  if (!form.added() || !directory.complete() || entriesHeld(directory) + 1 != form.listNumber) return false;
+  std::string content = heldUnits(directory);  // a new file gets blanks around the head's fields
+  content.replace(kCounterOffset, kNumberFieldWidth, numberText(form.counter));
+  content.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
+  content += entryUnit(name, form.formNumber);
+  return replaceDirectory(state, content);
 }
 
-void removeEntry(frame::ProgramState& state, int listNumber) {
+NewForm addForm(frame::ProgramState& state, std::string_view name) {
+  const NewForm form = planForm(state, name);
+  return listForm(state, form, name) ? form : NewForm{};
+}
+
+bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
+  const DirectoryFile directory = readDirectory(state);
+  if (!directory.complete() || listNumber < 1 || listNumber > entriesHeld(directory)) return false;
+  std::string content = heldUnits(directory);
+  content.replace(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes, entryUnit(name, formNumber));
+  return replaceDirectory(state, content);
+}
+
+bool removeEntry(frame::ProgramState& state, int listNumber) {
   const DirectoryFile directory = readDirectory(state);
   const int count = entriesHeld(directory);
   // A read that was skipped must not shorten the directory.
-  if (!directory.complete() || listNumber < 1 || listNumber > count) return;
-  const auto unitStart = static_cast<std::size_t>(unitOffset(listNumber));
-  std::string content = directory.bytes.substr(0, unitStart);
-  content += std::string_view(directory.bytes).substr(std::min(directory.bytes.size(), unitStart + kUnitBytes));
+  if (!directory.complete() || listNumber < 1 || listNumber > count) return false;
+  std::string content = heldUnits(directory);
+  content.erase(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes);
   content.replace(kCountOffset, kNumberFieldWidth, numberText(count - 1));
-  state.files.replaceFile(directoryFileName(state.dataDrive), content);
+  return replaceDirectory(state, content);
 }
 
 }  // namespace storage
