@@ -317,7 +317,7 @@ bool leaveConfirmed(ProgramState& state) {
   }
   frame::clearRows(state, 25, 25);
   frame::writeText(state, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
-  storage::saveDesignPage(state);
+  if (!savePageOrWarn(state)) return false;
   if (state.designer.macroKeysEdited) storage::writeMacroKeys(state);
   return true;
 }
