@@ -84,8 +84,9 @@ void overwriteCurrentRecord(frame::ProgramState& state) {
     return;
   }
   frame::clearRows(state, 25, 25);
-  writePieces(state, 25, 1,
-              {{Colour::header, save.complete ? "Datensatz überschrieben !" : "Datensatz unvollständig gespeichert !"}});
+  writePieces(
+      state, 25, 1,
+      {{Colour::header, save.complete ? "Datensatz überschrieben !" : "Datensatz unvollständig gespeichert !"}});
   state.console.pauseSeconds(1);
 }
 

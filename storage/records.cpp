@@ -228,10 +228,9 @@ RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name)
   // says what it said before (nothing, deleted, or this very name), so an
   // interruption never leaves a name over values that are not its own.
   if (!writeRecordPlace(state, entry->index, entry->name, result.complete)) return result;
-  result.saved = state.files
-                     .writeAt(headerFileName(state), indexEntryOffset(entry->index),
-                              entry->name + std::string(kLineEnd))
-                     .ok();
+  result.saved =
+      state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
+          .ok();
   return result;
 }
 

@@ -58,8 +58,8 @@ enum class SaveMode {
   overwrite,  // over the current record, under its name
 };
 struct RecordSave {
-  bool saved = false;     // values and index entry are written
-  bool complete = true;   // every value fitted into the record's place
+  bool saved = false;    // values and index entry are written
+  bool complete = true;  // every value fitted into the record's place
   explicit operator bool() const { return saved; }
 };
 // Stores the entries of Feld.tmp as a record. The values go to the record
