@@ -39,10 +39,12 @@ bool ErrorPolicy::shouldRetry(DosError error) {
     console_.pauseTicks(8);
   }
   screen.write(cp(" Bitte Fehler beseitigen und Taste drücken !"));
-  console_.waitKey();
+  ++messagesShown_;
+  const auto key = console_.waitKey();
   clearRows(screen, colours_, 25, 25);
   screen.setColours(colours_.formText, colours_.background);
-  return true;
+  // ESC gives the operation up; it then counts as failed.
+  return !key.isCharacter(platform::keycode::escape);
 }
 
 }  // namespace frame

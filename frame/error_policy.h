@@ -15,16 +15,20 @@ class ErrorPolicy {
   ErrorPolicy(platform::Console& console, const ColourScheme& colours) : console_(console), colours_(colours) {}
 
   // Called with the code of a failed operation. True: the caller retries it
-  // (the user has seen the message and pressed a key); false: it skips it.
+  // (the user has seen the message and pressed a key other than ESC);
+  // false: it skips it.
   bool shouldRetry(platform::DosError error);
   // The row-25 message of a device condition (UTF-8), or "".
   static std::string message(platform::DosError error);
   platform::DosError lastError() const { return lastError_; }
+  // How many device-condition messages were shown so far.
+  int messagesShown() const { return messagesShown_; }
 
  private:
   platform::Console& console_;
   const ColourScheme& colours_;
   platform::DosError lastError_ = platform::DosError::none;
+  int messagesShown_ = 0;
 };
 
 }  // namespace frame

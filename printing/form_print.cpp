@@ -53,8 +53,7 @@ int sendField(ProgramState& state, const frame::Page& entries, int row, int star
   return columns;
 }
 
-void sendRow(ProgramState& state, int row, int columns) {
-  const auto& entries = state.entryPage;
+void sendRow(ProgramState& state, const frame::Page& entries, int row, int columns) {
   const bool prePrinted = state.header.formKind == kPrePrintedForm;
   for (int column = 1; column <= columns; ++column) {
     const auto c = static_cast<std::uint8_t>(entries.at(row, column));
@@ -69,11 +68,11 @@ void sendRow(ProgramState& state, int row, int columns) {
 
 // Printing stops after the row of the last field end mark; a page without
 // fields goes out whole.
-void sendPage(ProgramState& state) {
+void sendPage(ProgramState& state, const frame::Page& entries, int lastFieldRow) {
   const auto grid = storage::pageGridOf(state.header);
   for (int row = 1; row <= grid.rows; ++row) {
-    sendRow(state, row, grid.columns);
-    if (row == state.lastFieldRow) break;
+    sendRow(state, entries, row, grid.columns);
+    if (row == lastFieldRow) break;
     state.printer.send("\r\n");
   }
   sendSequence(state, &PrinterProfile::formFeed);
@@ -102,11 +101,20 @@ void printForm(ProgramState& state) {
     storage::loadTemplatePage(state);
     if (singleSheets) askForSheet(state);
     printerSetUp(state);
-    sendPage(state);
+    sendPage(state, state.entryPage, state.lastFieldRow);
     // Each sheet goes out before the next one is asked for.
     if (singleSheets) state.printer.endJob();
   }
   if (!singleSheets) state.printer.endJob();
+}
+
+void printFilledPages(ProgramState& state, std::span<const frame::Page> templatePages,
+                      std::span<const frame::Page> entryPages) {
+  const auto grid = storage::pageGridOf(state.header);
+  for (std::size_t page = 0; page < entryPages.size() && page < templatePages.size(); ++page) {
+    printerSetUp(state);
+    sendPage(state, entryPages[page], storage::lastFieldRowOf(templatePages[page], grid));
+  }
 }
 
 }  // namespace printing
