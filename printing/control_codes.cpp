@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/configuration.h"
-#include "printing/page_geometry.h"
+#include "frame/page_geometry.h"
 
 namespace printing {
 namespace {
@@ -77,7 +77,7 @@ void printerSetUp(ProgramState& state) {
 
   // The stored inches field stands for the form's own paper height.
   auto pageLength = sequenceBytes(state, &PrinterProfile::pageLength, 3);
-  pageLength.push_back(static_cast<std::uint8_t>(paperHeightInches(header.paperHeightMm)));
+  pageLength.push_back(static_cast<std::uint8_t>(frame::paperHeightInches(header.paperHeightMm)));
   sendBytes(state, pageLength);
 
   for (int line = 0; line < header.reverseFeedLines; ++line) sendSequence(state, &PrinterProfile::reverseLineFeed);

@@ -56,6 +56,9 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
                          const std::function<void(long, long)>& progress) {
   PrintResult result;
   const long total = static_cast<long>(records.size());
+  if (records.empty()) return result;
+  state.printer.beginJob({state.header.formName, state.header.paperWidthMm, state.header.paperHeightMm,
+                          state.formBaseName, state.dataDrive});
   for (const auto& record : records) {
     const auto values = storage::readRecordValues(state, record.index);
     if (!values) {
@@ -73,7 +76,7 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
     ++result.printed;
     if (progress) progress(result.printed, total);
   }
-  if (result.printed > 0 && !state.printer.endJob())
+  if (!state.printer.endJob())
     result.problems.push_back(frame::ErrorPolicy::message(platform::DosError::printerNotReady) + " Druck abgebrochen");
   return result;
 }

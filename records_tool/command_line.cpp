@@ -171,7 +171,7 @@ std::vector<std::string> splitNames(const std::string& list) {
 
 class Tool {
  public:
-  Tool(const Arguments& args, ToolMachine& machine, platform::PrinterPort& port)
+  Tool(const Arguments& args, ToolMachine& machine, platform::PrinterSink& port)
       : args_(args), machine_(machine), state_(machine.console, machine.dos, port) {
     state_.dataDrive = args.has("--drive")
                            ? static_cast<char>(std::toupper(static_cast<unsigned char>(args.options.at("--drive")[0])))
@@ -274,11 +274,11 @@ class Tool {
 
 }  // namespace
 
-int runTool(const std::vector<std::string>& argv, ToolMachine& machine) {
+int runTool(const std::vector<std::string>& argv, ToolMachine& machine, std::string_view version) {
   try {
     const Arguments args = parse(argv);
     if (args.version) {
-      machine.out << "belegix-daten 0.1.0\n";
+      machine.out << "belegix-daten " << version << "\n";
       return kExitOk;
     }
     if (args.help) {
@@ -289,8 +289,9 @@ int runTool(const std::vector<std::string>& argv, ToolMachine& machine) {
     if (args.command.empty()) throw UsageError{"kein Befehl angegeben"};
     check(args);
     const auto target = args.has("--target") ? std::optional(args.options.at("--target")) : std::nullopt;
-    platform::PrinterPort port = args.command == "print" ? machine.printer(target) : platform::PrinterPort::capturing();
-    return Tool(args, machine, port).run();
+    const std::unique_ptr<platform::PrinterSink> port =
+        args.command == "print" ? machine.printer(target) : std::make_unique<platform::CapturingPrinter>();
+    return Tool(args, machine, *port).run();
   } catch (const UsageError& error) {
     machine.err << "belegix-daten: " << error.message << "\n" << kUsage;
     return kExitUsage;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "printing/page_geometry.h"
+#include "frame/page_geometry.h"
 #include "printing/profile_fixture.h"
 #include "support/test_machine.h"
 
@@ -127,7 +127,7 @@ TEST(ControlCodes, SwitchesSendTheirBlankOutsideTheUnderline) {
       {[&] { printing::backspaces(state, 0); }, ""},
   };
   for (const auto& [step, expected] : steps) {
-    machine.printer.clearCaptured();
+    machine.paper.clear();
     step();
     EXPECT_EQ(machine.printed(), expected);
   }
@@ -140,7 +140,7 @@ TEST(ControlCodes, BoldLeftOnRunsIntoTheNextPrintJob) {
   printing::printerSetUp(state);
   printing::toggleBold(state);
   state.printer.endJob();
-  machine.printer.clearCaptured();
+  machine.paper.clear();
 
   printing::printerSetUp(state);
   printing::toggleBold(state);

@@ -339,7 +339,7 @@ TEST(PrinterAdaptation, EscInAFieldBlanksItAndOnlyNumbersAreTaken) {
   EXPECT_EQ(profile.boldOn.fields, (std::vector<std::string>{"  ", "69"}));
   EXPECT_EQ(profile.boldOff.fields, (std::vector<std::string>{"97", "70"}));
   EXPECT_EQ(m.readFile(m.conPath()).substr(47, 8), "  699770");
-  m.printer.clearCaptured();
+  m.paper.clear();
   printing::sendSequence(*m.state, &PrinterProfile::boldOn);
   EXPECT_EQ(m.printed(), bytes({0, 69}));
 }

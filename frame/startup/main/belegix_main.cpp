@@ -4,6 +4,8 @@
 
 #include "frame/startup/startup.h"
 #include "platform/installation.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_sink.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -21,16 +23,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("belegix 0.1.0");
+    std::puts("belegix " BELEGIX_VERSION);
     return 0;
   }
-  auto dos = platform::DosFiles::fromEnvironment();
+  auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-  auto printer = platform::PrinterPort::fromEnvironment();
+  const auto printer = platform::printerFromEnvironment();
   try {
     platform::TerminalConsole console;
     try {
-      frame::ProgramState state(console, dos, printer);
+      frame::ProgramState state(console, dos, *printer);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
