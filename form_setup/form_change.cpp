@@ -2,6 +2,7 @@
 
 #include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
+#include "platform/keys.h"
 #include "printing/printer_settings.h"
 #include "storage/form_dialog.h"
 #include "storage/form_files.h"
@@ -19,7 +20,7 @@ void openFirstDesignPage(ProgramState& state) {
   storage::loadDesignPage(state);
 }
 
-// "1" or "2" on row 25; other keys are ignored.
+// "1" or "2" on row 25, or ESC (the cancel result); other keys are ignored.
 char askChangeWay(ProgramState& state) {
   frame::clearRows(state, 11, 24);
   frame::inverseBar(state, "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
@@ -27,6 +28,10 @@ char askChangeWay(ProgramState& state) {
     const auto key = state.console.waitKey();
     if (key.isCharacter('1')) return '1';
     if (key.isCharacter('2')) return '2';
+    if (key.isCharacter(platform::keycode::escape)) {
+      state.cancelFlag = 'j';
+      return '\x1b';
+    }
   }
 }
 
@@ -46,7 +51,9 @@ bool changeForm(ProgramState& state) {
   if (!form.loaded) return false;
   if (form.hasRecords) storage::showRecordsWarning(state);
 
-  if (askChangeWay(state) == '2') {
+  const char way = askChangeWay(state);
+  if (state.cancelled()) return false;
+  if (way == '2') {
     frame::selectNormal(state);
     state.screen.clear();
     openFirstDesignPage(state);

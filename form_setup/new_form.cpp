@@ -102,8 +102,15 @@ frame::DialogResult rasterStep(ProgramState& state) {
 // them or "0." in the raster menu.
 frame::DialogResult newFormDialogs(ProgramState& state) {
   using frame::DialogResult;
-  const bool done = storage::formDialog(state, storage::FormDialogMode::newForm) == DialogResult::done &&
-                    printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
+  if (storage::formDialog(state, storage::FormDialogMode::newForm) != DialogResult::done)
+    return DialogResult::cancelled;
+  // Told as soon as the drive is known, before settings are asked and a raster is printed for nothing.
+  if (storage::directoryFull(state)) {
+    storage::showDirectoryFull(state);
+    state.cancelFlag = 'j';
+    return DialogResult::cancelled;
+  }
+  const bool done = printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
                     rasterStep(state) == DialogResult::done && frame::MacroKeysDialog(state) == DialogResult::done;
   return done ? DialogResult::done : DialogResult::cancelled;
 }

@@ -117,6 +117,7 @@ struct PrinterSwitches {
   bool bold = false;
   bool underline = false;
   bool italic = false;
+  friend bool operator==(const PrinterSwitches&, const PrinterSwitches&) = default;
 };
 
 constexpr int kRepeatNumbers = 100;   // repeat numbers 0 .. 99

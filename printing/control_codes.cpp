@@ -71,9 +71,24 @@ void sendLineSpacing(ProgramState& state) {
   }
 }
 
+void resetPrinter(ProgramState& state) {
+  sendSequence(state, &PrinterProfile::printerReset);
+  state.printerSwitches = {};
+}
+
+void beginPrintRun(ProgramState& state) { state.printerSwitches = {}; }
+
+void endPrintRun(ProgramState& state) {
+  auto& switches = state.printerSwitches;
+  if (switches.bold) sendSequence(state, &PrinterProfile::boldOff);
+  if (switches.underline) sendSequence(state, &PrinterProfile::underlineOff);
+  if (switches.italic) sendSequence(state, &PrinterProfile::italicOff);
+  switches = {};
+}
+
 void printerSetUp(ProgramState& state) {
   const auto& header = state.header;
-  if (header.initPrinter == "J") sendSequence(state, &PrinterProfile::printerReset);
+  if (header.initPrinter == "J") resetPrinter(state);
 
   // The stored inches field stands for the form's own paper height.
   auto pageLength = sequenceBytes(state, &PrinterProfile::pageLength, 3);

@@ -1,5 +1,6 @@
 #include "printing/form_print.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "frame/screen_frame.h"
@@ -66,19 +67,31 @@ void sendRow(ProgramState& state, const frame::Page& entries, int row, int colum
   }
 }
 
-// Printing stops after the row of the last field end mark; a page without
-// fields goes out whole.
+// The row after which the page ends without a line end: the row of the
+// last field end mark, on an own design the last row with anything on it
+// if that lies lower. 0 for a page without fields, which goes out whole.
+int lastRowToSend(const ProgramState& state, const frame::Page& entries, int lastFieldRow, storage::PageGrid grid) {
+  if (lastFieldRow == 0) return 0;
+  if (state.header.formKind == kPrePrintedForm) return lastFieldRow;
+  int lastWritten = 0;
+  for (int row = 1; row <= grid.rows; ++row)
+    if (entries.row(row, grid.columns).find_first_not_of(' ') != std::string_view::npos) lastWritten = row;
+  return std::max(lastFieldRow, lastWritten);
+}
+
 void sendPage(ProgramState& state, const frame::Page& entries, int lastFieldRow) {
   const auto grid = storage::pageGridOf(state.header);
+  const int lastRow = lastRowToSend(state, entries, lastFieldRow, grid);
   for (int row = 1; row <= grid.rows; ++row) {
     sendRow(state, entries, row, grid.columns);
-    if (row == lastFieldRow) break;
+    if (row == lastRow) break;
     state.printer.send("\r\n");
   }
   sendSequence(state, &PrinterProfile::formFeed);
 }
 
-void askForSheet(ProgramState& state) {
+// False when the user stops the print with ESC.
+bool askForSheet(ProgramState& state) {
   const auto& colours = state.colours;
   frame::clearRows(state, 23, 24);
   frame::clearRows(state, 25, 25);
@@ -86,35 +99,62 @@ void askForSheet(ProgramState& state) {
   state.screen.writeAt(25, 1, frame::formatNumber(state.currentPage));
   state.screen.setColours(colours.headerText, colours.background);
   state.screen.write(frame::cp(". Formularseite einlegen, Druckerbereitschaft prüfen und eine Taste drücken"));
-  state.console.waitKey();
+  const auto key = state.console.waitKey();
   frame::clearRows(state, 25, 25);
+  return !key.isCharacter(platform::keycode::escape);
 }
 
 }  // namespace
 
-void printForm(ProgramState& state) {
+void announceForm(ProgramState& state) {
+  state.printer.beginJob(platform::PrintJobInfo{state.header.formName, state.header.paperWidthMm,
+                                                state.header.paperHeightMm, state.formBaseName, state.dataDrive});
+}
+
+bool printForm(ProgramState& state) {
   storage::saveEntryPage(state);
   const bool singleSheets = state.header.feedMode == "E";
   const int pages = storage::pageCountOf(state.header);
+  beginPrintRun(state);
   for (state.currentPage = 1; state.currentPage <= pages; ++state.currentPage) {
     storage::loadEntryPage(state);
     storage::loadTemplatePage(state);
-    if (singleSheets) askForSheet(state);
+    if (singleSheets && !askForSheet(state)) {
+      // The sheets already printed began with a reset: it ends this print too.
+      if (state.currentPage > 1) {
+        if (state.header.initPrinter == "J") resetPrinter(state);
+        endPrintRun(state);
+        state.printer.endJob();
+      }
+      state.currentPage = pages + 1;
+      return false;
+    }
+    if (singleSheets || state.currentPage == 1) announceForm(state);
     printerSetUp(state);
     sendPage(state, state.entryPage, state.lastFieldRow);
-    // Each sheet goes out before the next one is asked for.
-    if (singleSheets) state.printer.endJob();
+    if (state.currentPage == pages) endPrintRun(state);
+    // Each sheet goes out before the next one is asked for; a run the user
+    // gave up ends the whole print.
+    if ((singleSheets || state.printer.runGivenUp()) && !state.printer.endJob()) {
+      state.currentPage = pages + 1;
+      return false;
+    }
   }
-  if (!singleSheets) state.printer.endJob();
+  return singleSheets || state.printer.endJob();
 }
 
-void printFilledPages(ProgramState& state, std::span<const frame::Page> templatePages,
+bool printFilledPages(ProgramState& state, std::span<const frame::Page> templatePages,
                       std::span<const frame::Page> entryPages) {
   const auto grid = storage::pageGridOf(state.header);
-  for (std::size_t page = 0; page < entryPages.size() && page < templatePages.size(); ++page) {
+  const std::size_t pages = std::min(templatePages.size(), entryPages.size());
+  beginPrintRun(state);
+  for (std::size_t page = 0; page < pages; ++page) {
     printerSetUp(state);
     sendPage(state, entryPages[page], storage::lastFieldRowOf(templatePages[page], grid));
+    if (page + 1 == pages) endPrintRun(state);
+    if (state.printer.runGivenUp()) return false;
   }
+  return true;
 }
 
 }  // namespace printing

@@ -12,13 +12,19 @@ namespace printing {
 // Every page from the work files, each after the printer set-up and ended
 // by a form feed; with single sheets the user puts each sheet in first.
 // Leaves currentPage past the last page; the caller loads page 1 again.
-void printForm(frame::ProgramState& state);
+// False when the user stopped the print (ESC at the sheet prompt, or at
+// "not ready", which drops the rest of the run): later pages are not printed.
+bool printForm(frame::ProgramState& state);
+
+// Tells the printer which form the coming run prints.
+void announceForm(frame::ProgramState& state);
 
 // One filled form from pages in memory (page 1 first), each page after the
-// printer set-up and ended by a form feed, as printForm sends it; no sheet
-// is asked for and the run is not ended, so a caller can put many forms
-// into one run. The work files are not touched.
-void printFilledPages(frame::ProgramState& state, std::span<const frame::Page> templatePages,
+// printer set-up and ended by a form feed as printForm sends it, the
+// switches off before and after it. No sheet is asked for, and neither
+// the run is announced nor ended: a caller puts many forms into one run.
+// The work files are not touched. False when the run was given up.
+bool printFilledPages(frame::ProgramState& state, std::span<const frame::Page> templatePages,
                       std::span<const frame::Page> entryPages);
 
 }  // namespace printing

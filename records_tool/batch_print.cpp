@@ -57,27 +57,24 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
   PrintResult result;
   const long total = static_cast<long>(records.size());
   if (records.empty()) return result;
-  state.printer.beginJob({state.header.formName, state.header.paperWidthMm, state.header.paperHeightMm,
-                          state.formBaseName, state.dataDrive});
+  printing::announceForm(state);
   for (const auto& record : records) {
     const auto values = storage::readRecordValues(state, record.index);
     if (!values) {
       result.problems.push_back("Datensatz \"" + nameOf(record) + "\" ist nicht lesbar");
       continue;
     }
-    const int messagesBefore = state.errorPolicy.messagesShown();
-    state.printerSwitches = {};
-    printing::printFilledPages(state, form.layout, entryPagesOf(form, *values));
-    if (state.errorPolicy.messagesShown() > messagesBefore) {
+    if (!printing::printFilledPages(state, form.layout, entryPagesOf(form, *values))) {
       result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " +
                                 frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
+      state.printer.endJob();
       return result;
     }
     ++result.printed;
     if (progress) progress(result.printed, total);
   }
   if (!state.printer.endJob())
-    result.problems.push_back(frame::ErrorPolicy::message(platform::DosError::printerNotReady) + " Druck abgebrochen");
+    result.problems.push_back(frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
   return result;
 }
 

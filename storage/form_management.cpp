@@ -40,9 +40,12 @@ void announce(ProgramState& state, int listNumber, const char* what) {
 // header of the older version is completed to the full block on the way:
 // what it has stays, the rest up to the record length becomes blanks.
 void storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
+  const long stored = state.header.recordLength;
   state.header.recordLength = computeRecordLength(state);
   const std::string block = buildHeaderBlock(state.header);
   if (headerLength >= kHeaderBytes) {
+    // Written only when it changed: a write-protected form can be filled.
+    if (state.header.recordLength == stored) return;
     state.files.writeAt(headerFileName(state), kRecordLengthOffset,
                         std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset));
     return;
@@ -103,6 +106,11 @@ LoadedForm loadForm(ProgramState& state) {
   const DirectoryEntry entry = readEntry(state, choice.listNumber);
   state.listNumber = choice.listNumber;
   state.formBaseName = entry.baseName;
+  if (!headerFileUsable(state)) {
+    frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
+    state.cancelFlag = 'j';
+    return {};
+  }
   const std::uint64_t headerLength = readFormHeader(state);  // the name comes from the entry
 
   LoadedForm form;

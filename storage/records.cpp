@@ -20,11 +20,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kMessageRow = 23;
 constexpr int kNameColumn = 63;
 
-// The largest place the record-length rule can give (9 pages of 99 x 77 in
-// fields); a header claiming more, or less than a record's head, is damaged
-// and its records are left alone.
-constexpr long kMaxRecordLength = (11L * kMaxPages * frame::kMaxRows * frame::kMaxColumns + 225) / 10;
-
+// A header claiming a length outside these is damaged; its records are left alone.
 bool usableRecordLength(long length) { return length >= kRecordHeadBytes && length <= kMaxRecordLength; }
 
 std::uint64_t indexEntryOffset(int index) { return kHeaderBytes + kIndexEntryBytes * std::uint64_t(index); }

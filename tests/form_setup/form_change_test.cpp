@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "frame/startup/start_menu.h"
 #include "frame/text.h"
@@ -129,6 +130,7 @@ TEST_F(FormChangeTest, LeavingAChangeDialogWritesNothing) {
     const char* dialog;
     void (*keys)(platform::HeadlessConsole&);
   } cases[] = {
+      {"the choice of the way", [](platform::HeadlessConsole& k) { k.pressChar(kEsc); }},
       {"form dialog", [](platform::HeadlessConsole& k) { k.pressChar(kCtrlY).type("Neu").pressChar(kEsc); }},
       {"printer settings",
        [](platform::HeadlessConsole& k) {
@@ -147,7 +149,7 @@ TEST_F(FormChangeTest, LeavingAChangeDialogWritesNothing) {
     frame::resetFormState(state());
     keys().pressChar('a');
     chooseNumber("2");
-    keys().pressChar('1');
+    if (std::string_view(c.dialog) != "the choice of the way") keys().pressChar('1');
     c.keys(keys());
     EXPECT_FALSE(changeForm(state()));
     EXPECT_EQ(keys().keysLeft(), 0u);

@@ -293,20 +293,20 @@ TEST_F(NewFormTest, ASecondFormGetsTheNextNumberAndListPlace) {
   EXPECT_EQ(fileOnA("rechn2.TXT").size(), 72u * 77u);
 }
 
-TEST_F(NewFormTest, AFullDirectorySaysSoAndWritesNoFiles) {
+// Told as soon as the drive is known, before the printer settings, the
+// raster and the macro keys are asked.
+TEST_F(NewFormTest, AFullDirectorySaysSoAfterTheFormDialogAndWritesNoFiles) {
   std::string directory = "96" + std::string(8, ' ') + "96" + std::string(13, ' ');
   for (int number = 1; number <= 96; ++number)
     directory += padded("Form " + std::to_string(number), 16) + "formx" + padded(std::to_string(number), 3) + " ";
   machine.writeFile(machine.dir('A') / "FormNam.dat", directory);
   script.formDialog();
-  script.printerSettings();
-  keys().pressChar('n');
-  script.macroKeys();
   keys().pressChar('x');
   EXPECT_FALSE(createNewForm(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
   EXPECT_EQ(platform::fromCp437(keys().screensAtKeyWaits().back().bytes(25, 1, 50)),
             "Formularverzeichnis voll, Formular nicht angelegt ");
+  EXPECT_TRUE(state().cancelled());
   EXPECT_EQ(fileOnA("FormNam.dat"), directory);
   int files = 0;
   for ([[maybe_unused]] const auto& file : testing_support::fs::directory_iterator(machine.dir('A'))) ++files;

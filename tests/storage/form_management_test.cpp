@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "frame/startup/start_menu.h"
@@ -17,8 +18,8 @@ namespace {
 
 using frame::cp;
 using frame::padded;
-using storage_test::FormManagementTest;
 using storage_test::filesIn;
+using storage_test::FormManagementTest;
 using storage_test::kEnter;
 using testing_support::TestMachine;
 
@@ -76,6 +77,77 @@ TEST_F(FormManagementTest, LoadingAFormWithRecordsLeavesItsHeaderFileUnchanged) 
   EXPECT_FALSE(form.converted);
   EXPECT_EQ(state().header.recordLength, 99);
   EXPECT_EQ(driveA(), before);
+}
+
+TEST_F(FormManagementTest, LoadingAFormWhoseRecordLengthIsCurrentChangesNoFile) {
+  // So a form on a write-protected drive can be filled and printed.
+  state().dataDrive = 'A';
+  chooseNumber("1");
+  const int changesBefore = machine.dos.changes();
+  const auto before = driveA();
+
+  const LoadedForm form = loadForm(state());
+
+  ASSERT_TRUE(form.loaded);
+  EXPECT_EQ(machine.dos.changes(), changesBefore);
+  EXPECT_EQ(driveA(), before);
+}
+
+// A header that cannot be the form's is left alone with its records: the
+// form is not loaded, no file is written or created, and the user is told.
+TEST_F(FormManagementTest, ADamagedHeaderIsNeitherConvertedNorOpened) {
+  const std::string header = fileOnA("rechn1.DAT");
+  const auto withField = [&](std::size_t offset, std::string_view text) {
+    std::string bytes = header;
+    bytes.replace(offset, text.size(), text);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::optional<std::string> header;  // none: the header file is missing
+    bool withRecords;
+  } cases[] = {
+      {"record length blank", withField(489, "         "), false},
+      {"record length 5", withField(489, "5        "), false},
+      {"record length 999999999", withField(489, "999999999"), true},
+      {"record length -42", withField(489, "-42      "), true},
+      {"record length with letters", withField(489, "49x      "), false},
+      {"cut to 450 beside records", header.substr(0, 450), true},
+      {"missing", std::nullopt, true},
+      {"missing, no records", std::nullopt, false},
+      {"empty", "", false},
+      {"page count 0", withField(24, "0"), false},
+      {"no rows", withField(39, " 0"), false},
+      {"78 columns", withField(41, "78"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::fs::remove(machine.dir('A') / "rechn1.PCH");
+    if (c.header)
+      writeOnA("rechn1.DAT", *c.header);
+    else
+      testing_support::fs::remove(machine.dir('A') / "rechn1.DAT");
+    if (c.withRecords) writeOnA("rechn1.PCH", padded("\r\nKunde 1         :\r\n", 493));
+    const auto before = driveA();
+    const std::size_t waitsBefore = keys().screensAtKeyWaits().size();
+    frame::resetFormState(state());
+    keys().pressChar('a');
+    chooseNumber("1");
+    keys().pressChar('x');
+
+    EXPECT_FALSE(selectFormForFilling(state()));
+
+    EXPECT_EQ(keys().keysLeft(), 0u);
+    EXPECT_TRUE(driveA() == before) << "every file as it was, none created";
+    const auto& told = keys().screensAtKeyWaits().back();
+    EXPECT_EQ(keys().screensAtKeyWaits().size(), waitsBefore + 4);
+    EXPECT_EQ(platform::fromCp437(told.bytes(25, 1, 68)),
+              "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !");
+    EXPECT_EQ(told.at(25, 1).foreground, 26);
+    EXPECT_EQ(told.at(25, 80).background, 0);
+    EXPECT_EQ(keys().events().back(), "key");
+    EXPECT_NE(std::find(keys().events().end() - 3, keys().events().end(), "beep"), keys().events().end());
+  }
 }
 
 TEST_F(FormManagementTest, AnOlderHeaderIsCompletedToTheFullBlock) {
