@@ -135,8 +135,11 @@ class Reader {
   CsvTable table_;
 };
 
+// A leading byte-order mark is quoted too: at the start of a file a
+// reader would take it for the file's own.
 bool needsQuotes(std::string_view field) {
-  return field.find_first_of(",\"\r\n") != std::string_view::npos || field.starts_with(' ');
+  return field.find_first_of(",\"\r\n") != std::string_view::npos || field.starts_with(' ') ||
+         field.starts_with(kByteOrderMark);
 }
 
 }  // namespace
@@ -144,6 +147,8 @@ bool needsQuotes(std::string_view field) {
 CsvTable readCsv(std::string_view bytes) { return Reader(bytes).read(); }
 
 std::string csvLine(const std::vector<std::string>& fields) {
+  // A lone empty field written bare would be an empty line, which is no row.
+  if (fields.size() == 1 && fields[0].empty()) return "\"\"\r\n";
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';

@@ -87,6 +87,22 @@ TEST(CsvWriter, QuotesOnlyWhatNeedsItAndReadsBackUnchanged) {
   EXPECT_EQ(fieldsOf(table), (Rows{fields}));
 }
 
+// Rows whose plain writing would read back as something else.
+TEST(CsvWriter, ALoneEmptyFieldAndALeadingByteOrderMarkStayWhatTheyAre) {
+  const Rows rows = {{""},
+                     {"\xEF\xBB\xBF"
+                      "x",
+                      "y"}};
+  std::string text;
+  for (const auto& row : rows) text += csvLine(row);
+  EXPECT_EQ(text,
+            "\"\"\r\n\"\xEF\xBB\xBF"
+            "x\",y\r\n");
+  const auto table = readCsv(csvLine(rows[1]) + csvLine(rows[0]));
+  ASSERT_FALSE(table.problem);
+  EXPECT_EQ(fieldsOf(table), (Rows{rows[1], rows[0]}));
+}
+
 TEST(CsvReader, ATenMegabyteLineIsOneField) {
   const std::string big(10 * 1024 * 1024, 'x');
   const auto table = readCsv("h\r\n" + big + "\r\n");
