@@ -90,17 +90,6 @@ std::optional<std::string> plainNumber(std::string_view text) {
   return plain;
 }
 
-// Digits a plain number needs before its point: the sign and the integer
-// digits without leading zeros (at least one).
-int integerPlaces(std::string_view plain) {
-  const bool negative = !plain.empty() && plain[0] == '-';
-  std::string_view digits = plain.substr(negative ? 1 : 0);
-  digits = digits.substr(0, digits.find('.'));
-  const auto significant = digits.find_first_not_of('0');
-  const std::size_t count = significant == std::string_view::npos ? 1 : digits.size() - significant;
-  return static_cast<int>(count) + (negative ? 1 : 0);
-}
-
 filling::EntryField entryFieldOf(const storage::FormField& field, std::string text) {
   filling::EntryField entry;
   entry.fieldStartColumn = 1;
@@ -109,14 +98,6 @@ filling::EntryField entryFieldOf(const storage::FormField& field, std::string te
   entry.fieldText = frame::padded(text, static_cast<std::size_t>(entry.fieldLength));
   entry.decimalPosition = filling::findDecimalPosition(field.content);
   return entry;
-}
-
-// A plain number aligned on the field's comma, as Enter after typing it.
-std::string formattedNumber(ProgramState& state, const storage::FormField& field, std::string_view plain) {
-  auto entry = entryFieldOf(field, std::string(plain));
-  state.editor.numericInput = true;
-  filling::formatNumber(state, entry);
-  return entry.fieldText;
 }
 
 // Checks and stores the rows of one CSV file.
@@ -259,7 +240,7 @@ class Import {
     if (text->empty()) return std::string(width, ' ');
     const int number = column + 1;
     if (kinds.numeric) {
-      const std::string zero = formattedNumber(state_, field, "0");
+      const std::string zero = filling::formatTypedNumber("0", fieldTemplate).text;
       if (*text == withoutTrailingBlanks(zero)) return zero;
       const auto plain = plainNumber(*text);
       if (!plain) {
@@ -268,12 +249,12 @@ class Import {
                     " (erlaubt: \"-\", Ziffern und ein \",\" oder \".\")");
         return std::nullopt;
       }
-      const int k = entry.decimalPosition > 0 ? entry.decimalPosition : entry.fieldLength + 1;
-      if (integerPlaces(*plain) > k - 1) {
+      const auto aligned = filling::formatTypedNumber(*plain, fieldTemplate);
+      if (!aligned.fits) {
         problem(row.line, number, "die Zahl " + *plain + " hat vor dem Komma des Feldes keinen Platz");
         return std::nullopt;
       }
-      return formattedNumber(state_, field, *plain);
+      return aligned.text;
     }
     if (const auto refused = refusedCharacter(*text)) {
       problem(row.line, number, "Zeichen " + shown(*refused) + " ist in einem Eintrag nicht erlaubt");
@@ -283,12 +264,10 @@ class Import {
   }
 
   // As the fill-in computes the field when it is visited and left with
-  // Enter: transfer values in, the result aligned.
+  // Enter, from the transfer values of the fields before it.
   std::string computedFormula(const storage::FormField& field) {
-    auto entry = entryFieldOf(field, field.content);
-    filling::prepareField(state_, entry);
-    filling::finishField(state_, entry);
-    return entry.fieldText;
+    return frame::padded(filling::formulaFieldText(field.content, state_.fieldValues),
+                         static_cast<std::size_t>(field.width - 2));
   }
 
   void readRow(const CsvRow& row) {

@@ -46,7 +46,7 @@ struct ToolMachine {
 
   ToolMachine() {
     state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
-    storage::writeSampleForms(state, 'C');
+    EXPECT_TRUE(storage::writeSampleForms(state, 'C'));
     state.printerProfile = printing_test::epsonProfile("009");
     frame::writePrinterProfile(state);
     machine.console.setDate({24, 12, 2026});
@@ -86,7 +86,7 @@ struct ToolMachine {
     storage::readPage(state, storage::layoutFileName(state), 1, page);
     page.setRow(26, frame::cp("  Sachbearbeiter: »#1                «"));
     page.setRow(29, frame::cp("  »#1                           «"));
-    storage::writePage(state, storage::layoutFileName(state), 1, page);
+    EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), 1, page));
     state.header.recordLength = storage::computeRecordLength(state);
     machine.writeFile(file("rechn1.DAT"), storage::buildHeaderBlock(state.header));
   }
