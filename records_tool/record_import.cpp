@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
@@ -311,10 +312,13 @@ class Import {
     records_.push_back({row.line, *name, storage::recordPlace(recordLength_, *name, entries)});
   }
 
-  std::optional<int> liveIndexOf(const std::string& name) const {
-    for (const auto& entry : form_.index)
-      if (!entry.deleted() && entry.name == name) return entry.index;
-    return std::nullopt;
+  // The first live entry of that name, as a search would find it.
+  std::optional<int> liveIndexOf(const std::string& name) {
+    if (liveIndexes_.empty())
+      for (const auto& entry : form_.index)
+        if (!entry.deleted()) liveIndexes_.emplace(entry.name, entry.index);
+    const auto found = liveIndexes_.find(name);
+    return found == liveIndexes_.end() ? std::nullopt : std::optional(found->second);
   }
 
   bool readWhole(const std::string& file, std::string& bytes) {
@@ -387,6 +391,7 @@ class Import {
   std::size_t columns_ = 0;
   long recordLength_ = 0;
   std::map<std::string, int> linesOfNames_;
+  std::unordered_map<std::string, int> liveIndexes_;
   std::vector<NewRecord> records_;
 };
 
