@@ -375,7 +375,10 @@ class Import {
     // names no new place, and an overwritten place keeps its name.
     const frame::FileAccess::Replacement files[] = {{recordName, recordsFile}, {headerName, header}};
     if (!state_.files.replaceFiles(files)) {
-      problem(1, 1, "die Dateien des Formulars ließen sich nicht schreiben; nichts importiert");
+      const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
+      problem(1, 1,
+              "die Dateien des Formulars ließen sich nicht schreiben" + (reason.empty() ? "" : " (" + reason + ")") +
+                  "; nichts importiert");
       result_.added = result_.overwritten = 0;
       return;
     }
