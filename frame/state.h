@@ -11,6 +11,7 @@
 #include "frame/printer_profile.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/drive_locks.h"
 #include "platform/printer_port.h"
 
 namespace frame {
@@ -123,13 +124,16 @@ struct FieldValues {
 };
 
 struct ProgramState {
-  ProgramState(platform::Console& console, platform::DosFiles& dos, platform::PrinterPort& port);
+  // Without locks, for one user alone; the program passes the real ones.
+  ProgramState(platform::Console& console, platform::DosFiles& dos, platform::PrinterPort& port,
+               platform::DriveLocks& locks = platform::noDriveLocks());
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
   platform::Console& console;
   platform::Screen& screen;
   platform::DosFiles& dos;
+  platform::DriveLocks& locks;
 
   // Configuration, loaded at start-up.
   int displayKind = 2;
@@ -146,6 +150,8 @@ struct ProgramState {
   char dataDrive = ' ';
   std::string formBaseName;
   int listNumber = 0;
+  // Held while the form is designed or filled in; given back by the start menu.
+  platform::HeldLock formLock;
   int currentPage = 1;
   int lastFieldRow = 0;
   PageBuffer pageBuffer;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "frame/drive_lock.h"
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -40,6 +41,8 @@ struct DirectoryFile {
 DirectoryFile readDirectory(frame::ProgramState& state) {
   const std::string name = directoryFileName(state.dataDrive);
   DirectoryFile directory;
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return directory;
   if (!state.files.length(name, directory.length).ok()) return directory;
   directory.lengthKnown = true;
   std::string bytes(static_cast<std::size_t>(std::min(directory.length, kDirectoryBytesMax)), ' ');
@@ -120,8 +123,17 @@ std::string fileCodeFromName(std::string_view name) {
 
 DirectoryHead readDirectoryHead(frame::ProgramState& state) { return headOf(readDirectory(state).bytes); }
 
-int listForms(frame::ProgramState& state) {
-  const DirectoryFile directory = readDirectory(state);
+namespace {
+
+// The list number of a form in the directory as read; 0 when it is not
+// listed.
+int listNumberOf(const DirectoryFile& directory, int formNumber) {
+  for (int listNumber = 1; listNumber <= entriesHeld(directory); ++listNumber)
+    if (entryOf(unitOf(directory, listNumber)).formNumber == formNumber) return listNumber;
+  return 0;
+}
+
+int showForms(frame::ProgramState& state, const DirectoryFile& directory) {
   const int count = entriesHeld(directory);
   auto& screen = state.screen;
   frame::selectNormal(state);
@@ -139,8 +151,13 @@ int listForms(frame::ProgramState& state) {
   return count;
 }
 
+}  // namespace
+
+int listForms(frame::ProgramState& state) { return showForms(state, readDirectory(state)); }
+
 FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
-  const int count = std::min(listForms(state), kMaxListedForms);
+  const DirectoryFile directory = readDirectory(state);
+  const int count = std::min(showForms(state, directory), kMaxListedForms);
   frame::clearRows(state, 25, 25);
   frame::selectInverse(state);
   frame::writeText(state, 25, 1, "ESC=Abbruch");
@@ -154,17 +171,26 @@ FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int i
     return choice;
   }
   choice.listNumber = static_cast<int>(number);
+  choice.formNumber = entryOf(unitOf(directory, choice.listNumber)).formNumber;
   return choice;
+}
+
+int currentListNumber(frame::ProgramState& state, int formNumber) {
+  return formNumber < 1 ? 0 : listNumberOf(readDirectory(state), formNumber);
 }
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   std::string unit(kUnitBytes, ' ');
-  if (listNumber >= 1) state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (listNumber >= 1 && lock) state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
   return entryOf(unit);
 }
 
 NewForm addForm(frame::ProgramState& state, std::string_view name) {
   const std::string fileName = directoryFileName(state.dataDrive);
+  // Counter and count are read under the lock that their update needs.
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return {};
   const DirectoryFile directory = readDirectory(state);
   const int count = entriesHeld(directory);
   // A damaged counter must not hand out the number, and so the file names,
@@ -186,11 +212,19 @@ NewForm addForm(frame::ProgramState& state, std::string_view name) {
 }
 
 void rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return;
+  // Another user's deletion moves later entries up: the form is found by
+  // its number, never written over another form's entry.
+  const DirectoryFile directory = readDirectory(state);
+  if (const int listedAt = listNumberOf(directory, formNumber); listedAt > 0) listNumber = listedAt;
   if (listNumber < 1) return;
   state.files.writeAt(directoryFileName(state.dataDrive), unitOffset(listNumber), entryUnit(name, formNumber));
 }
 
 void removeEntry(frame::ProgramState& state, int listNumber) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return;
   const DirectoryFile directory = readDirectory(state);
   const int count = entriesHeld(directory);
   // A read that was skipped must not shorten the directory.

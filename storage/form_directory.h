@@ -38,6 +38,7 @@ struct NewForm {
 
 struct FormChoice {
   int listNumber = 0;        // 0 is the cancel result (cancelFlag is then "j")
+  int formNumber = 0;        // of the form listed under that number when it was chosen
   std::string typed = "  ";  // the two characters of the input field
   bool cancelled() const { return listNumber == 0; }
 };
@@ -61,13 +62,18 @@ FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int i
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber);
 
+// The list number the form with formNumber has now (other users may have
+// deleted forms before it since it was chosen); 0 when it is gone.
+int currentListNumber(frame::ProgramState& state, int formNumber);
+
 // Hands out the next form number and writes the new entry behind the last
 // one. The directory takes no more than 96 forms and numbers up to 999; a
 // form beyond that is not added.
 NewForm addForm(frame::ProgramState& state, std::string_view name);
 
-// The entry of listNumber again, from the (possibly new) name and the
-// unchanged form number.
+// The entry of the form again, from the (possibly new) name and the
+// unchanged form number; found by that number when it no longer has
+// listNumber.
 void rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber);
 
 // Takes the entry out: later entries move up one list number, the count

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "frame/startup/startup.h"
+#include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/terminal_console.h"
 
@@ -11,7 +12,8 @@ namespace {
 constexpr const char* kHelp =
     "belegix - Formulare entwerfen, ausfuellen und drucken.\n"
     "Aufruf: belegix   (im Verzeichnis mit FORM.CON)\n"
-    "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono\n";
+    "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono,\n"
+    "          BELEGIX_LOCK_WAIT=SEKUNDEN (Wartezeit auf gesperrte Dateien, 2)\n";
 
 }  // namespace
 
@@ -24,13 +26,20 @@ int main(int argc, char** argv) {
     std::puts("belegix 0.1.0");
     return 0;
   }
+  const auto lockWait = platform::lockWaitFromEnvironment();
+  if (!lockWait) {
+    std::fputs("belegix: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n", stderr);
+    return 2;
+  }
+  platform::PosixDriveLocks locks;
+  locks.setWaitTime(*lockWait);
   auto dos = platform::DosFiles::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
   auto printer = platform::PrinterPort::fromEnvironment();
   try {
     platform::TerminalConsole console;
     try {
-      frame::ProgramState state(console, dos, printer);
+      frame::ProgramState state(console, dos, printer, locks);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
