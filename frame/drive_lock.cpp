@@ -30,7 +30,8 @@ platform::HeldLock lockDrive(ProgramState& state, char drive, platform::LockKind
 
 FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind) {
   state.formLock.release();
-  if (formNumber < 1) return FormLock::failed;
+  // A damaged entry without a number names no lock; such a form goes unguarded.
+  if (formNumber < 1) return FormLock::taken;
   const auto directory = directoryOf(state, state.dataDrive);
   const auto byte = static_cast<std::uint64_t>(formNumber);
   for (;;) {

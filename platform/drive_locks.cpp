@@ -24,7 +24,7 @@ Strength strongest(int shared, int exclusive) {
 }
 
 struct flock byteRequest(std::uint64_t byte, Strength strength) {
-  struct flock request{};
+  struct flock request {};
   request.l_type = strength == Strength::exclusive ? F_WRLCK : strength == Strength::shared ? F_RDLCK : F_UNLCK;
   request.l_whence = SEEK_SET;
   request.l_start = static_cast<off_t>(byte);
@@ -38,8 +38,8 @@ extern "C" void interruptLockWait(int) {}
 // again and again, so a signal that arrives just before the call cannot
 // leave it waiting beyond the deadline. Returns 0 or the errno.
 int waitForLock(int fd, struct flock& request, Clock::time_point deadline) {
-  struct sigaction interrupt{};
-  struct sigaction previousAction{};
+  struct sigaction interrupt {};
+  struct sigaction previousAction {};
   interrupt.sa_handler = interruptLockWait;
   sigemptyset(&interrupt.sa_mask);
   interrupt.sa_flags = 0;  // no SA_RESTART: the wait must come back

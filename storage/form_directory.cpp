@@ -182,7 +182,8 @@ int currentListNumber(frame::ProgramState& state, int formNumber) {
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   std::string unit(kUnitBytes, ' ');
   const auto lock = frame::lockDrive(state, platform::LockKind::shared);
-  if (listNumber >= 1 && lock) state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
+  if (listNumber >= 1 && lock)
+    state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
   return entryOf(unit);
 }
 

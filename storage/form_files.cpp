@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "frame/drive_lock.h"
 #include "storage/field_scan.h"
 
 namespace storage {
@@ -59,20 +60,29 @@ bool writePage(frame::ProgramState& state, std::string_view fileName, int page, 
 }
 
 void createLayoutFile(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return;
   const frame::Page blank;
   const std::string name = layoutFileName(state);
   for (int page = 1; page <= pageCountOf(state.header); ++page) writePage(state, name, page, blank);
 }
 
 void loadDesignPage(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return;
   readPage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
 }
 
 void saveDesignPage(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return;
   writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
 }
 
-void startWorkFiles(frame::ProgramState& state) { copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile); }
+void startWorkFiles(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (lock) copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile);
+}
 
 void loadTemplatePage(frame::ProgramState& state) {
   readPage(state, kTemplateFile, state.currentPage, state.pageBuffer);
@@ -88,6 +98,8 @@ void clearEntries(frame::ProgramState& state) { copyPages(state, kTemplateFile, 
 void copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName) {
   const std::string from = formFileName(state.dataDrive, fromBaseName, ".TXT");
   const std::string to = formFileName(state.dataDrive, toBaseName, ".TXT");
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return;
   std::uint64_t length = 0;
   if (!state.files.length(from, length).ok()) return;
   std::array<char, kCopyBlockBytes> block;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "frame/drive_lock.h"
 #include "frame/text.h"
 #include "storage/field_scan.h"
 #include "storage/form_directory.h"
@@ -150,6 +151,8 @@ long computeRecordLength(frame::ProgramState& state) {
 }
 
 void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return;
   state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
   rewriteEntry(state, listNumber, state.header.formName, formNumber);
   if (!hasRecords) state.header.recordLength = computeRecordLength(state);
@@ -157,6 +160,8 @@ void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber,
 }
 
 std::uint64_t readFormHeader(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return 0;
   const std::string name = headerFileName(state);
   std::uint64_t length = 0;
   if (!state.files.length(name, length).ok()) return 0;  // skipped: the header stays as it was
@@ -170,6 +175,8 @@ std::uint64_t readFormHeader(frame::ProgramState& state) {
 }
 
 void renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return;
   const std::string newBaseName = fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
   const std::string oldName = std::string(1, state.dataDrive) + ":" + std::string(oldBaseName);
   const std::string newName = std::string(1, state.dataDrive) + ":" + newBaseName;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/drive_lock.h"
 #include "frame/line_editor.h"
 #include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
@@ -23,6 +24,7 @@ using frame::ProgramState;
 using frame::selectInverse;
 using frame::selectNormal;
 using frame::writeText;
+using platform::LockKind;
 
 // The older program version wrote the block only up to the last macro label.
 constexpr std::size_t kOlderHeaderEnd = 416;
@@ -111,6 +113,21 @@ bool askDuplicateName(ProgramState& state) {
   return true;
 }
 
+// The list number of the chosen form now: forms deleted by other users
+// since the list was shown move it up. 0 when it is gone. A damaged entry
+// without a form number keeps the number it was chosen by.
+int listNumberNow(ProgramState& state, const FormChoice& choice) {
+  return choice.formNumber < 1 ? choice.listNumber : currentListNumber(state, choice.formNumber);
+}
+
+// The form lock for the designer or the fill-in; the user is told when
+// another user has the form.
+bool takeFormFor(ProgramState& state, int formNumber, LockKind kind) {
+  const frame::FormLock result = frame::takeFormLock(state, formNumber, kind);
+  if (result == frame::FormLock::inUse) frame::showFormInUse(state);
+  return result == frame::FormLock::taken;
+}
+
 void removeFormFiles(ProgramState& state, std::string_view baseName) {
   // A damaged entry without a base name names no file of the form.
   if (baseName.empty()) return;
@@ -128,8 +145,15 @@ LoadedForm loadForm(ProgramState& state) {
   if (choice.cancelled()) return {};
   announce(state, choice.listNumber, " wird geladen !");
 
-  const DirectoryEntry entry = readEntry(state, choice.listNumber);
-  state.listNumber = choice.listNumber;
+  // Entry, header and the record length written into it belong together.
+  const auto lock = frame::lockDrive(state, LockKind::exclusive);
+  const int listNumber = lock ? listNumberNow(state, choice) : 0;
+  if (listNumber == 0) {
+    state.cancelFlag = 'j';
+    return {};
+  }
+  const DirectoryEntry entry = readEntry(state, listNumber);
+  state.listNumber = listNumber;
   state.formBaseName = entry.baseName;
   const std::uint64_t headerLength = readFormHeader(state);  // the name comes from the entry
 
@@ -180,13 +204,13 @@ bool selectFormForFilling(ProgramState& state) {
     showConversionNotice(state);
     return false;
   }
-  return true;
+  return takeFormFor(state, form.formNumber, LockKind::shared);
 }
 
 bool changeForm(ProgramState& state) {
   if (!askDriveBelowMenu(state)) return false;
   const LoadedForm form = loadForm(state);
-  if (!form.loaded) return false;
+  if (!form.loaded || !takeFormFor(state, form.formNumber, LockKind::exclusive)) return false;
   if (form.hasRecords) showRecordsWarning(state);
 
   if (askChangeWay(state) == '2') {
@@ -208,19 +232,26 @@ void duplicateForm(ProgramState& state) {
   const std::string sourceBaseName = state.formBaseName;
   if (!askDuplicateName(state)) return;
 
-  const NewForm duplicate = addForm(state, state.header.formName);
-  if (!duplicate.added()) {
-    showDirectoryFull(state);
-    return;
+  {
+    // No other user may see the duplicate before its files are complete.
+    const auto lock = frame::lockDrive(state, LockKind::exclusive);
+    if (!lock) return;
+    const NewForm duplicate = addForm(state, state.header.formName);
+    if (duplicate.added()) {
+      frame::takeFormLock(state, duplicate.formNumber, LockKind::exclusive);  // a new number is nobody's
+      // Files left under the new name by an older directory must not lend
+      // the duplicate their records.
+      removeFormFiles(state, duplicate.baseName);
+      // The pages go first, so that the header gets the record length of them.
+      copyLayoutFile(state, sourceBaseName, duplicate.baseName);
+      state.listNumber = duplicate.listNumber;
+      writeFormHeader(state, duplicate.listNumber, duplicate.formNumber, /*hasRecords=*/false);
+      state.formLock.release();
+      state.currentPage = 1;
+      return;
+    }
   }
-  // Files left under the new name by an older directory must not lend the
-  // duplicate their records.
-  removeFormFiles(state, duplicate.baseName);
-  // The pages go first, so that the header gets the record length of them.
-  copyLayoutFile(state, sourceBaseName, duplicate.baseName);
-  state.listNumber = duplicate.listNumber;
-  writeFormHeader(state, duplicate.listNumber, duplicate.formNumber, /*hasRecords=*/false);
-  state.currentPage = 1;
+  showDirectoryFull(state);
 }
 
 void deleteForm(ProgramState& state) {
@@ -235,8 +266,18 @@ void deleteForm(ProgramState& state) {
   if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;
   announce(state, choice.listNumber, " wird gelöscht !");
 
-  removeFormFiles(state, readEntry(state, choice.listNumber).baseName);
-  removeEntry(state, choice.listNumber);
+  frame::FormLock formLock = frame::FormLock::failed;
+  {
+    const auto lock = frame::lockDrive(state, LockKind::exclusive);
+    const int listNumber = lock ? listNumberNow(state, choice) : 0;
+    if (listNumber > 0) formLock = frame::takeFormLock(state, choice.formNumber, LockKind::exclusive);
+    if (formLock == frame::FormLock::taken) {
+      removeFormFiles(state, readEntry(state, listNumber).baseName);
+      removeEntry(state, listNumber);
+    }
+    state.formLock.release();
+  }
+  if (formLock == frame::FormLock::inUse) frame::showFormInUse(state);
 }
 
 }  // namespace storage

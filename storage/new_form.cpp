@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/drive_lock.h"
 #include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -119,18 +120,25 @@ bool createNewForm(ProgramState& state) {
   if (state.cancelled()) return false;
   warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
-  const NewForm form = addForm(state, state.header.formName);
-  if (!form.added()) {
-    // The directory takes no more forms, or its entry could not be written.
-    showDirectoryFull(state);
-    return false;
+  {
+    // No other user may see the new form before its files are complete.
+    const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+    if (!lock) return false;
+    const NewForm form = addForm(state, state.header.formName);
+    if (form.added()) {
+      // A new number is nobody's; the lock keeps the form to the designer.
+      frame::takeFormLock(state, form.formNumber, platform::LockKind::exclusive);
+      state.listNumber = form.listNumber;
+      writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
+      createLayoutFile(state);
+      state.currentPage = 1;
+      loadDesignPage(state);
+      return true;
+    }
   }
-  state.listNumber = form.listNumber;
-  writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
-  createLayoutFile(state);
-  state.currentPage = 1;
-  loadDesignPage(state);
-  return true;
+  // The directory takes no more forms, or its entry could not be written.
+  showDirectoryFull(state);
+  return false;
 }
 
 }  // namespace storage

@@ -230,8 +230,8 @@ bool saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
   } else {
     // A current record that another user deleted or replaced meanwhile is
     // saved as a new one rather than over someone else's.
-    const std::string newName = frame::padded(mode == SaveMode::overwrite ? state.records.current->name : name,
-                                              kRecordNameWidth);
+    const std::string newName =
+        frame::padded(mode == SaveMode::overwrite ? state.records.current->name : name, kRecordNameWidth);
     state.records.current.reset();
     if (names) {
       int index = 0;

@@ -79,11 +79,11 @@ TEST(DriveLocks, TheLockFileIsCreatedOnceAndNeverReplaced) {
     ASSERT_EQ(user.lock(drive.path(), 3, LockKind::exclusive, kNoWait), DosError::none);
     ASSERT_TRUE(fs::exists(file));
   }
-  struct stat before{};
+  struct stat before {};
   ASSERT_EQ(::stat(file.c_str(), &before), 0);
   PosixDriveLocks again;
   ASSERT_EQ(again.lock(drive.path(), 3, LockKind::exclusive, kNoWait), DosError::none);
-  struct stat after{};
+  struct stat after {};
   ASSERT_EQ(::stat(file.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_size, 0) << "locks are taken on bytes the file need not hold";
@@ -158,8 +158,8 @@ TEST(DriveLocks, TheWaitComesFromTheEnvironment) {
     const char* value;
     std::optional<std::chrono::milliseconds> wait;
   } cases[] = {
-      {nullptr, kDefaultLockWait}, {"", kDefaultLockWait}, {"5", 5000ms}, {"0.25", 250ms}, {"0", 0ms},
-      {"-1", std::nullopt},        {"zwei", std::nullopt}, {"2s", std::nullopt},          {"99999", std::nullopt},
+      {nullptr, kDefaultLockWait}, {"", kDefaultLockWait}, {"5", 5000ms},        {"0.25", 250ms},         {"0", 0ms},
+      {"-1", std::nullopt},        {"zwei", std::nullopt}, {"2s", std::nullopt}, {"99999", std::nullopt},
   };
   for (const auto& c : cases) {
     if (c.value == nullptr)
