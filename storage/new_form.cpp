@@ -120,25 +120,29 @@ bool createNewForm(ProgramState& state) {
   if (state.cancelled()) return false;
   warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
-  {
-    // No other user may see the new form before its files are complete.
-    const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-    if (!lock) return false;
-    const NewForm form = addForm(state, state.header.formName);
-    if (form.added()) {
-      // A new number is nobody's; the lock keeps the form to the designer.
-      frame::takeFormLock(state, form.formNumber, platform::LockKind::exclusive);
-      state.listNumber = form.listNumber;
-      writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
-      createLayoutFile(state);
-      state.currentPage = 1;
-      loadDesignPage(state);
-      return true;
-    }
-  }
+  if (storeNewForm(state).added()) return true;
   // The directory takes no more forms, or its entry could not be written.
-  showDirectoryFull(state);
+  if (!state.cancelled()) showDirectoryFull(state);
   return false;
+}
+
+NewForm storeNewForm(ProgramState& state) {
+  // No other user may see the new form before its files are complete.
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) {
+    state.cancelFlag = 'j';
+    return {};
+  }
+  const NewForm form = addForm(state, state.header.formName);
+  if (!form.added()) return form;
+  // A new number is nobody's; the lock keeps the form to the designer.
+  frame::takeFormLock(state, form.formNumber, platform::LockKind::exclusive);
+  state.listNumber = form.listNumber;
+  writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
+  createLayoutFile(state);
+  state.currentPage = 1;
+  loadDesignPage(state);
+  return form;
 }
 
 }  // namespace storage
