@@ -191,13 +191,18 @@ bool saveOwnRecords(User& user, int number, const InvoiceForm& form) {
   return true;
 }
 
+// The invoice form, every user saving their records into it at once, and
+// what the records look like afterwards.
+RecordCheck saveRecordsAtOnce(SharedDrive& drive, bool locking, InvoiceForm& form) {
+  User maker(drive.root.path(), "maker", true);
+  form = makeInvoiceForm(maker);
+  drive.runUsers(locking, [&](User& user, int number) { return saveOwnRecords(user, number, form); });
+  return checkRecords(drive.root.path(), form);
+}
+
 TEST_F(SharedDrive, RecordsSavedByEightUsersAtOnceAreAllThereWithTheirOwnValues) {
-  User maker(root.path(), "maker", true);
-  const InvoiceForm form = makeInvoiceForm(maker);
-
-  runUsers(true, [&](User& user, int number) { return saveOwnRecords(user, number, form); });
-
-  const RecordCheck check = checkRecords(root.path(), form);
+  InvoiceForm form;
+  const RecordCheck check = saveRecordsAtOnce(*this, /*locking=*/true, form);
   EXPECT_EQ(check.good, kUsers * kRecordsPerUser);
   EXPECT_TRUE(check.faults.empty()) << check.faults.size() << " faults, the first: " << check.faults.front();
   EXPECT_EQ(file(form.baseName + ".DAT").size(), kHeaderBytes + kIndexEntryBytes * kUsers * kRecordsPerUser);
@@ -205,12 +210,8 @@ TEST_F(SharedDrive, RecordsSavedByEightUsersAtOnceAreAllThereWithTheirOwnValues)
 
 // The same without locks: the test sees what the locks prevent.
 TEST_F(SharedDrive, WithoutLocksRecordsSavedAtOnceAreLost) {
-  User maker(root.path(), "maker", true);
-  const InvoiceForm form = makeInvoiceForm(maker);
-
-  runUsers(false, [&](User& user, int number) { return saveOwnRecords(user, number, form); });
-
-  const RecordCheck check = checkRecords(root.path(), form);
+  InvoiceForm form;
+  const RecordCheck check = saveRecordsAtOnce(*this, /*locking=*/false, form);
   EXPECT_LT(check.good, kUsers * kRecordsPerUser);
   EXPECT_FALSE(check.faults.empty());
 }
