@@ -5,8 +5,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "frame/drive_lock.h"
+#include "frame/startup/start_menu.h"
 #include "frame/text.h"
 #include "platform/drive_locks.h"
 #include "platform/headless_console.h"
@@ -14,8 +17,10 @@
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "storage/form_management.h"
 #include "storage/new_form.h"
 #include "storage/records.h"
+#include "storage/sample_forms.h"
 #include "support/child_process.h"
 #include "support/drive_files.h"
 #include "support/temp_directory.h"
@@ -30,6 +35,7 @@ using testing_support::PipeSignal;
 using testing_support::TempDirectory;
 
 constexpr int kUsers = 8;
+constexpr const char* kFormInUse = "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !";
 
 // One user's machine over the shared drive. Without locks it stands for a
 // program that ignores the other users.
@@ -249,6 +255,91 @@ TEST_F(SharedDrive, FormsCreatedByEightUsersAtOnceAreEachListedOnceWithTheirFile
   }
   EXPECT_EQ(names.size(), std::size_t(head.count)) << "every form listed once";
   EXPECT_EQ(numbers.size(), std::size_t(head.count)) << "numbers unique";
+}
+
+// Two users in one process: each has its own lock file descriptor, so their
+// locks meet as those of two programs do.
+struct TwoUsers : SharedDrive {
+  TwoUsers() {
+    writeSampleForms(holder.state, 'A');  // 1 "Rechnung", 2 "Beispiel"
+    for (User* user : {&holder, &other}) {
+      user->state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
+      frame::resetFormState(user->state);
+    }
+  }
+  std::string row25AtKeyWait(User& user) const {
+    const auto& screens = user.console.screensAtKeyWaits();
+    return screens.empty() ? "" : screens.back().rowText(25);
+  }
+  User holder{root.path(), "holder", true};
+  User other{root.path(), "other", true};
+};
+
+TEST_F(TwoUsers, AFormInTheDesignerIsNobodyElsesAndOneBeingFilledInCanOnlyBeFilledIn) {
+  const struct {
+    platform::LockKind held;  // exclusive: designed, shared: filled in
+    char item;
+    bool allowed;
+  } cases[] = {
+      {platform::LockKind::exclusive, '1', false}, {platform::LockKind::exclusive, '3', false},
+      {platform::LockKind::exclusive, '5', false}, {platform::LockKind::shared, '1', true},
+      {platform::LockKind::shared, '3', false},    {platform::LockKind::shared, '5', false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("item ") + c.item);
+    holder.state.dataDrive = 'A';
+    ASSERT_EQ(frame::takeFormLock(holder.state, 2, c.held), frame::FormLock::taken);
+    frame::resetFormState(other.state);
+    other.console.type("a2").pressChar(13);
+    if (c.item == '5') other.console.type("j");
+    if (!c.allowed) other.console.type(" ");  // for the message
+    bool went = false;
+    switch (c.item) {
+      case '1': went = selectFormForFilling(other.state); break;
+      case '3': went = changeForm(other.state); break;
+      default:
+        deleteForm(other.state);
+        went = readDirectoryHead(other.state).count == 1;
+        break;
+    }
+    EXPECT_EQ(went, c.allowed);
+    EXPECT_EQ(other.console.keysLeft(), 0u);
+    if (!c.allowed) {
+      EXPECT_EQ(row25AtKeyWait(other).rfind(kFormInUse, 0), 0u) << row25AtKeyWait(other);
+      EXPECT_FALSE(other.state.formLock);
+      EXPECT_TRUE(fs::exists(drive() / "beisp2.TXT"));
+    }
+    holder.state.formLock.release();
+  }
+}
+
+// A drive lock that another user keeps beyond the wait is reported, and a
+// key tries again until it is free.
+TEST_F(TwoUsers, ADriveLockedBeyondTheWaitIsReportedAndTriedAgainAfterAKey) {
+  PipeSignal holding;
+  ChildProcess busy([&] {
+    platform::PosixDriveLocks locks;
+    if (locks.lock(drive(), platform::kDriveLockByte, platform::LockKind::exclusive, 0ms) != platform::DosError::none)
+      return 1;
+    holding.send();
+    std::this_thread::sleep_for(300ms);
+    return 0;
+  });
+  ASSERT_TRUE(holding.wait());
+  other.posixLocks.setWaitTime(50ms);
+  other.state.dataDrive = 'A';
+  for (int key = 0; key < 100; ++key) other.console.type(" ");
+
+  other.state.header.formName = frame::padded("Angebot", 16);
+  const NewForm form = addForm(other.state, other.state.header.formName);
+
+  EXPECT_EQ(form.formNumber, 3);
+  ASSERT_FALSE(other.console.screensAtKeyWaits().empty());
+  EXPECT_EQ(other.console.screensAtKeyWaits().front().rowText(25).rfind(
+                "Datei gegen Zugriff gesperrt ! Bitte Fehler beseitigen und Taste drücken !", 0),
+            0u);
+  EXPECT_GT(other.console.keysLeft(), 0u) << "tried again until the other user was done";
+  EXPECT_EQ(busy.wait(), 0);
 }
 
 }  // namespace
