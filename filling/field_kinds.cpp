@@ -6,6 +6,7 @@
 #include "filling/numbers.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
+#include "storage/field_scan.h"
 
 namespace filling {
 
@@ -43,9 +44,10 @@ DateTexts makeDateTexts(const platform::Date& date) {
   const int monthIndex = date.month >= 1 && date.month <= 12 ? date.month : 0;
   DateTexts texts;
   texts.shortDateText = " " + day + "." + month + "." + twoDigits(date.year);
-  texts.longDateText =
-      frame::padded(" " + day + ". " + frame::cp(MonthNames[static_cast<std::size_t>(monthIndex)]) + " " + year,
-                    kLongDateTemplate.size());
+  std::string longDate = " " + day + ". " + frame::cp(MonthNames[static_cast<std::size_t>(monthIndex)]) + " " + year;
+  // Too long ("September"): the leading blank goes, never the year.
+  if (longDate.size() > kLongDateTemplate.size()) longDate.erase(0, 1);
+  texts.longDateText = frame::padded(longDate, kLongDateTemplate.size());
   return texts;
 }
 
@@ -107,6 +109,27 @@ void prepareField(frame::ProgramState& state, EntryField& field) {
 void finishField(frame::ProgramState& state, EntryField& field) {
   if (state.editor.numericInput) formatNumber(state, field);
   if (field.templateChar(1) == '#') storeRepeatValue(state, field);
+}
+
+void takeValuesFromEntries(frame::ProgramState& state) {
+  clearFieldValues(state);
+  std::array<bool, frame::kRepeatNumbers> repeatTaken{};
+  std::array<bool, frame::kTransferIndexes> transferTaken{};
+  const storage::FieldList entries = storage::scanFields(state, storage::kEntryFile);
+  const storage::FieldList templates = storage::scanFields(state, storage::kTemplateFile);
+  for (std::size_t i = 0; i < entries.size() && i < templates.size(); ++i) {
+    EntryField field;
+    field.fieldLength = entries[i].width - 2;
+    field.fieldText = entries[i].content;
+    field.fieldTemplate = templates[i].content;
+    const auto kinds = recogniseKinds(field);
+    bool* taken = nullptr;
+    if (kinds.repeat) taken = &repeatTaken[static_cast<std::size_t>(kinds.repeatNumber)];
+    if (kinds.transfer) taken = &transferTaken[static_cast<std::size_t>(kinds.transferIndex - 1)];
+    if (taken == nullptr || *taken) continue;
+    *taken = true;
+    storeRepeatValue(state, field);
+  }
 }
 
 }  // namespace filling

@@ -52,8 +52,10 @@ void drawFillScreen(frame::ProgramState& state) {
 // The field at a start mark: its extent on the row, its entry and template.
 EntryField fieldAt(const frame::ProgramState& state, int row, int startColumn) {
   const int columns = columnsOf(state);
-  int endColumn = columns + 1;  // without an end mark the field runs to the end of the row
-  for (int column = startColumn + 1; column <= columns; ++column) {
+  // Without an end mark the field stops before the row's last column, as
+  // the field scan stores it and the print sends it.
+  int endColumn = std::max(columns, startColumn + 1);
+  for (int column = startColumn + 1; column < columns; ++column) {
     if (state.entryPage.at(row, column) == storage::kFieldEndMark) {
       endColumn = column;
       break;
@@ -82,10 +84,9 @@ void showFieldOnScreen(frame::ProgramState& state, const EntryField& field) {
   frame::selectNormal(state);
   const int row = state.pageView.cursorRow;
   const std::string_view entries = state.entryPage.row(row, columnsOf(state));
-  state.screen.writeAt(designer::FirstViewLine - 1 + state.pageView.viewRow,
-                       designer::ColumnOffset + 1 + field.fieldStartColumn,
-                       entries.substr(static_cast<std::size_t>(field.fieldStartColumn),
-                                      static_cast<std::size_t>(field.fieldLength)));
+  state.screen.writeAt(
+      designer::FirstViewLine - 1 + state.pageView.viewRow, designer::ColumnOffset + 1 + field.fieldStartColumn,
+      entries.substr(static_cast<std::size_t>(field.fieldStartColumn), static_cast<std::size_t>(field.fieldLength)));
 }
 
 // The field's row as near the middle of the view as the page allows.
@@ -106,16 +107,18 @@ void dateDialog(frame::ProgramState& state, const EntryField& field) {
                {Colour::form, " 15.03.89 / "},
                {Colour::frame, "2."},
                {Colour::form, " 15. März 1989  "}});
-  state.screen.setColours(26, 0);
+  frame::selectWarningColours(state.screen);
   state.screen.write(frame::cp("1 oder 2 eingeben !"));
   for (;;) {
     const auto key = state.console.waitKey();
+    // Padded to the field, so that no template text is left behind.
+    const auto fieldWidth = static_cast<std::size_t>(field.fieldLength);
     if (key.isCharacter('1')) {
-      writeIntoField(state, field, dates.shortDateText);
+      writeIntoField(state, field, frame::padded(dates.shortDateText, fieldWidth));
       break;
     }
     if (key.isCharacter('2')) {
-      writeIntoField(state, field, dates.longDateText);
+      writeIntoField(state, field, frame::padded(dates.longDateText, fieldWidth));
       break;
     }
   }
@@ -180,8 +183,10 @@ class FillIn {
     frame::selectNormal(state_);
     state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
     state_.screen.setCursorVisible(true);
-    if (field.fieldLength > 0) frame::LineEditor(state_, field.fieldText);
-    else state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
+    if (field.fieldLength > 0)
+      frame::LineEditor(state_, field.fieldText);
+    else
+      state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
     finishField(state_, field);
     return actOnEndKey(field);
   }
@@ -253,8 +258,12 @@ class FillIn {
   void recordDialog() {
     const bool loaded = storage::recordDialog(state_);
     frame::clearRows(state_, 23, 25);
-    // A loaded record has replaced every page of the entry file.
-    if (!loaded) storage::saveEntryPage(state_);
+    // A loaded record has replaced every page of the entry file, and its
+    // values are handed on as if they had just been typed.
+    if (loaded)
+      takeValuesFromEntries(state_);
+    else
+      storage::saveEntryPage(state_);
     state_.currentPage = 1;
     loadPage(state_);
     designer::drawPageRows(state_, state_.entryPage);

@@ -48,4 +48,10 @@ void showFormInUse(ProgramState& state) {
   warnAndWait(state, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
 }
 
+bool holdForm(ProgramState& state, int formNumber, platform::LockKind kind) {
+  const FormLock result = takeFormLock(state, formNumber, kind);
+  if (result == FormLock::inUse) showFormInUse(state);
+  return result == FormLock::taken;
+}
+
 }  // namespace frame

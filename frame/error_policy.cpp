@@ -24,16 +24,14 @@ bool ErrorPolicy::shouldRetry(DosError error) {
   lastError_ = error;
   auto& screen = console_.screen();
   clearRows(screen, colours_, 25, 25);
-  constexpr int kWarningColour = 16 + 10;
-  screen.setColours(kWarningColour, 0);
-  screen.writeAt(25, 1, std::string(80, ' '));
-  screen.moveTo(25, 1);
+  selectWarningColours(screen);
   const std::string text = message(error);
+  writeMessageRow(screen, text);
   if (text.empty()) {
+    screen.moveTo(25, 1);
     screen.setColours(colours_.formText, colours_.background);
     return false;
   }
-  screen.write(cp(text));
   for (int i = 0; i < 3; ++i) {
     console_.beep();
     console_.pauseTicks(8);

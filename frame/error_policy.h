@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/file_system.h"
 
 namespace frame {
 

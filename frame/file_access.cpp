@@ -81,7 +81,7 @@ bool FileAccess::replaceFile(std::string_view name, std::string_view content) {
 bool PrinterOutput::send(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const auto result = port_.send(bytes.subspan(done));
+    const auto result = sink_.send(bytes.subspan(done));
     done += result.count;
     if (!result.ok() && !policy_.shouldRetry(result.error)) return false;
   }
@@ -90,7 +90,7 @@ bool PrinterOutput::send(std::span<const std::uint8_t> bytes) {
 
 bool PrinterOutput::endJob() {
   for (;;) {
-    const auto result = port_.endJob();
+    const auto result = sink_.endJob();
     if (result.ok()) return true;
     if (!policy_.shouldRetry(result.error)) return false;
   }

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "frame/error_policy.h"
-#include "platform/dos_files.h"
-#include "platform/printer_port.h"
+#include "platform/file_system.h"
+#include "platform/printer_sink.h"
 
 namespace frame {
 
 class FileAccess {
  public:
-  FileAccess(platform::DosFiles& dos, ErrorPolicy& policy) : dos_(dos), policy_(policy) {}
+  FileAccess(platform::FileSystem& dos, ErrorPolicy& policy) : dos_(dos), policy_(policy) {}
 
   platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<std::uint8_t> data);
   platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<char> data) {
@@ -51,13 +51,15 @@ class FileAccess {
   template <class Operation>
   platform::FileResult withPolicy(Operation operation);
 
-  platform::DosFiles& dos_;
+  platform::FileSystem& dos_;
   ErrorPolicy& policy_;
 };
 
 class PrinterOutput {
  public:
-  PrinterOutput(platform::PrinterPort& port, ErrorPolicy& policy) : port_(port), policy_(policy) {}
+  PrinterOutput(platform::PrinterSink& sink, ErrorPolicy& policy) : sink_(sink), policy_(policy) {}
+  // Tells the printer which form the coming run prints.
+  void beginJob(const platform::PrintJobInfo& info) { sink_.beginJob(info); }
   // Sends bytes; after "not ready" and the user's key only what was not yet
   // accepted is sent again. False when the policy skipped the rest.
   bool send(std::span<const std::uint8_t> bytes);
@@ -67,10 +69,9 @@ class PrinterOutput {
   bool sendByte(std::uint8_t byte) { return send(std::span(&byte, 1)); }
   // Ends one print run (one job for a print command).
   bool endJob();
-  platform::PrinterPort& port() { return port_; }
 
  private:
-  platform::PrinterPort& port_;
+  platform::PrinterSink& sink_;
   ErrorPolicy& policy_;
 };
 

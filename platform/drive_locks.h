@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/dos_files.h"
+#include "platform/file_system.h"
 
 namespace platform {
 

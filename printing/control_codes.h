@@ -24,6 +24,15 @@ void sendLineSpacing(frame::ProgramState& state);
 // and the start line feeds.
 void printerSetUp(frame::ProgramState& state);
 
+// Sends the printer reset; the printer's switches are all off after it.
+void resetPrinter(frame::ProgramState& state);
+// A print starts with the switches off, as the printer has them after the
+// end of the print before.
+void beginPrintRun(frame::ProgramState& state);
+// Switches off bold, underline and italic where they are still on, so
+// that the next print meets the printer as this one did.
+void endPrintRun(frame::ProgramState& state);
+
 // The switches take the column of their control character: each sends a
 // blank besides its sequence, and underlining never covers that blank.
 void toggleBold(frame::ProgramState& state);

@@ -40,7 +40,7 @@ void daisyWheelRaster(ProgramState& state) {
     const std::string number = (row < 10 ? "0" : "") + std::to_string(row);
     send(state, number + raster + "\r\n");
   }
-  sendSequence(state, &PrinterProfile::printerReset);
+  resetPrinter(state);
   finish(state);
 }
 
@@ -105,7 +105,7 @@ void rasterPrint(ProgramState& state) {
     if (row == rows) break;
     if ((row + 1) % 5 == 0) sendScale(state, scale, row + 1);
   }
-  sendSequence(state, &PrinterProfile::printerReset);
+  resetPrinter(state);
   finish(state);
 }
 

@@ -4,6 +4,8 @@
 
 #include "launcher/launcher.h"
 #include "platform/installation.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_sink.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -21,15 +23,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("start 0.1.0");
+    std::puts("start " BELEGIX_VERSION);
     return 0;
   }
-  auto dos = platform::DosFiles::fromEnvironment();
-  auto printer = platform::PrinterPort::fromEnvironment();
+  auto dos = platform::PosixFileSystem::fromEnvironment();
+  const auto printer = platform::printerFromEnvironment();
   try {
     platform::TerminalConsole console;
     try {
-      launcher::LauncherState state(console, dos, printer, platform::programDirectory());
+      launcher::LauncherState state(console, dos, *printer, platform::programDirectory());
       launcher::runLauncher(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();

@@ -56,7 +56,7 @@ TEST(DateTexts, ShortAndLongTextsOfADay) {
     const char* longText;
   } cases[] = {
       {{5, 7, 1991}, " 05.07.91", " 05. Juli 1991    "},   {{15, 3, 1989}, " 15.03.89", " 15. März 1989    "},
-      {{9, 9, 1991}, " 09.09.91", " 09. September 199"},  // the one name that is cut
+      {{9, 9, 1991}, " 09.09.91", "09. September 1991"},  // too long: the leading blank goes, not the year
       {{31, 12, 2026}, " 31.12.26", " 31. Dezember 2026"}, {{1, 1, 2000}, " 01.01.00", " 01. Januar 2000  "},
   };
   for (const auto& c : cases) {
@@ -187,7 +187,7 @@ TEST_F(FieldVisitTest, DateFieldGetsTodayUntilItsTextIsChanged) {
   EXPECT_EQ(prepared(" TT.MM.JJ", " TT.MM.JJ"), " 05.07.91");
   EXPECT_EQ(prepared(" Tag. Monat Jahr  ", " Tag. Monat Jahr  "), " 05. Juli 1991    ");
   machine.console.setDate({9, 9, 1991});
-  EXPECT_EQ(prepared(" Tag. Monat Jahr  ", " Tag. Monat Jahr  "), " 09. September 199");
+  EXPECT_EQ(prepared(" Tag. Monat Jahr  ", " Tag. Monat Jahr  "), "09. September 1991");
   EXPECT_EQ(prepared(" TT.MM.JJ", " 01.02.03"), " 01.02.03");     // the user's own text stays
   EXPECT_EQ(prepared(" TT.MM.JJ ", " TT.MM.JJ "), " TT.MM.JJ ");  // not exactly the date template
 }

@@ -11,6 +11,7 @@
 
 #include "frame/file_access.h"
 #include "frame/state.h"
+#include "platform/printer_port.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -8,17 +8,19 @@
 #include <thread>
 #include <vector>
 
+#include "form_setup/form_change.h"
 #include "frame/drive_lock.h"
 #include "frame/startup/start_menu.h"
 #include "frame/text.h"
 #include "platform/drive_locks.h"
 #include "platform/headless_console.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_sink.h"
 #include "storage/field_scan.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 #include "storage/form_management.h"
-#include "storage/new_form.h"
 #include "storage/records.h"
 #include "storage/sample_forms.h"
 #include "support/child_process.h"
@@ -42,7 +44,6 @@ constexpr const char* kFormInUse = "Formular wird gerade von einem anderen Benut
 struct User {
   User(const fs::path& root, const std::string& homeName, bool locking)
       : dos(makeHome(root / homeName), {{'A', root / "A"}}),
-        printer(platform::PrinterPort::capturing()),
         locks(locking ? static_cast<platform::DriveLocks&>(posixLocks) : platform::noDriveLocks()),
         state(console, dos, printer, locks) {
     // Waiting for seven busy users must never count as a locked drive.
@@ -55,8 +56,8 @@ struct User {
   }
 
   platform::HeadlessConsole console;
-  platform::DosFiles dos;
-  platform::PrinterPort printer;
+  platform::PosixFileSystem dos;
+  platform::CapturingPrinter printer;
   platform::PosixDriveLocks posixLocks;
   platform::DriveLocks& locks;
   frame::ProgramState state;
@@ -296,7 +297,7 @@ TEST_F(TwoUsers, AFormInTheDesignerIsNobodyElsesAndOneBeingFilledInCanOnlyBeFill
     bool went = false;
     switch (c.item) {
       case '1': went = selectFormForFilling(other.state); break;
-      case '3': went = changeForm(other.state); break;
+      case '3': went = form_setup::changeForm(other.state); break;
       default:
         deleteForm(other.state);
         went = readDirectoryHead(other.state).count == 1;

@@ -5,6 +5,8 @@
 #include "frame/startup/startup.h"
 #include "platform/drive_locks.h"
 #include "platform/installation.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_sink.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("belegix 0.1.0");
+    std::puts("belegix " BELEGIX_VERSION);
     return 0;
   }
   const auto lockWait = platform::lockWaitFromEnvironment();
@@ -33,13 +35,13 @@ int main(int argc, char** argv) {
   }
   platform::PosixDriveLocks locks;
   locks.setWaitTime(*lockWait);
-  auto dos = platform::DosFiles::fromEnvironment();
+  auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-  auto printer = platform::PrinterPort::fromEnvironment();
+  const auto printer = platform::printerFromEnvironment();
   try {
     platform::TerminalConsole console;
     try {
-      frame::ProgramState state(console, dos, printer, locks);
+      frame::ProgramState state(console, dos, *printer, locks);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();

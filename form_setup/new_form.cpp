@@ -1,8 +1,7 @@
-#include "storage/new_form.h"
+#include "form_setup/new_form.h"
 
 #include <string>
 
-#include "frame/drive_lock.h"
 #include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -13,9 +12,10 @@
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "storage/form_management.h"
 #include "storage/records.h"
 
-namespace storage {
+namespace form_setup {
 namespace {
 
 using frame::ProgramState;
@@ -78,8 +78,8 @@ bool rasterMenu(ProgramState& state) {
       case 'j':
       case 'J': printRaster(state); break;
       case '3':
-        printing::printerSettings(state, "entwerfen");
-        if (state.cancelled()) return false;
+        if (printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == frame::DialogResult::cancelled)
+          return false;
         printRaster(state);
         break;
       case '0': return false;
@@ -90,59 +90,46 @@ bool rasterMenu(ProgramState& state) {
   return true;
 }
 
-void rasterStep(ProgramState& state) {
-  if (!rasterWanted(state)) return;
+frame::DialogResult rasterStep(ProgramState& state) {
+  if (!rasterWanted(state)) return frame::DialogResult::done;
   frame::clearRows(state, 25, 25);
   writeText(state, 25, 34, "Bitte warten !");
   printRaster(state);
-  if (!rasterMenu(state)) state.cancelFlag = 'j';
+  return rasterMenu(state) ? frame::DialogResult::done : frame::DialogResult::cancelled;
+}
+
+// The dialogs of a new form one after the other; cancelled on ESC in any of
+// them or "0." in the raster menu.
+frame::DialogResult newFormDialogs(ProgramState& state) {
+  using frame::DialogResult;
+  if (storage::formDialog(state, storage::FormDialogMode::newForm) != DialogResult::done)
+    return DialogResult::cancelled;
+  // Told as soon as the drive is known, before settings are asked and a raster is printed for nothing.
+  if (storage::directoryFull(state)) {
+    storage::showDirectoryFull(state);
+    state.cancelFlag = 'j';
+    return DialogResult::cancelled;
+  }
+  const bool done = printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
+                    rasterStep(state) == DialogResult::done && frame::MacroKeysDialog(state) == DialogResult::done;
+  return done ? DialogResult::done : DialogResult::cancelled;
 }
 
 }  // namespace
 
-void showDirectoryFull(ProgramState& state) {
-  frame::warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
-}
-
 std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header) {
-  const PageGrid grid = pageGridOf(header);
-  return std::uint64_t(2 + pageCountOf(header)) * grid.pageBytes() + 1000;
+  const storage::PageGrid grid = storage::pageGridOf(header);
+  return std::uint64_t(2 + storage::pageCountOf(header)) * grid.pageBytes() + 1000;
 }
 
 bool createNewForm(ProgramState& state) {
-  formDialog(state, FormDialogMode::newForm);
-  if (state.cancelled()) return false;
-  printing::printerSettings(state, "entwerfen");
-  if (state.cancelled()) return false;
-  rasterStep(state);
-  if (state.cancelled()) return false;
-  frame::MacroKeysDialog(state);
-  if (state.cancelled()) return false;
-  warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
+  if (newFormDialogs(state) == frame::DialogResult::cancelled) return false;
+  storage::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
-  if (storeNewForm(state).added()) return true;
+  if (storage::storeNewForm(state).added()) return true;
   // The directory takes no more forms, or its entry could not be written.
-  if (!state.cancelled()) showDirectoryFull(state);
+  if (!state.cancelled()) storage::showDirectoryFull(state);
   return false;
 }
 
-NewForm storeNewForm(ProgramState& state) {
-  // No other user may see the new form before its files are complete.
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) {
-    state.cancelFlag = 'j';
-    return {};
-  }
-  const NewForm form = addForm(state, state.header.formName);
-  if (!form.added()) return form;
-  // A new number is nobody's; the lock keeps the form to the designer.
-  frame::takeFormLock(state, form.formNumber, platform::LockKind::exclusive);
-  state.listNumber = form.listNumber;
-  writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
-  createLayoutFile(state);
-  state.currentPage = 1;
-  loadDesignPage(state);
-  return form;
-}
-
-}  // namespace storage
+}  // namespace form_setup
