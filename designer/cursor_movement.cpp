@@ -181,11 +181,19 @@ void ctrlPageDown(ProgramState& state) {
   if (state.designer.bottomBumps == 2) goToNextPage(state);
 }
 
+bool savePageOrWarn(ProgramState& state) {
+  if (storage::saveDesignPage(state)) return true;
+  // The page stays in memory and on screen, so nothing typed is lost.
+  frame::warnDataNotSaved(state);
+  frame::clearMessageLine(state);
+  return false;
+}
+
 void goToNextPage(ProgramState& state) {
   auto& view = state.pageView;
   state.designer.topBumps = state.designer.bottomBumps = 0;
   if (state.currentPage < storage::pageCountOf(state.header)) {
-    storage::saveDesignPage(state);
+    if (!savePageOrWarn(state)) return;
     ++state.currentPage;
     storage::loadDesignPage(state);
     showPageDigit(state);
@@ -203,7 +211,7 @@ void goToPreviousPage(ProgramState& state) {
   auto& view = state.pageView;
   state.designer.topBumps = state.designer.bottomBumps = 0;
   if (state.currentPage > 1) {
-    storage::saveDesignPage(state);
+    if (!savePageOrWarn(state)) return;
     --state.currentPage;
     storage::loadDesignPage(state);
     showPageDigit(state);

@@ -302,8 +302,7 @@ bool leaveConfirmed(ProgramState& state) {
   }
   frame::clearRows(state, 25, 25);
   frame::writeText(state, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
-  storage::saveDesignPage(state);
-  return true;
+  return savePageOrWarn(state);
 }
 
 const ControlCodeKey* controlCodeKeyOf(platform::Key key) {

@@ -126,10 +126,16 @@ bool createNewForm(ProgramState& state) {
   if (newFormDialogs(state) == frame::DialogResult::cancelled) return false;
   storage::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
-  if (storage::storeNewForm(state).added()) return true;
-  // The directory takes no more forms, or its entry could not be written.
-  if (!state.cancelled()) storage::showDirectoryFull(state);
-  return false;
+  using Outcome = storage::AddedForm::Outcome;
+  const auto added =
+      storage::addNewForm(state, [&](const storage::NewForm&) { return storage::createLayoutFile(state); });
+  // The directory takes no more forms, or could not be read.
+  if (added.outcome == Outcome::directoryFull) storage::showDirectoryFull(state);
+  if (added.outcome == Outcome::notSaved) frame::warnDataNotSaved(state);
+  if (!added.stored()) return false;
+  state.currentPage = 1;
+  storage::loadDesignPage(state);
+  return true;
 }
 
 }  // namespace form_setup

@@ -130,7 +130,9 @@ class Edit {
   void type(std::uint8_t c) {
     if (state_.editor.numericInput) {
       if (c == ',') c = '.';
-      if (!acceptedNumerically(c)) return;
+      // A sign only stands in front of the number.
+      const bool sign = c == '-' && state_.editor.signedNumbers && index_ == 1;
+      if (!acceptedNumerically(c) && !sign) return;
     } else if (!acceptedNormally(c)) {
       return;
     }

@@ -83,6 +83,7 @@ struct LineEditorState {
   char editEndKey = ' ';  // 27 ESC, 13 Enter, or the scan code of an extended key
   InsertMode insertMode = InsertMode::off;
   bool numericInput = false;
+  bool signedNumbers = false;  // with numericInput: "-" may be typed at the first position
 };
 
 enum class LineMode { Off, Single, Double };

@@ -36,8 +36,9 @@ struct PrintJobInfo {
 class PrinterSink {
  public:
   virtual ~PrinterSink() = default;
-  // Called before the first byte of a run that prints a form; a byte stream
-  // target needs nothing of it.
+  // Called before the first byte of each run that prints a filled form
+  // (each sheet when sheets are fed singly); a byte stream target needs
+  // nothing of it. Other prints (raster, design, manual) announce nothing.
   virtual void beginJob(const PrintJobInfo&) {}
   // Takes bytes of the current run. On failure, count tells how many were
   // taken; the caller sends only the rest again.

@@ -105,9 +105,15 @@ bool askForSheet(ProgramState& state) {
   return !key.isCharacter(platform::keycode::escape);
 }
 
+// Tells the printer which form the coming run prints.
+void announceForm(ProgramState& state) {
+  state.printer.beginJob(platform::PrintJobInfo{state.header.formName, state.header.paperWidthMm,
+                                                state.header.paperHeightMm, state.formBaseName, state.dataDrive});
+}
+
 }  // namespace
 
-void printForm(ProgramState& state) {
+bool printForm(ProgramState& state) {
   storage::saveEntryPage(state);
   const bool singleSheets = state.header.feedMode == "E";
   const int pages = storage::pageCountOf(state.header);
@@ -123,15 +129,20 @@ void printForm(ProgramState& state) {
         state.printer.endJob();
       }
       state.currentPage = pages + 1;
-      return;
+      return false;
     }
+    if (singleSheets || state.currentPage == 1) announceForm(state);
     printerSetUp(state);
     sendPage(state);
     if (state.currentPage == pages) endPrintRun(state);
-    // Each sheet goes out before the next one is asked for.
-    if (singleSheets) state.printer.endJob();
+    // Each sheet goes out before the next one is asked for; a run the user
+    // gave up ends the whole print.
+    if ((singleSheets || state.printer.runGivenUp()) && !state.printer.endJob()) {
+      state.currentPage = pages + 1;
+      return false;
+    }
   }
-  if (!singleSheets) state.printer.endJob();
+  return singleSheets || state.printer.endJob();
 }
 
 }  // namespace printing

@@ -99,7 +99,7 @@ void rasterPrint(ProgramState& state) {
   sendSequence(state, &PrinterProfile::condensedOff);
   const int rows = state.header.rowsPerPage;
   for (int row = 1; row <= rows; ++row) {
-    if (escapePressed(state)) break;
+    if (escapePressed(state) || state.printer.runGivenUp()) break;
     sendDotLine(state);
     lineFeedReturn(state);
     if (row == rows) break;

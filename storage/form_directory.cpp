@@ -95,6 +95,17 @@ std::string entryUnit(std::string_view name, int formNumber) {
   return frame::padded(name, kFormNameWidth) + fileCodeFromName(name) + numberText(formNumber) + " ";
 }
 
+// The head and the entries the directory holds, each unit complete (a
+// missing trailing blank is restored); bytes behind the last entry go.
+std::string heldUnits(const DirectoryFile& directory) {
+  const auto size = static_cast<std::size_t>(unitOffset(entriesHeld(directory) + 1));
+  return frame::padded(std::string_view(directory.bytes).substr(0, size), size);
+}
+
+bool replaceDirectory(frame::ProgramState& state, const std::string& content) {
+  return state.files.replaceFile(directoryFileName(state.dataDrive), content);
+}
+
 std::string listLabel(int listNumber) {
   const std::string digits = std::to_string(listNumber);
   return std::string(3 - std::min<std::size_t>(digits.size(), 3), ' ') + digits + ":";
@@ -218,11 +229,7 @@ bool directoryFull(frame::ProgramState& state) {
   return entriesHeld(readDirectory(state)) >= kMaxListedForms;
 }
 
-NewForm addForm(frame::ProgramState& state, std::string_view name) {
-  const std::string fileName = directoryFileName(state.dataDrive);
-  // Counter and count are read under the lock that their update needs.
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return {};
+NewForm planForm(frame::ProgramState& state, std::string_view name) {
   const DirectoryFile directory = readDirectory(state);
   const int count = entriesHeld(directory);
   // A damaged counter must not hand out the number, and so the file names,
@@ -245,41 +252,53 @@ NewForm addForm(frame::ProgramState& state, std::string_view name) {
   } else {
     counter = number;
   }
-
-  NewForm form{number, count + 1, fileCodeFromName(name) + std::to_string(number)};
-  std::string head = frame::padded(directory.bytes, kUnitBytes);  // a new file gets blanks around the fields
-  head.replace(kCounterOffset, kNumberFieldWidth, numberText(counter));
-  head.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
-  // The entry goes first: until the head counts it, it lies unseen behind
-  // the last entry, so a stop in between leaves the old directory.
-  if (!state.files.writeAt(fileName, unitOffset(form.listNumber), entryUnit(name, form.formNumber)).ok()) return {};
-  if (!state.files.writeAt(fileName, 0, head).ok()) return {};
-  return form;
+  return NewForm{number, count + 1, fileCodeFromName(name) + std::to_string(number), counter};
 }
 
-void rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
+bool listForm(frame::ProgramState& state, const NewForm& form, std::string_view name) {
   const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return;
+  if (!lock) return false;
+  const DirectoryFile directory = readDirectory(state);
+  if (!form.added() || !directory.complete() || entriesHeld(directory) + 1 != form.listNumber) return false;
+  std::string content = heldUnits(directory);  // a new file gets blanks around the head's fields
+  content.replace(kCounterOffset, kNumberFieldWidth, numberText(form.counter));
+  content.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
+  content += entryUnit(name, form.formNumber);
+  return replaceDirectory(state, content);
+}
+
+NewForm addForm(frame::ProgramState& state, std::string_view name) {
+  // Counter and count are read under the lock that their update needs.
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return {};
+  const NewForm form = planForm(state, name);
+  return listForm(state, form, name) ? form : NewForm{};
+}
+
+bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
+  const DirectoryFile directory = readDirectory(state);
   // Another user's deletion moves later entries up: the form is found by
   // its number, never written over another form's entry.
-  const DirectoryFile directory = readDirectory(state);
   if (const int listedAt = listNumberOf(directory, formNumber); listedAt > 0) listNumber = listedAt;
-  if (listNumber < 1) return;
-  state.files.writeAt(directoryFileName(state.dataDrive), unitOffset(listNumber), entryUnit(name, formNumber));
+  if (!directory.complete() || listNumber < 1 || listNumber > entriesHeld(directory)) return false;
+  std::string content = heldUnits(directory);
+  content.replace(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes, entryUnit(name, formNumber));
+  return replaceDirectory(state, content);
 }
 
-void removeEntry(frame::ProgramState& state, int listNumber) {
+bool removeEntry(frame::ProgramState& state, int listNumber) {
   const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return;
+  if (!lock) return false;
   const DirectoryFile directory = readDirectory(state);
   const int count = entriesHeld(directory);
   // A read that was skipped must not shorten the directory.
-  if (!directory.complete() || listNumber < 1 || listNumber > count) return;
-  const auto unitStart = static_cast<std::size_t>(unitOffset(listNumber));
-  std::string content = directory.bytes.substr(0, unitStart);
-  content += std::string_view(directory.bytes).substr(std::min(directory.bytes.size(), unitStart + kUnitBytes));
+  if (!directory.complete() || listNumber < 1 || listNumber > count) return false;
+  std::string content = heldUnits(directory);
+  content.erase(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes);
   content.replace(kCountOffset, kNumberFieldWidth, numberText(count - 1));
-  state.files.replaceFile(directoryFileName(state.dataDrive), content);
+  return replaceDirectory(state, content);
 }
 
 }  // namespace storage

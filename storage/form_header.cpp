@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "frame/drive_lock.h"
 #include "frame/text.h"
@@ -150,16 +151,23 @@ long computeRecordLength(frame::ProgramState& state) {
   return (11 * widths + 10 * kRecordOverhead + 5) / 10;
 }
 
-void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
+bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords) {
   const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return;
-  state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
-  rewriteEntry(state, listNumber, state.header.formName, formNumber);
+  if (!lock) return false;
   if (!hasRecords) state.header.recordLength = computeRecordLength(state);
-  state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header));
+  return state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header)).ok();
+}
+
+bool writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
+  state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
+  return writeHeaderBlock(state, hasRecords) && rewriteEntry(state, listNumber, state.header.formName, formNumber);
 }
 
 bool headerFileUsable(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return false;
   const std::string name = headerFileName(state);
   std::uint64_t length = 0;
   if (!state.files.exists(name) || !state.files.length(name, length).ok() || length == 0) return false;
@@ -200,21 +208,47 @@ std::uint64_t readFormHeader(frame::ProgramState& state) {
   return length;
 }
 
-void renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
+bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
   const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return;
+  if (!lock) return false;
   const std::string newBaseName = fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
-  const std::string oldName = std::string(1, state.dataDrive) + ":" + std::string(oldBaseName);
-  const std::string newName = std::string(1, state.dataDrive) + ":" + newBaseName;
-  if (upperCase(oldName) == upperCase(newName)) return;
-  // A missing layout or header file is passed over by the error policy; a
-  // form without records has no record file at all.
+  if (upperCase(oldBaseName) == upperCase(newBaseName)) return true;
+  const auto nameOf = [&](std::string_view baseName, std::string_view extension) {
+    return formFileName(state.dataDrive, baseName, extension);
+  };
+  // A form without records has no record file, and a missing layout or
+  // header file has nothing to rename.
+  std::vector<std::string_view> renamed;
   for (const auto extension : kFileExtensions) {
-    const std::string from = formFileName(state.dataDrive, oldBaseName, extension);
-    if (extension == ".PCH" && !state.files.exists(from)) continue;
-    state.files.rename(from, formFileName(state.dataDrive, newBaseName, extension));
+    if (!state.files.exists(nameOf(oldBaseName, extension))) continue;
+    if (!state.files.rename(nameOf(oldBaseName, extension), nameOf(newBaseName, extension)).ok()) {
+      // Back to the old name, so the form is not split across two names;
+      // what a stop leaves behind is completed on the next load.
+      for (const auto done : renamed) (void)state.files.rename(nameOf(newBaseName, done), nameOf(oldBaseName, done));
+      return false;
+    }
+    renamed.push_back(extension);
   }
   state.formBaseName = newBaseName;
+  return true;
+}
+
+void completeFormFiles(frame::ProgramState& state, std::string_view baseName) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return;
+  const std::string digits = numberDigitsOf(baseName);
+  if (baseName.size() <= static_cast<std::size_t>(kFileCodeWidth) || digits.empty()) return;
+  for (const auto extension : kFileExtensions) {
+    const std::string listed = formFileName(state.dataDrive, baseName, extension);
+    if (state.files.exists(listed)) continue;
+    std::vector<std::string> names;
+    if (!state.files.list(state.dataDrive, "*" + std::string(extension), names).ok()) continue;
+    for (const auto& name : names) {
+      const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
+      if (stem.size() != baseName.size() || numberDigitsOf(stem) != digits) continue;
+      if (state.files.rename(formFileName(state.dataDrive, name, ""), listed).ok()) break;
+    }
+  }
 }
 
 }  // namespace storage

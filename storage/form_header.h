@@ -34,10 +34,16 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 // holds the drive lock: the length is stored with what it was made from.
 long computeRecordLength(frame::ProgramState& state);
 
+// The header block of the current form at offset 0 of its header file, with
+// the record length of its layout when it has no records yet. Bytes after
+// the block are left as they are. False when the write failed.
+[[nodiscard]] bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords);
+
 // Gives the current form the base name of its name and formNumber, writes
-// its directory entry, the record length when it has no records yet, and
-// the header block at offset 0. Bytes after the block are left as they are.
-void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
+// the header block, then its directory entry: the entry is the last step,
+// so a stop before it leaves the form listed as it was. False when a write
+// failed (nothing after it was written).
+[[nodiscard]] bool writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
 
 // Whether the current form's header file can be loaded: it must be there
 // and not empty, name 1 to 9 pages of 1 to 99 rows and 1 to 77 columns,
@@ -53,7 +59,14 @@ bool headerFileUsable(frame::ProgramState& state);
 std::uint64_t readFormHeader(frame::ProgramState& state);
 
 // After the form's name changed: its files get the base name of the new
-// name with the old form number. Missing files are passed over.
-void renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName);
+// name with the old form number. Missing files are passed over. When a
+// rename fails the files already renamed go back and false is returned;
+// formBaseName is the new base name only on success.
+[[nodiscard]] bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName);
+
+// A listed form whose file is missing under its base name but lies under
+// another file code with the same number (a change stopped between its
+// renames) gets that file back under the listed name.
+void completeFormFiles(frame::ProgramState& state, std::string_view baseName);
 
 }  // namespace storage

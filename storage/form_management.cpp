@@ -41,20 +41,22 @@ void announce(ProgramState& state, int listNumber, const char* what) {
 // A form without records gets the record length of its present layout. A
 // header of the older version is completed to the full block on the way:
 // what it has stays, the rest up to the record length becomes blanks.
-void storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
+// False when the write failed.
+bool storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
   const long stored = state.header.recordLength;
   state.header.recordLength = computeRecordLength(state);
   const std::string block = buildHeaderBlock(state.header);
   if (headerLength >= kHeaderBytes) {
     // Written only when it changed: a write-protected form can be filled.
-    if (state.header.recordLength == stored) return;
-    state.files.writeAt(headerFileName(state), kRecordLengthOffset,
-                        std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset));
-    return;
+    if (state.header.recordLength == stored) return true;
+    return state.files
+        .writeAt(headerFileName(state), kRecordLengthOffset,
+                 std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset))
+        .ok();
   }
   const auto from = static_cast<std::size_t>(std::min<std::uint64_t>(headerLength, kOlderHeaderEnd));
   const std::string tail = std::string(kOlderHeaderEnd - from, ' ') + block.substr(kOlderHeaderEnd);
-  state.files.writeAt(headerFileName(state), from, tail);
+  return state.files.writeAt(headerFileName(state), from, tail).ok();
 }
 
 void showConversionNotice(ProgramState& state) {
@@ -86,17 +88,43 @@ int listNumberNow(ProgramState& state, const FormChoice& choice) {
   return choice.formNumber < 1 ? choice.listNumber : currentListNumber(state, choice.formNumber);
 }
 
-void removeFormFiles(ProgramState& state, std::string_view baseName) {
+}  // namespace
+
+bool removeFormFiles(ProgramState& state, std::string_view baseName) {
   // A damaged entry without a base name names no file of the form.
-  if (baseName.empty()) return;
+  if (baseName.empty()) return true;
   // Missing files are passed over: a form without records has no record file.
+  bool removed = true;
   for (const auto extension : kFormExtensions) {
     const std::string name = formFileName(state.dataDrive, baseName, extension);
-    if (state.files.exists(name)) state.files.remove(name);
+    if (state.files.exists(name)) removed = state.files.remove(name).ok() && removed;
   }
+  return removed;
 }
 
-}  // namespace
+bool storeNewForm(ProgramState& state, const NewForm& form, const std::function<bool()>& writeLayout) {
+  if (!form.added()) return false;
+  state.formBaseName = form.baseName;
+  state.listNumber = form.listNumber;
+  return removeFormFiles(state, form.baseName) && writeLayout() && writeHeaderBlock(state, /*hasRecords=*/false) &&
+         listForm(state, form, state.header.formName);
+}
+
+AddedForm addNewForm(ProgramState& state, const std::function<bool(const NewForm&)>& writeLayout) {
+  const auto lock = frame::lockDrive(state, LockKind::exclusive);
+  if (!lock) return {};
+  AddedForm added{AddedForm::Outcome::directoryFull, planForm(state, state.header.formName)};
+  if (!added.form.added()) return added;
+  // A new number is nobody's; the lock keeps the form to its designer.
+  if (frame::takeFormLock(state, added.form.formNumber, LockKind::exclusive) != frame::FormLock::taken ||
+      !storeNewForm(state, added.form, [&] { return writeLayout(added.form); })) {
+    state.formLock.release();
+    added.outcome = AddedForm::Outcome::notSaved;
+    return added;
+  }
+  added.outcome = AddedForm::Outcome::stored;
+  return added;
+}
 
 bool askDriveBelowMenu(ProgramState& state) {
   frame::clearRows(state, 16, 24);
@@ -107,31 +135,13 @@ void showDirectoryFull(ProgramState& state) {
   frame::warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
 }
 
-NewForm storeNewForm(ProgramState& state) {
-  // No other user may see the new form before its files are complete.
-  const auto lock = frame::lockDrive(state, LockKind::exclusive);
-  if (!lock) {
-    state.cancelFlag = 'j';
-    return {};
-  }
-  const NewForm form = addForm(state, state.header.formName);
-  if (!form.added()) return form;
-  // A new number is nobody's; the lock keeps the form to the designer.
-  frame::takeFormLock(state, form.formNumber, LockKind::exclusive);
-  state.listNumber = form.listNumber;
-  writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
-  createLayoutFile(state);
-  state.currentPage = 1;
-  loadDesignPage(state);
-  return form;
-}
-
 LoadedForm loadForm(ProgramState& state) {
   const FormChoice choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
   if (choice.cancelled()) return {};
   announce(state, choice.listNumber, " wird geladen !");
 
-  // Entry, header and the record length written into it belong together.
+  // Entry, header and the record length written into it belong together;
+  // the lock is not held while a message waits for the user.
   auto lock = frame::lockDrive(state, LockKind::exclusive);
   const int listNumber = lock ? listNumberNow(state, choice) : 0;
   if (listNumber == 0) {
@@ -141,8 +151,9 @@ LoadedForm loadForm(ProgramState& state) {
   const DirectoryEntry entry = readEntry(state, listNumber);
   state.listNumber = listNumber;
   state.formBaseName = entry.baseName;
+  completeFormFiles(state, entry.baseName);
   if (!headerFileUsable(state)) {
-    lock.release();  // not held while the user reads the message
+    lock.release();
     frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
     state.cancelFlag = 'j';
     return {};
@@ -154,7 +165,14 @@ LoadedForm loadForm(ProgramState& state) {
   form.formNumber = entry.formNumber;
   form.hasRecords = headerLength > kHeaderBytes;
   if (!form.hasRecords) {
-    storeRecordLength(state, headerLength);
+    // A form whose header could not take its record length is not opened:
+    // records saved with the wrong length would overlap.
+    if (!storeRecordLength(state, headerLength)) {
+      lock.release();
+      frame::warnDataNotSaved(state);
+      state.cancelFlag = 'j';
+      return {};
+    }
     form.converted = headerLength < kHeaderBytes;
   }
   return form;
@@ -205,26 +223,12 @@ void duplicateForm(ProgramState& state) {
   const std::string sourceBaseName = state.formBaseName;
   if (!askDuplicateName(state)) return;
 
-  {
-    // No other user may see the duplicate before its files are complete.
-    const auto lock = frame::lockDrive(state, LockKind::exclusive);
-    if (!lock) return;
-    const NewForm duplicate = addForm(state, state.header.formName);
-    if (duplicate.added()) {
-      frame::takeFormLock(state, duplicate.formNumber, LockKind::exclusive);  // a new number is nobody's
-      // Files left under the new name by an older directory must not lend
-      // the duplicate their records.
-      removeFormFiles(state, duplicate.baseName);
-      // The pages go first, so that the header gets the record length of them.
-      copyLayoutFile(state, sourceBaseName, duplicate.baseName);
-      state.listNumber = duplicate.listNumber;
-      writeFormHeader(state, duplicate.listNumber, duplicate.formNumber, /*hasRecords=*/false);
-      state.formLock.release();
-      state.currentPage = 1;
-      return;
-    }
-  }
-  showDirectoryFull(state);
+  const AddedForm duplicate =
+      addNewForm(state, [&](const NewForm& form) { return copyLayoutFile(state, sourceBaseName, form.baseName); });
+  state.formLock.release();
+  if (duplicate.outcome == AddedForm::Outcome::directoryFull) showDirectoryFull(state);
+  if (duplicate.outcome == AddedForm::Outcome::notSaved) frame::warnDataNotSaved(state);
+  state.currentPage = 1;
 }
 
 void deleteForm(ProgramState& state) {
@@ -238,18 +242,27 @@ void deleteForm(ProgramState& state) {
   if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;
   announce(state, choice.listNumber, " wird gelöscht !");
 
+  bool removed = false;
   frame::FormLock formLock = frame::FormLock::failed;
-  {
-    const auto lock = frame::lockDrive(state, LockKind::exclusive);
-    const int listNumber = lock ? listNumberNow(state, choice) : 0;
-    if (listNumber > 0) formLock = frame::takeFormLock(state, choice.formNumber, LockKind::exclusive);
+  if (auto lock = frame::lockDrive(state, LockKind::exclusive)) {
+    const int listNumber = listNumberNow(state, choice);
+    if (listNumber == 0) return;  // another user deleted it already
+    // Nobody may be designing or filling in the form that goes.
+    formLock = frame::takeFormLock(state, choice.formNumber, LockKind::exclusive);
     if (formLock == frame::FormLock::taken) {
-      removeFormFiles(state, readEntry(state, listNumber).baseName);
-      removeEntry(state, listNumber);
+      // The entry goes first: a stop after it leaves only unlisted files,
+      // never a listed form without its files.
+      const std::string baseName = readEntry(state, listNumber).baseName;
+      removed = removeEntry(state, listNumber);
+      // Files that stay are unlisted and never read again.
+      if (removed) removeFormFiles(state, baseName);
     }
     state.formLock.release();
   }
-  if (formLock == frame::FormLock::inUse) frame::showFormInUse(state);
+  if (formLock == frame::FormLock::inUse)
+    frame::showFormInUse(state);
+  else if (!removed)
+    frame::warnDataNotSaved(state);
 }
 
 }  // namespace storage

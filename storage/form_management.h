@@ -2,6 +2,9 @@
 // Start-menu items that work on a stored form: loading it (and completing
 // the header of an older program version), filling it in, duplicating and
 // deleting it. Every item ends back at the start menu.
+#include <functional>
+#include <string_view>
+
 #include "frame/state.h"
 #include "storage/form_directory.h"
 
@@ -20,18 +23,39 @@ struct LoadedForm {
 // changes nothing.
 LoadedForm loadForm(frame::ProgramState& state);
 
+// The files of a planned form (planForm) written from scratch, then its
+// directory entry. Files already lying under its base name are removed
+// first, so an interrupted earlier attempt never lends it records;
+// writeLayout writes the layout file, then the header block follows (its
+// record length comes from the layout). The entry is the last step: a stop
+// or a failure before it leaves only unlisted files. The current form
+// becomes the new one (header.formName is its name). False when a step
+// failed; nothing after it was written.
+[[nodiscard]] bool storeNewForm(frame::ProgramState& state, const NewForm& form,
+                                const std::function<bool()>& writeLayout);
+
+// Removes the files of a base name; missing ones are passed over. False
+// when one could not be removed.
+bool removeFormFiles(frame::ProgramState& state, std::string_view baseName);
+
 // Blanks the menu items, then asks for the data drive; false on ESC.
 bool askDriveBelowMenu(frame::ProgramState& state);
 
 // Row 25 tells that the directory takes no more forms, and waits for a key.
 void showDirectoryFull(frame::ProgramState& state);
 
-// The last step of a new form: the directory entry, header and blank
-// layout file of a form with the current header, and page 1 in the page
-// buffer, all under one drive lock; the form is then kept to this user.
-// Not added when the directory is full or a write was skipped; when the
-// user gave up waiting for the drive, cancelFlag is "j" too.
-NewForm storeNewForm(frame::ProgramState& state);
+struct AddedForm {
+  enum class Outcome { stored, directoryFull, notSaved, gaveUp };
+  Outcome outcome = Outcome::gaveUp;
+  NewForm form;
+  bool stored() const { return outcome == Outcome::stored; }
+};
+// planForm and storeNewForm under one drive lock, so that no other user
+// gets the same number or sees the form before its files are complete.
+// writeLayout gets the planned form. A stored form is kept to this user
+// (the form lock) until the start menu shows again. Nothing is shown: the
+// caller tells the user, with no lock held.
+AddedForm addNewForm(frame::ProgramState& state, const std::function<bool(const NewForm&)>& writeLayout);
 
 // The screen shown before a form that already has data records is changed.
 void showRecordsWarning(frame::ProgramState& state);

@@ -271,4 +271,48 @@ TEST(PrintForm, NotReadyPrinterIsRetriedAfterAKey) {
   EXPECT_EQ(m.printed(), kSetUp + "abc\r\n" + kFormFeed);
 }
 
+// ESC at "not ready" gives the print up: nothing more of the run is sent
+// and no later page is printed or asked for, with single sheets or
+// continuous paper.
+TEST(PrintForm, EscapeAtNotReadyEndsThePrint) {
+  for (const char* feedMode : {"E", "T"}) {
+    SCOPED_TRACE(feedMode);
+    Machine m(2, feedMode, 1, 3, 2);
+    m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
+    m.printer.injectNotReady(1, 2);
+    if (std::string(feedMode) == "E") m.console.type(" ");  // the first sheet is put in
+    m.console.pressChar(platform::keycode::escape);
+
+    EXPECT_FALSE(printing::printForm(*m.state));
+    EXPECT_EQ(m.console.keysLeft(), 0u);
+    EXPECT_EQ(m.printer.sends(), 2);
+    EXPECT_EQ(m.printer.jobsEnded(), 0);
+    EXPECT_EQ(m.printer.jobsAbandoned(), 1);
+    EXPECT_EQ(m.printed().find("def"), std::string::npos);
+  }
+}
+
+// Every run tells the printer the form it prints: one per sheet, one for
+// continuous paper.
+TEST(PrintForm, EachRunNamesTheFormItPrints) {
+  for (const auto& [feedMode, runs] : {std::pair{"E", 2u}, std::pair{"T", 1u}}) {
+    SCOPED_TRACE(feedMode);
+    Machine m(2, feedMode, 1, 3, 2);
+    m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
+    m.state->header.formName = "Rechnung        ";
+    m.state->header.paperWidthMm = 148;
+    m.state->formBaseName = "RECHN1";
+    m.state->dataDrive = 'B';
+    if (std::string(feedMode) == "E") m.console.type("xy");
+    EXPECT_TRUE(printing::printForm(*m.state));
+    ASSERT_EQ(m.paper.jobs().size(), runs);
+    const auto& job = m.paper.jobs().back();
+    EXPECT_EQ(job.formName, "Rechnung        ");
+    EXPECT_EQ(job.paperWidthMm, 148);
+    EXPECT_EQ(job.paperHeightMm, 305);
+    EXPECT_EQ(job.baseName, "RECHN1");
+    EXPECT_EQ(job.drive, 'B');
+  }
+}
+
 }  // namespace

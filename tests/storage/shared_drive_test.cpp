@@ -99,10 +99,10 @@ InvoiceForm makeInvoiceForm(User& user) {
   state.header.pageCount = 1;
   state.header.rowsPerPage = 3;
   state.header.columnsPerRow = 40;
-  const NewForm form = storeNewForm(state);
+  const NewForm form = addNewForm(state, [&](const NewForm&) { return createLayoutFile(state); }).form;
   state.pageBuffer.setRow(1, frame::cp("Kunde »..........«  »....«"));
-  saveDesignPage(state);
-  writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
+  EXPECT_TRUE(saveDesignPage(state));
+  EXPECT_TRUE(writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false));
   return {form.baseName, form.listNumber};
 }
 
@@ -115,7 +115,7 @@ void openForm(User& user, const InvoiceForm& form) {
 }
 
 // Puts values into the fields of page 1 of Feld.tmp, from the left.
-void enterValues(User& user, const std::vector<std::string>& values) {
+bool enterValues(User& user, const std::vector<std::string>& values) {
   auto& state = user.state;
   frame::Page page;
   readPage(state, kEntryFile, 1, page);
@@ -124,7 +124,7 @@ void enterValues(User& user, const std::vector<std::string>& values) {
   for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
     for (std::size_t c = 0; c + 2 < std::size_t(fields[i].width); ++c)
       page.at(fields[i].row, fields[i].startColumn + 1 + int(c)) = c < values[i].size() ? values[i][c] : '.';
-  writePage(state, kEntryFile, 1, page);
+  return writePage(state, kEntryFile, 1, page);
 }
 
 // Values as enterValues leaves them in the fields of widths 12 and 6.
@@ -167,8 +167,8 @@ RecordCheck checkRecords(const fs::path& root, const InvoiceForm& form) {
         check.faults.push_back(name + " not found");
         continue;
       }
-      enterValues(checker, {"", ""});
-      if (!loadRecord(checker.state, *found) || enteredValues(checker) != enteredForm(recordValues(user, record))) {
+      if (!enterValues(checker, {"", ""}) || !loadRecord(checker.state, *found) ||
+          enteredValues(checker) != enteredForm(recordValues(user, record))) {
         check.faults.push_back(name + " does not load its values");
         continue;
       }
@@ -192,8 +192,9 @@ RecordCheck checkRecords(const fs::path& root, const InvoiceForm& form) {
 bool saveOwnRecords(User& user, int number, const InvoiceForm& form) {
   openForm(user, form);
   for (int record = 0; record < kRecordsPerUser; ++record) {
-    enterValues(user, recordValues(number, record));
-    if (!saveRecord(user.state, SaveMode::newRecord, recordName(number, record))) return false;
+    if (!enterValues(user, recordValues(number, record)) ||
+        !saveRecord(user.state, SaveMode::newRecord, recordName(number, record)))
+      return false;
   }
   return true;
 }
@@ -232,7 +233,7 @@ TEST_F(SharedDrive, FormsCreatedByEightUsersAtOnceAreEachListedOnceWithTheirFile
     state.header.columnsPerRow = 40;
     for (int k = 0; k < kFormsPerUser; ++k) {
       state.header.formName = frame::padded("U" + std::to_string(number) + " F" + std::to_string(k), 16);
-      if (!storeNewForm(state).added()) return false;
+      if (!addNewForm(state, [&](const NewForm&) { return createLayoutFile(state); }).stored()) return false;
       state.formLock.release();
     }
     return true;
@@ -262,7 +263,7 @@ TEST_F(SharedDrive, FormsCreatedByEightUsersAtOnceAreEachListedOnceWithTheirFile
 // locks meet as those of two programs do.
 struct TwoUsers : SharedDrive {
   TwoUsers() {
-    writeSampleForms(holder.state, 'A');  // 1 "Rechnung", 2 "Beispiel"
+    EXPECT_TRUE(writeSampleForms(holder.state, 'A'));  // 1 "Rechnung", 2 "Beispiel"
     for (User* user : {&holder, &other}) {
       user->state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
       frame::resetFormState(user->state);
