@@ -45,6 +45,11 @@ DirectoryFile readDirectory(frame::ProgramState& state) {
   DirectoryFile directory;
   const auto lock = frame::lockDrive(state, platform::LockKind::shared);
   if (!lock) return directory;
+  // A drive without a directory lists nothing; only adding a form makes one.
+  if (!state.files.exists(name)) {
+    directory.lengthKnown = true;
+    return directory;
+  }
   if (!state.files.length(name, directory.length).ok()) return directory;
   directory.lengthKnown = true;
   std::string bytes(static_cast<std::size_t>(std::min(directory.length, kDirectoryBytesMax)), ' ');
@@ -223,11 +228,7 @@ DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   return entryOf(unit);
 }
 
-bool directoryFull(frame::ProgramState& state) {
-  // Asking creates no directory: a new form may still be cancelled.
-  if (!state.files.exists(directoryFileName(state.dataDrive))) return false;
-  return entriesHeld(readDirectory(state)) >= kMaxListedForms;
-}
+bool directoryFull(frame::ProgramState& state) { return entriesHeld(readDirectory(state)) >= kMaxListedForms; }
 
 NewForm planForm(frame::ProgramState& state, std::string_view name) {
   const DirectoryFile directory = readDirectory(state);

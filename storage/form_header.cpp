@@ -193,6 +193,15 @@ bool headerFileUsable(frame::ProgramState& state) {
   return recordLength >= kMinRecordLength && recordLength <= kMaxRecordLength;
 }
 
+void writeMacroKeys(frame::ProgramState& state) {
+  const std::string name = headerFileName(state);
+  if (!state.files.exists(name)) return;
+  constexpr std::size_t first = Offsets::macroText;
+  constexpr std::size_t end =
+      Offsets::macroLabel + static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
+  state.files.writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first));
+}
+
 std::uint64_t readFormHeader(frame::ProgramState& state) {
   const auto lock = frame::lockDrive(state, platform::LockKind::shared);
   if (!lock) return 0;

@@ -52,6 +52,11 @@ long computeRecordLength(frame::ProgramState& state);
 // record file that is missing or empty. Reads only; creates no file.
 bool headerFileUsable(frame::ProgramState& state);
 
+// Writes the F5-F10 labels and texts of state.header into the current form's
+// header file in place: only their bytes, nothing else. A missing header
+// file is not created.
+void writeMacroKeys(frame::ProgramState& state);
+
 // Reads the header block of the current form (state.formBaseName) into
 // state.header and returns the header file's length: more than 500 bytes
 // means records exist, fewer an older version. The name comes from the

@@ -173,6 +173,7 @@ TEST_F(Directory, AnEmptyOrMissingDirectoryListsNothingAndEveryNumberCancels) {
     EXPECT_EQ(state.cancelFlag, 'j') << typed;
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(machine.row(row), std::string(80, ' ')) << row;
   }
+  EXPECT_FALSE(fs::exists(machine.dir('A') / "FormNam.dat")) << "choosing creates no file";
 }
 
 TEST_F(Directory, TheNumberPromptChoosesAListedFormAndCancelsOtherwise) {
