@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 #include "frame/startup/startup.h"
@@ -7,6 +6,7 @@
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
+#include "platform/start_checks.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -20,14 +20,9 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("belegix " BELEGIX_VERSION);
-    return 0;
-  }
+  if (const auto status =
+          platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
+    return *status;
   const auto lockWait = platform::lockWaitFromEnvironment();
   if (!lockWait) {
     std::fputs("belegix: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n", stderr);
@@ -46,6 +41,10 @@ int main(int argc, char** argv) {
     } catch (const platform::TerminalClosed& closed) {
       console.close();
       return 128 + closed.signal;
+    } catch (const platform::InputEnded& ended) {
+      console.close();
+      std::fprintf(stderr, "belegix: %s\n", ended.what());
+      return 1;
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "belegix: %s\n", error.what());
