@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
@@ -311,10 +312,13 @@ class Import {
     records_.push_back({row.line, *name, storage::recordPlace(recordLength_, *name, entries)});
   }
 
-  std::optional<int> liveIndexOf(const std::string& name) const {
-    for (const auto& entry : form_.index)
-      if (!entry.deleted() && entry.name == name) return entry.index;
-    return std::nullopt;
+  // The first live entry of that name, as a search would find it.
+  std::optional<int> liveIndexOf(const std::string& name) {
+    if (liveIndexes_.empty())
+      for (const auto& entry : form_.index)
+        if (!entry.deleted()) liveIndexes_.emplace(entry.name, entry.index);
+    const auto found = liveIndexes_.find(name);
+    return found == liveIndexes_.end() ? std::nullopt : std::optional(found->second);
   }
 
   bool readWhole(const std::string& file, std::string& bytes) {
@@ -371,7 +375,10 @@ class Import {
     // names no new place, and an overwritten place keeps its name.
     const frame::FileAccess::Replacement files[] = {{recordName, recordsFile}, {headerName, header}};
     if (!state_.files.replaceFiles(files)) {
-      problem(1, 1, "die Dateien des Formulars ließen sich nicht schreiben; nichts importiert");
+      const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
+      problem(1, 1,
+              "die Dateien des Formulars ließen sich nicht schreiben" + (reason.empty() ? "" : " (" + reason + ")") +
+                  "; nichts importiert");
       result_.added = result_.overwritten = 0;
       return;
     }
@@ -387,6 +394,7 @@ class Import {
   std::size_t columns_ = 0;
   long recordLength_ = 0;
   std::map<std::string, int> linesOfNames_;
+  std::unordered_map<std::string, int> liveIndexes_;
   std::vector<NewRecord> records_;
 };
 

@@ -211,5 +211,31 @@ TEST(RecordsTool, EveryRefusedRowIsReportedAndAGoodFileAfterwardsIsStoredWhole) 
   EXPECT_EQ(m.read("rechn1.DAT").size(), 500u + 4 * 18);
 }
 
+// A disk that fails while the import is switched in: before the first
+// rename nothing changes; between the two renames the old index still
+// names only its own records, whose places the new record file keeps.
+TEST(RecordsTool, AFailedSwitchLeavesTheRecordsAsTheyWere) {
+  Invoices m;
+  const std::string header = m.read("rechn1.DAT");
+  const std::string records = m.read("rechn1.PCH");
+  const std::string before = m.runOnC({"export", "1"}).out;
+  const std::string csv = m.csv("new.csv", "Datensatz,Firma\r\nNeu,Neue Firma\r\n");
+
+  m.machine.dos.injectFault(platform::FileOperation::write, platform::DosError::diskFull, 1, 0);
+  const auto full = m.runOnC({"import", "1", csv});
+  EXPECT_EQ(full.status, 1);
+  expectContains(full.err, "Diskette voll !");
+  EXPECT_EQ(m.read("rechn1.DAT"), header);
+  EXPECT_EQ(m.read("rechn1.PCH"), records);
+
+  m.machine.dos.injectFault(platform::FileOperation::rename, platform::DosError::diskError, 1, 1);
+  const auto halfway = m.runOnC({"import", "1", csv});
+  EXPECT_EQ(halfway.status, 1);
+  EXPECT_EQ(m.read("rechn1.DAT"), header);
+  EXPECT_EQ(m.read("rechn1.PCH").substr(0, records.size()), records);
+  EXPECT_EQ(m.runOnC({"export", "1"}).out, before);
+  for (const auto* side : {"rechn1.PC$", "rechn1.DA$"}) EXPECT_FALSE(fs::exists(m.file(side))) << side;
+}
+
 }  // namespace
 }  // namespace records_tool_test
