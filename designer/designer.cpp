@@ -23,8 +23,8 @@ using frame::ProgramState;
 namespace scan = platform::scancode;
 namespace keycode = platform::keycode;
 
-constexpr int kBlinkingLightGreen = 16 + 10;
-constexpr int kBlack = 0;
+constexpr int kBlinkingLightGreen = frame::fixed_colour::blinkingLightGreen;
+constexpr int kBlack = frame::fixed_colour::black;
 constexpr int kTabWidth = 8;
 constexpr double kHintSeconds = 0.7;
 
@@ -73,7 +73,7 @@ void selectFrameColour(ProgramState& state) {
 // Row 25 as 80 blanks in the given text colour on background.
 void blankMessageRow(ProgramState& state, int foreground) {
   state.screen.setColours(foreground, state.colours.background);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
+  frame::writeMessageRow(state, "");
 }
 
 // Row 25 blanked, then the message in header-text colour.
@@ -423,6 +423,7 @@ void printCurrentPage(ProgramState& state) {
 
   const bool entriesOnly = key->code == '1';
   const char fill = state.printerProfile.printerType == "UNI" ? 'O' : '\xB0';  // ░
+  printing::announceForm(state);
   printing::printerSetUp(state);
   const int columns = columnsOf(state);
   for (int row = 1; row <= rowsOf(state); ++row) {

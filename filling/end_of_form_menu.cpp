@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "filling/coloured_text.h"
 #include "designer/page_view.h"
+#include "filling/coloured_text.h"
 #include "filling/field_kinds.h"
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
@@ -36,22 +36,45 @@ void drawMenu(frame::ProgramState& state) {
   writePieces(state, 25, 21, {{Colour::header, "P:"}, {Colour::frame, "Formular ausdrucken"}});
 }
 
+// The name of a new record, edited at row 23, column 63 until it does not
+// begin with the mark of a deleted entry. False when left with ESC.
+bool askRecordName(frame::ProgramState& state, std::string& name) {
+  for (;;) {
+    state.screen.moveTo(23, 63);
+    frame::LineEditor(state, name);
+    if (state.editor.editEndKey == static_cast<char>(platform::keycode::escape)) return false;
+    if (name[0] != storage::kDeletedMark) return true;
+    // Such a record would count as deleted: search would never find it and
+    // the next new record would take its place.
+    state.console.beep();
+    frame::clearRows(state, 25, 25);
+    writePieces(state, 25, 1, {{Colour::header, "Name darf nicht mit ? beginnen !"}});
+  }
+}
+
 void saveAsNewRecord(frame::ProgramState& state) {
   frame::clearRows(state, 23, 25);
   writePieces(state, 23, 1, {{Colour::header, "Unter welchem Namen sollen diese Einträge gesichert werden ? "}});
   writePieces(state, 24, 1,
               {{Colour::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
-  std::string name(16, ' ');
-  state.screen.moveTo(23, 63);
-  frame::LineEditor(state, name);
+  std::string name(storage::kRecordNameWidth, ' ');
+  if (!askRecordName(state, name)) return;  // nothing written, the current record stays
+  frame::clearRows(state, 25, 25);
+  // A new record is never the current one.
+  const bool saved = storage::saveRecord(state, storage::SaveMode::newRecord, name);
+  state.records.current.reset();
+  if (!saved) return;
   writePieces(state, 25, 1, {{Colour::frame, "Datensatz wird in Datei "}});
   state.screen.setColours(state.colours.headerText, state.colours.background);
   state.screen.write(state.formBaseName);
   writePieces(state, 25, kHere, {{Colour::frame, ".PCH  gespeichert"}});
-  // A name left with ESC is the single blank the editor leaves; the record
-  // is saved under it. A new record is never the current one.
-  storage::saveRecord(state, storage::SaveMode::newRecord, name);
-  state.records.current.reset();
+  state.console.pauseSeconds(1);
+}
+
+void overwriteCurrentRecord(frame::ProgramState& state) {
+  if (!storage::saveRecord(state, storage::SaveMode::overwrite)) return;
+  frame::clearRows(state, 25, 25);
+  writePieces(state, 25, 1, {{Colour::header, "Datensatz überschrieben !"}});
   state.console.pauseSeconds(1);
 }
 
@@ -100,7 +123,7 @@ void endOfFormMenu(frame::ProgramState& state) {
       continue;
     }
     if (choice == '1') {
-      if (!storage::currentRecordName(state).empty()) storage::saveRecord(state, storage::SaveMode::overwrite);
+      if (!storage::currentRecordName(state).empty()) overwriteCurrentRecord(state);
       continue;
     }
     if (choice == ' ') startNewPass(state);

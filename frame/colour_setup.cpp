@@ -13,9 +13,9 @@ namespace {
 
 // The set-up screen's own lists and legends use fixed colours, so that it
 // stays readable whatever the scheme is.
-constexpr int kBlack = 0;
-constexpr int kGrey = 7;
-constexpr int kLightBlue = 9;
+constexpr int kBlack = fixed_colour::black;
+constexpr int kGrey = fixed_colour::lightGrey;
+constexpr int kLightBlue = fixed_colour::lightBlue;
 constexpr int kColours = 16;
 constexpr int kElements = 6;
 
@@ -186,8 +186,8 @@ class ColourSetupScreen {
   }
 
   void saveQuestion() {
-    write(25, 1, kBlack, kGrey, std::string(80, ' '));  // the question stands on a grey bar
-    write(25, 1, kBlack, kGrey, "Farbinstellungen abspeichern ?      Ja/Nein      (j bzw. n eingeben)");
+    screen_.setColours(kBlack, kGrey);  // the question stands on a grey bar
+    writeMessageRow(screen_, "Farbinstellungen abspeichern ?      Ja/Nein      (j bzw. n eingeben)");
     screen_.setColours(colours().formText, colours().headerText);
     for (;;) {
       const auto key = state_.console.waitKey();

@@ -48,8 +48,7 @@ std::string colourRecord(const ColourScheme& colours) {
 
 void saveColourScheme(ProgramState& state) {
   state.files.writeAt(kConfigurationFile, colourRecordOffset(state.displayKind), colourRecord(state.colours));
-  state.screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 1, "Farbinstellungen wurden gesichert !");
+  writeMessageRow(state, "Farbinstellungen wurden gesichert !");
   state.console.pauseSeconds(kConfirmationSeconds);
 }
 

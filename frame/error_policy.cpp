@@ -20,29 +20,29 @@ std::string ErrorPolicy::message(DosError error) {
   }
 }
 
-bool ErrorPolicy::shouldRetry(DosError error) {
+ErrorPolicy::Answer ErrorPolicy::answer(DosError error) {
   lastError_ = error;
+  lastAnswer_ = Answer::skip;
   auto& screen = console_.screen();
   clearRows(screen, colours_, 25, 25);
-  constexpr int kWarningColour = 16 + 10;
-  screen.setColours(kWarningColour, 0);
-  screen.writeAt(25, 1, std::string(80, ' '));
-  screen.moveTo(25, 1);
+  selectWarningColours(screen);
   const std::string text = message(error);
+  writeMessageRow(screen, text);
   if (text.empty()) {
+    screen.moveTo(25, 1);
     screen.setColours(colours_.formText, colours_.background);
-    return false;
+    return Answer::skip;
   }
-  screen.write(cp(text));
   for (int i = 0; i < 3; ++i) {
     console_.beep();
     console_.pauseTicks(8);
   }
   screen.write(cp(" Bitte Fehler beseitigen und Taste drücken !"));
-  console_.waitKey();
+  const platform::Key key = console_.waitKey();
   clearRows(screen, colours_, 25, 25);
   screen.setColours(colours_.formText, colours_.background);
-  return true;
+  lastAnswer_ = key.isCharacter(platform::keycode::escape) ? Answer::giveUp : Answer::retry;
+  return lastAnswer_;
 }
 
 }  // namespace frame

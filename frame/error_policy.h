@@ -1,10 +1,11 @@
 #pragma once
 // The one reaction to failed file and printer operations: device conditions
-// are shown on row 25 and retried after a key; everything else is skipped.
+// are shown on row 25 and retried after a key, or given up when that key is
+// ESC; everything else is skipped.
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/file_system.h"
 
 namespace frame {
 
@@ -14,17 +15,25 @@ class ErrorPolicy {
  public:
   ErrorPolicy(platform::Console& console, const ColourScheme& colours) : console_(console), colours_(colours) {}
 
-  // Called with the code of a failed operation. True: the caller retries it
-  // (the user has seen the message and pressed a key); false: it skips it.
-  bool shouldRetry(platform::DosError error);
+  enum class Answer {
+    retry,   // the user has seen the message and pressed a key
+    skip,    // no message: the caller passes over the failure
+    giveUp,  // ESC at the message: the operation counts as failed
+  };
+  // Called with the code of a failed operation.
+  Answer answer(platform::DosError error);
+  bool shouldRetry(platform::DosError error) { return answer(error) == Answer::retry; }
   // The row-25 message of a device condition (UTF-8), or "".
   static std::string message(platform::DosError error);
   platform::DosError lastError() const { return lastError_; }
+  // The user answered the last message with ESC.
+  bool gaveUp() const { return lastAnswer_ == Answer::giveUp; }
 
  private:
   platform::Console& console_;
   const ColourScheme& colours_;
   platform::DosError lastError_ = platform::DosError::none;
+  Answer lastAnswer_ = Answer::skip;
 };
 
 }  // namespace frame

@@ -78,22 +78,45 @@ bool FileAccess::replaceFile(std::string_view name, std::string_view content) {
   return replaced;
 }
 
+void PrinterOutput::beginJob(const platform::PrintJobInfo& info) {
+  givenUp_ = false;
+  sink_.beginJob(info);
+}
+
+template <class Call>
+bool PrinterOutput::underPolicy(Call call) {
+  if (givenUp_) return false;
+  for (;;) {
+    const platform::PrinterResult result = call();
+    if (result.ok()) return true;
+    switch (policy_.answer(result.error)) {
+      case ErrorPolicy::Answer::retry: continue;
+      case ErrorPolicy::Answer::skip: return false;
+      case ErrorPolicy::Answer::giveUp:
+        givenUp_ = true;
+        sink_.abandonJob();
+        return false;
+    }
+  }
+}
+
 bool PrinterOutput::send(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const auto result = port_.send(bytes.subspan(done));
+  return underPolicy([&] {
+    const auto result = sink_.send(bytes.subspan(done));
     done += result.count;
-    if (!result.ok() && !policy_.shouldRetry(result.error)) return false;
-  }
-  return true;
+    return result;
+  });
+}
+
+bool PrinterOutput::flush() {
+  return underPolicy([&] { return sink_.flush(); });
 }
 
 bool PrinterOutput::endJob() {
-  for (;;) {
-    const auto result = port_.endJob();
-    if (result.ok()) return true;
-    if (!policy_.shouldRetry(result.error)) return false;
-  }
+  const bool ended = underPolicy([&] { return sink_.endJob(); });
+  givenUp_ = false;
+  return ended;
 }
 
 }  // namespace frame

@@ -1,21 +1,23 @@
 #pragma once
 // File and printer operations as the program uses them: every failure goes
-// to the ErrorPolicy, device conditions are retried until they pass, and
-// the result of a skipped operation tells the caller that nothing happened.
+// to the ErrorPolicy, device conditions are retried until they pass or the
+// user gives up with ESC, and the result of a skipped or given-up operation
+// tells the caller that nothing happened. A file result that still carries a
+// device code (not ignore) is one the user gave up.
 #include <filesystem>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "frame/error_policy.h"
-#include "platform/dos_files.h"
-#include "platform/printer_port.h"
+#include "platform/file_system.h"
+#include "platform/printer_sink.h"
 
 namespace frame {
 
 class FileAccess {
  public:
-  FileAccess(platform::DosFiles& dos, ErrorPolicy& policy) : dos_(dos), policy_(policy) {}
+  FileAccess(platform::FileSystem& dos, ErrorPolicy& policy) : dos_(dos), policy_(policy) {}
 
   platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<std::uint8_t> data);
   platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<char> data) {
@@ -51,27 +53,40 @@ class FileAccess {
   template <class Operation>
   platform::FileResult withPolicy(Operation operation);
 
-  platform::DosFiles& dos_;
+  platform::FileSystem& dos_;
   ErrorPolicy& policy_;
 };
 
 class PrinterOutput {
  public:
-  PrinterOutput(platform::PrinterPort& port, ErrorPolicy& policy) : port_(port), policy_(policy) {}
+  PrinterOutput(platform::PrinterSink& sink, ErrorPolicy& policy) : sink_(sink), policy_(policy) {}
+  // Tells the printer which form the coming run prints.
+  void beginJob(const platform::PrintJobInfo& info);
   // Sends bytes; after "not ready" and the user's key only what was not yet
-  // accepted is sent again. False when the policy skipped the rest.
+  // accepted is sent again. False when the policy skipped the rest, or when
+  // the user gave the run up (ESC at the message): the rest of that run is
+  // dropped, every later send of it returns false at once, until endJob.
   bool send(std::span<const std::uint8_t> bytes);
   bool send(std::string_view bytes) {
     return send(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
   bool sendByte(std::uint8_t byte) { return send(std::span(&byte, 1)); }
-  // Ends one print run (one job for a print command).
+  // Hands what was sent so far to the device (before a key wait, at the end
+  // of a page). False as for send.
+  bool flush();
+  // Ends one print run (one job for a print command). False when the run
+  // was given up, now or before; the next send starts a new run.
   bool endJob();
-  platform::PrinterPort& port() { return port_; }
+  bool runGivenUp() const { return givenUp_; }
 
  private:
-  platform::PrinterPort& port_;
+  // One call to the sink under the policy: retried while the user asks,
+  // the run dropped when the user gives up.
+  template <class Call>
+  bool underPolicy(Call call);
+  platform::PrinterSink& sink_;
   ErrorPolicy& policy_;
+  bool givenUp_ = false;
 };
 
 }  // namespace frame

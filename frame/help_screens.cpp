@@ -138,8 +138,7 @@ void beginPage(ProgramState& state) {
 // The inverse bar on row 25, then any key ends the page.
 void endPage(ProgramState& state) {
   selectInverse(state);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 1, "  W E I T E R = eine Taste drücken !");
+  writeMessageRow(state, "  W E I T E R = eine Taste drücken !");
   selectNormal(state);
   state.console.waitKey();
   clearRows(state, 1, 25);

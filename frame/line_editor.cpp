@@ -130,11 +130,13 @@ class Edit {
   void type(std::uint8_t c) {
     if (state_.editor.numericInput) {
       if (c == ',') c = '.';
-      if (!acceptedNumerically(c)) return;
+      // A sign only stands in front of the number.
+      const bool sign = c == '-' && state_.editor.signedNumbers && index_ == 1;
+      if (!acceptedNumerically(c) && !sign) return;
     } else if (!acceptedNormally(c)) {
       return;
     }
-    if (state_.editor.insertMode == "EIN") {
+    if (state_.editor.insertMode == InsertMode::on) {
       text_.insert(static_cast<std::size_t>(index_ - 1), 1, ' ');
       text_.pop_back();
       redraw();
@@ -153,10 +155,10 @@ class Edit {
   // The word behind "INSERT:" in the header line of every screen.
   void toggleInsertMode() {
     auto& mode = state_.editor.insertMode;
-    mode = mode == "EIN" ? "AUS" : "EIN";
+    mode = mode == InsertMode::on ? InsertMode::off : InsertMode::on;
     screen_.setCursorVisible(false);
     screen_.setColours(state_.colours.headerText, state_.colours.background);
-    screen_.writeAt(kInsertWordRow, kInsertWordColumn, mode);
+    screen_.writeAt(kInsertWordRow, kInsertWordColumn, insertModeText(mode));
     selectInverse();
     screen_.setCursorVisible(true);
   }

@@ -36,7 +36,7 @@ bool editAllKeys(ProgramState& state) {
 void drawScreen(ProgramState& state) {
   selectNormal(state);
   state.screen.clear();
-  state.screen.writeAt(1, 71, "INSERT:" + state.editor.insertMode);
+  state.screen.writeAt(1, 71, std::string("INSERT:") + insertModeText(state.editor.insertMode));
   selectInverse(state);
   state.screen.writeAt(3, 1,
                        padded(cp("  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen"), 80));
@@ -44,15 +44,16 @@ void drawScreen(ProgramState& state) {
 
 }  // namespace
 
-void MacroKeysDialog(ProgramState& state) {
+DialogResult MacroKeysDialog(ProgramState& state) {
   state.editor.numericInput = false;
   do {
     drawScreen(state);
-    if (!editAllKeys(state)) return;
+    if (!editAllKeys(state)) return DialogResult::cancelled;
   } while (!allEntriesConfirmed(state));
   selectNormal(state);
   state.screen.clear();
   showWaitMessage(state, 28, state.colours.background);
+  return DialogResult::done;
 }
 
 }  // namespace frame

@@ -6,8 +6,8 @@
 
 namespace frame {
 
-// Edits label and text of F5 .. F10 one after the other. ESC sets
-// cancelFlag and leaves at once, keeping what was confirmed before it.
-void MacroKeysDialog(ProgramState& state);
+// Edits label and text of F5 .. F10 one after the other. ESC leaves at
+// once (cancelled), keeping what was confirmed before it.
+DialogResult MacroKeysDialog(ProgramState& state);
 
 }  // namespace frame

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "platform/installation.h"
 
@@ -10,13 +11,12 @@ namespace frame {
 void warnIfProgramChanged(platform::Console& console) {
   if (platform::programFilesUnchanged()) return;
   auto& screen = console.screen();
-  screen.setColours(16 + 10, 0);
-  screen.writeAt(25, 1, std::string(80, ' '));
-  screen.writeAt(25, 1, cp("Warnung: Die Programmdatei wurde verändert !  Taste drücken"));
+  selectWarningColours(screen);
+  writeMessageRow(screen, "Warnung: Die Programmdatei wurde verändert !  Taste drücken");
   console.beep();
   console.waitKey();
-  screen.setColours(7, 0);
-  screen.writeAt(25, 1, std::string(80, ' '));
+  screen.setColours(fixed_colour::lightGrey, fixed_colour::black);
+  writeMessageRow(screen, "");
 }
 
 }  // namespace frame

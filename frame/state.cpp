@@ -2,7 +2,7 @@
 
 namespace frame {
 
-ProgramState::ProgramState(platform::Console& consoleIn, platform::DosFiles& dosIn, platform::PrinterPort& port)
+ProgramState::ProgramState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port)
     : console(consoleIn),
       screen(consoleIn.screen()),
       dos(dosIn),

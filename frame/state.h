@@ -10,8 +10,8 @@
 #include "frame/pages.h"
 #include "frame/printer_profile.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/printer_port.h"
+#include "platform/file_system.h"
+#include "platform/printer_sink.h"
 
 namespace frame {
 
@@ -70,11 +70,19 @@ struct PageView {
   int viewRow = 1;
 };
 
+// How a dialog ended: its entries confirmed, or left with ESC.
+enum class DialogResult { done, cancelled };
+
+enum class InsertMode { off, on };
+// "EIN" or "AUS", as the headers of the dialogs show it.
+inline const char* insertModeText(InsertMode mode) { return mode == InsertMode::on ? "EIN" : "AUS"; }
+
 // Line editor state shared by every dialog.
 struct LineEditorState {
   char editEndKey = ' ';  // 27 ESC, 13 Enter, or the scan code of an extended key
-  std::string insertMode = "AUS";
+  InsertMode insertMode = InsertMode::off;
   bool numericInput = false;
+  bool signedNumbers = false;  // with numericInput: "-" may be typed at the first position
 };
 
 enum class LineMode { Off, Single, Double };
@@ -110,6 +118,7 @@ struct PrinterSwitches {
   bool bold = false;
   bool underline = false;
   bool italic = false;
+  friend bool operator==(const PrinterSwitches&, const PrinterSwitches&) = default;
 };
 
 constexpr int kRepeatNumbers = 100;   // repeat numbers 0 .. 99
@@ -123,13 +132,13 @@ struct FieldValues {
 };
 
 struct ProgramState {
-  ProgramState(platform::Console& console, platform::DosFiles& dos, platform::PrinterPort& port);
+  ProgramState(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer);
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
   platform::Console& console;
   platform::Screen& screen;
-  platform::DosFiles& dos;
+  platform::FileSystem& dos;
 
   // Configuration, loaded at start-up.
   int displayKind = 2;

@@ -7,7 +7,7 @@
 
 namespace launcher {
 
-LauncherState::LauncherState(platform::Console& consoleIn, platform::DosFiles& dosIn, platform::PrinterPort& port,
+LauncherState::LauncherState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
                              std::filesystem::path programDirectoryIn)
     : console(consoleIn),
       screen(consoleIn.screen()),
@@ -36,8 +36,8 @@ void writeText(LauncherState& state, int row, int column, int foreground, int ba
 }
 
 void writeBar(LauncherState& state, std::string_view utf8Text) {
-  writeText(state, 25, 1, colour::black, colour::brightWhite, std::string(80, ' '));
-  writeText(state, 25, 1, colour::black, colour::brightWhite, utf8Text);
+  state.screen.setColours(colour::black, colour::brightWhite);
+  frame::writeMessageRow(state.screen, utf8Text);
 }
 
 }  // namespace launcher

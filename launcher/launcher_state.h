@@ -8,8 +8,8 @@
 #include "frame/file_access.h"
 #include "frame/state.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/printer_port.h"
+#include "platform/file_system.h"
+#include "platform/printer_sink.h"
 
 namespace launcher {
 
@@ -20,14 +20,14 @@ constexpr int black = 0, blue = 1, lightGrey = 7, lightBlue = 9, white = 15, bri
 
 struct LauncherState {
   // programDirectory: where the main program and its checksum file lie.
-  LauncherState(platform::Console& console, platform::DosFiles& dos, platform::PrinterPort& port,
+  LauncherState(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer,
                 std::filesystem::path programDirectory);
   LauncherState(const LauncherState&) = delete;
   LauncherState& operator=(const LauncherState&) = delete;
 
   platform::Console& console;
   platform::Screen& screen;
-  platform::DosFiles& dos;
+  platform::FileSystem& dos;
   // Messages of the error policy stand in light grey on black.
   frame::ColourScheme colours{colour::black,     colour::lightGrey, colour::white,
                               colour::lightGrey, colour::lightGrey, colour::black};

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/dos_files.h"
+#include "platform/posix_file_system.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -16,10 +16,10 @@ fs::path programDirectory() {
 }
 
 bool provideDefaultConfiguration(const fs::path& home, const fs::path& programDir) {
-  DosFiles files(home);
+  PosixFileSystem files(home);
   if (files.exists("FORM.CON")) return false;
   for (const fs::path& directory : {programDir, programDir / ".." / "share" / "belegix"}) {
-    DosFiles installed(directory);
+    PosixFileSystem installed(directory);
     if (!installed.exists("FORM.CON")) continue;
     const fs::path source = installed.resolve("FORM.CON");
     if (fs::equivalent(source.parent_path(), home)) return false;

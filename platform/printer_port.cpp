@@ -33,27 +33,9 @@ PrinterPort::PrinterPort(std::string target) : target_(std::move(target)) {}
 
 PrinterPort::~PrinterPort() { closePath(); }
 
-PrinterPort::PrinterPort(PrinterPort&& other) noexcept
-    : target_(std::move(other.target_)),
-      fd_(other.fd_),
-      captured_(std::move(other.captured_)),
-      jobsEnded_(other.jobsEnded_),
-      faults_(other.faults_) {
-  other.fd_ = -1;
-}
-
-PrinterPort PrinterPort::fromEnvironment() {
-  const char* value = std::getenv("BELEGIX_PRINTER");
-  return PrinterPort(value && *value ? value : "LPT1.PRN");
-}
-
 PrinterResult PrinterPort::send(std::span<const std::uint8_t> bytes) {
-  if (faults_ > 0) {
-    --faults_;
-    return {DosError::printerNotReady, 0};
-  }
-  if (target_.empty() || isCommand()) {
-    captured_.insert(captured_.end(), bytes.begin(), bytes.end());
+  if (isCommand()) {
+    run_.insert(run_.end(), bytes.begin(), bytes.end());
     return {DosError::none, bytes.size()};
   }
   return writeToPath(bytes);
@@ -86,12 +68,16 @@ void PrinterPort::closePath() {
 PrinterResult PrinterPort::endJob() {
   if (isCommand()) return runCommand();
   closePath();
-  ++jobsEnded_;
   return {};
 }
 
+void PrinterPort::abandonJob() {
+  run_.clear();
+  closePath();
+}
+
 PrinterResult PrinterPort::runCommand() {
-  if (captured_.empty()) return {};
+  if (run_.empty()) return {};
   // The command is the user's own printer setting, run through the shell on
   // purpose (as a print filter line would be).
   int pipeFds[2];
@@ -122,8 +108,8 @@ PrinterResult PrinterPort::runCommand() {
   ::sigaction(SIGPIPE, &ignore, &previous);
   // A command that stops reading early decides by its exit status alone.
   std::size_t done = 0;
-  while (done < captured_.size()) {
-    const ssize_t put = ::write(pipeFds[1], captured_.data() + done, captured_.size() - done);
+  while (done < run_.size()) {
+    const ssize_t put = ::write(pipeFds[1], run_.data() + done, run_.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) break;
     done += static_cast<std::size_t>(put);
@@ -134,8 +120,7 @@ PrinterResult PrinterPort::runCommand() {
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {DosError::printerNotReady, 0};
-  captured_.clear();
-  ++jobsEnded_;
+  run_.clear();
   return {};
 }
 

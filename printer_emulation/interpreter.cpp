@@ -156,6 +156,12 @@ Interpreter::Interpreter(PrinterKind kind, const std::optional<PrinterProfile>& 
   resetModes();
 }
 
+void Interpreter::adapt(PrinterKind kind, const std::optional<PrinterProfile>& profile, int pageLength) {
+  kind_ = kind;
+  profile_ = profile ? profileCommands(*profile) : std::vector<Command>{};
+  defaultPageLength_ = std::max(pageLength, 1);
+}
+
 int Interpreter::advance() const {
   if (!condensed_) return elite_ ? kElite : kPica;
   if (!elite_) return kCondensedPica;

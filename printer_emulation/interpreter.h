@@ -54,6 +54,10 @@ class Interpreter {
   // a reset returns to.
   Interpreter(PrinterKind kind, const std::optional<frame::PrinterProfile>& profile, int pageLength);
 
+  // Another printer adaptation for the runs to come; the printer keeps its
+  // modes and position.
+  void adapt(PrinterKind kind, const std::optional<frame::PrinterProfile>& profile, int pageLength);
+
   void feed(std::uint8_t byte);
   void feed(std::span<const std::uint8_t> bytes);
   // End of a run: an unfinished command is dropped, and the open page is

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/configuration.h"
-#include "printing/page_geometry.h"
+#include "frame/page_geometry.h"
 
 namespace printing {
 namespace {
@@ -71,13 +71,33 @@ void sendLineSpacing(ProgramState& state) {
   }
 }
 
+void resetPrinter(ProgramState& state) {
+  sendSequence(state, &PrinterProfile::printerReset);
+  state.printerSwitches = {};
+}
+
+void beginPrintRun(ProgramState& state) { state.printerSwitches = {}; }
+
+void endPrintRun(ProgramState& state) {
+  auto& switches = state.printerSwitches;
+  if (switches.bold) sendSequence(state, &PrinterProfile::boldOff);
+  if (switches.underline) sendSequence(state, &PrinterProfile::underlineOff);
+  if (switches.italic) sendSequence(state, &PrinterProfile::italicOff);
+  switches = {};
+}
+
+void announceForm(ProgramState& state) {
+  state.printer.beginJob(platform::PrintJobInfo{state.header.formName, state.header.paperWidthMm,
+                                                state.header.paperHeightMm, state.formBaseName, state.dataDrive});
+}
+
 void printerSetUp(ProgramState& state) {
   const auto& header = state.header;
-  if (header.initPrinter == "J") sendSequence(state, &PrinterProfile::printerReset);
+  if (header.initPrinter == "J") resetPrinter(state);
 
   // The stored inches field stands for the form's own paper height.
   auto pageLength = sequenceBytes(state, &PrinterProfile::pageLength, 3);
-  pageLength.push_back(static_cast<std::uint8_t>(paperHeightInches(header.paperHeightMm)));
+  pageLength.push_back(static_cast<std::uint8_t>(frame::paperHeightInches(header.paperHeightMm)));
   sendBytes(state, pageLength);
 
   for (int line = 0; line < header.reverseFeedLines; ++line) sendSequence(state, &PrinterProfile::reverseLineFeed);

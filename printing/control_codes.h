@@ -19,10 +19,23 @@ void sendPitch(frame::ProgramState& state);
 // otherwise the free spacing with its step count appended.
 void sendLineSpacing(frame::ProgramState& state);
 
+// Tells the printer which form the coming run prints (its name, paper and
+// files), for targets that lay out or name their output by the form.
+void announceForm(frame::ProgramState& state);
+
 // Reset, page length, reverse feed, start codes and sheet feeder; on a
 // dot-matrix printer also paper-end sensor, quality, pitch, line spacing
 // and the start line feeds.
 void printerSetUp(frame::ProgramState& state);
+
+// Sends the printer reset; the printer's switches are all off after it.
+void resetPrinter(frame::ProgramState& state);
+// A print starts with the switches off, as the printer has them after the
+// end of the print before.
+void beginPrintRun(frame::ProgramState& state);
+// Switches off bold, underline and italic where they are still on, so
+// that the next print meets the printer as this one did.
+void endPrintRun(frame::ProgramState& state);
 
 // The switches take the column of their control character: each sends a
 // blank besides its sequence, and underlining never covers that blank.

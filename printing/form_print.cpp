@@ -1,5 +1,6 @@
 #include "printing/form_print.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "frame/screen_frame.h"
@@ -67,19 +68,31 @@ void sendRow(ProgramState& state, int row, int columns) {
   }
 }
 
-// Printing stops after the row of the last field end mark; a page without
-// fields goes out whole.
+// The row after which the page ends without a line end: the row of the
+// last field end mark, on an own design the last row with anything on it
+// if that lies lower. 0 for a page without fields, which goes out whole.
+int lastRowToSend(const ProgramState& state, storage::PageGrid grid) {
+  if (state.lastFieldRow == 0) return 0;
+  if (state.header.formKind == kPrePrintedForm) return state.lastFieldRow;
+  int lastWritten = 0;
+  for (int row = 1; row <= grid.rows; ++row)
+    if (state.entryPage.row(row, grid.columns).find_first_not_of(' ') != std::string_view::npos) lastWritten = row;
+  return std::max(state.lastFieldRow, lastWritten);
+}
+
 void sendPage(ProgramState& state) {
   const auto grid = storage::pageGridOf(state.header);
+  const int lastRow = lastRowToSend(state, grid);
   for (int row = 1; row <= grid.rows; ++row) {
     sendRow(state, row, grid.columns);
-    if (row == state.lastFieldRow) break;
+    if (row == lastRow) break;
     state.printer.send("\r\n");
   }
   sendSequence(state, &PrinterProfile::formFeed);
 }
 
-void askForSheet(ProgramState& state) {
+// False when the user stops the print with ESC.
+bool askForSheet(ProgramState& state) {
   const auto& colours = state.colours;
   frame::clearRows(state, 23, 24);
   frame::clearRows(state, 25, 25);
@@ -87,26 +100,43 @@ void askForSheet(ProgramState& state) {
   state.screen.writeAt(25, 1, frame::formatNumber(state.currentPage));
   state.screen.setColours(colours.headerText, colours.background);
   state.screen.write(frame::cp(". Formularseite einlegen, Druckerbereitschaft prüfen und eine Taste drücken"));
-  state.console.waitKey();
+  const auto key = state.console.waitKey();
   frame::clearRows(state, 25, 25);
+  return !key.isCharacter(platform::keycode::escape);
 }
 
 }  // namespace
 
-void printForm(ProgramState& state) {
+bool printForm(ProgramState& state) {
   storage::saveEntryPage(state);
   const bool singleSheets = state.header.feedMode == "E";
   const int pages = storage::pageCountOf(state.header);
+  beginPrintRun(state);
   for (state.currentPage = 1; state.currentPage <= pages; ++state.currentPage) {
     storage::loadEntryPage(state);
     storage::loadTemplatePage(state);
-    if (singleSheets) askForSheet(state);
+    if (singleSheets && !askForSheet(state)) {
+      // The sheets already printed began with a reset: it ends this print too.
+      if (state.currentPage > 1) {
+        if (state.header.initPrinter == "J") resetPrinter(state);
+        endPrintRun(state);
+        state.printer.endJob();
+      }
+      state.currentPage = pages + 1;
+      return false;
+    }
+    if (singleSheets || state.currentPage == 1) announceForm(state);
     printerSetUp(state);
     sendPage(state);
-    // Each sheet goes out before the next one is asked for.
-    if (singleSheets) state.printer.endJob();
+    if (state.currentPage == pages) endPrintRun(state);
+    // Each sheet goes out before the next one is asked for; a run the user
+    // gave up ends the whole print.
+    if ((singleSheets || state.printer.runGivenUp()) && !state.printer.endJob()) {
+      state.currentPage = pages + 1;
+      return false;
+    }
   }
-  if (!singleSheets) state.printer.endJob();
+  return singleSheets || state.printer.endJob();
 }
 
 }  // namespace printing

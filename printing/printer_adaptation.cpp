@@ -266,7 +266,8 @@ bool adaptScreen2(ProgramState& state) {
 void offerSaving(ProgramState& state) {
   messageOnRow25(state, "ESC=Abbruch            Druckereinstellungen sichern ?   j/n ");
   const auto key = state.console.waitKey();
-  if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'j') {
+  // Only "j" saves; any other answer, "J" included, leaves FORM.CON alone.
+  if (key.isCharacter('j')) {
     frame::writePrinterProfile(state);
     messageOnRow25(state, "Druckeranpassung gesichert !");
     state.console.pauseSeconds(2);

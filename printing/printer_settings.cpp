@@ -4,10 +4,10 @@
 #include <string>
 
 #include "frame/line_editor.h"
+#include "frame/page_geometry.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
-#include "printing/page_geometry.h"
 
 namespace printing {
 namespace {
@@ -79,7 +79,7 @@ constexpr int kRemarkWidth = 35;
 void drawFrame(ProgramState& state) {
   frame::selectNormal(state);
   state.screen.clear();
-  frame::writeText(state, 1, 71, "INSERT:" + state.editor.insertMode);
+  frame::writeText(state, 1, 71, std::string("INSERT:") + frame::insertModeText(state.editor.insertMode));
   frame::selectInverse(state);
   frame::writeText(state, 1, 21, "D R U C K E R E I N S T E L L U N G E N");
   frame::writeText(state, 3, 21, "Bitte  gewünschte  Werte  eingeben oder");
@@ -167,7 +167,7 @@ void workOutGeometry(ProgramState& state, bool designing) {
   if (header.paperWidthMm >= kWidePaperMm) header.pitch = "P";
   if (!designing) return;
   const bool elite = header.pitch == "E";
-  header.columnsPerRow = columnsForWidth(header.paperWidthMm, elite);
+  header.columnsPerRow = frame::columnsForWidth(header.paperWidthMm, elite);
   header.lineSpacing72 = elite ? 9 : 12;
 }
 
@@ -185,21 +185,21 @@ bool askAll(ProgramState& state, bool designing) {
   if (dotMatrix && header.paperWidthMm < kWidePaperMm && designing && !ask(state, kPitch)) return false;
   workOutGeometry(state, designing);
   if (dotMatrix && !askLineSpacing(state)) return false;
-  if (designing) header.rowsPerPage = rowsForHeight(header.paperHeightMm, header.lineSpacing72);
+  if (designing) header.rowsPerPage = frame::rowsForHeight(header.paperHeightMm, header.lineSpacing72);
   return ask(state, kReverseFeed);
 }
 
 }  // namespace
 
-void printerSettings(ProgramState& state, std::string_view mode) {
-  const bool designing = mode == "entwerfen";
+frame::DialogResult printerSettings(ProgramState& state, PrinterSettingsMode mode) {
+  const bool designing = mode == PrinterSettingsMode::newForm;
   for (;;) {
-    if (!askAll(state, designing)) return;
+    if (!askAll(state, designing)) return frame::DialogResult::cancelled;
     frame::clearRows(state, 25, 25);
     frame::selectInverse(state);
     frame::writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
     const auto key = state.console.waitKey();
-    if (!key.isCharacter('n') && !key.isCharacter('N')) return;
+    if (!key.isCharacter('n') && !key.isCharacter('N')) return frame::DialogResult::done;
   }
 }
 

@@ -40,7 +40,7 @@ void daisyWheelRaster(ProgramState& state) {
     const std::string number = (row < 10 ? "0" : "") + std::to_string(row);
     send(state, number + raster + "\r\n");
   }
-  sendSequence(state, &PrinterProfile::printerReset);
+  resetPrinter(state);
   finish(state);
 }
 
@@ -99,13 +99,13 @@ void rasterPrint(ProgramState& state) {
   sendSequence(state, &PrinterProfile::condensedOff);
   const int rows = state.header.rowsPerPage;
   for (int row = 1; row <= rows; ++row) {
-    if (escapePressed(state)) break;
+    if (escapePressed(state) || state.printer.runGivenUp()) break;
     sendDotLine(state);
     lineFeedReturn(state);
     if (row == rows) break;
     if ((row + 1) % 5 == 0) sendScale(state, scale, row + 1);
   }
-  sendSequence(state, &PrinterProfile::printerReset);
+  resetPrinter(state);
   finish(state);
 }
 

@@ -26,7 +26,7 @@ std::string digitField(int value) { return value >= 1 && value <= 9 ? std::to_st
 void drawTitle(ProgramState& state) {
   selectNormal(state);
   state.screen.clear();
-  state.screen.writeAt(1, 71, "INSERT:" + state.editor.insertMode);
+  state.screen.writeAt(1, 71, std::string("INSERT:") + frame::insertModeText(state.editor.insertMode));
   selectInverse(state);
   writeText(state, 4, 21, "Bitte  gewünschte  Werte  eingeben oder");
   writeText(state, 5, 21, "vorgegebene Werte mit ENTER übernehemen");
@@ -107,7 +107,7 @@ bool editKind(ProgramState& state) {
 char askDataDrive(ProgramState& state) {
   frame::clearRows(state, 13, 25);
   selectNormal(state);
-  state.screen.writeAt(25, 1, std::string(80, ' '));
+  frame::writeMessageRow(state, "");
   selectInverse(state);
   writeText(state, 25, 1, "ESC=Abbruch");
   writeText(state, 25, 14, "In welchem Disk-Laufwerk befinden sich die FORMULAR-Dateien (A-F) ?");
@@ -127,15 +127,17 @@ char askDataDrive(ProgramState& state) {
   }
 }
 
-void formDialog(ProgramState& state, FormDialogMode mode) {
+frame::DialogResult formDialog(ProgramState& state, FormDialogMode mode) {
   state.editor.numericInput = false;
+  const auto allEdited = [&] {
+    return editName(state) && editDrive(state, mode) && (mode != FormDialogMode::newForm || editPageCount(state)) &&
+           editKind(state);
+  };
   do {
     drawTitle(state);
-    if (!editName(state)) return;
-    if (!editDrive(state, mode)) return;
-    if (mode == FormDialogMode::newForm && !editPageCount(state)) return;
-    if (!editKind(state)) return;
+    if (!allEdited()) return frame::DialogResult::cancelled;
   } while (!frame::allEntriesConfirmed(state));
+  return frame::DialogResult::done;
 }
 
 }  // namespace storage

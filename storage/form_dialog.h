@@ -15,7 +15,7 @@ enum class FormDialogMode {
 };
 
 // Edits formName, dataDrive (new mode), pageCount (new mode) and formKind
-// until the user confirms them; ESC in any field sets cancelFlag.
-void formDialog(frame::ProgramState& state, FormDialogMode mode);
+// until the user confirms them; ESC in any field cancels.
+frame::DialogResult formDialog(frame::ProgramState& state, FormDialogMode mode);
 
 }  // namespace storage

@@ -1,7 +1,9 @@
 #include "storage/form_directory.h"
 
 #include <algorithm>
+#include <set>
 #include <span>
+#include <vector>
 
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
@@ -95,6 +97,29 @@ std::string listLabel(int listNumber) {
   return std::string(3 - std::min<std::size_t>(digits.size(), 3), ' ') + digits + ":";
 }
 
+// The form number a file name bears: five characters of a file code, then
+// the number's digits, then any extension; 0 for any other name.
+int numberBorneBy(std::string_view fileName) {
+  const std::string_view stem = fileName.substr(0, fileName.find('.'));
+  if (stem.size() <= static_cast<std::size_t>(kFileCodeWidth)) return 0;
+  const std::string_view digits = stem.substr(kFileCodeWidth);
+  if (digits.size() > static_cast<std::size_t>(kNumberFieldWidth) || digits.front() == '0' ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
+  return std::stoi(std::string(digits));
+}
+
+// The lowest form number that neither a listed form nor a file on the data
+// drive bears; 0 when there is none, or the drive could not be listed.
+int lowestFreeNumber(frame::ProgramState& state, std::set<int> taken) {
+  std::vector<std::string> names;
+  if (!state.files.list(state.dataDrive, "*", names).ok()) return 0;
+  for (const auto& fileName : names) taken.insert(numberBorneBy(fileName));
+  for (int number = 1; number <= kMaxFormNumber; ++number)
+    if (!taken.contains(number)) return number;
+  return 0;
+}
+
 }  // namespace
 
 std::string directoryFileName(char drive) { return std::string(1, drive) + ":FormNam.dat"; }
@@ -163,6 +188,12 @@ DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   return entryOf(unit);
 }
 
+bool directoryFull(frame::ProgramState& state) {
+  // Asking creates no directory: a new form may still be cancelled.
+  if (!state.files.exists(directoryFileName(state.dataDrive))) return false;
+  return entriesHeld(readDirectory(state)) >= kMaxListedForms;
+}
+
 NewForm addForm(frame::ProgramState& state, std::string_view name) {
   const std::string fileName = directoryFileName(state.dataDrive);
   const DirectoryFile directory = readDirectory(state);
@@ -170,13 +201,27 @@ NewForm addForm(frame::ProgramState& state, std::string_view name) {
   // A damaged counter must not hand out the number, and so the file names,
   // of a form that is still listed.
   int counter = headOf(directory.bytes).counter;
-  for (int listNumber = 1; listNumber <= count; ++listNumber)
-    counter = std::max(counter, entryOf(unitOf(directory, listNumber)).formNumber);
-  if (!directory.complete() || count >= kMaxListedForms || counter >= kMaxFormNumber) return {};
+  std::set<int> taken;
+  for (int listNumber = 1; listNumber <= count; ++listNumber) {
+    const int number = entryOf(unitOf(directory, listNumber)).formNumber;
+    taken.insert(number);
+    counter = std::max(counter, number);
+  }
+  if (!directory.complete() || count >= kMaxListedForms) return {};
+  int number = counter + 1;
+  if (counter >= kMaxFormNumber) {
+    // Numbers have three digits: the counter stays, and a number comes back
+    // that no listed form and no file on the drive bears.
+    counter = kMaxFormNumber;
+    number = lowestFreeNumber(state, taken);
+    if (number == 0) return {};
+  } else {
+    counter = number;
+  }
 
-  NewForm form{counter + 1, count + 1, fileCodeFromName(name) + std::to_string(counter + 1)};
+  NewForm form{number, count + 1, fileCodeFromName(name) + std::to_string(number)};
   std::string head = frame::padded(directory.bytes, kUnitBytes);  // a new file gets blanks around the fields
-  head.replace(kCounterOffset, kNumberFieldWidth, numberText(form.formNumber));
+  head.replace(kCounterOffset, kNumberFieldWidth, numberText(counter));
   head.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
   // The entry goes first: until the head counts it, it lies unseen behind
   // the last entry, so a stop in between leaves the old directory.

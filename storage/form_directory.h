@@ -61,9 +61,13 @@ FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int i
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber);
 
+// The directory already lists 96 forms.
+bool directoryFull(frame::ProgramState& state);
+
 // Hands out the next form number and writes the new entry behind the last
-// one. The directory takes no more than 96 forms and numbers up to 999; a
-// form beyond that is not added.
+// one. The directory takes no more than 96 forms; once the counter has
+// reached 999 it stays there and the lowest number that no listed form and
+// no file on the drive bears is taken. Without one the form is not added.
 NewForm addForm(frame::ProgramState& state, std::string_view name);
 
 // The entry of listNumber again, from the (possibly new) name and the

@@ -11,7 +11,7 @@
 namespace storage {
 namespace {
 
-constexpr long kRecordOverhead = 22;
+constexpr long kRecordOverhead = kMinRecordLength;
 constexpr std::string_view kFileExtensions[] = {".TXT", ".DAT", ".PCH"};
 
 // Where each field lies in the block.
@@ -154,6 +154,32 @@ void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber,
   rewriteEntry(state, listNumber, state.header.formName, formNumber);
   if (!hasRecords) state.header.recordLength = computeRecordLength(state);
   state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header));
+}
+
+bool headerFileUsable(frame::ProgramState& state) {
+  const std::string name = headerFileName(state);
+  std::uint64_t length = 0;
+  if (!state.files.exists(name) || !state.files.length(name, length).ok() || length == 0) return false;
+  std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeaderBytes)), ' ');
+  if (state.files.readAt(name, 0, std::span(block)).count != block.size()) return false;
+  const frame::FormHeader header = parseHeaderBlock(block);
+  if (header.pageCount < 1 || header.pageCount > kMaxPages || header.rowsPerPage < 1 ||
+      header.rowsPerPage > frame::kMaxRows || header.columnsPerRow < 1 || header.columnsPerRow > frame::kMaxColumns)
+    return false;
+  if (length < kHeaderBytes) {
+    // The older version kept no records: a short header beside records is
+    // a damaged one, and completing it would cost them.
+    const std::string records = formFileName(state.dataDrive, state.formBaseName, ".PCH");
+    std::uint64_t recordBytes = 0;
+    return !state.files.exists(records) || (state.files.length(records, recordBytes).ok() && recordBytes == 0);
+  }
+  // The record length: digits, blanks after them, nothing else.
+  const std::string_view field = std::string_view(block).substr(Offsets::recordLength, kRecordLengthWidth);
+  const std::size_t digitsEnd = field.find_first_not_of("0123456789");
+  const std::string_view digits = field.substr(0, digitsEnd);
+  if (digits.empty() || field.find_first_not_of(' ', digits.size()) != std::string_view::npos) return false;
+  const long recordLength = storedNumber(digits);
+  return recordLength >= kMinRecordLength && recordLength <= kMaxRecordLength;
 }
 
 std::uint64_t readFormHeader(frame::ProgramState& state) {

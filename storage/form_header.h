@@ -7,11 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "frame/pages.h"
 #include "frame/state.h"
+#include "storage/form_files.h"
 
 namespace storage {
 
 constexpr std::size_t kHeaderBytes = 500;
+// The largest record length the rule S + S/10 + 22 can give: every cell of
+// 9 pages of 99 x 77 in fields.
+constexpr long kMaxRecordLength = (11L * kMaxPages * frame::kMaxRows * frame::kMaxColumns + 225) / 10;
+constexpr long kMinRecordLength = 22;
 
 // "X:" + base name + ".DAT" of the current form.
 std::string headerFileName(const frame::ProgramState& state);
@@ -31,6 +37,13 @@ long computeRecordLength(frame::ProgramState& state);
 // its directory entry, the record length when it has no records yet, and
 // the header block at offset 0. Bytes after the block are left as they are.
 void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
+
+// Whether the current form's header file can be loaded: it must be there
+// and not empty, name 1 to 9 pages of 1 to 99 rows and 1 to 77 columns,
+// and either hold the whole block with a record length of 22 to
+// kMaxRecordLength, or be a shorter block of the older version beside a
+// record file that is missing or empty. Reads only; creates no file.
+bool headerFileUsable(frame::ProgramState& state);
 
 // Reads the header block of the current form (state.formBaseName) into
 // state.header and returns the header file's length: more than 500 bytes

@@ -5,16 +5,13 @@
 #include <string_view>
 
 #include "frame/line_editor.h"
-#include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "platform/keys.h"
-#include "printing/printer_settings.h"
 #include "storage/form_dialog.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
-#include "storage/new_form.h"
 
 namespace storage {
 namespace {
@@ -43,9 +40,12 @@ void announce(ProgramState& state, int listNumber, const char* what) {
 // header of the older version is completed to the full block on the way:
 // what it has stays, the rest up to the record length becomes blanks.
 void storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
+  const long stored = state.header.recordLength;
   state.header.recordLength = computeRecordLength(state);
   const std::string block = buildHeaderBlock(state.header);
   if (headerLength >= kHeaderBytes) {
+    // Written only when it changed: a write-protected form can be filled.
+    if (state.header.recordLength == stored) return;
     state.files.writeAt(headerFileName(state), kRecordLengthOffset,
                         std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset));
     return;
@@ -61,40 +61,6 @@ void showConversionNotice(ProgramState& state) {
   writeText(state, 25, 1, "Aufruf bitte Wiederholen !               Drücken Sie eine Taste !");
   state.console.beep();
   state.console.waitKey();
-}
-
-// Blanks the menu items, then asks for the data drive; false on ESC.
-bool askDriveBelowMenu(ProgramState& state) {
-  frame::clearRows(state, 16, 24);
-  askDataDrive(state);
-  return !state.cancelled();
-}
-
-// The form's design page 1 in the page buffer, for the designer.
-void openFirstDesignPage(ProgramState& state) {
-  state.currentPage = 1;
-  loadDesignPage(state);
-}
-
-// "1" or "2" on row 25; other keys are ignored.
-char askChangeWay(ProgramState& state) {
-  frame::clearRows(state, 11, 24);
-  inverseBar(state, "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
-  for (;;) {
-    const auto key = state.console.waitKey();
-    if (key.isCharacter('1')) return '1';
-    if (key.isCharacter('2')) return '2';
-  }
-}
-
-// The whole dialog sequence of a form once more; false on ESC in any step.
-bool changeDialogs(ProgramState& state) {
-  formDialog(state, FormDialogMode::change);
-  if (state.cancelled()) return false;
-  printing::printerSettings(state, "aendern");
-  if (state.cancelled()) return false;
-  frame::MacroKeysDialog(state);
-  return !state.cancelled();
 }
 
 // The duplicate's name, from 16 blanks; like every form name it must start
@@ -123,6 +89,15 @@ void removeFormFiles(ProgramState& state, std::string_view baseName) {
 
 }  // namespace
 
+bool askDriveBelowMenu(ProgramState& state) {
+  frame::clearRows(state, 16, 24);
+  return askDataDrive(state) != ' ';
+}
+
+void showDirectoryFull(ProgramState& state) {
+  frame::warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+}
+
 LoadedForm loadForm(ProgramState& state) {
   const FormChoice choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
   if (choice.cancelled()) return {};
@@ -131,6 +106,11 @@ LoadedForm loadForm(ProgramState& state) {
   const DirectoryEntry entry = readEntry(state, choice.listNumber);
   state.listNumber = choice.listNumber;
   state.formBaseName = entry.baseName;
+  if (!headerFileUsable(state)) {
+    frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
+    state.cancelFlag = 'j';
+    return {};
+  }
   const std::uint64_t headerLength = readFormHeader(state);  // the name comes from the entry
 
   LoadedForm form;
@@ -183,25 +163,6 @@ bool selectFormForFilling(ProgramState& state) {
   return true;
 }
 
-bool changeForm(ProgramState& state) {
-  if (!askDriveBelowMenu(state)) return false;
-  const LoadedForm form = loadForm(state);
-  if (!form.loaded) return false;
-  if (form.hasRecords) showRecordsWarning(state);
-
-  if (askChangeWay(state) == '2') {
-    selectNormal(state);
-    state.screen.clear();
-    openFirstDesignPage(state);
-    return true;
-  }
-  if (!changeDialogs(state)) return false;
-  renameFormFiles(state, state.formBaseName);
-  writeFormHeader(state, state.listNumber, form.formNumber, form.hasRecords);
-  openFirstDesignPage(state);
-  return true;
-}
-
 void duplicateForm(ProgramState& state) {
   if (!askDriveBelowMenu(state)) return;
   if (!loadForm(state).loaded) return;
@@ -224,8 +185,7 @@ void duplicateForm(ProgramState& state) {
 }
 
 void deleteForm(ProgramState& state) {
-  askDataDrive(state);
-  if (state.cancelled()) return;
+  if (askDataDrive(state) == ' ') return;
   const FormChoice choice = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
   if (choice.cancelled()) return;
   inverseBar(state, "Formular Nr.");

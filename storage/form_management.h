@@ -1,7 +1,7 @@
 #pragma once
 // Start-menu items that work on a stored form: loading it (and completing
-// the header of an older program version), filling it in, changing,
-// duplicating and deleting it. Every item ends back at the start menu.
+// the header of an older program version), filling it in, duplicating and
+// deleting it. Every item ends back at the start menu.
 #include "frame/state.h"
 
 namespace storage {
@@ -19,6 +19,12 @@ struct LoadedForm {
 // changes nothing.
 LoadedForm loadForm(frame::ProgramState& state);
 
+// Blanks the menu items, then asks for the data drive; false on ESC.
+bool askDriveBelowMenu(frame::ProgramState& state);
+
+// Row 25 tells that the directory takes no more forms, and waits for a key.
+void showDirectoryFull(frame::ProgramState& state);
+
 // The screen shown before a form that already has data records is changed.
 void showRecordsWarning(frame::ProgramState& state);
 
@@ -26,11 +32,6 @@ void showRecordsWarning(frame::ProgramState& state);
 // fill-in is to begin; false after a cancel, and after an older form was
 // converted (the user is told to choose the item again).
 bool selectFormForFilling(frame::ProgramState& state);
-
-// Item "3.": loads a form and, on the user's choice, runs its dialogs again
-// before the designer. True when the designer is to start (page 1 is in
-// the page buffer); false when the user cancelled.
-bool changeForm(frame::ProgramState& state);
 
 // Item "4.": a copy of a form's pages and settings under a new name, as a
 // form without records.

@@ -12,14 +12,16 @@ namespace {
 
 using frame::ProgramState;
 
-void askForName(ProgramState& state, std::string& name) {
+// False when the user left the name with ESC.
+bool askForName(ProgramState& state, std::string& name) {
   frame::clearRows(state, 23, 25);
   state.screen.setColours(state.colours.headerText, state.colours.background);
   frame::writeText(state, 23, 1, "Bitte Namen des Eintrages (Datensatz) eingeben : ");
   state.screen.setColours(state.colours.frameColour, state.colours.background);
   frame::writeText(state, 24, 1, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)");
   state.screen.moveTo(23, 63);
-  frame::LineEditor(state, name);  // ESC leaves a blank, which finds every entry
+  frame::LineEditor(state, name);
+  return state.editor.editEndKey != static_cast<char>(platform::keycode::escape);
 }
 
 void showChoices(ProgramState& state) {
@@ -90,8 +92,10 @@ bool actOnFound(ProgramState& state, const std::string& name) {
 
 bool recordDialog(ProgramState& state) {
   std::string name(kRecordNameWidth, ' ');
-  askForName(state, name);
-  state.records.current.reset();
+  if (!askForName(state, name)) {
+    frame::clearRows(state, 23, 25);
+    return false;
+  }
 
   const bool found = findRecord(state, name, /*continueSearch=*/false).has_value();
   frame::clearRows(state, 24, 25);

@@ -20,11 +20,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kMessageRow = 23;
 constexpr int kNameColumn = 63;
 
-// The largest place the record-length rule can give (9 pages of 99 x 77 in
-// fields); a header claiming more, or less than a record's head, is damaged
-// and its records are left alone.
-constexpr long kMaxRecordLength = (11L * kMaxPages * frame::kMaxRows * frame::kMaxColumns + 225) / 10;
-
+// A header claiming a length outside these is damaged; its records are left alone.
 bool usableRecordLength(long length) { return length >= kRecordHeadBytes && length <= kMaxRecordLength; }
 
 std::uint64_t indexEntryOffset(int index) { return kHeaderBytes + kIndexEntryBytes * std::uint64_t(index); }
@@ -73,6 +69,7 @@ std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, in
   std::vector<std::string> values;
   if (!usableRecordLength(state.header.recordLength)) return values;
   const std::string file = recordFileName(state);
+  if (!state.files.exists(file)) return values;  // a load never creates files
   std::uint64_t length = 0;
   if (!state.files.length(file, length).ok()) return std::nullopt;
   const std::uint64_t start = recordOffset(state, index) + kRecordHeadBytes;
@@ -150,8 +147,10 @@ std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view 
   found.reset();
   if (names) {
     for (int i = start; i < static_cast<int>(names->size()); ++i) {
-      if (!beginsWith((*names)[static_cast<std::size_t>(i)], searched)) continue;
-      found = RecordNameEntry{i, (*names)[static_cast<std::size_t>(i)]};
+      const std::string& name = (*names)[static_cast<std::size_t>(i)];
+      // A deleted entry is no record to load, whatever was typed.
+      if (name[0] == kDeletedMark || !beginsWith(name, searched)) continue;
+      found = RecordNameEntry{i, name};
       break;
     }
   }

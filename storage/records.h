@@ -36,8 +36,8 @@ void forgetRecords(frame::ProgramState& state);
 
 // The first entry from the start of the index (continueSearch: from the
 // entry after the found one) whose name begins with text, trailing blanks
-// of text ignored, letter case too. An empty text matches every entry,
-// deleted ones included. Shows the result on row 23 and keeps it as the
+// of text ignored, letter case too. Deleted entries are passed over; an
+// empty text matches every other entry. Shows the result on row 23 and keeps it as the
 // found entry (none when nothing matched).
 std::optional<frame::RecordNameEntry> findRecord(frame::ProgramState& state, std::string_view text,
                                                  bool continueSearch);
@@ -66,7 +66,8 @@ bool saveRecord(frame::ProgramState& state, SaveMode mode, std::string_view name
 std::string currentRecordName(const frame::ProgramState& state);
 
 // F4 while filling: asks for a name on rows 23 to 25, searches, then lets
-// the user load, search on, delete or leave. True when the user loaded the
+// the user load, search on, delete or leave; ESC in the name leaves at
+// once. Only loading or deleting changes the current record. True when the user loaded the
 // found record: Feld.tmp then holds its values, currentPage is 1 and
 // entryPage holds page 1, so the caller must not save the old entry page
 // over it. Rows 23 to 25 are blank afterwards.

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "frame/page_geometry.h"
 #include "frame/text.h"
-#include "printing/page_geometry.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
@@ -81,8 +81,8 @@ void writeSample(frame::ProgramState& state, char drive, const SampleForm& sampl
   header.formName = frame::padded(frame::cp(sample.name), 16);
   header.formKind = sample.formKind;
   header.paperHeightMm = sample.paperHeightMm;
-  header.rowsPerPage = printing::rowsForHeight(header.paperHeightMm, header.lineSpacing72);
-  header.columnsPerRow = printing::columnsForWidth(header.paperWidthMm, header.pitch == "E");
+  header.rowsPerPage = frame::rowsForHeight(header.paperHeightMm, header.lineSpacing72);
+  header.columnsPerRow = frame::columnsForWidth(header.paperWidthMm, header.pitch == "E");
   for (std::size_t i = 0; i < sample.macros.size(); ++i) {
     header.macroLabel[i] = frame::padded(frame::cp(sample.macros[i].first), frame::kMacroLabelWidth);
     header.macroText[i] = frame::padded(frame::cp(sample.macros[i].second), frame::kMacroTextWidth);

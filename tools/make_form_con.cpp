@@ -9,6 +9,7 @@
 #include "frame/default_configuration.h"
 #include "frame/state.h"
 #include "platform/headless_console.h"
+#include "platform/posix_file_system.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -17,8 +18,8 @@ int main(int argc, char** argv) {
   }
   try {
     platform::HeadlessConsole console;  // a file error waits for no key: it ends the run
-    platform::DosFiles dos{std::filesystem::path(argv[1])};
-    auto printer = platform::PrinterPort::capturing();
+    platform::PosixFileSystem dos{std::filesystem::path(argv[1])};
+    platform::CapturingPrinter printer;
     frame::ProgramState state(console, dos, printer);
     if (state.files.exists(frame::kConfigurationFile)) state.files.remove(frame::kConfigurationFile);
     frame::writeDefaultConfiguration(state);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/headless_console.h"
+#include "platform/posix_file_system.h"
 #include "storage/sample_forms.h"
 
 int main(int argc, char** argv) {
@@ -21,8 +22,8 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
   fs::create_directories(work);
   platform::HeadlessConsole console;
-  platform::DosFiles dos(work, {{'A', work}});
-  auto printer = platform::PrinterPort::capturing();
+  platform::PosixFileSystem dos(work, {{'A', work}});
+  platform::CapturingPrinter printer;
   frame::ProgramState state(console, dos, printer);
   storage::writeSampleForms(state, 'A');
   for (const auto& entry : fs::directory_iterator(work)) {

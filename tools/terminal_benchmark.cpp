@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "frame/startup/start_menu.h"
+#include "platform/posix_file_system.h"
 #include "platform/terminal_console.h"
 
 extern char** environ;
@@ -52,8 +53,8 @@ void measureBytes() {
   std::FILE* terminal = ::fdopen(slave, "r+");
   platform::TerminalConsole console(terminal, terminal);
   drain(master, 50);  // terminal set-up
-  platform::DosFiles dos(std::filesystem::temp_directory_path());
-  auto printer = platform::PrinterPort::capturing();
+  platform::PosixFileSystem dos(std::filesystem::temp_directory_path());
+  platform::CapturingPrinter printer;
   frame::ProgramState state(console, dos, printer);
   state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
   state.screen.setColours(7, 1);

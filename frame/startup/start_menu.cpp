@@ -2,12 +2,13 @@
 
 #include "designer/designer.h"
 #include "filling/fill_in.h"
+#include "form_setup/form_change.h"
+#include "form_setup/new_form.h"
 #include "frame/colour_setup.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "printing/printer_adaptation.h"
 #include "storage/form_management.h"
-#include "storage/new_form.h"
 
 namespace frame {
 namespace {
@@ -50,7 +51,7 @@ void printerOrColours(ProgramState& state) {
 }
 
 void endProgram(ProgramState& state) {
-  state.screen.setColours(15, 0);
+  state.screen.setColours(fixed_colour::white, fixed_colour::black);
   state.screen.clear();
 }
 
@@ -63,7 +64,7 @@ void resetFormState(ProgramState& state) {
   state.pageView = PageView{};
   state.designer = DesignerState{};
   state.editor.editEndKey = ' ';
-  state.editor.insertMode = "AUS";
+  state.editor.insertMode = InsertMode::off;
   state.dataDrive = ' ';
   const long recordLength = state.header.recordLength;  // not a default of a new form
   state.header = FormHeader{};
@@ -85,8 +86,7 @@ void drawStartMenu(ProgramState& state) {
     writeText(state, item.row, 17, item.text);
   }
   selectInverse(state);
-  screen.writeAt(25, 1, std::string(80, ' '));
-  writeText(state, 25, 15, "Bitte wählen !");
+  writeMessageRow(state, "Bitte wählen !", 15);
 }
 
 bool StartMenu(ProgramState& state) {
@@ -99,10 +99,10 @@ bool StartMenu(ProgramState& state) {
       if (storage::selectFormForFilling(state)) filling::fillForm(state);
       break;
     case '2':
-      if (storage::createNewForm(state)) designer::runDesigner(state);
+      if (form_setup::createNewForm(state)) designer::runDesigner(state);
       break;
     case '3':
-      if (storage::changeForm(state)) designer::runDesigner(state);
+      if (form_setup::changeForm(state)) designer::runDesigner(state);
       break;
     case '4': storage::duplicateForm(state); break;
     case '5': storage::deleteForm(state); break;

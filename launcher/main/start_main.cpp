@@ -1,10 +1,14 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <exception>
 
 #include "launcher/launcher.h"
 #include "platform/installation.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_sink.h"
 #include "platform/terminal_console.h"
+#include "printer_emulation/virtual_printer.h"
 
 namespace {
 
@@ -21,15 +25,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("start 0.1.0");
+    std::puts("start " BELEGIX_VERSION);
     return 0;
   }
-  auto dos = platform::DosFiles::fromEnvironment();
-  auto printer = platform::PrinterPort::fromEnvironment();
+  printer_emulation::Calibration calibration;
+  if (std::string error; !printer_emulation::calibrationFromEnvironment(calibration, error)) {
+    std::fprintf(stderr, "start: %s\n", error.c_str());
+    return 2;
+  }
+  auto dos = platform::PosixFileSystem::fromEnvironment();
+  // The launcher's text print is read with the printer kind of FORM.CON in
+  // its directory.
+  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(), calibration);
   try {
     platform::TerminalConsole console;
     try {
-      launcher::LauncherState state(console, dos, printer, platform::programDirectory());
+      launcher::LauncherState state(console, dos, *printer, platform::programDirectory());
       launcher::runLauncher(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();

@@ -78,7 +78,9 @@ TEST(StartMenuEndToEnd, ClosingTheTerminalEndsTheProgram) {
 
 TEST(StartMenuEndToEnd, HelpAndVersionPrintAndExit) {
   EXPECT_NE(e2e::run(std::string(BELEGIX_BINARY) + " --help").find("belegix"), std::string::npos);
-  EXPECT_NE(e2e::run(std::string(BELEGIX_BINARY) + " --version").find("0.1.0"), std::string::npos);
+  // Both programs name the one project version.
+  EXPECT_EQ(e2e::run(std::string(BELEGIX_BINARY) + " --version"), "belegix " BELEGIX_VERSION "\n");
+  EXPECT_EQ(e2e::run(std::string(START_BINARY) + " --version"), "start " BELEGIX_VERSION "\n");
 }
 
 }  // namespace

@@ -107,6 +107,13 @@ TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
   EXPECT_EQ(menu.at(24, 30).foreground, 14);  // "überschreiben" in frame colour
   EXPECT_EQ(recordFile().find("Müller"), std::string::npos);
   EXPECT_NE(recordFile().find(cp("Schulze")), std::string::npos);
+  // Confirmed for about a second once it is on the disk.
+  ASSERT_FALSE(machine.console.screensAtPauses().empty());
+  const auto& confirmed = machine.console.screensAtPauses().back();
+  EXPECT_EQ(platform::fromCp437(padded(confirmed.bytes(25, 1, 80), 80)),
+            platform::fromCp437(padded(cp("Datensatz überschrieben !"), 80)));
+  const auto& events = machine.console.events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "seconds 1"), events.end());
   // The record stays current: the menu after "1" offers it again.
   EXPECT_EQ(rowOf(screenAtKey(1), 24).substr(0, 11), "1:Datensatz");
   EXPECT_EQ(storage::currentRecordName(state), padded("Kunde A", 16));
@@ -130,6 +137,38 @@ TEST_F(MenuTest, SavingANewRecordAsksItsNameAndLeavesNoCurrentRecord) {
   EXPECT_EQ(index, padded("Alt", 16) + "\r\n" + padded("Meier", 16) + "\r\n");
   const auto& events = machine.console.events();
   EXPECT_NE(std::find(events.begin(), events.end(), "seconds 1"), events.end());
+}
+
+TEST_F(MenuTest, EscInTheNewRecordsNameWritesNothingAndKeepsTheCurrentRecord) {
+  ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Alt")));
+  ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Alt", 16)}));
+  const std::string header = machine.readFile(machine.dir('C') / "rechn4.DAT");
+  const std::string records = recordFile();
+  machine.console.type("2").type("Neu").pressChar(key::escape).pressChar(key::escape);
+
+  endOfFormMenu(state);
+
+  EXPECT_EQ(machine.console.keysLeft(), 0u);
+  EXPECT_EQ(machine.readFile(machine.dir('C') / "rechn4.DAT"), header);
+  EXPECT_EQ(recordFile(), records);
+  EXPECT_EQ(rowOf(screenAtKey(5), 24).substr(0, 11), "1:Datensatz") << "back in the menu, overwriting offered";
+  EXPECT_EQ(storage::currentRecordName(state), padded("Alt", 16));
+}
+
+TEST_F(MenuTest, ANameBeginningWithAQuestionMarkIsRefusedAndEditedAgain) {
+  machine.console.type("2").type("?Neu").pressChar(key::enter);
+  machine.console.pressScan(platform::scancode::del).pressChar(key::enter).pressChar(key::escape);
+
+  endOfFormMenu(state);
+
+  EXPECT_EQ(machine.console.keysLeft(), 0u);
+  const auto& refused = screenAtKey(6);  // the first key of the second edit
+  EXPECT_EQ(rowOf(refused, 25), padded("Name darf nicht mit ? beginnen !", 80));
+  EXPECT_EQ(platform::fromCp437(refused.bytes(23, 63, 16)), padded("?Neu", 16)) << "the typed name to edit";
+  const auto& events = machine.console.events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "beep"), events.end());
+  const std::string index = machine.readFile(machine.dir('C') / "rechn4.DAT").substr(storage::kHeaderBytes);
+  EXPECT_EQ(index, padded("Neu", 16) + "\r\n");
 }
 
 TEST_F(MenuTest, PrintingReturnsToTheMenuAndCanBeRepeatedWithCapitalP) {

@@ -2,128 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "fill_machine.h"
 #include "frame/text.h"
 #include "storage/form_files.h"
-#include "storage/form_header.h"
 #include "storage/sample_forms.h"
-#include "support/test_machine.h"
 
 namespace filling {
 namespace {
 
-using frame::cp;
-using platform::Key;
-using testing_support::TestMachine;
-
-namespace key = platform::keycode;
-namespace scan = platform::scancode;
-
-// One design row: the page, the row and its text from column 1 (UTF-8).
-struct DesignRow {
-  int page;
-  int row;
-  std::string text;
-};
-
-// Screen text at row, column as UTF-8.
-std::string textAt(const platform::Screen& screen, int row, int column, int length) {
-  return platform::fromCp437(screen.bytes(row, column, length));
-}
-
-std::string trimmed(std::string text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-const Key enter = Key::character(key::enter);
-const Key escape = Key::character(key::escape);
-const Key yes = Key::character('j');
-const Key no = Key::character('n');
-const Key up = Key::scan(scan::up);
-const Key pageUp = Key::scan(scan::pageUp);
-const Key pageDown = Key::scan(scan::pageDown);
-const Key ctrlPageUp = Key::scan(scan::ctrlPageUp);
-const Key ctrlPageDown = Key::scan(scan::ctrlPageDown);
-
-// A machine with a test form on drive C, filled through fillForm.
-struct FillMachine {
-  TestMachine machine;
-  frame::ProgramState& state = *machine.state;
-
-  void makeForm(int pages, int rows, int columns, const std::vector<DesignRow>& design) {
-    state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
-    state.dataDrive = 'C';
-    state.formBaseName = "probe";
-    state.header.formName = "Probe           ";
-    state.header.pageCount = pages;
-    state.header.rowsPerPage = rows;
-    state.header.columnsPerRow = columns;
-    for (int page = 1; page <= pages; ++page) {
-      frame::Page layout;
-      for (const auto& line : design)
-        if (line.page == page) layout.setRow(line.row, cp(line.text));
-      storage::writePage(state, storage::layoutFileName(state), page, layout);
-    }
-    state.header.recordLength = storage::computeRecordLength(state);
-    machine.writeFile(machine.dir('C') / "probe.DAT", storage::buildHeaderBlock(state.header));
-  }
-
-  void press(const std::vector<Key>& keys) {
-    for (const auto k : keys) machine.console.press(k);
-  }
-  void run() {
-    fillForm(state);
-    EXPECT_EQ(machine.console.keysLeft(), 0u);
-  }
-
-  // "page:row:column" of the start mark of the field being edited, read
-  // from the screen at each key wait with the cursor in the page view.
-  std::vector<std::string> visits() const {
-    std::vector<std::string> found;
-    for (const auto& screen : machine.console.screensAtKeyWaits()) {
-      if (!screen.cursorVisible() || screen.row() < 4 || screen.row() > 21) continue;
-      if (screen.rowText(2).rfind("Seite:", 0) != 0) continue;  // a full-screen dialog
-      const std::string page = trimmed(screen.rowText(2).substr(7, 3));
-      const std::string row = trimmed(screen.rowText(screen.row()).substr(0, 2));
-      found.push_back(page + ":" + row + ":" + std::to_string(screen.column() - 4));
-    }
-    return found;
-  }
-  // A row of a page of Feld.tmp as UTF-8, columns 1..width.
-  std::string entryRow(int page, int row, int width) {
-    frame::Page entries;
-    storage::readPage(state, storage::kEntryFile, page, entries);
-    return platform::fromCp437(std::string(entries.row(row, width)));
-  }
-  // Columns column.. of a row of Feld.tmp as UTF-8.
-  std::string entryText(int page, int row, int column, int length) {
-    frame::Page entries;
-    storage::readPage(state, storage::kEntryFile, page, entries);
-    const auto cells = entries.row(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
-    return platform::fromCp437(std::string(cells));
-  }
-  // Key waits at which a screen row begins with the text.
-  int waitsShowing(std::string_view rowStart, int row = 25) const {
-    int count = 0;
-    for (const auto& screen : machine.console.screensAtKeyWaits())
-      if (screen.rowText(row).rfind(rowStart, 0) == 0) ++count;
-    return count;
-  }
-};
+using namespace fill_machine;
 
 // Three pages of 30 rows: two fields on each page, the first and last rows
 // of pages 1 and 2 holding fields.
 std::vector<DesignRow> threePageDesign() {
-  return {{1, 1, "    »aaaa«"},
-          {1, 30, std::string(9, ' ') + "»bbbb«"},
-          {2, 1, "  »cccc«"},
-          {2, 30, std::string(49, ' ') + "»dddd«"},
-          {3, 2, "»eeee«"},
-          {3, 5, std::string(19, ' ') + "»ffff«"}};
+  return {{1, 1, "    »aaaa«"}, {1, 30, std::string(9, ' ') + "»bbbb«"},
+          {2, 1, "  »cccc«"},   {2, 30, std::string(49, ' ') + "»dddd«"},
+          {3, 2, "»eeee«"},     {3, 5, std::string(19, ' ') + "»ffff«"}};
 }
 
 struct WalkCase {
@@ -197,8 +95,9 @@ TEST(FillIn, EnterKeepsTheEditAndEscAnsweredNoDropsIt) {
   m.press({escape, yes});  // leaves from the end-of-form menu
   m.run();
   EXPECT_EQ(m.entryRow(1, 1, 26), "Name »Müller« Ort »uvwxyz«");
-  // A field without an end mark runs to the end of the row.
-  EXPECT_EQ(m.entryRow(1, 3, 40), "Zeile ohne Ende »rest" + std::string(18, ' ') + "!");
+  // A field without an end mark stops before the row's last column, as in
+  // the record and the print.
+  EXPECT_EQ(m.entryRow(1, 3, 40), "Zeile ohne Ende »rest" + std::string(17, ' ') + "! ");
   EXPECT_EQ(m.waitsShowing("wirklich abbrechen ? mit j/n bestätigen "), 2);
 }
 
@@ -230,11 +129,12 @@ TEST(FillIn, DateDialogWaitsForOneOrTwo) {
   m.press({Key::scan(scan::f2), Key::character('2')});
   m.press({escape, yes});
   m.run();
-  EXPECT_EQ(m.entryRow(1, 1, 22), "» 15.03.89-----------«");
-  EXPECT_EQ(m.entryRow(1, 2, 22), "» 15. März 1989    --«");
+  // Padded to the field, so no template text is left behind.
+  EXPECT_EQ(m.entryRow(1, 1, 22), "» 15.03.89           «");
+  EXPECT_EQ(m.entryRow(1, 2, 22), "» 15. März 1989      «");
   const auto& dialog = m.machine.console.screensAtKeyWaits().at(4);
-  EXPECT_EQ(dialog.rowText(25), "Darstellung Datum :  zB. 1. 15.03.89 / 2. 15. März 1989  1 oder 2 eingeben !" +
-                                    std::string(4, ' '));
+  EXPECT_EQ(dialog.rowText(25),
+            "Darstellung Datum :  zB. 1. 15.03.89 / 2. 15. März 1989  1 oder 2 eingeben !" + std::string(4, ' '));
   EXPECT_EQ(dialog.at(25, 26).foreground, 14);  // "1." in frame colour
   EXPECT_EQ(dialog.at(25, 58).foreground, 26);  // the request blinks
   // Each of "x", "3" and Enter left the dialog standing.
@@ -260,12 +160,74 @@ TEST(FillIn, RecordDialogKeepsThePageEntriesAndRestartsOnPageOne) {
   EXPECT_EQ(textAt(backOnPageOne, 5, 4, 10), "    »aaaa«");
 }
 
+// Repeat and transfer fields, a formula over the transfer value.
+std::vector<DesignRow> handedOnDesign() {
+  return {{1, 1, "Name  »#1        «"},
+          {1, 2, "Kopie »#1        «"},
+          {1, 3, "Menge »#a    ,  «"},
+          {1, 4, "Summe »°a+a  ,  «"}};
+}
+
+TEST(FillIn, ALoadedRecordWalkedWithEnterAndOverwrittenStaysAsItWas) {
+  FillMachine m;
+  m.makeForm(1, 4, 40, handedOnDesign());
+  m.machine.console.type("Müller").press(enter).press(enter);
+  m.machine.console.pressChar(25).type("3").press(enter).press(enter);  // Ctrl+Y blanks the "0"
+  m.machine.console.type("2").type("A").press(enter);                   // saved as "A"
+  m.press({escape, yes});
+  m.run();
+  const std::string saved = m.machine.readFile(m.machine.dir('C') / "probe.PCH");
+  ASSERT_NE(saved.find(cp("Müller")), std::string::npos);
+
+  // A new fill-in: nothing handed on yet; the record is loaded in the first field.
+  m.press({Key::scan(scan::f4)});
+  m.machine.console.type("A").press(enter).press(enter);
+  m.press({enter, enter, enter, enter});
+  m.machine.console.type("1");
+  m.press({escape, yes});
+  m.run();
+
+  const auto& atMenu = m.machine.console.screensAtKeyWaits().back();
+  EXPECT_EQ(textAt(atMenu, 4, 4, 18), "Name  »Müller    «");
+  EXPECT_EQ(textAt(atMenu, 5, 4, 18), "Kopie »Müller    «");
+  EXPECT_EQ(textAt(atMenu, 6, 4, 17), "Menge »     3.00«");
+  EXPECT_EQ(textAt(atMenu, 7, 4, 17), "Summe »     6.00«");
+  EXPECT_EQ(m.machine.readFile(m.machine.dir('C') / "probe.PCH"), saved);
+  EXPECT_EQ(m.waitsShowing("Datensatz überschrieben !"), 0) << "shown during a pause, not at a key";
+  const auto& pauses = m.machine.console.screensAtPauses();
+  EXPECT_TRUE(std::any_of(pauses.begin(), pauses.end(), [](const platform::Screen& screen) {
+    return screen.rowText(25).rfind("Datensatz überschrieben !", 0) == 0;
+  }));
+}
+
+TEST(FillIn, LoadingARecordHandsOnTheFirstFieldOfEachNumberAndLetter) {
+  FillMachine m;
+  m.makeForm(1, 4, 40, handedOnDesign());
+  m.machine.console.type("Müller").press(enter).pressChar(25).type("Meier").press(enter);
+  m.machine.console.pressChar(25).type("4").press(enter).press(enter);
+  m.machine.console.type("2").type("B").press(enter);
+  m.press({escape, yes});
+  m.run();
+  m.press({Key::scan(scan::f4)});
+  m.machine.console.type("B").press(enter).press(enter);
+  m.press({enter, enter, enter, enter, escape, yes});
+  m.run();
+  // The record holds "Meier" in the second field; the first field of the
+  // number hands its own value on, and the sum reads the loaded amount.
+  const auto& atMenu = m.machine.console.screensAtKeyWaits().at(m.machine.console.screensAtKeyWaits().size() - 2);
+  ASSERT_EQ(textAt(atMenu, 23, 1, 6), "SPACE:");
+  EXPECT_EQ(textAt(atMenu, 4, 4, 18), "Name  »Müller    «");
+  EXPECT_EQ(textAt(atMenu, 5, 4, 18), "Kopie »Müller    «");
+  EXPECT_EQ(textAt(atMenu, 6, 4, 17), "Menge »     4.00«");
+  EXPECT_EQ(textAt(atMenu, 7, 4, 17), "Summe »     8.00«");
+}
+
 TEST(FillIn, OnlyAnEscInTheEndOfFormMenuAsksAboutLeaving) {
   FillMachine m;
   m.makeForm(1, 2, 20, {{1, 1, "»ab«"}});
-  m.press({enter, escape, no});    // the menu left with ESC, "n": on with page 1
-  m.press({enter, enter});         // the menu left with Enter: no question
-  m.press({escape, yes});          // ESC in the field
+  m.press({enter, escape, no});  // the menu left with ESC, "n": on with page 1
+  m.press({enter, enter});       // the menu left with Enter: no question
+  m.press({escape, yes});        // ESC in the field
   m.run();
   EXPECT_EQ(m.visits(), (std::vector<std::string>{"1:1:1", "1:1:1", "1:1:1"}));
   EXPECT_EQ(m.waitsShowing("SPACE:", 23), 2);
@@ -280,8 +242,7 @@ TEST(FillIn, AFormWithoutFieldsRunsToTheEndOfFormMenu) {
   m.run();
   ASSERT_EQ(m.machine.console.screensAtKeyWaits().size(), 2u);
   EXPECT_EQ(m.machine.console.screensAtKeyWaits()[0].rowText(23).substr(0, 6), "SPACE:");
-  EXPECT_EQ(m.machine.console.screensAtKeyWaits()[0].rowText(2).substr(0, 36),
-            "Seite:  3 von insgesamt  3  Seite(n)");
+  EXPECT_EQ(m.machine.console.screensAtKeyWaits()[0].rowText(2).substr(0, 36), "Seite:  3 von insgesamt  3  Seite(n)");
 }
 
 }  // namespace

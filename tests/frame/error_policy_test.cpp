@@ -54,6 +54,35 @@ TEST_P(ErrorPolicyDevices, ShowsTheMessageBeepsThriceWaitsForAKeyAndRetriesUntil
   EXPECT_EQ(state.screen.background(), state.colours.background);
 }
 
+// ESC at the message gives the operation up: it fails with the code, is not
+// tried again, and the program goes on with row 25 cleared.
+TEST_P(ErrorPolicyDevices, EscapeAtTheMessageGivesTheOperationUp) {
+  TestMachine machine;
+  auto& state = *machine.state;
+  machine.dos.injectFault(FileOperation::write, GetParam().error, 5);
+  machine.console.pressChar(platform::keycode::escape);
+
+  const auto result = state.files.writeAt("A:TEST.DAT", 0, std::string_view("data"));
+
+  EXPECT_EQ(result.error, GetParam().error);
+  EXPECT_EQ(result.count, 0u);
+  EXPECT_EQ(machine.dos.calls(FileOperation::write), 1);
+  EXPECT_FALSE(machine.dos.exists("A:TEST.DAT"));
+  EXPECT_TRUE(state.errorPolicy.gaveUp());
+  ASSERT_EQ(machine.console.screensAtKeyWaits().size(), 1u);
+  EXPECT_EQ(machine.console.screensAtKeyWaits()[0].rowText(25).substr(0, std::string(GetParam().message).size()),
+            GetParam().message);
+  EXPECT_EQ(machine.row(25), std::string(80, ' '));
+  EXPECT_EQ(state.screen.foreground(), state.colours.formText);
+
+  // The next operation starts afresh: a key other than ESC retries again.
+  machine.dos.injectFault(FileOperation::write, GetParam().error, 1);
+  machine.console.type("x");
+  EXPECT_TRUE(state.files.writeAt("A:TEST.DAT", 0, std::string_view("data")).ok());
+  EXPECT_EQ(machine.readFile(machine.dir('A') / "TEST.DAT"), "data");
+  EXPECT_FALSE(state.errorPolicy.gaveUp());
+}
+
 INSTANTIATE_TEST_SUITE_P(AllDeviceConditions, ErrorPolicyDevices,
                          ::testing::Values(DeviceCase{DosError::printerNotReady, "Drucker ist nicht bereit !"},
                                            DeviceCase{DosError::writeProtected, "Diskette schreibgeschützt !"},

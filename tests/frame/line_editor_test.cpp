@@ -52,7 +52,7 @@ struct Case {
   const char* what;
   std::string before;
   bool numeric;
-  const char* insertMode;
+  frame::InsertMode insertMode;
   std::vector<Key> keys;
   std::string after;
   char endKey;
@@ -80,59 +80,84 @@ TEST_P(LineEditorCases, EditsTheText) {
 const Key kRight = sc(scan::right), kLeft = sc(scan::left), kHome = sc(scan::home), kEnd = sc(scan::end),
           kDel = sc(scan::del), kCtrlLeft = sc(scan::ctrlLeft), kCtrlRight = sc(scan::ctrlRight);
 
+constexpr auto kOff = frame::InsertMode::off, kOn = frame::InsertMode::on;
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, LineEditorCases,
     ::testing::Values(
-        Case{"Del removes the character under the cursor", "ABC  ", false, "AUS", {kRight, kDel, kEnter},
+        Case{"Del removes the character under the cursor", "ABC  ", false, kOff, {kRight, kDel, kEnter},
              "AC   ", 13, 2},
-        Case{"Backspace removes the one left of it", "ABC  ", false, "AUS", {kRight, kBackspace, kEnter},
+        Case{"Backspace removes the one left of it", "ABC  ", false, kOff, {kRight, kBackspace, kEnter},
              "BC   ", 13, 1},
-        Case{"Backspace on the first position does nothing", "ABC", false, "AUS", {kBackspace, kEnter}, "ABC",
+        Case{"Backspace on the first position does nothing", "ABC", false, kOff, {kBackspace, kEnter}, "ABC",
              13, 1},
-        Case{"typing on the last position overwrites it again", "ABCDE", false, "AUS",
+        Case{"typing on the last position overwrites it again", "ABCDE", false, kOff,
              std::vector{kEnd} + text("xyz") + std::vector{kEnter}, "ABCDz", 13, 5},
-        Case{"typing past the end stays in the field", "ABC", false, "AUS", text("WXYZ") + std::vector{kEnter},
+        Case{"typing past the end stays in the field", "ABC", false, kOff, text("WXYZ") + std::vector{kEnter},
              "WXZ", 13, 3},
-        Case{"insert shifts right and drops the last character", "ABCDE", false, "EIN",
+        Case{"insert shifts right and drops the last character", "ABCDE", false, kOn,
              text("x") + std::vector{kEnter}, "xABCD", 13, 2},
-        Case{"insert on the last position", "ABCDE", false, "EIN", std::vector{kEnd} + text("x") + std::vector{kEnter},
+        Case{"insert on the last position", "ABCDE", false, kOn, std::vector{kEnd} + text("x") + std::vector{kEnter},
              "ABCDx", 13, 5},
-        Case{"ESC gives one blank whatever was typed", "ABC", false, "AUS", text("QQ") + std::vector{kEsc}, " ",
+        Case{"ESC gives one blank whatever was typed", "ABC", false, kOff, text("QQ") + std::vector{kEsc}, " ",
              27, 3},
-        Case{"Enter keeps the text right of the cursor", "Hallo Welt", false, "AUS", {kRight, kRight, kEnter},
+        Case{"Enter keeps the text right of the cursor", "Hallo Welt", false, kOff, {kRight, kRight, kEnter},
              "Hallo Welt", 13, 3},
-        Case{"numeric: comma becomes point", "    ", true, "AUS", text("1,5") + std::vector{kEnter}, "1.5 ", 13, 4},
-        Case{"numeric: letters, markers and Alt+F are ignored", "    ", true, "AUS",
+        Case{"numeric: comma becomes point", "    ", true, kOff, text("1,5") + std::vector{kEnter}, "1.5 ", 13, 4},
+        Case{"numeric: letters, markers and Alt+F are ignored", "    ", true, kOff,
              text("1a\x01-5") + std::vector{sc(scan::altF), kEnter}, "15  ", 13, 3},
-        Case{"# ^ « » are refused", "    ", false, "AUS", text("#^\xAE\xAF" "A") + std::vector{kEnter}, "A   ", 13,
+        Case{"# ^ « » are refused", "    ", false, kOff, text("#^\xAE\xAF" "A") + std::vector{kEnter}, "A   ", 13,
              2},
-        Case{"# ^ « » are refused in numeric mode too", "    ", true, "AUS",
+        Case{"# ^ « » are refused in numeric mode too", "    ", true, kOff,
              text("#^\xAE\xAF" "7") + std::vector{kEnter}, "7   ", 13, 2},
-        Case{"Alt keys type the markers", "        ", false, "AUS",
+        Case{"Alt keys type the markers", "        ", false, kOff,
              {sc(scan::altF), sc(scan::altB), sc(scan::altU), sc(scan::altK), sc(scan::altI), sc(scan::alt1),
               sc(scan::alt1 + 1), sc(scan::alt1 + 2), kEnter},
              "\x01\x01\x02\x03\x03\x04\x05\x06", 13, 8},
-        Case{"accepted and refused characters of normal mode", "        ", false, "AUS",
+        Case{"accepted and refused characters of normal mode", "        ", false, kOff,
              // accepted: marker 6, §, ä, ß, ², ¿ ; refused: 7, 9, ⌐ (169), ╚ (200), ▀ (223), ■ (254), 255
              text("\x06\x07\x09\x15\xA9\xC8\xDF\xFE\xFF\x84\xE1\xFD\xA8") + std::vector{kEnter},
              "\x06\x15\x84\xE1\xFD\xA8  ", 13, 7},
-        Case{"Ctrl+Y blanks the field and goes to its start", "ABC", false, "AUS",
+        Case{"Ctrl+Y blanks the field and goes to its start", "ABC", false, kOff,
              std::vector{kRight, kRight, ch(25)} + text("Z") + std::vector{kEnter}, "Z  ", 13, 2},
-        Case{"Home, End, Left and Right stop at the field's ends", "ABC", false, "AUS",
+        Case{"Home, End, Left and Right stop at the field's ends", "ABC", false, kOff,
              std::vector{kLeft, kHome} + text("X") + std::vector{kEnd, kRight, kRight} + text("Y") +
                  std::vector{kEnter},
              "XBY", 13, 3},
-        Case{"Ctrl+Right stops on the next blank", "AB CD EF", false, "AUS",
+        Case{"Ctrl+Right stops on the next blank", "AB CD EF", false, kOff,
              std::vector{kCtrlRight} + text("x") + std::vector{kEnter}, "ABxCD EF", 13, 4},
-        Case{"Ctrl+Left stops on the previous blank", "AB CD EF", false, "AUS",
+        Case{"Ctrl+Left stops on the previous blank", "AB CD EF", false, kOff,
              std::vector{kEnd, kCtrlLeft} + text("x") + std::vector{kEnter}, "AB CDxEF", 13, 7},
-        Case{"Ctrl+Left runs to the start over a word", "ABCD", false, "AUS",
+        Case{"Ctrl+Left runs to the start over a word", "ABCD", false, kOff,
              std::vector{kEnd, kCtrlLeft, kEnter}, "ABCD", 13, 1},
-        Case{"Ctrl+Right on the last position stays", "AB", false, "AUS",
+        Case{"Ctrl+Right on the last position stays", "AB", false, kOff,
              std::vector{kEnd, kCtrlRight, kEnter}, "AB", 13, 2}),
     caseName);
 // clang-format on
+
+// Amounts of the fill-in may be negative; other numeric inputs never are.
+TEST(LineEditor, ASignedNumberTakesAMinusOnlyAtItsFirstPosition) {
+  const struct {
+    const char* before;
+    frame::InsertMode insertMode;
+    std::vector<Key> keys;
+    const char* after;
+  } cases[] = {
+      {"     ", kOff, text("-12.5"), "-12.5"},
+      {"     ", kOff, text("1-2-"), "12   "},
+      {"12   ", kOff, std::vector{kHome} + text("-"), "-2   "},
+      {"12   ", kOn, text("-"), "-12  "},
+      {"12   ", kOff, std::vector{kEnd, kHome, kRight} + text("-"), "12   "},
+  };
+  for (const auto& c : cases) {
+    Editing e;
+    e.state.editor.numericInput = true;
+    e.state.editor.signedNumbers = true;
+    e.state.editor.insertMode = c.insertMode;
+    EXPECT_EQ(e.edit(c.before, c.keys + std::vector{kEnter}), c.after) << c.before << " " << c.after;
+  }
+}
 
 TEST(LineEditor, NavigationAndFunctionKeysEndTheEdit) {
   const std::uint8_t ending[] = {
@@ -188,10 +213,10 @@ TEST(LineEditor, DeleteRedrawsTheShiftedField) {
 
 TEST(LineEditor, InsertFlipsTheHeaderWordOnEveryPress) {
   Editing e;
-  e.state.editor.insertMode = "AUS";
+  e.state.editor.insertMode = frame::InsertMode::off;
   const Key insert = sc(scan::insert);
   EXPECT_EQ(e.edit("ABC", {insert, insert, insert, ch('x'), kEnter}), "xAB");
-  EXPECT_EQ(e.state.editor.insertMode, "EIN");
+  EXPECT_EQ(e.state.editor.insertMode, frame::InsertMode::on);
   const auto& screens = e.machine.console.screensAtKeyWaits();
   ASSERT_EQ(screens.size(), 5u);
   const char* expected[] = {"EIN", "AUS", "EIN"};

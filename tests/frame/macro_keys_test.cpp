@@ -11,6 +11,7 @@ namespace frame {
 namespace {
 
 using testing_support::TestMachine;
+using DialogResult = frame::DialogResult;
 namespace scan = platform::scancode;
 
 constexpr char kEnter = 13;
@@ -71,12 +72,11 @@ TEST_F(MacroKeysTest, ScreenShowsEveryPromptWithItsFieldBehindIt) {
 TEST_F(MacroKeysTest, ConfirmedValuesAreStoredAndTheWaitMessageFollows) {
   typeKeys(6);
   keys().pressChar('j');
-  MacroKeysDialog(state());
+  EXPECT_EQ(MacroKeysDialog(state()), DialogResult::done);
   for (int key = 0; key < 6; ++key) {
     EXPECT_EQ(state().header.macroLabel[key], label(5 + key));
     EXPECT_EQ(state().header.macroText[key], text(5 + key));
   }
-  EXPECT_NE(state().cancelFlag, 'j');
   const std::string wait = "B I T T E   W A R T E N !";
   EXPECT_EQ(machine.row(25), std::string(27, ' ') + wait + std::string(80 - 27 - wait.size(), ' '));
   EXPECT_EQ(machine.console.screen().at(25, 28).foreground, 26);
@@ -88,8 +88,7 @@ TEST_F(MacroKeysTest, ConfirmedValuesAreStoredAndTheWaitMessageFollows) {
 TEST_F(MacroKeysTest, EscInTheLabelOfF7KeepsWhatWasConfirmedBefore) {
   typeKeys(2);
   keys().type("verloren").pressChar(kEsc);
-  MacroKeysDialog(state());
-  EXPECT_EQ(state().cancelFlag, 'j');
+  EXPECT_EQ(MacroKeysDialog(state()), DialogResult::cancelled);
   for (int key = 0; key < 2; ++key) {
     EXPECT_EQ(state().header.macroLabel[key], label(5 + key));
     EXPECT_EQ(state().header.macroText[key], text(5 + key));
@@ -104,8 +103,7 @@ TEST_F(MacroKeysTest, EscInTheLabelOfF7KeepsWhatWasConfirmedBefore) {
 
 TEST_F(MacroKeysTest, EscInATextLeavesItsLabelChanged) {
   keys().type("Anrede").pressChar(kEnter).type("Sehr geehrte").pressChar(kEsc);
-  MacroKeysDialog(state());
-  EXPECT_EQ(state().cancelFlag, 'j');
+  EXPECT_EQ(MacroKeysDialog(state()), DialogResult::cancelled);
   EXPECT_EQ(state().header.macroLabel[0], padded("Anrede", 11));
   EXPECT_EQ(state().header.macroText[0], std::string(50, ' '));
 }
@@ -116,11 +114,10 @@ TEST_F(MacroKeysTest, ArrowsAndFunctionKeysConfirmAFieldLikeEnter) {
   for (int field = 0; field < 8; ++field) keys().pressScan(scan::up);
   keys().type("Z").pressScan(scan::pageDown);  // label of F10
   keys().pressChar(kEnter).pressChar('x');
-  MacroKeysDialog(state());
+  EXPECT_EQ(MacroKeysDialog(state()), DialogResult::done);
   EXPECT_EQ(state().header.macroLabel[0], padded("A", 11));
   EXPECT_EQ(state().header.macroText[0], padded("B", 50));
   EXPECT_EQ(state().header.macroLabel[5], padded("Zlt", 11));
-  EXPECT_NE(state().cancelFlag, 'j');
 }
 
 TEST_F(MacroKeysTest, NAtTheQuestionShowsTheDialogAgainWithTheValuesJustEntered) {
@@ -134,7 +131,7 @@ TEST_F(MacroKeysTest, NAtTheQuestionShowsTheDialogAgainWithTheValuesJustEntered)
     fresh.console.type("Zwei").pressChar(kEnter);  // the label of F5 again
     for (int field = 0; field < 11; ++field) fresh.console.pressChar(kEnter);
     fresh.console.pressChar(kEsc);  // ESC at the question accepts too
-    MacroKeysDialog(*fresh.state);
+    EXPECT_EQ(MacroKeysDialog(*fresh.state), DialogResult::done);
     // The second pass starts with the first value in the field of F5.
     const auto& waits = fresh.console.screensAtKeyWaits();
     ASSERT_EQ(fresh.console.keysLeft(), 0u);
@@ -142,7 +139,6 @@ TEST_F(MacroKeysTest, NAtTheQuestionShowsTheDialogAgainWithTheValuesJustEntered)
     EXPECT_EQ(waits[firstPass].bytes(6, 39, 11), padded("Erst", 11)) << answer;
     EXPECT_EQ(waits[firstPass].rowText(25), std::string(80, ' ')) << "the second pass starts on a cleared screen";
     EXPECT_EQ(fresh.state->header.macroLabel[0], padded("Zwei", 11));
-    EXPECT_NE(fresh.state->cancelFlag, 'j');
     EXPECT_EQ(fresh.row(25).substr(27, 25), "B I T T E   W A R T E N !");
   }
 }

@@ -11,6 +11,7 @@
 
 #include "frame/file_access.h"
 #include "frame/state.h"
+#include "platform/printer_port.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -25,7 +26,7 @@ class UserAtThePrinter final : public platform::Console {
   platform::Key waitKey() override {
     rowsAtKeys.push_back(screen().rowText(25));
     fix_();
-    return platform::Key::character(' ');
+    return answer;
   }
   std::optional<platform::Key> pollKey() override { return std::nullopt; }
   void pauseTicks(int) override {}
@@ -34,6 +35,7 @@ class UserAtThePrinter final : public platform::Console {
   platform::Date today() override { return {}; }
   int displayKind() const override { return 2; }
 
+  platform::Key answer = platform::Key::character(' ');
   std::vector<std::string> rowsAtKeys;
   int beeps = 0;
 
@@ -110,6 +112,49 @@ TEST(PrinterOutput, FailingPrintCommandIsReportedAndTheRunSentOnceMore) {
   ASSERT_EQ(printing.console.rowsAtKeys.size(), 1u);
   EXPECT_EQ(printing.console.rowsAtKeys[0].substr(0, kNotReady.size()), kNotReady);
   EXPECT_EQ(readFile(spool / "job"), "one print run");
+}
+
+// ESC at "not ready" ends the print run: the rest of its bytes are dropped,
+// later sends of the run reach nothing, and the next run prints again.
+TEST(PrinterOutput, EscapeAtNotReadyDropsTheRestOfTheRun) {
+  testing_support::TestMachine machine;
+  auto& printer = machine.state->printer;
+  machine.printer.injectNotReady(1, 1);
+  machine.console.pressChar(platform::keycode::escape);
+
+  EXPECT_TRUE(printer.send("first "));
+  EXPECT_FALSE(printer.send("second "));
+  EXPECT_TRUE(printer.runGivenUp());
+  EXPECT_FALSE(printer.send("third "));
+  EXPECT_FALSE(printer.flush());
+  EXPECT_FALSE(printer.endJob());
+  EXPECT_EQ(machine.printed(), "first ");
+  EXPECT_EQ(machine.printer.sends(), 1);
+  EXPECT_EQ(machine.printer.jobsAbandoned(), 1);
+  EXPECT_EQ(machine.printer.jobsEnded(), 0);
+  EXPECT_EQ(machine.console.screensAtKeyWaits().size(), 1u);
+
+  EXPECT_FALSE(printer.runGivenUp());
+  EXPECT_TRUE(printer.send("next run"));
+  EXPECT_TRUE(printer.endJob());
+  EXPECT_EQ(machine.printed(), "first next run");
+}
+
+// A print command that fails at the end of the run: ESC drops the run, so
+// the command never gets it, and the next run goes alone.
+TEST(PrinterOutput, EscapeAtAFailingPrintCommandDropsTheRun) {
+  testing_support::TempDirectory dir;
+  const auto spool = dir.path() / "spool";
+  Printing printing("|cat >> '" + (spool / "job").string() + "'", [] {});
+  printing.console.answer = platform::Key::character(platform::keycode::escape);
+
+  EXPECT_TRUE(printing.output.send("given up"));
+  EXPECT_FALSE(printing.output.endJob());
+  EXPECT_EQ(printing.console.rowsAtKeys.size(), 1u);
+  fs::create_directory(spool);
+  EXPECT_TRUE(printing.output.send("next run"));
+  EXPECT_TRUE(printing.output.endJob());
+  EXPECT_EQ(readFile(spool / "job"), "next run");
 }
 
 }  // namespace

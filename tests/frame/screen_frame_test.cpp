@@ -58,7 +58,7 @@ TEST_F(ScreenFrameTest, KeyBarWithElevenCharacterLabelsFillsItsColumnsExactly) {
 TEST_F(ScreenFrameTest, FillHeaderShowsNameFileInsertModeAndPages) {
   state().header.formName = cp("Rechnung 1990   ");
   state().formBaseName = "rechn1";
-  state().editor.insertMode = "EIN";
+  state().editor.insertMode = frame::InsertMode::on;
   state().currentPage = 2;
   state().header.pageCount = 3;
   drawFillHeader(state());

@@ -13,6 +13,7 @@
 #include "frame/configuration.h"
 #include "frame/state.h"
 #include "platform/headless_console.h"
+#include "platform/posix_file_system.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const int displayKind : {2, 3}) {
     platform::HeadlessConsole console(displayKind);
-    platform::DosFiles dos(home());
-    auto printer = platform::PrinterPort::capturing();
+    platform::PosixFileSystem dos(home());
+    platform::CapturingPrinter printer;
     frame::ProgramState state(console, dos, printer);
     state.displayKind = displayKind;
     frame::loadColourScheme(state);

@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "frame/state.h"
+#include "platform/faulty_file_system.h"
 #include "platform/headless_console.h"
+#include "platform/posix_file_system.h"
 #include "support/drive_files.h"
 #include "support/temp_directory.h"
 
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 
 class FuzzMachine {
  public:
-  FuzzMachine() : dos_(root_.path() / "home", testing_support::makeDrives(root_.path())) {}
+  FuzzMachine() : disk_(root_.path() / "home", testing_support::makeDrives(root_.path())) {}
 
   // The machine of the process; its files stay from one input to the next.
   static FuzzMachine& instance() {
@@ -34,12 +36,12 @@ class FuzzMachine {
     state_.reset();
     console_ = std::make_unique<platform::HeadlessConsole>();
     state_ = std::make_unique<frame::ProgramState>(*console_, dos_, printer_);
-    printer_.clearCaptured();
+    printer_.clear();
     dos_.resetCounts();
     return *state_;
   }
   platform::HeadlessConsole& console() { return *console_; }
-  platform::DosFiles& dos() { return dos_; }
+  platform::FaultyFileSystem& dos() { return dos_; }
 
   // Directory of a drive letter, or of the home for ' '.
   fs::path dir(char drive = ' ') const { return testing_support::driveDirectory(root_.path(), drive); }
@@ -52,8 +54,9 @@ class FuzzMachine {
 
  private:
   testing_support::TempDirectory root_;
-  platform::DosFiles dos_;
-  platform::PrinterPort printer_ = platform::PrinterPort::capturing();
+  platform::PosixFileSystem disk_;
+  platform::FaultyFileSystem dos_{disk_};
+  platform::CapturingPrinter printer_;
   std::unique_ptr<platform::HeadlessConsole> console_;
   std::unique_ptr<frame::ProgramState> state_;
 };

@@ -95,7 +95,6 @@ TEST(PrinterPort, CommandGetsOneRunPerJob) {
   EXPECT_TRUE(port.endJob().ok());
   EXPECT_EQ(readFile(out), "first run\nsecond\n");
   EXPECT_EQ(readFile(runs), "run\nrun\n");
-  EXPECT_EQ(port.jobsEnded(), 2);
 }
 
 TEST(PrinterPort, FailingCommandKeepsTheRunForTheRetry) {
@@ -142,9 +141,9 @@ TEST(PrinterPort, CommandRunsWithTheDefaultBrokenPipeSignal) {
 
 TEST(PrinterPort, TargetFromTheEnvironment) {
   ::unsetenv("BELEGIX_PRINTER");
-  EXPECT_EQ(PrinterPort::fromEnvironment().target(), "LPT1.PRN");
+  EXPECT_EQ(platform::printerTargetFromEnvironment(), "LPT1.PRN");
   ::setenv("BELEGIX_PRINTER", "|lp -o raw", 1);
-  EXPECT_EQ(PrinterPort::fromEnvironment().target(), "|lp -o raw");
+  EXPECT_EQ(platform::printerTargetFromEnvironment(), "|lp -o raw");
   ::unsetenv("BELEGIX_PRINTER");
 }
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "printing/page_geometry.h"
+#include "frame/page_geometry.h"
 #include "printing/profile_fixture.h"
 #include "support/test_machine.h"
 
@@ -127,26 +127,43 @@ TEST(ControlCodes, SwitchesSendTheirBlankOutsideTheUnderline) {
       {[&] { printing::backspaces(state, 0); }, ""},
   };
   for (const auto& [step, expected] : steps) {
-    machine.printer.clearCaptured();
+    machine.paper.clear();
     step();
     EXPECT_EQ(machine.printed(), expected);
   }
 }
 
-TEST(ControlCodes, BoldLeftOnRunsIntoTheNextPrintJob) {
-  testing_support::TestMachine machine;
-  auto& state = *machine.state;
-  state.printerProfile = printing_test::epsonProfile();
-  printing::printerSetUp(state);
-  printing::toggleBold(state);
-  state.printer.endJob();
-  machine.printer.clearCaptured();
+// The reset switches every switch off; without it they run on into the
+// next page, and the end of a print switches off what is still on.
+TEST(ControlCodes, TheResetAndTheEndOfAPrintSwitchEverythingOff) {
+  struct Case {
+    bool bold, underline, italic;
+    std::string offs;
+  } cases[] = {
+      {true, false, false, bytes({27, 70})},
+      {false, true, true, bytes({27, 45, 0, 27, 53})},
+      {true, true, true, bytes({27, 70, 27, 45, 0, 27, 53})},
+      {false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    testing_support::TestMachine machine;
+    auto& state = *machine.state;
+    state.printerProfile = printing_test::epsonProfile();
+    const frame::PrinterSwitches on{c.bold, c.underline, c.italic};
+    state.printerSwitches = on;
+    state.header.initPrinter = "N";
+    printing::printerSetUp(state);
+    EXPECT_EQ(state.printerSwitches, on) << "no reset, the switches run on";
+    state.header.initPrinter = "J";
+    printing::printerSetUp(state);
+    EXPECT_EQ(state.printerSwitches, frame::PrinterSwitches{}) << "reset";
 
-  printing::printerSetUp(state);
-  printing::toggleBold(state);
-  const std::string printed = machine.printed();
-  EXPECT_EQ(printed.substr(printed.size() - 3), bytes({27, 70, 32}));
-  EXPECT_FALSE(state.printerSwitches.bold);
+    state.printerSwitches = on;
+    machine.paper.clear();
+    printing::endPrintRun(state);
+    EXPECT_EQ(machine.printed(), c.offs);
+    EXPECT_EQ(state.printerSwitches, frame::PrinterSwitches{});
+  }
 }
 
 }  // namespace

@@ -75,13 +75,16 @@ std::vector<std::string> withEntry(std::vector<std::string> page, int row, int c
 struct KindCase {
   int kind;
   std::string row1, row2, row3Start, row3End;
+  std::string rowsAfter;  // an own design goes on to its last written row
 };
 
 class FormKinds : public ::testing::TestWithParam<KindCase> {};
 
-// The field on row 3 from column 10 to 19: rows 1 and 2 end with CR LF, row
-// 3 is the last field row and ends without one, rows 4 and 5 are not sent.
-TEST_P(FormKinds, RowsUpToTheLastFieldRowThenFormFeed) {
+// The field on row 3 from column 10 to 19: rows 1 and 2 end with CR LF. A
+// pre-printed form ends with row 3, the last field row; an own design goes
+// on to row 4, its last row with text, and sends no line end after it.
+// Row 5 is blank and never sent.
+TEST_P(FormKinds, RowsUpToTheLastRowThatPrintsThenFormFeed) {
   const auto& param = GetParam();
   Machine m(param.kind, "T", 5, 77);
   m.workFiles({kTemplate}, {withEntry(kTemplate, 3, 11, "Meier")});
@@ -90,7 +93,7 @@ TEST_P(FormKinds, RowsUpToTheLastFieldRowThenFormFeed) {
   const std::string row3 = param.row3Start + " Meier   " + " " + param.row3End;
   ASSERT_EQ(param.row1.size(), 77u);
   ASSERT_EQ(row3.size(), 77u);
-  EXPECT_EQ(m.printed(), kSetUp + param.row1 + kLineEnd + param.row2 + kLineEnd + row3 + kFormFeed);
+  EXPECT_EQ(m.printed(), kSetUp + param.row1 + kLineEnd + param.row2 + kLineEnd + row3 + param.rowsAfter + kFormFeed);
   EXPECT_EQ(m.printer.jobsEnded(), 1);
   EXPECT_TRUE(m.console.screensAtKeyWaits().empty());
   EXPECT_EQ(m.state->currentPage, 2);
@@ -98,15 +101,17 @@ TEST_P(FormKinds, RowsUpToTheLastFieldRowThenFormFeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintForm, FormKinds,
-                         ::testing::Values(KindCase{1, blanks(77), blanks(77), blanks(9), blanks(58)},
+                         ::testing::Values(KindCase{1, blanks(77), blanks(77), blanks(9), blanks(58), ""},
                                            KindCase{2, "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbb Rechnung" + blanks(58),
                                                     "Kunde:" + blanks(71),
-                                                    "Name:    ", " bitte eintragen" + blanks(58 - 16)}));
+                                                    "Name:    ", " bitte eintragen" + blanks(58 - 16),
+                                                    kLineEnd + "Ende" + blanks(73)}));
 
 // Bold around the entry keeps every column in place (each code prints as a
-// blank); a user code takes no column. Bold left on by an earlier print
-// starts with its off code, and page 1's last code runs on into page 2.
-TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesRunOn) {
+// blank); a user code takes no column. A print starts with every switch
+// off whatever an earlier one left, the reset before page 2 switches them
+// off again, and bold still on at the end is switched off.
+TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesFollowThePrinter) {
   Machine m(1, "T", 1, 20, 2);
   const std::vector<std::string> page1 = {
       "\x04"
@@ -120,15 +125,38 @@ TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesRunOn) {
                                           "Ott" +
                                           kEnd};
   m.workFiles({page1, page2}, {page1, page2});
-  m.state->printerSwitches.bold = true;  // left on by an earlier print
+  m.state->printerSwitches.bold = true;  // as a stopped print may have left it
   printing::printForm(*m.state);
 
   const std::string row1 =
-      kUserCode1 + "  " + " " + kBoldOff + " " + "Hans" + kBoldOn + " " + " " + "  " + " Z " + blanks(4);
-  const std::string row2 = " " + kBoldOff + " " + "Ott" + " " + blanks(20 - 6);
-  EXPECT_EQ(m.printed(), kSetUp + row1 + kFormFeed + kSetUp + row2 + kFormFeed);
+      kUserCode1 + "  " + " " + kBoldOn + " " + "Hans" + kBoldOff + " " + " " + "  " + " Z " + blanks(4);
+  const std::string row2 = " " + kBoldOn + " " + "Ott" + " " + blanks(20 - 6);
+  EXPECT_EQ(m.printed(), kSetUp + row1 + kFormFeed + kSetUp + row2 + kFormFeed + kBoldOff);
   EXPECT_FALSE(m.state->printerSwitches.bold);
   EXPECT_EQ(m.state->currentPage, 3);
+}
+
+// Switches left on at the end of a page, without a reset between pages.
+TEST(PrintForm, TwoPrintsInARowSendTheSameBytes) {
+  for (const char* feedMode : {"T", "E"}) {
+    Machine m(2, feedMode, 1, 12, 2);
+    m.state->header.initPrinter = "N";
+    const std::vector<std::string> page1 = {"\x01" + kStart + "\x02" + "fett" + kEnd};
+    const std::vector<std::string> page2 = {kStart + "\x03" + "schr" + kEnd};
+    m.workFiles({page1, page2}, {page1, page2});
+    m.console.type("abcd");  // the sheets of both prints
+
+    printing::printForm(*m.state);
+    const std::string first = m.printed();
+    m.paper.clear();
+    printing::printForm(*m.state);
+
+    EXPECT_EQ(m.printed(), first) << feedMode;
+    const std::string offs = bytes({27, 70}) + bytes({27, 45, 0}) + bytes({27, 53});
+    EXPECT_EQ(first.substr(first.size() - offs.size()), offs) << feedMode << ": bold, underline, italic off";
+    EXPECT_FALSE(m.state->printerSwitches.bold || m.state->printerSwitches.underline ||
+                 m.state->printerSwitches.italic);
+  }
 }
 
 // A field that runs into the last column ends there with a blank in that
@@ -146,13 +174,14 @@ TEST(PrintForm, FieldEndsAtTheLastColumn) {
            "\x01"
            "d" +
            kEnd,
-       "ab " + kBoldOn + " d ", false},
+       "ab " + kBoldOn + " d ", false},  // bold is switched off after the form feed
   };
   for (const auto& c : cases) {
     Machine m(2, "T", 1, 6);
     m.workFiles({{c.row}}, {{c.row}});
     printing::printForm(*m.state);
-    EXPECT_EQ(m.printed(), kSetUp + c.printed + (c.lineEnd ? kLineEnd : "") + kFormFeed) << c.row;
+    const std::string boldOff = c.row.find('\x01') != std::string::npos ? kBoldOff : "";
+    EXPECT_EQ(m.printed(), kSetUp + c.printed + (c.lineEnd ? kLineEnd : "") + kFormFeed + boldOff) << c.row;
   }
 }
 
@@ -181,6 +210,33 @@ TEST(PrintForm, SingleSheetsAskBeforeEachPage) {
   EXPECT_EQ(m.printer.jobsEnded(), 2);
   EXPECT_EQ(m.printed(), kSetUp + " Neu    " + blanks(2) + kFormFeed + kSetUp + blanks(10) + kFormFeed);
   EXPECT_EQ(m.readFile(m.dir() / "Feld.tmp").substr(0, 10), kStart + "Neu   " + kEnd + "  ");
+}
+
+// ESC at a sheet prompt ends the print: nothing more of it goes out but
+// the reset that its pages began with.
+TEST(PrintForm, EscAtASheetPromptStopsThePrint) {
+  struct Case {
+    const char* initPrinter;
+    const char* keys;  // ESC is "\x1b"
+    std::string printed;
+  } cases[] = {
+      {"J", "\x1b", ""},
+      {"J", "x\x1b", kSetUp + " 1  " + kFormFeed + bytes({27, 64})},
+      {"N", "x\x1b", kSetUp.substr(2) + " 1  " + kFormFeed},
+  };
+  for (const auto& c : cases) {
+    Machine m(1, "E", 1, 4, 3);
+    m.state->header.initPrinter = c.initPrinter;
+    const std::vector<std::string> page = {kStart + "1" + kEnd};
+    m.workFiles({page, page, page}, {page, page, page});
+    m.console.type(c.keys);
+
+    printing::printForm(*m.state);
+
+    EXPECT_EQ(m.console.keysLeft(), 0u) << c.keys;
+    EXPECT_EQ(m.printed(), c.printed) << c.initPrinter << " " << c.keys;
+    EXPECT_EQ(m.row(25), blanks(80));
+  }
 }
 
 // Without any field every row goes out; fields only in rows 1 to 20 of 72
@@ -213,6 +269,50 @@ TEST(PrintForm, NotReadyPrinterIsRetriedAfterAKey) {
   ASSERT_EQ(m.console.screensAtKeyWaits().size(), 1u);
   EXPECT_NE(m.console.screensAtKeyWaits()[0].rowText(25).find("Drucker ist nicht bereit !"), std::string::npos);
   EXPECT_EQ(m.printed(), kSetUp + "abc\r\n" + kFormFeed);
+}
+
+// ESC at "not ready" gives the print up: nothing more of the run is sent
+// and no later page is printed or asked for, with single sheets or
+// continuous paper.
+TEST(PrintForm, EscapeAtNotReadyEndsThePrint) {
+  for (const char* feedMode : {"E", "T"}) {
+    SCOPED_TRACE(feedMode);
+    Machine m(2, feedMode, 1, 3, 2);
+    m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
+    m.printer.injectNotReady(1, 2);
+    if (std::string(feedMode) == "E") m.console.type(" ");  // the first sheet is put in
+    m.console.pressChar(platform::keycode::escape);
+
+    EXPECT_FALSE(printing::printForm(*m.state));
+    EXPECT_EQ(m.console.keysLeft(), 0u);
+    EXPECT_EQ(m.printer.sends(), 2);
+    EXPECT_EQ(m.printer.jobsEnded(), 0);
+    EXPECT_EQ(m.printer.jobsAbandoned(), 1);
+    EXPECT_EQ(m.printed().find("def"), std::string::npos);
+  }
+}
+
+// Every run tells the printer the form it prints: one per sheet, one for
+// continuous paper.
+TEST(PrintForm, EachRunNamesTheFormItPrints) {
+  for (const auto& [feedMode, runs] : {std::pair{"E", 2u}, std::pair{"T", 1u}}) {
+    SCOPED_TRACE(feedMode);
+    Machine m(2, feedMode, 1, 3, 2);
+    m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
+    m.state->header.formName = "Rechnung        ";
+    m.state->header.paperWidthMm = 148;
+    m.state->formBaseName = "RECHN1";
+    m.state->dataDrive = 'B';
+    if (std::string(feedMode) == "E") m.console.type("xy");
+    EXPECT_TRUE(printing::printForm(*m.state));
+    ASSERT_EQ(m.paper.jobs().size(), runs);
+    const auto& job = m.paper.jobs().back();
+    EXPECT_EQ(job.formName, "Rechnung        ");
+    EXPECT_EQ(job.paperWidthMm, 148);
+    EXPECT_EQ(job.paperHeightMm, 305);
+    EXPECT_EQ(job.baseName, "RECHN1");
+    EXPECT_EQ(job.drive, 'B');
+  }
 }
 
 }  // namespace

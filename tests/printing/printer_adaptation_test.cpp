@@ -203,25 +203,27 @@ TEST(PrinterAdaptation, PrinterKindScreenIgnoresOtherKeys) {
 }
 
 // A daisy wheel goes from the check of screen 1 straight to the save
-// question; not saving leaves FORM.CON alone, but printing uses the new
-// profile until the program ends.
+// question; only a lower-case "j" saves. Not saving leaves FORM.CON alone,
+// but printing uses the new profile until the program ends.
 TEST(PrinterAdaptation, DaisyWheelSkipsScreenTwoAndUnsavedValuesStayInUse) {
-  Machine m;
-  m.key("3");
-  m.typeScreen(kScreen1);
-  m.key("x");  // any key but "n" and ESC accepts
-  const std::size_t saveQuestion = m.keys;
-  m.key("n");
-  m.run();
+  for (const char* answer : {"n", "J", "\x1b"}) {
+    Machine m;
+    m.key("3");
+    m.typeScreen(kScreen1);
+    m.key("x");  // any key but "n" and ESC accepts
+    const std::size_t saveQuestion = m.keys;
+    m.key(answer);
+    m.run();
 
-  EXPECT_EQ(m.textAt(saveQuestion, 25, 1, 60), "ESC=Abbruch            Druckereinstellungen sichern ?   j/n ");
-  EXPECT_EQ(m.console.screensAtKeyWaits().size(), saveQuestion + 1);
-  EXPECT_EQ(m.readFile(m.conPath()), Machine::pattern());
-  expectSameProfile(m.state->printerProfile, expectedProfile("TRD", false));
+    EXPECT_EQ(m.textAt(saveQuestion, 25, 1, 60), "ESC=Abbruch            Druckereinstellungen sichern ?   j/n ");
+    EXPECT_EQ(m.console.screensAtKeyWaits().size(), saveQuestion + 1) << answer;
+    EXPECT_EQ(m.readFile(m.conPath()), Machine::pattern()) << answer;
+    expectSameProfile(m.state->printerProfile, expectedProfile("TRD", false));
 
-  printing::sendSequence(*m.state, &PrinterProfile::formFeed);
-  printing::sendSequence(*m.state, &PrinterProfile::userCode3);
-  EXPECT_EQ(m.printed(), bytes({12, 0, 1, 2, 3}));
+    printing::sendSequence(*m.state, &PrinterProfile::formFeed);
+    printing::sendSequence(*m.state, &PrinterProfile::userCode3);
+    EXPECT_EQ(m.printed(), bytes({12, 0, 1, 2, 3}));
+  }
 }
 
 TEST(PrinterAdaptation, ScreenOneLayout) {
@@ -339,7 +341,7 @@ TEST(PrinterAdaptation, EscInAFieldBlanksItAndOnlyNumbersAreTaken) {
   EXPECT_EQ(profile.boldOn.fields, (std::vector<std::string>{"  ", "69"}));
   EXPECT_EQ(profile.boldOff.fields, (std::vector<std::string>{"97", "70"}));
   EXPECT_EQ(m.readFile(m.conPath()).substr(47, 8), "  699770");
-  m.printer.clearCaptured();
+  m.paper.clear();
   printing::sendSequence(*m.state, &PrinterProfile::boldOn);
   EXPECT_EQ(m.printed(), bytes({0, 69}));
 }

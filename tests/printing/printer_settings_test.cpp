@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/page_geometry.h"
+#include "frame/page_geometry.h"
 #include "printing/profile_fixture.h"
 #include "support/test_machine.h"
 
@@ -52,7 +52,7 @@ struct Machine : testing_support::TestMachine {
 struct GeometryCase {
   const char* name;
   const char* printerType;
-  const char* mode;
+  printing::PrinterSettingsMode mode;
   std::function<void(FormHeader&)> stored;
   std::vector<std::string> answers;
   std::vector<int> askedRows;  // the final question waits on row 25
@@ -70,14 +70,13 @@ TEST_P(PrinterSettingsGeometry, AsksItsQuestionsAndWorksOutThePageGrid) {
   auto& header = machine.state->header;
   c.stored(header);
   machine.answer(c.answers);
-  printing::printerSettings(*machine.state, c.mode);
+  EXPECT_EQ(printing::printerSettings(*machine.state, c.mode), frame::DialogResult::done);
 
   EXPECT_EQ(machine.askedRows(), c.askedRows);
   EXPECT_EQ(machine.console.keysLeft(), 0u);
-  EXPECT_EQ(machine.state->cancelFlag, ' ');
   EXPECT_EQ(header.columnsPerRow, c.columns);
   EXPECT_EQ(header.rowsPerPage, c.rows);
-  EXPECT_EQ(printing::paperHeightInches(header.paperHeightMm), c.inches);
+  EXPECT_EQ(frame::paperHeightInches(header.paperHeightMm), c.inches);
   EXPECT_EQ(header.lineSpacing72, c.spacing);
   EXPECT_EQ(header.pitch, c.pitch);
 }
@@ -85,29 +84,30 @@ TEST_P(PrinterSettingsGeometry, AsksItsQuestionsAndWorksOutThePageGrid) {
 const std::vector<int> kWideDotMatrixRows = {6, 7, 9, 10, 11, 12, 13, 16, 21, 25};
 const std::vector<int> kNarrowDotMatrixRows = {6, 7, 9, 10, 11, 12, 13, 14, 16, 21, 25};
 auto keepDefaults = [](FormHeader&) {};
+constexpr auto kNewForm = printing::PrinterSettingsMode::newForm, kChange = printing::PrinterSettingsMode::change;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterSettingsGeometry,
     ::testing::Values(
-        GeometryCase{"A4SingleSheet", "009", "entwerfen", keepDefaults,
+        GeometryCase{"A4SingleSheet", "009", kNewForm, keepDefaults,
                      {"297", "", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 77, 70, 12, 12, "P"},
-        GeometryCase{"A4Continuous", "009", "entwerfen", keepDefaults,
+        GeometryCase{"A4Continuous", "009", kNewForm, keepDefaults,
                      {"", "", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 77, 72, 12, 12, "P"},
-        GeometryCase{"A5Across", "024", "entwerfen", keepDefaults,
+        GeometryCase{"A5Across", "024", kNewForm, keepDefaults,
                      {"210", "", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 77, 50, 8, 12, "P"},
-        GeometryCase{"A5UprightPica", "009", "entwerfen", keepDefaults,
+        GeometryCase{"A5UprightPica", "009", kNewForm, keepDefaults,
                      {"", "148", "", "", "", "", "", "", "", ""}, kNarrowDotMatrixRows, 56, 72, 12, 12, "P"},
-        GeometryCase{"A5UprightElite", "009", "entwerfen", keepDefaults,
+        GeometryCase{"A5UprightElite", "009", kNewForm, keepDefaults,
                      {"210", "148", "", "", "", "", "", "e", "", ""}, kNarrowDotMatrixRows, 67, 66, 8, 9, "E"},
-        GeometryCase{"WidePaperIsAlwaysPica", "009", "entwerfen", [](FormHeader& h) { h.pitch = "E"; },
+        GeometryCase{"WidePaperIsAlwaysPica", "009", kNewForm, [](FormHeader& h) { h.pitch = "E"; },
                      {"", "170", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 64, 72, 12, 12, "P"},
-        GeometryCase{"DaisyWheel", "TRD", "entwerfen", keepDefaults,
+        GeometryCase{"DaisyWheel", "TRD", kNewForm, keepDefaults,
                      {"", "", "", "", "", ""}, {6, 7, 9, 10, 12, 21, 25}, 77, 72, 12, 12, "P"},
-        GeometryCase{"ChangingKeepsThePageGrid", "009", "aendern",
+        GeometryCase{"ChangingKeepsThePageGrid", "009", kChange,
                      [](FormHeader& h) { h.rowsPerPage = 40; h.columnsPerRow = 50; h.paperWidthMm = 148; },
                      {"", "", "", "", "", "24", ""}, {9, 10, 11, 12, 13, 16, 21, 25}, 50, 40, 12, 24, "P"},
-        GeometryCase{"ChangingKeepsTheSpacingProposal", "009", "aendern", [](FormHeader& h) { h.lineSpacing72 = 10; },
+        GeometryCase{"ChangingKeepsTheSpacingProposal", "009", kChange, [](FormHeader& h) { h.lineSpacing72 = 10; },
                      {"", "", "", "", "", "", ""}, {9, 10, 11, 12, 13, 16, 21, 25}, 77, 99, 12, 10, "P"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 // clang-format on
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrinterSettings, ScreenQuestionsAndHints) {
   Machine machine;
   machine.answer({"", "148", "", "", "", "", "", "", "", ""});
-  printing::printerSettings(*machine.state, "entwerfen");
+  printing::printerSettings(*machine.state, kNewForm);
 
   EXPECT_EQ(machine.textAt(0, 1, 71, 10), "INSERT:AUS");
   EXPECT_EQ(machine.textAt(0, 1, 21, 39), "D R U C K E R E I N S T E L L U N G E N");
@@ -176,7 +176,7 @@ TEST(PrinterSettings, InvalidAnswersAreAskedAgainAtTheSamePlace) {
                   "a", " "});               // a blank feeds back 0 lines
   // clang-format on
   machine.state->header.reverseFeedLines = 5;
-  printing::printerSettings(*machine.state, "entwerfen");
+  printing::printerSettings(*machine.state, kNewForm);
 
   EXPECT_EQ(machine.askedRows(),
             (std::vector<int>{6, 6, 6, 7, 7, 7, 9, 9, 10, 11, 12, 13, 14, 14, 16, 16, 16, 16, 21, 21, 25}));
@@ -196,7 +196,7 @@ TEST(PrinterSettings, InvalidAnswersAreAskedAgainAtTheSamePlace) {
 TEST(PrinterSettings, SpacingRemarkIsBlankedAfterAnotherAnswer) {
   Machine machine;
   machine.answer({"210", "148", "", "", "", "", "", "e", "10", ""});
-  printing::printerSettings(*machine.state, "entwerfen");
+  printing::printerSettings(*machine.state, kNewForm);
   // Question 8 is the spacing, question 9 the reverse feed.
   EXPECT_EQ(machine.textAt(8, 16, 39, 41), " 9/72\" =1/8\", Normalvorschub bei ELITE   ");
   EXPECT_EQ(machine.textAt(9, 16, 39, 41), "10/72\"" + std::string(35, ' '));
@@ -207,7 +207,7 @@ TEST(PrinterSettings, NoAtTheEndAsksAgainWithTheNewValues) {
   Machine machine;
   machine.answer({"210", "148", "t", "n", "j", "j", "n", "e", "10", "3"}, "N");
   machine.answer({"", "", "", "", "", "", "", "", "", ""}, "x");
-  printing::printerSettings(*machine.state, "entwerfen");
+  EXPECT_EQ(printing::printerSettings(*machine.state, kNewForm), frame::DialogResult::done);
 
   ASSERT_EQ(machine.askedRows().size(), 22u);
   const std::pair<int, std::string> proposals[] = {{6, "210"}, {7, "148"}, {9, "T"},  {10, "N"},  {11, "J"},
@@ -223,7 +223,6 @@ TEST(PrinterSettings, NoAtTheEndAsksAgainWithTheNewValues) {
   EXPECT_EQ(header.feedMode, "T");
   EXPECT_EQ(header.paperEndSensorOff, "J");
   EXPECT_EQ(header.reverseFeedLines, 3);
-  EXPECT_EQ(machine.state->cancelFlag, ' ');
 }
 
 // A question asked after the ESC, or the final question, would wait for a
@@ -231,14 +230,12 @@ TEST(PrinterSettings, NoAtTheEndAsksAgainWithTheNewValues) {
 TEST(PrinterSettings, EscapeLeavesAtOnceKeepingWhatWasAnswered) {
   Machine designing;
   designing.console.type("297\r\x1b");
-  printing::printerSettings(*designing.state, "entwerfen");
-  EXPECT_EQ(designing.state->cancelFlag, 'j');
+  EXPECT_EQ(printing::printerSettings(*designing.state, kNewForm), frame::DialogResult::cancelled);
   EXPECT_EQ(designing.state->header.paperHeightMm, 297);
 
   Machine changing;
   changing.console.type("t\r\r\r\r\r55\x1b");
-  printing::printerSettings(*changing.state, "aendern");
-  EXPECT_EQ(changing.state->cancelFlag, 'j');
+  EXPECT_EQ(printing::printerSettings(*changing.state, kChange), frame::DialogResult::cancelled);
   EXPECT_EQ(changing.state->header.feedMode, "T");
   EXPECT_EQ(changing.state->header.lineSpacing72, 12);
 }

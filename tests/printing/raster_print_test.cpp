@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "printing/control_codes.h"
+#include "platform/printer_port.h"
 #include "printing/profile_fixture.h"
 #include "support/test_machine.h"
 
@@ -188,8 +189,8 @@ class PeekingConsole final : public platform::Console {
 TEST(RasterPrint, ShowsHowToStopWhilePrinting) {
   testing_support::TempDirectory root;
   PeekingConsole console;
-  platform::DosFiles dos(root.path() / "home", testing_support::makeDrives(root.path()));
-  auto port = platform::PrinterPort::capturing();
+  platform::PosixFileSystem dos(root.path() / "home", testing_support::makeDrives(root.path()));
+  platform::CapturingPrinter port;
   frame::ProgramState state(console, dos, port);
   state.printerProfile = printing_test::epsonProfile();
   state.header.rowsPerPage = 3;

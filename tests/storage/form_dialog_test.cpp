@@ -67,12 +67,11 @@ TEST_F(FormDialogTest, NewModeScreenAndValues) {
   field("2");
   field("1");
   keys().pressChar('j');
-  formDialog(state(), FormDialogMode::newForm);
+  EXPECT_EQ(formDialog(state(), FormDialogMode::newForm), frame::DialogResult::done);
   EXPECT_EQ(state().header.formName, padded("Rechnung 1990", 16));
   EXPECT_EQ(state().dataDrive, 'A');
   EXPECT_EQ(state().header.pageCount, 2);
   EXPECT_EQ(state().header.formKind, 1);
-  EXPECT_NE(state().cancelFlag, 'j');
 
   const auto& waits = keys().screensAtKeyWaits();
   const auto& naming = waits.front();
@@ -152,7 +151,7 @@ TEST_F(FormDialogTest, NAtTheQuestionShowsTheDialogAgainWithTheValuesJustEntered
   keys().pressChar('N');
   for (int i = 0; i < 4; ++i) keys().pressChar(kEnter);
   keys().pressChar(kEsc);  // any key but n accepts, ESC too
-  formDialog(state(), FormDialogMode::newForm);
+  EXPECT_EQ(formDialog(state(), FormDialogMode::newForm), frame::DialogResult::done);
   const auto& again = keys().screensAtKeyWaits().at(firstPass);
   EXPECT_EQ(again.bytes(8, 33, 16), padded("Erster", 16));
   EXPECT_EQ(again.rowText(12), std::string(80, ' ')) << "drawn from a cleared screen";
@@ -162,7 +161,6 @@ TEST_F(FormDialogTest, NAtTheQuestionShowsTheDialogAgainWithTheValuesJustEntered
   EXPECT_EQ(third.bytes(22, 41, 1), "2");
   EXPECT_EQ(state().header.formName, padded("Erster", 16));
   EXPECT_EQ(state().header.pageCount, 3);
-  EXPECT_NE(state().cancelFlag, 'j');
 }
 
 TEST_F(FormDialogTest, EscInAnyFieldCancels) {
@@ -175,8 +173,7 @@ TEST_F(FormDialogTest, EscInAnyFieldCancels) {
     TestMachine fresh;
     for (int i = 0; i < c.fieldsBefore; ++i) fresh.console.type(values[i]).pressChar(kEnter);
     fresh.console.type("x").pressChar(kEsc);
-    formDialog(*fresh.state, FormDialogMode::newForm);
-    EXPECT_EQ(fresh.state->cancelFlag, 'j') << c.field;
+    EXPECT_EQ(formDialog(*fresh.state, FormDialogMode::newForm), frame::DialogResult::cancelled) << c.field;
     EXPECT_EQ(fresh.console.keysLeft(), 0u) << c.field;
     EXPECT_EQ(fresh.state->header.formKind, 1) << c.field;
   }

@@ -270,9 +270,32 @@ TEST_F(Directory, AFullDirectoryTakesNoFurtherForm) {
   store(bytes);
   EXPECT_FALSE(addForm(state, cp("Noch eins")).added());
   EXPECT_EQ(onDisk(), bytes);
+}
 
-  store(head("999", "1") + unit("Letzte", "letzt", "999"));
+// Past 999 the lowest number comes back that neither a listed form nor a
+// file on the drive (five-character code, the number, any extension)
+// bears; the counter stays at 999.
+TEST_F(Directory, AtTheCounter999TheLowestFreeNumberIsTaken) {
+  const std::string listed = unit("Eins", "einsx", "1") + unit("Zwei", "zweix", "2") + unit("Letzte", "letzt", "999");
+  store(head("999", "3") + listed);
+  for (const char* file : {"abcde3.TXT", "RECHN4.pch", "angeb6", "ab5.TXT", "abcdef5.DAT"})
+    machine.writeFile(machine.dir('A') / file, "");
+
+  const NewForm added = addForm(state, cp("Neu"));
+
+  EXPECT_EQ(added.formNumber, 5);
+  EXPECT_EQ(added.listNumber, 4);
+  EXPECT_EQ(added.baseName, "neuxx5");
+  EXPECT_EQ(onDisk(), head("999", "4") + listed + unit("Neu", "neuxx", "5"));
+}
+
+TEST_F(Directory, WhenEveryNumberIsBorneNoFormIsAdded) {
+  const std::string bytes = head("999", "1") + unit("Letzte", "letzt", "999");
+  store(bytes);
+  for (int number = 1; number < 999; ++number)
+    machine.writeFile(machine.dir('A') / ("formx" + std::to_string(number) + ".TXT"), "");
   EXPECT_FALSE(addForm(state, cp("Noch eins")).added()) << "form numbers have three digits";
+  EXPECT_EQ(onDisk(), bytes);
 }
 
 // A failure at any step of removing an entry: the step is skipped (ignore

@@ -4,78 +4,27 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "frame/startup/start_menu.h"
 #include "frame/text.h"
-#include "printing/profile_fixture.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
-#include "storage/sample_forms.h"
-#include "support/test_machine.h"
+#include "storage/form_management_fixture.h"
 
 namespace storage {
 namespace {
 
 using frame::cp;
 using frame::padded;
+using storage_test::filesIn;
+using storage_test::FormManagementTest;
+using storage_test::kEnter;
 using testing_support::TestMachine;
 
-constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kCtrlY = 25;  // blanks the field being edited
-
-// Every file of a directory with its content.
-std::map<std::string, std::string> filesIn(const testing_support::fs::path& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& file : testing_support::fs::directory_iterator(directory))
-    files[file.path().filename().string()] = testing_support::readWholeFile(file.path());
-  return files;
-}
-
-// Drive A starts with the two sample forms: 1 "Rechnung" (rechn1, with
-// macro texts) and 2 "Beispiel" (beisp2), 72 rows of 77 columns, one page.
-class FormManagementTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    state().colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
-    state().printerProfile = printing_test::epsonProfile("009");
-    writeSampleForms(state(), 'A');
-    frame::resetFormState(state());
-  }
-  frame::ProgramState& state() { return *machine.state; }
-  platform::HeadlessConsole& keys() { return machine.console; }
-  std::string fileOnA(const std::string& name) const { return machine.readFile(machine.dir('A') / name); }
-  void writeOnA(const std::string& name, std::string_view bytes) const {
-    machine.writeFile(machine.dir('A') / name, bytes);
-  }
-  bool existsOnA(const std::string& name) const { return testing_support::fs::exists(machine.dir('A') / name); }
-  std::map<std::string, std::string> driveA() const { return filesIn(machine.dir('A')); }
-  // Record index entries behind the header block and a record file, as
-  // saving records leaves them.
-  void giveRecords(const std::string& baseName, int records, long recordLength) {
-    std::string header = fileOnA(baseName + ".DAT");
-    header.replace(489, 9, padded(std::to_string(recordLength), 9));
-    std::string recordFile;
-    for (int i = 0; i < records; ++i) {
-      const std::string name = padded("Kunde " + std::to_string(i + 1), 16);
-      header += name + "\r\n";
-      recordFile += padded("\r\n" + name + ":\r\n", static_cast<std::size_t>(recordLength));
-    }
-    writeOnA(baseName + ".DAT", header);
-    writeOnA(baseName + ".PCH", recordFile);
-  }
-  void chooseNumber(const std::string& number) { keys().type(number).pressChar(kEnter); }
-  // The last screen at a key wait that shows text at row, column.
-  const platform::Screen* screenShowing(int row, int column, const std::string& utf8Text) const {
-    const platform::Screen* found = nullptr;
-    for (const auto& screen : machine.console.screensAtKeyWaits())
-      if (platform::fromCp437(screen.bytes(row, column, static_cast<int>(cp(utf8Text).size()))) == utf8Text)
-        found = &screen;
-    return found;
-  }
-  TestMachine machine;
-};
 
 // ---------------------------------------------------------------- loading
 
@@ -128,6 +77,77 @@ TEST_F(FormManagementTest, LoadingAFormWithRecordsLeavesItsHeaderFileUnchanged) 
   EXPECT_FALSE(form.converted);
   EXPECT_EQ(state().header.recordLength, 99);
   EXPECT_EQ(driveA(), before);
+}
+
+TEST_F(FormManagementTest, LoadingAFormWhoseRecordLengthIsCurrentChangesNoFile) {
+  // So a form on a write-protected drive can be filled and printed.
+  state().dataDrive = 'A';
+  chooseNumber("1");
+  const int changesBefore = machine.dos.changes();
+  const auto before = driveA();
+
+  const LoadedForm form = loadForm(state());
+
+  ASSERT_TRUE(form.loaded);
+  EXPECT_EQ(machine.dos.changes(), changesBefore);
+  EXPECT_EQ(driveA(), before);
+}
+
+// A header that cannot be the form's is left alone with its records: the
+// form is not loaded, no file is written or created, and the user is told.
+TEST_F(FormManagementTest, ADamagedHeaderIsNeitherConvertedNorOpened) {
+  const std::string header = fileOnA("rechn1.DAT");
+  const auto withField = [&](std::size_t offset, std::string_view text) {
+    std::string bytes = header;
+    bytes.replace(offset, text.size(), text);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::optional<std::string> header;  // none: the header file is missing
+    bool withRecords;
+  } cases[] = {
+      {"record length blank", withField(489, "         "), false},
+      {"record length 5", withField(489, "5        "), false},
+      {"record length 999999999", withField(489, "999999999"), true},
+      {"record length -42", withField(489, "-42      "), true},
+      {"record length with letters", withField(489, "49x      "), false},
+      {"cut to 450 beside records", header.substr(0, 450), true},
+      {"missing", std::nullopt, true},
+      {"missing, no records", std::nullopt, false},
+      {"empty", "", false},
+      {"page count 0", withField(24, "0"), false},
+      {"no rows", withField(39, " 0"), false},
+      {"78 columns", withField(41, "78"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::fs::remove(machine.dir('A') / "rechn1.PCH");
+    if (c.header)
+      writeOnA("rechn1.DAT", *c.header);
+    else
+      testing_support::fs::remove(machine.dir('A') / "rechn1.DAT");
+    if (c.withRecords) writeOnA("rechn1.PCH", padded("\r\nKunde 1         :\r\n", 493));
+    const auto before = driveA();
+    const std::size_t waitsBefore = keys().screensAtKeyWaits().size();
+    frame::resetFormState(state());
+    keys().pressChar('a');
+    chooseNumber("1");
+    keys().pressChar('x');
+
+    EXPECT_FALSE(selectFormForFilling(state()));
+
+    EXPECT_EQ(keys().keysLeft(), 0u);
+    EXPECT_TRUE(driveA() == before) << "every file as it was, none created";
+    const auto& told = keys().screensAtKeyWaits().back();
+    EXPECT_EQ(keys().screensAtKeyWaits().size(), waitsBefore + 4);
+    EXPECT_EQ(platform::fromCp437(told.bytes(25, 1, 68)),
+              "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !");
+    EXPECT_EQ(told.at(25, 1).foreground, 26);
+    EXPECT_EQ(told.at(25, 80).background, 0);
+    EXPECT_EQ(keys().events().back(), "key");
+    EXPECT_NE(std::find(keys().events().end() - 3, keys().events().end(), "beep"), keys().events().end());
+  }
 }
 
 TEST_F(FormManagementTest, AnOlderHeaderIsCompletedToTheFullBlock) {
@@ -225,142 +245,6 @@ TEST_F(FormManagementTest, ACancelledChoiceLeavesTheCurrentFormAsItWas) {
   EXPECT_EQ(state().formBaseName, "beisp2");
   EXPECT_EQ(state().listNumber, 2);
   EXPECT_EQ(state().header, header);
-}
-
-// ---------------------------------------------------------------- changing
-
-TEST_F(FormManagementTest, AFormWithRecordsShowsTheWarningBeforeItIsChanged) {
-  giveRecords("rechn1", 1, 60);
-  keys().pressChar('a');
-  chooseNumber("1");
-  keys().pressChar(' ');                                // the warning
-  keys().pressChar('x').pressChar('0').pressChar('2');  // only 1 and 2 count
-  ASSERT_TRUE(changeForm(state()));
-  EXPECT_EQ(keys().keysLeft(), 0u);
-
-  const auto* warning = screenShowing(25, 1, "  W E I T E R = eine Taste drücken !");
-  ASSERT_NE(warning, nullptr);
-  std::string doubleLine = "     ";
-  for (int i = 0; i < 69; ++i) doubleLine += "═";
-  const std::map<int, std::string> expected = {
-      {2, "     Sie haben bereits zu diesem Formular einen Datensatz abgespeichert !"},
-      {3, doubleLine},
-      {5, "  Veränderungen der Eintragsfelder können die Struktur der Datei und somit die"},
-      {6, "  Zuordnung der  Datensätze zu den  entsprechenden Eintragsfeldern zerstören !"},
-      {8, "  Trotzdem können Sie  Veränderungen am  Formular  vornehmen wenn Sie folgende"},
-      {9, "  Punkte beachten :"},
-      {11, "  1. Eintragsfelder nicht vertauschen"},
-      {13, "  2. Anzahl der Eintragsfelder darf nicht verändert werden"},
-      {15, "  3. Gesamtlänge aller Eintragsfelder darf nur um max. 10 % vergrößert werden"},
-      {17, "  4. Eintragsfelder dürfen ohne Einschränkungen verkürzt werden"},
-      {19, "  5. Eintragsfelder dürfen ohne Einschränkungen verschoben werden"},
-      {21, "  6. Texte, Vorgabetexte, Feldangaben sowie Steuerzeichen dürfen ohne"},
-      {22, "     Einschränkungen verändert werden"},
-  };
-  for (int row = 1; row <= 24; ++row) {
-    const std::string text = expected.contains(row) ? expected.at(row) : "";
-    const std::string shown = warning->rowText(row);
-    EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), text) << "row " << row;
-  }
-  EXPECT_EQ(warning->at(25, 80).foreground, 1);  // an inverse bar
-  EXPECT_EQ(warning->at(25, 80).background, 7);
-
-  const auto* choice = screenShowing(25, 1, "1. kompletter Änderunslauf");
-  ASSERT_NE(choice, nullptr);
-  EXPECT_EQ(choice->rowText(25), "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
-  for (int row = 11; row <= 24; ++row) EXPECT_EQ(choice->rowText(row), std::string(80, ' ')) << row;
-
-  // "2" goes straight to page 1 of the design.
-  frame::PageBuffer page1;
-  readPage(state(), "A:rechn1.TXT", 1, page1);
-  EXPECT_EQ(state().pageBuffer, page1);
-  EXPECT_NE(state().pageBuffer, frame::PageBuffer{});
-  EXPECT_EQ(state().currentPage, 1);
-}
-
-TEST_F(FormManagementTest, AFormWithoutRecordsGoesStraightToTheChoice) {
-  keys().pressChar('a');
-  chooseNumber("2");
-  keys().pressChar('2');
-  ASSERT_TRUE(changeForm(state()));
-  EXPECT_EQ(keys().keysLeft(), 0u);
-  EXPECT_EQ(screenShowing(25, 1, "  W E I T E R"), nullptr);
-  EXPECT_EQ(state().formBaseName, "beisp2");
-}
-
-TEST_F(FormManagementTest, ACompleteChangeRenamesTheFilesAndKeepsTheRecords) {
-  giveRecords("rechn1", 3, 77);
-  const std::string layout = fileOnA("rechn1.TXT");
-  const std::string header = fileOnA("rechn1.DAT");
-  const std::string records = fileOnA("rechn1.PCH");
-
-  keys().pressChar('a');
-  chooseNumber("1");
-  keys().pressChar(' ');  // the warning
-  keys().pressChar('1');
-  // Form dialog: a new name, the kind as it is, confirmed.
-  keys().pressChar(kCtrlY).type("Angebot").pressChar(kEnter);
-  keys().pressChar(kEnter).pressChar('j');
-  // Printer settings: tractor paper, the rest as it is.
-  keys().type("T").pressChar(kEnter);
-  for (int question = 0; question < 6; ++question) keys().pressChar(kEnter);
-  keys().pressChar('j');
-  // Macro keys as they are.
-  for (int field = 0; field < 12; ++field) keys().pressChar(kEnter);
-  keys().pressChar('j');
-  ASSERT_TRUE(changeForm(state()));
-  EXPECT_EQ(keys().keysLeft(), 0u);
-
-  EXPECT_FALSE(existsOnA("rechn1.TXT") || existsOnA("rechn1.DAT") || existsOnA("rechn1.PCH"));
-  EXPECT_EQ(fileOnA("angeb1.TXT"), layout);
-  EXPECT_EQ(fileOnA("angeb1.PCH"), records);
-  frame::FormHeader expected = parseHeaderBlock(header);
-  expected.formName = padded("Angebot", 16);
-  expected.feedMode = "T";
-  const std::string changed = fileOnA("angeb1.DAT");
-  EXPECT_EQ(changed.substr(0, 500), buildHeaderBlock(expected));
-  EXPECT_EQ(changed.substr(489, 9), "77       ");  // fixed while records exist
-  EXPECT_EQ(changed.substr(500), header.substr(500));
-  EXPECT_EQ(fileOnA("FormNam.dat").substr(25, 25), "Angebot         angeb1   ");
-  EXPECT_EQ(state().formBaseName, "angeb1");
-  EXPECT_EQ(state().listNumber, 1);
-  EXPECT_EQ(state().currentPage, 1);
-  frame::PageBuffer page1;
-  readPage(state(), "A:angeb1.TXT", 1, page1);
-  EXPECT_EQ(state().pageBuffer, page1);
-}
-
-TEST_F(FormManagementTest, LeavingAChangeDialogWritesNothing) {
-  const auto before = driveA();
-  const struct {
-    const char* dialog;
-    void (*keys)(platform::HeadlessConsole&);
-  } cases[] = {
-      {"form dialog", [](platform::HeadlessConsole& k) { k.pressChar(kCtrlY).type("Neu").pressChar(kEsc); }},
-      {"printer settings",
-       [](platform::HeadlessConsole& k) {
-         k.pressChar(kCtrlY).type("Neu").pressChar(kEnter).pressChar(kEnter).pressChar('j');
-         k.pressChar(kEnter).pressChar(kEsc);
-       }},
-      {"macro keys",
-       [](platform::HeadlessConsole& k) {
-         k.pressChar(kCtrlY).type("Neu").pressChar(kEnter).pressChar(kEnter).pressChar('j');
-         for (int question = 0; question < 7; ++question) k.pressChar(kEnter);
-         k.pressChar('j').pressChar(kEnter).pressChar(kEsc);
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dialog);
-    frame::resetFormState(state());
-    keys().pressChar('a');
-    chooseNumber("2");
-    keys().pressChar('1');
-    c.keys(keys());
-    EXPECT_FALSE(changeForm(state()));
-    EXPECT_EQ(keys().keysLeft(), 0u);
-    EXPECT_TRUE(state().cancelled());
-    EXPECT_EQ(driveA(), before);
-  }
 }
 
 // ---------------------------------------------------------------- duplicating

@@ -139,7 +139,8 @@ TEST_F(Records, RecordsFollowOneAnotherAndValuesComeFromEveryPageInFieldOrder) {
 
 TEST_F(Records, SearchFindsNamesBeginningWithTheTextInAnyCaseAndStepsOnInIndexOrder) {
   makeForm(kTwoFields);
-  saveAll({"Meier", "Huber", "MEISTER", "Özdemir", "Schmeier", "?alt"});  // the last one counts as deleted
+  saveAll({"Meier", "Huber", "MEISTER", "Özdemir", "Schmeier", "Wagner"});
+  deleteRecord(state, entry(1, "Huber"));
 
   struct Case {
     const char* text;
@@ -147,13 +148,16 @@ TEST_F(Records, SearchFindsNamesBeginningWithTheTextInAnyCaseAndStepsOnInIndexOr
   } cases[] = {
       {"mei", {0, 2}},
       {"mei  ", {0, 2}},  // trailing blanks of the field do not count
-      {"", {0, 1, 2, 3, 4, 5}},
-      {" ", {0, 1, 2, 3, 4, 5}},  // ESC in the name field
-      {"?", {5}},
+      // Deleted entries are never found, whatever the text.
+      {"", {0, 2, 3, 4, 5}},
+      {" ", {0, 2, 3, 4, 5}},
+      {"?", {}},
+      {"?u", {}},
       {"öZ", {3}},
       {"meier", {0}},
       {"meierhof", {}},
-      {"hu", {1}},
+      {"hu", {}},
+      {"w", {5}},
   };
   for (const auto& c : cases) {
     std::vector<int> found;
@@ -243,7 +247,7 @@ TEST_F(Records, FieldsBeyondTheRecordsValuesKeepTheirContent) {
       << "the blanks after the last value are no value";
 }
 
-TEST_F(Records, AMissingRecordFileIsCreatedEmptyAndLoadingFromItChangesNoField) {
+TEST_F(Records, LoadingFromAMissingRecordFileChangesNoFieldAndCreatesNoFile) {
   makeForm(kTwoFields);
   enter({"Huber", "12"});
   const auto before = entries();
@@ -251,8 +255,7 @@ TEST_F(Records, AMissingRecordFileIsCreatedEmptyAndLoadingFromItChangesNoField) 
   EXPECT_TRUE(loadRecord(state, entry(3, "Huber")));
 
   EXPECT_EQ(entries(), before);
-  EXPECT_TRUE(std::filesystem::exists(file("rechn4.PCH")));
-  EXPECT_EQ(recordFile(), "");
+  EXPECT_FALSE(std::filesystem::exists(file("rechn4.PCH"))) << "a drive may be read-only";
 }
 
 TEST_F(Records, ADeletedEntryIsReusedWithItsPlaceByTheNextNewRecord) {
@@ -455,7 +458,6 @@ TEST_F(RecordDialog, SearchingOnStepsThroughTheMatchesUntilTheSearchFails) {
   EXPECT_FALSE(recordDialog(state));
 
   EXPECT_EQ(keys.keysLeft(), 0u);
-  EXPECT_EQ(currentRecordName(state), "") << "the dialog forgets the current record";
   const auto& first = atWait(4);
   EXPECT_EQ(platform::fromCp437(first.bytes(23, 40, 39)), "gefundener Datensatz : " + padded("Meier", 16));
   EXPECT_EQ(rowOf(first, 24),
@@ -529,16 +531,46 @@ TEST_F(RecordDialog, LDeletesTheFoundEntry) {
   EXPECT_TRUE(rowsBlank(23, 25));
 }
 
-TEST_F(RecordDialog, EscInTheNameFindsTheFirstEntryAndEscThenLeaves) {
-  keys.pressChar(kEsc).pressChar('s').pressChar('s').pressChar(kEsc);
+TEST_F(RecordDialog, EscInTheNameEndsTheDialogWithoutASearch) {
+  keys.type("mei").pressChar(kEsc);
 
   EXPECT_FALSE(recordDialog(state));
 
   EXPECT_EQ(keys.keysLeft(), 0u);
-  EXPECT_EQ(platform::fromCp437(atWait(1).bytes(23, 63, 16)), padded("Meier", 16));
-  EXPECT_EQ(platform::fromCp437(atWait(3).bytes(23, 63, 16)), padded("MEISTER", 16));
+  EXPECT_EQ(keys.screensAtKeyWaits().size(), 4u) << "no key is asked for after the name";
+  EXPECT_FALSE(state.records.found);
   EXPECT_EQ(entries(), (std::vector<std::string>{"..........", "....", "......"})) << "nothing loaded";
   EXPECT_TRUE(rowsBlank(23, 25));
+}
+
+TEST_F(RecordDialog, EveryWayOutThatNeitherLoadsNorDeletesKeepsTheCurrentRecord) {
+  struct Case {
+    const char* what;
+    std::vector<platform::Key> keys;
+  } cases[] = {
+      {"ESC in the name", {platform::Key::character(kEsc)}},
+      {"ESC at a found entry",
+       {platform::Key::character('h'), platform::Key::character(kEnter), platform::Key::character(kEsc)}},
+      {"failed search",
+       {platform::Key::character('x'), platform::Key::character(kEnter), platform::Key::character(' ')}},
+      {"searching on past the last match",
+       {platform::Key::character('h'), platform::Key::character(kEnter), platform::Key::character('s'),
+        platform::Key::character(' ')}},
+  };
+  const std::string headerBefore = headerFile();
+  const std::string recordsBefore = recordFile();
+  for (const auto& c : cases) {
+    state.records.current = entry(1, "Huber");
+    for (const auto& key : c.keys) keys.press(key);
+
+    EXPECT_FALSE(recordDialog(state)) << c.what;
+
+    EXPECT_EQ(keys.keysLeft(), 0u) << c.what;
+    EXPECT_EQ(currentRecordName(state), padded("Huber", 16)) << c.what;
+    EXPECT_EQ(headerFile(), headerBefore) << c.what;
+    EXPECT_EQ(recordFile(), recordsBefore) << c.what;
+    EXPECT_TRUE(rowsBlank(23, 25)) << c.what;
+  }
 }
 
 TEST_F(RecordDialog, NothingFoundAsksForAKeyAndEnds) {

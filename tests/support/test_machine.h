@@ -1,7 +1,8 @@
 #pragma once
 // A whole machine for tests: a headless console, a temporary directory per
-// drive (A to F) and for the home, a capturing printer, and a fresh
-// ProgramState over them.
+// drive (A to F) and for the home behind a fault-injecting file system, a
+// capturing printer behind a fault-injecting one, and a fresh ProgramState
+// over them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@
 
 #include "frame/state.h"
 #include "platform/cp437.h"
+#include "platform/faulty_file_system.h"
+#include "platform/faulty_printer.h"
 #include "platform/headless_console.h"
+#include "platform/posix_file_system.h"
 #include "support/drive_files.h"
 #include "support/temp_directory.h"
 
@@ -22,8 +26,7 @@ namespace fs = std::filesystem;
 struct TestMachine {
   explicit TestMachine(int displayKind = 2)
       : console(displayKind),
-        dos(root.path() / "home", makeDrives(root.path())),
-        printer(platform::PrinterPort::capturing()),
+        disk(root.path() / "home", makeDrives(root.path())),
         state(std::make_unique<frame::ProgramState>(console, dos, printer)) {}
 
   // Directory of a drive letter, or of the home for ' '.
@@ -37,14 +40,15 @@ struct TestMachine {
     return platform::fromCp437(console.screen().bytes(r, column, length));
   }
   std::string printed() const {
-    const auto& bytes = printer.captured();
-    return {bytes.begin(), bytes.end()};
+    return paper.text();
   }
 
   TempDirectory root;
   platform::HeadlessConsole console;
-  platform::DosFiles dos;
-  platform::PrinterPort printer;
+  platform::PosixFileSystem disk;
+  platform::FaultyFileSystem dos{disk};
+  platform::CapturingPrinter paper;
+  platform::FaultyPrinter printer{paper};
   std::unique_ptr<frame::ProgramState> state;
 };
 

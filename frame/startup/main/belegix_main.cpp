@@ -1,10 +1,14 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <exception>
 
 #include "frame/startup/startup.h"
 #include "platform/installation.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_sink.h"
 #include "platform/terminal_console.h"
+#include "printer_emulation/virtual_printer.h"
 
 namespace {
 
@@ -21,16 +25,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("belegix 0.1.0");
+    std::puts("belegix " BELEGIX_VERSION);
     return 0;
   }
-  auto dos = platform::DosFiles::fromEnvironment();
+  printer_emulation::Calibration calibration;
+  if (std::string error; !printer_emulation::calibrationFromEnvironment(calibration, error)) {
+    std::fprintf(stderr, "belegix: %s\n", error.c_str());
+    return 2;
+  }
+  auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-  auto printer = platform::PrinterPort::fromEnvironment();
+  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(), calibration);
   try {
     platform::TerminalConsole console;
     try {
-      frame::ProgramState state(console, dos, printer);
+      frame::ProgramState state(console, dos, *printer);
+      printer_emulation::attachToProgram(*printer, state.printerProfile, dos);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();

@@ -1,4 +1,4 @@
-#include "storage/new_form.h"
+#include "form_setup/new_form.h"
 
 #include <string>
 
@@ -12,9 +12,10 @@
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "storage/form_management.h"
 #include "storage/records.h"
 
-namespace storage {
+namespace form_setup {
 namespace {
 
 using frame::ProgramState;
@@ -23,6 +24,7 @@ using frame::selectNormal;
 using frame::writeText;
 
 void printRaster(ProgramState& state) {
+  printing::announceForm(state);
   printing::printerSetUp(state);
   printing::rasterPrint(state);
 }
@@ -77,8 +79,8 @@ bool rasterMenu(ProgramState& state) {
       case 'j':
       case 'J': printRaster(state); break;
       case '3':
-        printing::printerSettings(state, "entwerfen");
-        if (state.cancelled()) return false;
+        if (printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == frame::DialogResult::cancelled)
+          return false;
         printRaster(state);
         break;
       case '0': return false;
@@ -89,48 +91,54 @@ bool rasterMenu(ProgramState& state) {
   return true;
 }
 
-void rasterStep(ProgramState& state) {
-  if (!rasterWanted(state)) return;
+frame::DialogResult rasterStep(ProgramState& state) {
+  if (!rasterWanted(state)) return frame::DialogResult::done;
   frame::clearRows(state, 25, 25);
   writeText(state, 25, 34, "Bitte warten !");
   printRaster(state);
-  if (!rasterMenu(state)) state.cancelFlag = 'j';
+  return rasterMenu(state) ? frame::DialogResult::done : frame::DialogResult::cancelled;
+}
+
+// The dialogs of a new form one after the other; cancelled on ESC in any of
+// them or "0." in the raster menu.
+frame::DialogResult newFormDialogs(ProgramState& state) {
+  using frame::DialogResult;
+  if (storage::formDialog(state, storage::FormDialogMode::newForm) != DialogResult::done)
+    return DialogResult::cancelled;
+  // Told as soon as the drive is known, before settings are asked and a raster is printed for nothing.
+  if (storage::directoryFull(state)) {
+    storage::showDirectoryFull(state);
+    state.cancelFlag = 'j';
+    return DialogResult::cancelled;
+  }
+  const bool done = printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
+                    rasterStep(state) == DialogResult::done && frame::MacroKeysDialog(state) == DialogResult::done;
+  return done ? DialogResult::done : DialogResult::cancelled;
 }
 
 }  // namespace
 
-void showDirectoryFull(ProgramState& state) {
-  frame::warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
-}
-
 std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header) {
-  const PageGrid grid = pageGridOf(header);
-  return std::uint64_t(2 + pageCountOf(header)) * grid.pageBytes() + 1000;
+  const storage::PageGrid grid = storage::pageGridOf(header);
+  return std::uint64_t(2 + storage::pageCountOf(header)) * grid.pageBytes() + 1000;
 }
 
 bool createNewForm(ProgramState& state) {
-  formDialog(state, FormDialogMode::newForm);
-  if (state.cancelled()) return false;
-  printing::printerSettings(state, "entwerfen");
-  if (state.cancelled()) return false;
-  rasterStep(state);
-  if (state.cancelled()) return false;
-  frame::MacroKeysDialog(state);
-  if (state.cancelled()) return false;
-  warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
+  if (newFormDialogs(state) == frame::DialogResult::cancelled) return false;
+  storage::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
-  const NewForm form = addForm(state, state.header.formName);
+  const storage::NewForm form = storage::addForm(state, state.header.formName);
   if (!form.added()) {
     // The directory takes no more forms, or its entry could not be written.
-    showDirectoryFull(state);
+    storage::showDirectoryFull(state);
     return false;
   }
   state.listNumber = form.listNumber;
-  writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
-  createLayoutFile(state);
+  storage::writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
+  storage::createLayoutFile(state);
   state.currentPage = 1;
-  loadDesignPage(state);
+  storage::loadDesignPage(state);
   return true;
 }
 
-}  // namespace storage
+}  // namespace form_setup

@@ -4,7 +4,7 @@
 
 #include "frame/state.h"
 
-namespace storage {
+namespace form_setup {
 
 // Form dialog, printer settings, raster print, macro keys, the free-space
 // check, then the directory entry, header and blank layout file, and page 1
@@ -12,10 +12,7 @@ namespace storage {
 // start; false when the user cancelled (nothing is written then).
 bool createNewForm(frame::ProgramState& state);
 
-// Row 25 tells that the directory takes no more forms, and waits for a key.
-void showDirectoryFull(frame::ProgramState& state);
-
 // Bytes the data drive should have free for a new form of the current grid.
 std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header);
 
-}  // namespace storage
+}  // namespace form_setup

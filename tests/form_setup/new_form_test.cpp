@@ -1,4 +1,4 @@
-#include "storage/new_form.h"
+#include "form_setup/new_form.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "storage/form_header.h"
 #include "support/test_machine.h"
 
-namespace storage {
+namespace form_setup {
 namespace {
 
 using frame::cp;
@@ -87,7 +87,7 @@ TEST_F(NewFormTest, ItemTwoCreatesTheFilesByteForByteAndShowsPageOne) {
   expected.recordLength = 22;
   const std::string header = fileOnA("rechn1.DAT");
   ASSERT_EQ(header.size(), 500u);
-  EXPECT_EQ(header, buildHeaderBlock(expected));
+  EXPECT_EQ(header, storage::buildHeaderBlock(expected));
   EXPECT_EQ(header.substr(0, 50), "Rechnung 1990           2 E0D30521000P1727712JNN0 ");
   EXPECT_EQ(header.substr(416, 84), std::string(73, ' ') + "22       \r\n");
   EXPECT_EQ(fileOnA("rechn1.TXT"), std::string(2 * 72 * 77, ' '));
@@ -164,7 +164,6 @@ TEST_F(NewFormTest, LeavingAnyStepReturnsWithNothingWritten) {
     EXPECT_TRUE(frame::StartMenu(*fresh.state)) << c.step;
     EXPECT_EQ(fresh.console.keysLeft(), 0u) << c.step;
     EXPECT_TRUE(testing_support::fs::is_empty(fresh.dir('A'))) << c.step;
-    EXPECT_EQ(fresh.state->cancelFlag, 'j') << c.step;
   }
 }
 
@@ -294,20 +293,20 @@ TEST_F(NewFormTest, ASecondFormGetsTheNextNumberAndListPlace) {
   EXPECT_EQ(fileOnA("rechn2.TXT").size(), 72u * 77u);
 }
 
-TEST_F(NewFormTest, AFullDirectorySaysSoAndWritesNoFiles) {
+// Told as soon as the drive is known, before the printer settings, the
+// raster and the macro keys are asked.
+TEST_F(NewFormTest, AFullDirectorySaysSoAfterTheFormDialogAndWritesNoFiles) {
   std::string directory = "96" + std::string(8, ' ') + "96" + std::string(13, ' ');
   for (int number = 1; number <= 96; ++number)
     directory += padded("Form " + std::to_string(number), 16) + "formx" + padded(std::to_string(number), 3) + " ";
   machine.writeFile(machine.dir('A') / "FormNam.dat", directory);
   script.formDialog();
-  script.printerSettings();
-  keys().pressChar('n');
-  script.macroKeys();
   keys().pressChar('x');
   EXPECT_FALSE(createNewForm(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
   EXPECT_EQ(platform::fromCp437(keys().screensAtKeyWaits().back().bytes(25, 1, 50)),
             "Formularverzeichnis voll, Formular nicht angelegt ");
+  EXPECT_TRUE(state().cancelled());
   EXPECT_EQ(fileOnA("FormNam.dat"), directory);
   int files = 0;
   for ([[maybe_unused]] const auto& file : testing_support::fs::directory_iterator(machine.dir('A'))) ++files;
@@ -315,4 +314,4 @@ TEST_F(NewFormTest, AFullDirectorySaysSoAndWritesNoFiles) {
 }
 
 }  // namespace
-}  // namespace storage
+}  // namespace form_setup

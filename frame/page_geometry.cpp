@@ -1,9 +1,9 @@
-#include "printing/page_geometry.h"
+#include "frame/page_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace printing {
+namespace frame {
 namespace {
 
 // Millimetres to inches, held in single precision; the products below are
@@ -38,4 +38,4 @@ int rowsForHeight(int paperHeightMm, int lineSpacing72) {
 
 int paperHeightInches(int paperHeightMm) { return static_cast<int>(roundHalfEven(inches(paperHeightMm))); }
 
-}  // namespace printing
+}  // namespace frame

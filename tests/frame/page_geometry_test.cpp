@@ -1,16 +1,16 @@
-#include "printing/page_geometry.h"
+#include "frame/page_geometry.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using printing::columnsForWidth;
-using printing::paperHeightInches;
-using printing::rowsForHeight;
+using frame::columnsForWidth;
+using frame::paperHeightInches;
+using frame::rowsForHeight;
 
 TEST(PageGeometry, RoundsHalvesToTheEvenNeighbour) {
   const std::pair<double, long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {2.4999, 2}, {2.5001, 3}, {7.0, 7}};
-  for (const auto& [value, expected] : cases) EXPECT_EQ(printing::roundHalfEven(value), expected) << value;
+  for (const auto& [value, expected] : cases) EXPECT_EQ(frame::roundHalfEven(value), expected) << value;
 }
 
 TEST(PageGeometry, RowsAndInchesFromThePaperHeight) {

@@ -1,7 +1,7 @@
 #pragma once
 // The page grid that follows from the paper size, the pitch and the line
 // spacing: one column is one character cell, one row one printed line.
-namespace printing {
+namespace frame {
 
 constexpr int kMaxGridColumns = 77;
 constexpr int kMaxGridRows = 99;
@@ -16,4 +16,4 @@ int rowsForHeight(int paperHeightMm, int lineSpacing72);
 // The paper height in whole inches, sent as the printer's page length.
 int paperHeightInches(int paperHeightMm);
 
-}  // namespace printing
+}  // namespace frame

@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/posix_file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 bool isDirectory(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
@@ -29,52 +22,20 @@ bool isDirectory(const fs::path& path) {
 
 }  // namespace
 
-DosError dosErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENODEV:
-    case ENXIO:
-    case ENOMEDIUM: return DosError::driveNotReady;
-    case EROFS: return DosError::writeProtected;
-    case EIO: return DosError::diskError;
-    case EACCES:
-    case EPERM:
-    case EBUSY:
-    case ETXTBSY: return DosError::locked;
-    case ENOSPC:
-    case EDQUOT: return DosError::diskFull;
-    default: return DosError::ignore;
-  }
-}
-
-bool matchesPattern(std::string_view name, std::string_view pattern) {
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip)
-      if (matchesPattern(name.substr(skip), pattern.substr(1))) return true;
-    return false;
-  }
-  if (name.empty()) return false;
-  const bool same = pattern.front() == '?' || std::tolower(static_cast<unsigned char>(pattern.front())) ==
-                                                  std::tolower(static_cast<unsigned char>(name.front()));
-  return same && matchesPattern(name.substr(1), pattern.substr(1));
-}
-
-DosFiles::DosFiles(fs::path home, std::map<char, fs::path> drives) : home_(std::move(home)) {
+PosixFileSystem::PosixFileSystem(fs::path home, std::map<char, fs::path> drives) : home_(std::move(home)) {
   for (auto& [letter, path] : drives) drives_[static_cast<char>(std::toupper(letter))] = path;
 }
 
-DosFiles DosFiles::fromEnvironment() {
+PosixFileSystem PosixFileSystem::fromEnvironment() {
   std::map<char, fs::path> drives;
   for (char letter = 'A'; letter <= 'F'; ++letter) {
     const std::string variable = std::string("BELEGIX_DRIVE_") + letter;
     if (const char* value = std::getenv(variable.c_str()); value && *value) drives[letter] = value;
   }
-  return DosFiles(fs::current_path(), std::move(drives));
+  return PosixFileSystem(fs::current_path(), std::move(drives));
 }
 
-fs::path DosFiles::driveDirectory(char drive) const {
+fs::path PosixFileSystem::driveDirectory(char drive) const {
   auto it = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(drive))));
   return it == drives_.end() ? home_ : it->second;
 }
@@ -94,47 +55,21 @@ fs::path findIn(const fs::path& directory, const std::string& name) {
 
 }  // namespace
 
-fs::path DosFiles::resolve(std::string_view dosName) const {
-  fs::path directory = home_;
-  if (dosName.size() >= 2 && dosName[1] == ':') {
-    directory = driveDirectory(dosName[0]);
-    dosName.remove_prefix(2);
-  }
-  if (!dosName.empty() && dosName.front() == '\\') dosName.remove_prefix(1);
-  for (std::size_t separator; (separator = dosName.find('\\')) != std::string_view::npos;) {
-    directory = findIn(directory, std::string(dosName.substr(0, separator)));
-    dosName.remove_prefix(separator + 1);
-  }
-  return findIn(directory, std::string(dosName));
+fs::path PosixFileSystem::resolve(std::string_view dosName) const {
+  const DosPath parts = splitDosName(dosName);
+  fs::path directory = parts.drive == ' ' ? home_ : driveDirectory(parts.drive);
+  for (const auto& part : parts.directories) directory = findIn(directory, part);
+  return findIn(directory, parts.name);
 }
 
 // A missing drive directory is a drive that is not ready (the user may
 // mount it); a missing directory on a ready drive just means nothing is there.
-DosError DosFiles::missingDirectoryError(std::string_view dosName) const {
+DosError PosixFileSystem::missingDirectoryError(std::string_view dosName) const {
   const bool onDrive = dosName.size() >= 2 && dosName[1] == ':';
   return isDirectory(onDrive ? driveDirectory(dosName[0]) : home_) ? DosError::ignore : DosError::driveNotReady;
 }
 
-void DosFiles::injectFault(FileOperation op, DosError error, int times, int after) {
-  faults_[op] = Fault{error, times, after};
-}
-
-bool DosFiles::takeFault(FileOperation op, DosError& error) {
-  ++calls_[static_cast<int>(op)];
-  auto it = faults_.find(op);
-  if (it == faults_.end() || it->second.times <= 0) return false;
-  if (it->second.after > 0) {
-    --it->second.after;
-    return false;
-  }
-  error = it->second.error;
-  if (--it->second.times == 0) faults_.erase(it);
-  return true;
-}
-
-FileResult DosFiles::openFile(std::string_view dosName, bool forWriting, int& fd) {
-  DosError injected{};
-  if (takeFault(FileOperation::open, injected)) return {injected, 0};
+FileResult PosixFileSystem::openFile(std::string_view dosName, bool forWriting, int& fd) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   fd = ::open(path.c_str(), forWriting ? O_WRONLY | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
@@ -143,57 +78,47 @@ FileResult DosFiles::openFile(std::string_view dosName, bool forWriting, int& fd
   return {};
 }
 
-FileResult DosFiles::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
+FileResult PosixFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
   int fd = -1;
   if (auto opened = openFile(dosName, false, fd); !opened.ok()) return opened;
   FileResult result;
-  DosError injected{};
-  if (takeFault(FileOperation::read, injected)) {
-    result.error = injected;
-  } else {
-    while (result.count < data.size()) {
-      const ssize_t got = ::pread(fd, data.data() + result.count, data.size() - result.count,
-                                  static_cast<off_t>(offset + result.count));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        result.error = dosErrorFromErrno(errno);
-        break;
-      }
-      if (got == 0) {
-        result.error = DosError::ignore;  // past the end of the file
-        break;
-      }
-      result.count += static_cast<std::size_t>(got);
+  while (result.count < data.size()) {
+    const ssize_t got = ::pread(fd, data.data() + result.count, data.size() - result.count,
+                                static_cast<off_t>(offset + result.count));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result.error = dosErrorFromErrno(errno);
+      break;
     }
+    if (got == 0) {
+      result.error = DosError::ignore;  // past the end of the file
+      break;
+    }
+    result.count += static_cast<std::size_t>(got);
   }
   ::close(fd);
   return result;
 }
 
-FileResult DosFiles::writeAt(std::string_view dosName, std::uint64_t offset, std::span<const std::uint8_t> data) {
+FileResult PosixFileSystem::writeAt(std::string_view dosName, std::uint64_t offset, std::span<const std::uint8_t> data) {
   int fd = -1;
   if (auto opened = openFile(dosName, true, fd); !opened.ok()) return opened;
   FileResult result;
-  DosError injected{};
-  if (takeFault(FileOperation::write, injected)) {
-    result.error = injected;
-  } else {
-    while (result.count < data.size()) {
-      const ssize_t put = ::pwrite(fd, data.data() + result.count, data.size() - result.count,
-                                   static_cast<off_t>(offset + result.count));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        result.error = dosErrorFromErrno(put < 0 ? errno : EIO);
-        break;
-      }
-      result.count += static_cast<std::size_t>(put);
+  while (result.count < data.size()) {
+    const ssize_t put = ::pwrite(fd, data.data() + result.count, data.size() - result.count,
+                                 static_cast<off_t>(offset + result.count));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      result.error = dosErrorFromErrno(put < 0 ? errno : EIO);
+      break;
     }
+    result.count += static_cast<std::size_t>(put);
   }
   if (::close(fd) != 0 && result.ok()) result.error = dosErrorFromErrno(errno);
   return result;
 }
 
-FileResult DosFiles::length(std::string_view dosName, std::uint64_t& bytes) {
+FileResult PosixFileSystem::length(std::string_view dosName, std::uint64_t& bytes) {
   int fd = -1;
   if (auto opened = openFile(dosName, false, fd); !opened.ok()) return opened;
   const off_t end = ::lseek(fd, 0, SEEK_END);
@@ -203,23 +128,19 @@ FileResult DosFiles::length(std::string_view dosName, std::uint64_t& bytes) {
   return {};
 }
 
-bool DosFiles::exists(std::string_view dosName) const {
+bool PosixFileSystem::exists(std::string_view dosName) const {
   std::error_code ec;
   return fs::is_regular_file(resolve(dosName), ec);
 }
 
-FileResult DosFiles::remove(std::string_view dosName) {
-  DosError injected{};
-  if (takeFault(FileOperation::remove, injected)) return {injected, 0};
+FileResult PosixFileSystem::remove(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   if (::unlink(path.c_str()) != 0) return {errno == ENOENT ? DosError::ignore : dosErrorFromErrno(errno), 0};
   return {};
 }
 
-FileResult DosFiles::rename(std::string_view from, std::string_view to) {
-  DosError injected{};
-  if (takeFault(FileOperation::rename, injected)) return {injected, 0};
+FileResult PosixFileSystem::rename(std::string_view from, std::string_view to) {
   const fs::path source = resolve(from);
   if (!isDirectory(source.parent_path())) return {missingDirectoryError(from), 0};
   fs::path target = resolve(to);
@@ -236,18 +157,14 @@ FileResult DosFiles::rename(std::string_view from, std::string_view to) {
   return {};
 }
 
-FileResult DosFiles::freeSpace(char drive, std::uint64_t& bytes) {
-  DosError injected{};
-  if (takeFault(FileOperation::freeSpace, injected)) return {injected, 0};
+FileResult PosixFileSystem::freeSpace(char drive, std::uint64_t& bytes) {
   struct statvfs info {};
   if (::statvfs(driveDirectory(drive).c_str(), &info) != 0) return {dosErrorFromErrno(errno), 0};
-  bytes = std::min(static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize, freeSpaceLimit_);
+  bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
   return {};
 }
 
-FileResult DosFiles::list(char drive, std::string_view pattern, std::vector<std::string>& names) {
-  DosError injected{};
-  if (takeFault(FileOperation::list, injected)) return {injected, 0};
+FileResult PosixFileSystem::list(char drive, std::string_view pattern, std::vector<std::string>& names) {
   const fs::path directory = driveDirectory(drive);
   if (!isDirectory(directory)) return {DosError::driveNotReady, 0};
   std::error_code ec;
@@ -260,18 +177,14 @@ FileResult DosFiles::list(char drive, std::string_view pattern, std::vector<std:
   return {DosError::none, names.size()};
 }
 
-FileResult DosFiles::makeDirectory(std::string_view dosName) {
-  DosError injected{};
-  if (takeFault(FileOperation::makeDirectory, injected)) return {injected, 0};
+FileResult PosixFileSystem::makeDirectory(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   if (::mkdir(path.c_str(), 0755) != 0) return {errno == EEXIST ? DosError::ignore : dosErrorFromErrno(errno), 0};
   return {};
 }
 
-FileResult DosFiles::removeDirectory(std::string_view dosName) {
-  DosError injected{};
-  if (takeFault(FileOperation::removeDirectory, injected)) return {injected, 0};
+FileResult PosixFileSystem::removeDirectory(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   if (::rmdir(path.c_str()) != 0) {
@@ -281,9 +194,7 @@ FileResult DosFiles::removeDirectory(std::string_view dosName) {
   return {};
 }
 
-FileResult DosFiles::copyFile(const fs::path& source, std::string_view to) {
-  DosError injected{};
-  if (takeFault(FileOperation::copy, injected)) return {injected, 0};
+FileResult PosixFileSystem::copyFile(const fs::path& source, std::string_view to) {
   const fs::path target = resolve(to);
   if (!isDirectory(target.parent_path())) return {missingDirectoryError(to), 0};
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -331,9 +242,7 @@ FileResult DosFiles::copyFile(const fs::path& source, std::string_view to) {
   return result;
 }
 
-FileResult DosFiles::removeMatching(std::string_view dosPattern) {
-  DosError injected{};
-  if (takeFault(FileOperation::remove, injected)) return {injected, 0};
+FileResult PosixFileSystem::removeMatching(std::string_view dosPattern) {
   const auto split = dosPattern.find_last_of(":\\");
   const std::string_view pattern = split == std::string_view::npos ? dosPattern : dosPattern.substr(split + 1);
   const fs::path directory = resolve(std::string(dosPattern.substr(0, split + 1)) + ".").parent_path();

@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-TEST(DosFiles, NamesAreFoundInAnyCaseAndNewFilesKeepTheProgramsCase) {
+TEST(PosixFileSystem, NamesAreFoundInAnyCaseAndNewFilesKeepTheProgramsCase) {
   TempDirectory root;
   std::ofstream(root.path() / "FORMNAM.DAT") << "x";
-  DosFiles files(root.path(), {{'A', root.path()}});
+  PosixFileSystem files(root.path(), {{'A', root.path()}});
   EXPECT_EQ(files.resolve("A:FormNam.dat"), root.path() / "FORMNAM.DAT");
   ASSERT_TRUE(files.writeAt("A:rechn1.TXT", 0, bytesOf("abc")).ok());
   EXPECT_TRUE(std::filesystem::exists(root.path() / "rechn1.TXT"));
@@ -28,9 +28,9 @@ TEST(DosFiles, NamesAreFoundInAnyCaseAndNewFilesKeepTheProgramsCase) {
   EXPECT_EQ(names, std::vector<std::string>{"rechn1.TXT"});
 }
 
-TEST(DosFiles, WritesInPlaceWithoutTruncatingAndShortReadsSayHowMuchCame) {
+TEST(PosixFileSystem, WritesInPlaceWithoutTruncatingAndShortReadsSayHowMuchCame) {
   TempDirectory root;
-  DosFiles files(root.path());
+  PosixFileSystem files(root.path());
   ASSERT_TRUE(files.writeAt("X.BIN", 0, bytesOf("0123456789")).ok());
   ASSERT_TRUE(files.writeAt("X.BIN", 3, bytesOf("ab")).ok());
   std::array<std::uint8_t, 20> buffer{};
@@ -40,55 +40,37 @@ TEST(DosFiles, WritesInPlaceWithoutTruncatingAndShortReadsSayHowMuchCame) {
   EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 10), "012ab56789");
 }
 
-TEST(DosFiles, ReadingAMissingFileCreatesItEmpty) {
+TEST(PosixFileSystem, ReadingAMissingFileCreatesItEmpty) {
   TempDirectory root;
-  DosFiles files(root.path());
+  PosixFileSystem files(root.path());
   std::array<std::uint8_t, 10> buffer{};
   EXPECT_EQ(files.readAt("FORM.CON", 200, buffer).count, 0u);
   EXPECT_TRUE(files.exists("FORM.CON"));
 }
 
-TEST(DosFiles, AMissingDriveDirectoryIsADriveNotReady) {
+TEST(PosixFileSystem, AMissingDriveDirectoryIsADriveNotReady) {
   TempDirectory root;
-  DosFiles files(root.path(), {{'B', root.path() / "stick"}});
+  PosixFileSystem files(root.path(), {{'B', root.path() / "stick"}});
   std::array<std::uint8_t, 1> buffer{};
   EXPECT_EQ(files.readAt("B:FormNam.dat", 0, buffer).error, DosError::driveNotReady);
   std::filesystem::create_directory(root.path() / "stick");
   EXPECT_EQ(files.readAt("B:FormNam.dat", 0, buffer).count, 0u);
 }
 
-TEST(DosFiles, OperatingSystemConditionsMapOntoTheProgramsCodes) {
+TEST(PosixFileSystem, OperatingSystemConditionsMapOntoTheProgramsCodes) {
   const std::pair<int, DosError> cases[] = {
       {ENOENT, DosError::driveNotReady}, {EROFS, DosError::writeProtected}, {EIO, DosError::diskError},
       {EACCES, DosError::locked},        {ENOSPC, DosError::diskFull},      {EDQUOT, DosError::diskFull},
       {EINVAL, DosError::ignore},        {EISDIR, DosError::ignore},
   };
   for (auto [error, code] : cases) EXPECT_EQ(dosErrorFromErrno(error), code) << error;
+  // No write access: the diskette's tab when the directory cannot be
+  // written either, a file locked by its owner otherwise.
+  EXPECT_EQ(dosErrorFromErrno(EACCES, false), DosError::writeProtected);
+  EXPECT_EQ(dosErrorFromErrno(EACCES, true), DosError::locked);
 }
 
-TEST(DosFiles, InjectedFaultsFailTheChosenOperationTheChosenNumberOfTimes) {
-  TempDirectory root;
-  DosFiles files(root.path());
-  files.injectFault(FileOperation::write, DosError::writeProtected, 2);
-  EXPECT_EQ(files.writeAt("A.TXT", 0, bytesOf("x")).error, DosError::writeProtected);
-  EXPECT_EQ(files.writeAt("A.TXT", 0, bytesOf("x")).error, DosError::writeProtected);
-  EXPECT_TRUE(files.writeAt("A.TXT", 0, bytesOf("x")).ok());
-  EXPECT_EQ(files.calls(FileOperation::write), 3);
-}
-
-TEST(DosFiles, AnInjectedFaultCanWaitForALaterCall) {
-  TempDirectory root;
-  DosFiles files(root.path());
-  files.injectFault(FileOperation::rename, DosError::diskError, 1, 2);
-  ASSERT_TRUE(files.writeAt("A.TXT", 0, bytesOf("x")).ok());
-  EXPECT_TRUE(files.rename("A.TXT", "B.TXT").ok());
-  EXPECT_TRUE(files.rename("B.TXT", "C.TXT").ok());
-  EXPECT_EQ(files.rename("C.TXT", "D.TXT").error, DosError::diskError);
-  EXPECT_TRUE(files.rename("C.TXT", "D.TXT").ok());
-  EXPECT_TRUE(files.exists("D.TXT"));
-}
-
-TEST(DosFiles, PatternsMatchRegardlessOfCase) {
+TEST(PosixFileSystem, PatternsMatchRegardlessOfCase) {
   EXPECT_TRUE(matchesPattern("rechn1.DAT", "*.dat"));
   EXPECT_TRUE(matchesPattern("BEISP2.TXT", "beisp?.*"));
   EXPECT_FALSE(matchesPattern("rechn1.DAT", "*.TXT"));
@@ -107,20 +89,20 @@ std::string contentOf(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(DosFilesDirectories, BackslashNamesReachSubdirectoriesInAnyCase) {
+TEST(PosixFileSystemDirectories, BackslashNamesReachSubdirectoriesInAnyCase) {
   TempDirectory root;
   fs::create_directory(root.path() / "formhd");
   std::ofstream(root.path() / "formhd" / "FormNam.DAT") << "x";
-  DosFiles files(root.path(), {{'C', root.path()}});
+  PosixFileSystem files(root.path(), {{'C', root.path()}});
   EXPECT_EQ(files.resolve("C:\\FORMHD\\formnam.DAT"), root.path() / "formhd" / "FormNam.DAT");
   EXPECT_EQ(files.resolve("c:FORMHD\\FORMNAM.DAT"), root.path() / "formhd" / "FormNam.DAT");
   EXPECT_TRUE(files.exists("C:\\FORMHD\\FORMNAM.DAT"));
   EXPECT_EQ(files.resolve("C:\\NEU\\A.TXT"), root.path() / "NEU" / "A.TXT");
 }
 
-TEST(DosFilesDirectories, MakeAndRemoveDirectoryLikeMdAndRd) {
+TEST(PosixFileSystemDirectories, MakeAndRemoveDirectoryLikeMdAndRd) {
   TempDirectory root;
-  DosFiles files(root.path(), {{'C', root.path() / "c"}, {'D', root.path() / "missing"}});
+  PosixFileSystem files(root.path(), {{'C', root.path() / "c"}, {'D', root.path() / "missing"}});
   fs::create_directory(root.path() / "c");
   EXPECT_TRUE(files.makeDirectory("C:\\FORMHD").ok());
   EXPECT_TRUE(fs::is_directory(root.path() / "c" / "FORMHD"));
@@ -136,14 +118,14 @@ TEST(DosFilesDirectories, MakeAndRemoveDirectoryLikeMdAndRd) {
   EXPECT_EQ(files.removeDirectory("C:\\FORMHD").error, DosError::ignore);
 }
 
-TEST(DosFilesDirectories, CopyReplacesTheTargetWholeAndKeepsPermissions) {
+TEST(PosixFileSystemDirectories, CopyReplacesTheTargetWholeAndKeepsPermissions) {
   TempDirectory root;
   fs::create_directories(root.path() / "c" / "FORMHD");
   const fs::path source = root.path() / "belegix";
   std::ofstream(source, std::ios::binary) << std::string(70000, 'p') << "end";
   fs::permissions(source, fs::perms::owner_all | fs::perms::group_read);
   std::ofstream(root.path() / "c" / "FORMHD" / "BELEGIX") << std::string(100000, 'o');
-  DosFiles files(root.path(), {{'C', root.path() / "c"}});
+  PosixFileSystem files(root.path(), {{'C', root.path() / "c"}});
 
   const auto copied = files.copyFile(source, "C:\\FORMHD\\belegix");
   ASSERT_TRUE(copied.ok());
@@ -159,13 +141,13 @@ TEST(DosFilesDirectories, CopyReplacesTheTargetWholeAndKeepsPermissions) {
   EXPECT_EQ(files.copyFile(source, "C:\\ANDERS\\belegix").error, DosError::ignore);
 }
 
-TEST(DosFilesDirectories, RemoveMatchingDeletesByPatternOnlyInTheNamedDirectory) {
+TEST(PosixFileSystemDirectories, RemoveMatchingDeletesByPatternOnlyInTheNamedDirectory) {
   TempDirectory root;
   fs::create_directories(root.path() / "c" / "FORMHD");
   for (const char* name : {"RECHN1.DAT", "beisp2.dat", "RECHN1.TXT", "KUNDE.PCH"})
     std::ofstream(root.path() / "c" / "FORMHD" / name) << "x";
   std::ofstream(root.path() / "c" / "OBEN.DAT") << "x";
-  DosFiles files(root.path(), {{'C', root.path() / "c"}});
+  PosixFileSystem files(root.path(), {{'C', root.path() / "c"}});
   const auto removed = files.removeMatching("C:\\FORMHD\\*.DAT");
   EXPECT_TRUE(removed.ok());
   EXPECT_EQ(removed.count, 2u);

@@ -1,0 +1,69 @@
+#include "form_setup/form_change.h"
+
+#include "frame/macro_keys.h"
+#include "frame/screen_frame.h"
+#include "platform/keys.h"
+#include "printing/printer_settings.h"
+#include "storage/form_dialog.h"
+#include "storage/form_files.h"
+#include "storage/form_header.h"
+#include "storage/form_management.h"
+
+namespace form_setup {
+namespace {
+
+using frame::ProgramState;
+
+// The form's design page 1 in the page buffer, for the designer.
+void openFirstDesignPage(ProgramState& state) {
+  state.currentPage = 1;
+  storage::loadDesignPage(state);
+}
+
+// "1" or "2" on row 25, or ESC (the cancel result); other keys are ignored.
+char askChangeWay(ProgramState& state) {
+  frame::clearRows(state, 11, 24);
+  frame::inverseBar(state, "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
+  for (;;) {
+    const auto key = state.console.waitKey();
+    if (key.isCharacter('1')) return '1';
+    if (key.isCharacter('2')) return '2';
+    if (key.isCharacter(platform::keycode::escape)) {
+      state.cancelFlag = 'j';
+      return '\x1b';
+    }
+  }
+}
+
+// The whole dialog sequence of a form once more; false on ESC in any step.
+bool changeDialogs(ProgramState& state) {
+  using frame::DialogResult;
+  return storage::formDialog(state, storage::FormDialogMode::change) == DialogResult::done &&
+         printing::printerSettings(state, printing::PrinterSettingsMode::change) == DialogResult::done &&
+         frame::MacroKeysDialog(state) == DialogResult::done;
+}
+
+}  // namespace
+
+bool changeForm(ProgramState& state) {
+  if (!storage::askDriveBelowMenu(state)) return false;
+  const storage::LoadedForm form = storage::loadForm(state);
+  if (!form.loaded) return false;
+  if (form.hasRecords) storage::showRecordsWarning(state);
+
+  const char way = askChangeWay(state);
+  if (state.cancelled()) return false;
+  if (way == '2') {
+    frame::selectNormal(state);
+    state.screen.clear();
+    openFirstDesignPage(state);
+    return true;
+  }
+  if (!changeDialogs(state)) return false;
+  storage::renameFormFiles(state, state.formBaseName);
+  storage::writeFormHeader(state, state.listNumber, form.formNumber, form.hasRecords);
+  openFirstDesignPage(state);
+  return true;
+}
+
+}  // namespace form_setup
