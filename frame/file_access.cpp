@@ -9,6 +9,7 @@ using platform::FileResult;
 
 template <class Operation>
 FileResult FileAccess::withPolicy(Operation operation) {
+  policy_.beforeOperation();
   for (;;) {
     FileResult result = operation();
     if (result.ok() || !policy_.shouldRetry(result.error)) return result;
@@ -86,6 +87,7 @@ void PrinterOutput::beginJob(const platform::PrintJobInfo& info) {
 template <class Call>
 bool PrinterOutput::underPolicy(Call call) {
   if (givenUp_) return false;
+  policy_.beforeOperation();
   for (;;) {
     const platform::PrinterResult result = call();
     if (result.ok()) return true;

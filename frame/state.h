@@ -96,6 +96,7 @@ struct DesignerState {
   // Pushes against the start and the end of the page since the last reset.
   int topBumps = 0;
   int bottomBumps = 0;
+  bool macroKeysEdited = false;  // F3 was used: the header gets the macros on leaving
 };
 
 // One entry of a form's record index: its place (from 0) and its

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/print_calibration.h"
 #include "printer_emulation/fonts.h"
 #include "printer_emulation/page.h"
 #include "printer_emulation/png_io.h"
@@ -14,11 +15,7 @@ namespace printer_emulation {
 
 // Moves the print on paper so that it lands in the boxes of a pre-printed
 // form: scaled about the paper's top-left corner, then shifted.
-struct Calibration {
-  double offsetXMm = 0;  // to the right
-  double offsetYMm = 0;  // down
-  double scalePercent = 100;
-};
+using Calibration = platform::PrintCalibration;
 
 struct RenderSettings {
   double paperWidthMm = 210;

@@ -1,12 +1,9 @@
 #include "printer_emulation/virtual_printer.h"
 
-#include <cstdlib>
-
 #include "frame/configuration.h"
 #include "frame/default_configuration.h"
 #include "platform/output_files.h"
 #include "platform/printer_port.h"
-#include "printer_emulation/calibration.h"
 
 namespace printer_emulation {
 namespace {
@@ -48,7 +45,7 @@ std::string printFileName(const std::string& formName) {
 VirtualPrinter::VirtualPrinter(VirtualTarget target, Calibration calibration)
     : target_(std::move(target)),
       calibration_(calibration),
-      profileSource_(workingDirectoryProfile),
+      profileSource_(frame::defaultPrinterProfile),
       clock_([] { return std::time(nullptr); }) {}
 
 void VirtualPrinter::beginJob(const platform::PrintJobInfo& info) { job_ = info; }
@@ -140,25 +137,13 @@ bool VirtualPrinter::write(const std::vector<std::vector<std::uint8_t>>& files) 
   return true;
 }
 
-frame::PrinterProfile workingDirectoryProfile() {
-  const auto file = platform::readWholeFile(frame::kConfigurationFile);
+frame::PrinterProfile configuredProfile(const platform::FileSystem& files) {
+  const auto file = platform::readWholeFile(files.resolve(frame::kConfigurationFile).string());
   frame::PrinterProfile profile = frame::defaultPrinterProfile();
   if (file.error || file.bytes.size() < static_cast<std::size_t>(frame::kProfileRecordLength)) return profile;
   frame::PrinterProfile stored;
   frame::applyProfileRecord(stored, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
   return stored;
-}
-
-bool calibrationFromEnvironment(Calibration& calibration, std::string& error) {
-  if (const char* offset = std::getenv("BELEGIX_PDF_OFFSET"); offset && !parseOffset(offset, calibration)) {
-    error = std::string("BELEGIX_PDF_OFFSET=") + offset + " ist ungueltig (erwartet X:Y in mm, z. B. 2,5:-1)";
-    return false;
-  }
-  if (const char* scale = std::getenv("BELEGIX_PDF_SCALE"); scale && !parseScale(scale, calibration)) {
-    error = std::string("BELEGIX_PDF_SCALE=") + scale + " ist ungueltig (erwartet Prozent, z. B. 98,5)";
-    return false;
-  }
-  return true;
 }
 
 void attachToProgram(platform::PrinterSink& sink, const frame::PrinterProfile& profile,
@@ -174,6 +159,11 @@ void attachToProgram(platform::PrinterSink& sink, const frame::PrinterProfile& p
     if (file.error || file.bytes.empty()) return std::nullopt;
     return std::move(file.bytes);
   });
+}
+
+void attachToLauncher(platform::PrinterSink& sink, const platform::FileSystem& files) {
+  if (auto* printer = dynamic_cast<VirtualPrinter*>(&sink))
+    printer->setProfileSource([&files] { return configuredProfile(files); });
 }
 
 std::unique_ptr<platform::PrinterSink> makePrinter(const std::string& setting, const Calibration& calibration) {

@@ -71,19 +71,19 @@ class VirtualPrinter final : public platform::PrinterSink {
   std::optional<std::vector<std::vector<std::uint8_t>>> drawn_;  // waiting to be written
 };
 
-// The profile of FORM.CON in the working directory, else the 9-pin
-// reference values: what the launcher's text print is read with.
-frame::PrinterProfile workingDirectoryProfile();
-
-// Checks BELEGIX_PDF_OFFSET and BELEGIX_PDF_SCALE; on an invalid value,
-// error names the variable and false is returned.
-bool calibrationFromEnvironment(Calibration& calibration, std::string& error);
+// The profile of the FORM.CON among files (in their home), else the 9-pin
+// reference values.
+frame::PrinterProfile configuredProfile(const platform::FileSystem& files);
 
 // Lets a virtual printer read runs with the program's live printer
 // adaptation and find a form's scan beside its files; other sinks are left
 // as they are.
 void attachToProgram(platform::PrinterSink& sink, const frame::PrinterProfile& profile,
                      const platform::FileSystem& files);
+
+// Lets a virtual printer read the launcher's text print with the printer
+// kind and codes of FORM.CON in the launcher's directory.
+void attachToLauncher(platform::PrinterSink& sink, const platform::FileSystem& files);
 
 // The printer for a setting: a virtual target, else the raw byte sink.
 std::unique_ptr<platform::PrinterSink> makePrinter(const std::string& setting, const Calibration& calibration);

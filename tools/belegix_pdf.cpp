@@ -146,9 +146,9 @@ int main(int argc, char** argv) {
       if (arg == "--scan") options.scan = value;
       if (arg == "--printer" && !(options.kind = kindNamed(value))) return usageError("unknown printer kind " + value);
       if (arg == "--paper" && !parsePaper(value, options.settings)) return usageError("invalid paper size " + value);
-      if (arg == "--offset" && !parseOffset(value, options.settings.calibration))
+      if (arg == "--offset" && !platform::parseOffset(value, options.settings.calibration))
         return usageError("invalid offset " + value + " (X:Y in mm)");
-      if (arg == "--scale" && !parseScale(value, options.settings.calibration))
+      if (arg == "--scale" && !platform::parseScale(value, options.settings.calibration))
         return usageError("invalid scale " + value + " (per cent)");
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option " + arg);

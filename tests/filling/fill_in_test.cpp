@@ -255,7 +255,7 @@ namespace {
 // sum as a formula, filled with Enter and a few numbers.
 TEST(FillIn, TheSampleInvoiceGetsItsDateAlignedAmountsAndTheirSum) {
   FillMachine m;
-  storage::writeSampleForms(m.state, 'C');
+  ASSERT_TRUE(storage::writeSampleForms(m.state, 'C'));
   m.state.formBaseName = "rechn1";
   storage::readFormHeader(m.state);
   m.machine.console.setDate({15, 3, 1989});

@@ -67,7 +67,7 @@ struct FillMachine {
       frame::Page layout;
       for (const auto& line : design)
         if (line.page == page) layout.setRow(line.row, cp(line.text));
-      storage::writePage(state, storage::layoutFileName(state), page, layout);
+      EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), page, layout));
     }
     state.header.recordLength = storage::computeRecordLength(state);
     machine.writeFile(machine.dir('C') / "probe.DAT", storage::buildHeaderBlock(state.header));

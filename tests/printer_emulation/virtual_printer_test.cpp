@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "platform/posix_file_system.h"
-#include "printer_emulation/calibration.h"
+#include "platform/print_calibration.h"
 #include "printer_emulation/png_io.h"
 #include "render_fixture.h"
 #include "support/drive_files.h"
@@ -252,14 +252,14 @@ TEST(Calibration, ValuesAsUsersWriteThem) {
                           {"", false, 0, 0},         {"1,2,3:0", false, 0, 0}, {"900:0", false, 0, 0}};
   for (const auto& c : offsets) {
     Calibration calibration;
-    EXPECT_EQ(printer_emulation::parseOffset(c.offset, calibration), c.valid) << c.offset;
+    EXPECT_EQ(platform::parseOffset(c.offset, calibration), c.valid) << c.offset;
     EXPECT_DOUBLE_EQ(calibration.offsetXMm, c.x) << c.offset;
     EXPECT_DOUBLE_EQ(calibration.offsetYMm, c.y) << c.offset;
   }
   Calibration calibration;
-  EXPECT_TRUE(printer_emulation::parseScale("98,5", calibration));
+  EXPECT_TRUE(platform::parseScale("98,5", calibration));
   EXPECT_DOUBLE_EQ(calibration.scalePercent, 98.5);
-  for (const char* scale : {"0", "-5", "abc", "", "1001"}) EXPECT_FALSE(printer_emulation::parseScale(scale, calibration)) << scale;
+  for (const char* scale : {"0", "-5", "abc", "", "1001"}) EXPECT_FALSE(platform::parseScale(scale, calibration)) << scale;
 }
 
 // Runs a program with an environment setting and tells its exit status and
@@ -297,17 +297,15 @@ TEST(Calibration, MovesWhatGoesToPaperButNotThePreview) {
   }
 }
 
-TEST(LauncherProfile, IsTheWorkingDirectorysFormConElseTheNinePinValues) {
-  testing_support::TempDirectory dir;
-  const auto previous = fs::current_path();
-  fs::current_path(dir.path());
-  const auto fallback = printer_emulation::workingDirectoryProfile();
+TEST(LauncherProfile, IsTheFormConOfItsDirectoryElseTheNinePinValues) {
+  testing_support::TempDirectory root;
+  platform::PosixFileSystem files(root.path() / "home", testing_support::makeDrives(root.path()));
+  const auto fallback = printer_emulation::configuredProfile(files);
   std::string record(200, ' ');
   record.replace(196, 3, "TRD");
   record.replace(47, 4, "2787");
-  testing_support::writeWholeFile(dir.path() / "FORM.CON", record);
-  const auto stored = printer_emulation::workingDirectoryProfile();
-  fs::current_path(previous);
+  testing_support::writeWholeFile(root.path() / "home" / "form.con", record);
+  const auto stored = printer_emulation::configuredProfile(files);
   EXPECT_EQ(fallback.printerType, "009");
   EXPECT_EQ(fallback.pica.fields.at(0), "27");
   EXPECT_EQ(stored.printerType, "TRD");

@@ -1,12 +1,12 @@
 #include <cstdio>
-#include <cstring>
-#include <string>
 #include <exception>
 
 #include "frame/startup/startup.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
+#include "platform/start_checks.h"
+#include "platform/print_calibration.h"
 #include "platform/terminal_console.h"
 #include "printer_emulation/virtual_printer.h"
 
@@ -20,22 +20,13 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("belegix " BELEGIX_VERSION);
-    return 0;
-  }
-  printer_emulation::Calibration calibration;
-  if (std::string error; !printer_emulation::calibrationFromEnvironment(calibration, error)) {
-    std::fprintf(stderr, "belegix: %s\n", error.c_str());
-    return 2;
-  }
+  if (const auto status =
+          platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
+    return *status;
   auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(), calibration);
+  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(),
+                                                     platform::calibrationFromEnvironment());
   try {
     platform::TerminalConsole console;
     try {
@@ -45,6 +36,10 @@ int main(int argc, char** argv) {
     } catch (const platform::TerminalClosed& closed) {
       console.close();
       return 128 + closed.signal;
+    } catch (const platform::InputEnded& ended) {
+      console.close();
+      std::fprintf(stderr, "belegix: %s\n", ended.what());
+      return 1;
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "belegix: %s\n", error.what());
