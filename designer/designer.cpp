@@ -12,6 +12,7 @@
 #include "frame/text.h"
 #include "platform/keys.h"
 #include "printing/control_codes.h"
+#include "printing/form_print.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 

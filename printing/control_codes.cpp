@@ -86,11 +86,6 @@ void endPrintRun(ProgramState& state) {
   switches = {};
 }
 
-void announceForm(ProgramState& state) {
-  state.printer.beginJob(platform::PrintJobInfo{state.header.formName, state.header.paperWidthMm,
-                                                state.header.paperHeightMm, state.formBaseName, state.dataDrive});
-}
-
 void printerSetUp(ProgramState& state) {
   const auto& header = state.header;
   if (header.initPrinter == "J") resetPrinter(state);

@@ -19,10 +19,6 @@ void sendPitch(frame::ProgramState& state);
 // otherwise the free spacing with its step count appended.
 void sendLineSpacing(frame::ProgramState& state);
 
-// Tells the printer which form the coming run prints (its name, paper and
-// files), for targets that lay out or name their output by the form.
-void announceForm(frame::ProgramState& state);
-
 // Reset, page length, reverse feed, start codes and sheet feeder; on a
 // dot-matrix printer also paper-end sensor, quality, pitch, line spacing
 // and the start line feeds.
