@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "frame/drive_lock.h"
 #include "storage/field_scan.h"
 
 namespace storage {
@@ -62,6 +63,8 @@ bool writePage(frame::ProgramState& state, std::string_view fileName, int page, 
 }
 
 bool createLayoutFile(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   const frame::Page blank;
   const std::string name = layoutFileName(state);
   for (int page = 1; page <= pageCountOf(state.header); ++page)
@@ -70,14 +73,20 @@ bool createLayoutFile(frame::ProgramState& state) {
 }
 
 void loadDesignPage(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return;
   readPage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
 }
 
 bool saveDesignPage(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   return writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
 }
 
 bool startWorkFiles(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return false;
   return copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile);
 }
 
@@ -97,6 +106,8 @@ bool clearEntries(frame::ProgramState& state) { return copyPages(state, kTemplat
 bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName) {
   const std::string from = formFileName(state.dataDrive, fromBaseName, ".TXT");
   const std::string to = formFileName(state.dataDrive, toBaseName, ".TXT");
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   std::uint64_t length = 0;
   if (!state.files.length(from, length).ok()) return false;
   std::array<char, kCopyBlockBytes> block;

@@ -30,7 +30,8 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 
 // Bytes per record of the current form's layout: the field widths S summed
 // over all pages, S + S/10 + 22, an exact half going up. 22 without fields
-// or without a layout file (which is not created by asking).
+// or without a layout file (which is not created by asking). The caller
+// holds the drive lock: the length is stored with what it was made from.
 long computeRecordLength(frame::ProgramState& state);
 
 // The header block of the current form at offset 0 of its header file, with

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "frame/startup/startup.h"
+#include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
@@ -15,7 +16,8 @@ namespace {
 constexpr const char* kHelp =
     "belegix - Formulare entwerfen, ausfuellen und drucken.\n"
     "Aufruf: belegix   (im Verzeichnis mit FORM.CON)\n"
-    "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono\n";
+    "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono,\n"
+    "          BELEGIX_LOCK_WAIT=SEKUNDEN (Wartezeit auf gesperrte Dateien, 2)\n";
 
 }  // namespace
 
@@ -23,6 +25,13 @@ int main(int argc, char** argv) {
   if (const auto status =
           platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
     return *status;
+  const auto lockWait = platform::lockWaitFromEnvironment();
+  if (!lockWait) {
+    std::fputs("belegix: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n", stderr);
+    return 2;
+  }
+  platform::PosixDriveLocks locks;
+  locks.setWaitTime(*lockWait);
   auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
   const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(),
@@ -30,7 +39,7 @@ int main(int argc, char** argv) {
   try {
     platform::TerminalConsole console;
     try {
-      frame::ProgramState state(console, dos, *printer);
+      frame::ProgramState state(console, dos, *printer, locks);
       printer_emulation::attachToProgram(*printer, state.printerProfile, dos);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
