@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/text.h"
 
@@ -28,11 +29,13 @@ constexpr CopyStep kCopies[] = {
     {Source::programDirectory, "belegix", ":\\FORMHD\\belegix", true},
     {Source::programDirectory, "belegix.chk", ":\\FORMHD\\belegix.chk", true},
     {Source::distribution, "FORM.CON", ":\\FORMHD\\FORM.CON", true},
-    {Source::distribution, "FORMNAM.DAT", ":\\FORMHD\\FORMNAM.DAT", false},
     {Source::distribution, "RECHN1.DAT", ":\\FORMHD\\RECHN1.DAT", false},
     {Source::distribution, "RECHN1.TXT", ":\\FORMHD\\RECHN1.TXT", false},
     {Source::distribution, "BEISP2.DAT", ":\\FORMHD\\BEISP2.DAT", false},
     {Source::distribution, "BEISP2.TXT", ":\\FORMHD\\BEISP2.TXT", false},
+    // The directory last: it makes the installation count as one, so a stop
+    // before it lets the next run install the sample forms again.
+    {Source::distribution, "FORMNAM.DAT", ":\\FORMHD\\FORMNAM.DAT", false},
 };
 
 // The work files of the main program lie in \FORMHD too, since the batch
@@ -90,7 +93,9 @@ void makeProgramDirectory(LauncherState& state, char drive) {
   state.console.waitKey();
 }
 
-void copyFiles(LauncherState& state, char drive, bool newInstallation) {
+// The names of the files that could not be copied.
+std::vector<std::string> copyFiles(LauncherState& state, char drive, bool newInstallation) {
+  std::vector<std::string> notCopied;
   for (const auto& step : kCopies) {
     if (!step.everyTime && !newInstallation) continue;
     clearRows(state, 16, 17, colour::white, colour::black);
@@ -106,9 +111,27 @@ void copyFiles(LauncherState& state, char drive, bool newInstallation) {
       report(state, "Datei nicht kopiert - " + std::string(step.name));
       state.screen.moveTo(17, 9);
       report(state, "        0 Datei(en) kopiert");
+      notCopied.emplace_back(step.name);
     }
     state.console.pauseSeconds(0.5);
   }
+  return notCopied;
+}
+
+// Above the closing text: which files are missing from the installation.
+void showNotCopied(LauncherState& state, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  writeText(state, 14, 1, colour::white, colour::black, "  Folgende Dateien konnten nicht kopiert werden :");
+  std::string line = " ";
+  int row = 15;
+  for (const auto& name : names) {
+    if (line.size() + name.size() + 1 > 78) {
+      writeText(state, row++, 1, colour::white, colour::black, line);
+      line = " ";
+    }
+    line += " " + name;
+  }
+  writeText(state, row, 1, colour::white, colour::black, line);
 }
 
 }  // namespace
@@ -171,9 +194,10 @@ void installSystem(LauncherState& state, char drive) {
   writeText(state, 12, 9, colour::black, colour::brightWhite,
             "                 Programmdateien werden kopiert !                 ");
   state.console.pauseSeconds(0.5);
-  copyFiles(state, drive, newInstallation);
+  const std::vector<std::string> notCopied = copyFiles(state, drive, newInstallation);
 
   clearRows(state, 9, 25, colour::white, colour::black);
+  showNotCopied(state, notCopied);
   writeText(state, 19, 1, colour::black, colour::brightWhite,
             "                   I N S T A L L A T I O N  abgeschlossen !                    ");
   for (std::size_t i = 0; i < std::size(kFinished); ++i)
@@ -210,7 +234,9 @@ void removeSystem(LauncherState& state, char drive) {
   }
 
   clearScreen(state, colour::white, colour::black);
-  writeBar(state, " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt");
+  writeBar(state, removedDirectory.ok()
+                      ? " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt"
+                      : " Re-Installation abgeschlossen, Verzeichnis FORMHD konnte nicht entfernt werden");
   state.console.pauseSeconds(5);
 }
 

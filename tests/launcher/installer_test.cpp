@@ -179,6 +179,34 @@ TEST(Installer, AMissingDistributionFileIsReportedAndTheRestIsCopied) {
   EXPECT_TRUE(fs::exists(i.formhd('D') / "BEISP2.TXT"));
   const auto& events = i.m.console.events();
   EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 10);
+  // The closing screen names what is missing.
+  const auto& closing = i.m.console.screensAtKeyWaits().back();
+  EXPECT_EQ(trimmed(closing.rowText(14)), "  Folgende Dateien konnten nicht kopiert werden :");
+  EXPECT_EQ(trimmed(closing.rowText(15)), "  RECHN1.TXT");
+  EXPECT_EQ(trimmed(closing.rowText(19)), "                   I N S T A L L A T I O N  abgeschlossen !");
+}
+
+TEST(Installer, ACopyGivenUpAtTheDiskMessageIsNamedOnTheClosingScreen) {
+  Installer i;
+  // The fourth copy (FORM.CON) meets a disk error; ESC gives it up.
+  i.m.dos.injectFault(platform::FileOperation::copy, platform::DosError::diskError, 1, 3);
+  i.m.console.type("4c1 ");
+  i.m.console.pressChar(27);
+  i.m.console.type("x");
+  launcher::runLauncher(i.state);
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
+  EXPECT_FALSE(fs::exists(i.formhd('C') / "FORM.CON"));
+  const auto& closing = i.m.console.screensAtKeyWaits().back();
+  EXPECT_EQ(trimmed(closing.rowText(14)), "  Folgende Dateien konnten nicht kopiert werden :");
+  EXPECT_EQ(trimmed(closing.rowText(15)), "  FORM.CON");
+  // A second run installs what is missing and keeps the forms.
+  i.m.writeFile(i.formhd('C') / "RECHN1.DAT", "the user's own header");
+  launcher::LauncherState again{i.m.console, i.m.dos, i.m.printer, i.programs};
+  i.m.console.type("4c1 x");
+  launcher::runLauncher(again);
+  EXPECT_EQ(i.file(i.formhd('C') / "FORM.CON"), "configuration v1");
+  EXPECT_EQ(i.file(i.formhd('C') / "RECHN1.DAT"), "the user's own header");
+  EXPECT_EQ(trimmed(i.m.console.screensAtKeyWaits().back().rowText(14)), "");
 }
 
 TEST(Removal, DeletesOnTheChosenDiskOnlyAndRemovesTheDirectory) {
@@ -219,6 +247,8 @@ TEST(Removal, ADirectoryWithOtherFilesStaysAndOnlyTheSystemsFilesGo) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(i.formhd('D'))) left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"BRIEF.DOC"});
+  EXPECT_EQ(trimmed(i.m.console.screen().rowText(25)),
+            " Re-Installation abgeschlossen, Verzeichnis FORMHD konnte nicht entfernt werden");
 }
 
 TEST(Removal, OfANeverInstalledSystemChangesNothingAndEnds) {
