@@ -19,10 +19,11 @@ int main(int argc, char** argv) {
         [&dos](const std::optional<std::string>& target) {
           // A print run needs the printer codes of FORM.CON, found as the program finds them.
           platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-          auto printer = printer_emulation::makePrinter(target ? *target : platform::printerTargetFromEnvironment(),
-                                                        platform::calibrationFromEnvironment());
-          printer_emulation::attachToFormFiles(*printer, dos);
-          return printer;
+          return printer_emulation::makePrinter(target ? *target : platform::printerTargetFromEnvironment(),
+                                                platform::calibrationFromEnvironment());
+        },
+        [&dos](platform::PrinterSink& sink, const frame::PrinterProfile& profile) {
+          printer_emulation::attachToProgram(sink, profile, dos);
         },
         std::cout,
         std::cerr,
