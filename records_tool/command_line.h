@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/drive_locks.h"
 #include "platform/file_system.h"
 #include "platform/printer_sink.h"
 
@@ -30,6 +31,8 @@ struct ToolMachine {
   std::ostream& out;
   std::ostream& err;
   bool showProgress = false;  // stderr is a terminal
+  // The locks of a drive shared with other users; none for one user alone.
+  platform::DriveLocks* locks = nullptr;
 };
 
 // args without the program's name.
