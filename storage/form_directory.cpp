@@ -223,8 +223,10 @@ int currentListNumber(frame::ProgramState& state, int formNumber) {
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   std::string unit(kUnitBytes, ' ');
   const auto lock = frame::lockDrive(state, platform::LockKind::shared);
-  if (listNumber >= 1 && lock)
-    state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
+  // What does not arrive stays blank; a read given up names no form at all.
+  if (listNumber >= 1 && lock &&
+      state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit)).givenUp())
+    return {};
   return entryOf(unit);
 }
 

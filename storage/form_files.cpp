@@ -43,15 +43,17 @@ std::string layoutFileName(const frame::ProgramState& state) {
   return formFileName(state.dataDrive, state.formBaseName, ".TXT");
 }
 
-void readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into) {
+bool readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into) {
   const PageGrid grid = pageGridOf(state.header);
   std::array<char, kPageBytesMax> bytes;
   bytes.fill(' ');
   const auto wanted = std::span(bytes).first(static_cast<std::size_t>(grid.pageBytes()));
-  state.files.readAt(fileName, pageOffset(grid, page), wanted);  // what does not arrive stays blank
+  // What does not arrive stays blank; a read given up changes no page.
+  if (state.files.readAt(fileName, pageOffset(grid, page), wanted).givenUp()) return false;
   into.clear();
   for (int row = 1; row <= grid.rows; ++row)
     std::copy_n(wanted.data() + (row - 1) * grid.columns, grid.columns, into.cells[row - 1].data());
+  return true;
 }
 
 bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from) {

@@ -193,13 +193,14 @@ bool headerFileUsable(frame::ProgramState& state) {
   return recordLength >= kMinRecordLength && recordLength <= kMaxRecordLength;
 }
 
-void writeMacroKeys(frame::ProgramState& state) {
+bool writeMacroKeys(frame::ProgramState& state) {
   const std::string name = headerFileName(state);
-  if (!state.files.exists(name)) return;
+  if (!state.files.exists(name)) return true;
   constexpr std::size_t first = Offsets::macroText;
   constexpr std::size_t end =
       Offsets::macroLabel + static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
-  state.files.writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first));
+  return state.files.writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first))
+      .ok();
 }
 
 std::uint64_t readFormHeader(frame::ProgramState& state) {

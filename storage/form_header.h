@@ -54,8 +54,8 @@ bool headerFileUsable(frame::ProgramState& state);
 
 // Writes the F5-F10 labels and texts of state.header into the current form's
 // header file in place: only their bytes, nothing else. A missing header
-// file is not created.
-void writeMacroKeys(frame::ProgramState& state);
+// file is not created. False when the write failed.
+[[nodiscard]] bool writeMacroKeys(frame::ProgramState& state);
 
 // Reads the header block of the current form (state.formBaseName) into
 // state.header and returns the header file's length: more than 500 bytes

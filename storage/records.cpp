@@ -106,11 +106,14 @@ void putValue(frame::Page& page, const FormField& field, std::string_view value)
   }
 }
 
-std::string recordPlace(long recordLength, std::string_view name, const FieldList& entries) {
+std::string recordPlace(long recordLength, std::string_view name, const FieldList& entries, bool* complete) {
   const auto length = static_cast<std::size_t>(std::max(recordLength, 0L));
   std::string place = std::string(kLineEnd) + std::string(name) + ":" + std::string(kLineEnd);
   for (const auto& field : entries) {
-    if (place.size() + field.content.size() + kLineEnd.size() > length) break;  // never into the next place
+    if (place.size() + field.content.size() + kLineEnd.size() > length) {  // never into the next place
+      if (complete) *complete = false;
+      break;
+    }
     place += field.content;
     place += kLineEnd;
   }
@@ -122,14 +125,14 @@ namespace {
 
 // One write: the record's place, preceded by blanks for any places between
 // the file's end and it, so the file never gets a hole.
-bool writeRecordPlace(ProgramState& state, int index, const std::string& name) {
+bool writeRecordPlace(ProgramState& state, int index, const std::string& name, bool& complete) {
   const std::string file = recordFileName(state);
   std::uint64_t length = 0;
   if (!state.files.length(file, length).ok()) return false;
   const std::uint64_t offset = recordOffset(state, index);
   const std::uint64_t from = std::min(length, offset);
   const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') +
-                            recordPlace(state.header.recordLength, name, scanFields(state, kEntryFile));
+                            recordPlace(state.header.recordLength, name, scanFields(state, kEntryFile), &complete);
   return state.files.writeAt(file, from, bytes).ok();
 }
 
@@ -202,27 +205,31 @@ bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
   return complete;
 }
 
-void deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
+bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
   const auto lock = frame::lockDrive(state, LockKind::exclusive);
   const auto names = lock ? readIndexNames(state) : std::nullopt;
-  if (names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
-      state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok()) {
+  const bool deleted =
+      names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
+      state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok();
+  if (deleted) {
     auto& found = state.records.found;
     if (found && found->index == entry.index && !found->name.empty()) found->name[0] = kDeletedMark;
   }
   frame::clearRows(state, kMessageRow, kMessageRow);
-  writeIn(state, state.colours.headerText, kMessageRow, 41, "Datensatz gelöscht !");
+  writeIn(state, state.colours.headerText, kMessageRow, 41,
+          deleted ? "Datensatz gelöscht !" : "Datensatz NICHT gelöscht !");
   showNameField(state, "");
   state.records.current.reset();
+  return deleted;
 }
 
-bool saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
+RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
   const long length = state.header.recordLength;
   warnWhenDiskSpaceLow(state, static_cast<std::uint64_t>(std::max(length, 0L)));
   // The slot is chosen only under the lock, from the index as it is now:
   // another user may have saved into the free slot seen a moment ago.
   const auto lock = frame::lockDrive(state, LockKind::exclusive);
-  if (!lock || (mode == SaveMode::overwrite && !state.records.current)) return false;
+  if (!lock || (mode == SaveMode::overwrite && !state.records.current)) return {};
   const auto names = readIndexNames(state);
   std::optional<RecordNameEntry> entry;
   if (mode == SaveMode::overwrite && names && stillNamed(*names, *state.records.current)) {
@@ -240,13 +247,16 @@ bool saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
       entry = RecordNameEntry{index, newName};
     }
   }
-  if (!entry || !usableRecordLength(length)) return false;
+  RecordSave result;
+  if (!entry || !usableRecordLength(length)) return result;
   // The values before the index entry: until the entry is written it still
   // says what it said before (nothing, deleted, or this very name), so an
   // interruption never leaves a name over values that are not its own.
-  if (!writeRecordPlace(state, entry->index, entry->name)) return false;
-  return state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
-      .ok();
+  if (!writeRecordPlace(state, entry->index, entry->name, result.complete)) return result;
+  result.saved =
+      state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
+          .ok();
+  return result;
 }
 
 std::string currentRecordName(const ProgramState& state) {
