@@ -176,6 +176,7 @@ class Tool {
       : args_(args),
         machine_(machine),
         state_(machine.console, machine.dos, port, machine.locks ? *machine.locks : platform::noDriveLocks()) {
+    if (machine.attachPrinter) machine.attachPrinter(port, state_.printerProfile);
     state_.dataDrive = args.has("--drive")
                            ? static_cast<char>(std::toupper(static_cast<unsigned char>(args.options.at("--drive")[0])))
                            : 'A';
