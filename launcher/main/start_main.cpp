@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     try {
       platform::PosixDriveLocks locks;
       launcher::LauncherState state(console, dos, *printer, platform::programDirectory(), locks);
-      printer_emulation::attachToLauncher(*printer, dos);
+      printer_emulation::attachToFormFiles(*printer, dos);
       launcher::runLauncher(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
