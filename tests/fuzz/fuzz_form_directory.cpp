@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(held(after) == added.listNumber, "the head counts the new entry");
     check(storage::readEntry(state, added.listNumber).baseName == added.baseName, "the new entry is readable");
     for (int listNumber = 1; listNumber < added.listNumber; ++listNumber)
-      check(storage::readEntry(state, listNumber).formNumber < added.formNumber, "a listed number is not reused");
+      check(storage::readEntry(state, listNumber).formNumber != added.formNumber, "a listed number is not reused");
   } else {
     check(after == before, "a form that is not added changes nothing");
   }

@@ -12,7 +12,7 @@ namespace {
 
 using platform::FileOperation;
 using platform::Key;
-using testing_support::TestMachine;
+using testing_support::DiskTestMachine;
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"};
@@ -20,7 +20,7 @@ const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "REC
 // A distribution disk in the home (the current directory), the main program
 // in its own directory, hard disks C to E.
 struct Installer {
-  TestMachine m;
+  DiskTestMachine m;
   fs::path programs = m.root.path() / "prog";
   launcher::LauncherState state{m.console, m.dos, m.printer, programs};
 

@@ -10,11 +10,11 @@
 namespace {
 
 using platform::Key;
-using testing_support::TestMachine;
+using testing_support::DiskTestMachine;
 namespace scan = platform::scancode;
 
 struct Launcher {
-  TestMachine m;
+  DiskTestMachine m;
   launcher::LauncherState state{m.console, m.dos, m.printer, m.root.path() / "prog"};
 
   void run(const std::string& keys) {
