@@ -31,4 +31,8 @@ void ctrlPageDown(frame::ProgramState& state);
 void goToNextPage(frame::ProgramState& state);
 void goToPreviousPage(frame::ProgramState& state);
 
+// Stores the page being designed. When that fails the user is told on row
+// 25 and the page stays as it is in memory and on screen; false then.
+bool savePageOrWarn(frame::ProgramState& state);
+
 }  // namespace designer

@@ -6,6 +6,7 @@
 #include "filling/numbers.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
+#include "platform/keys.h"
 #include "storage/field_scan.h"
 
 namespace filling {
@@ -77,7 +78,7 @@ void clearFieldValues(frame::ProgramState& state) {
   state.fieldValues.transferValues.fill("");
 }
 
-void fetchRepeatValue(frame::ProgramState& state, EntryField& field) {
+std::optional<Decimal> fetchRepeatValue(frame::ProgramState& state, EntryField& field) {
   const auto kinds = recogniseKinds(field);
   std::string value;
   if (kinds.repeat) {
@@ -86,28 +87,59 @@ void fetchRepeatValue(frame::ProgramState& state, EntryField& field) {
   }
   if (kinds.transfer) value = transferValue(state, kinds.transferIndex);
   const bool numericRepeat = kinds.repeat && (field.templateChar(3) == '^' || field.templateChar(4) == '^');
-  // Numbers are taken over in single precision; an empty value gives "0".
-  if (numericRepeat || kinds.transfer) value = singleNumberText(singleNumericValue(value));
+  std::optional<Decimal> number;
+  // Numbers are taken over exactly; an empty value gives 0.
+  if (numericRepeat || kinds.transfer) {
+    number = numericValue(value);
+    value = numberText(*number);
+  }
   field.fieldText = frame::padded(value, static_cast<std::size_t>(field.fieldLength));
+  return number;
 }
 
 void storeRepeatValue(frame::ProgramState& state, const EntryField& field) {
   const auto kinds = recogniseKinds(field);
-  if (kinds.repeat) state.fieldValues.repeatValues[static_cast<std::size_t>(kinds.repeatNumber)] = field.fieldText;
-  if (kinds.transfer) transferValue(state, kinds.transferIndex) = field.fieldText;
+  // A field still holding its template holds no entry.
+  const std::string value = field.fieldText == field.fieldTemplate ? std::string() : field.fieldText;
+  if (kinds.repeat) state.fieldValues.repeatValues[static_cast<std::size_t>(kinds.repeatNumber)] = value;
+  if (kinds.transfer) transferValue(state, kinds.transferIndex) = value;
 }
 
 void prepareField(frame::ProgramState& state, EntryField& field) {
   const auto kinds = recogniseKinds(field);
   if (kinds.shortDate) field.fieldText = makeDateTexts(state).shortDateText;
   if (kinds.longDate) field.fieldText = makeDateTexts(state).longDateText;
-  if (kinds.hashField) fetchRepeatValue(state, field);
-  if (kinds.formula) evaluateFormula(state, field);
-  if (kinds.numeric) normaliseNumber(state, field);
+  // A number handed on is passed as its value: the text may be too narrow.
+  std::optional<Decimal> handedOn;
+  if (kinds.hashField) handedOn = fetchRepeatValue(state, field);
+  if (kinds.formula) handedOn = evaluateFormula(state, field);
+  if (kinds.numeric) normaliseNumber(state, field, handedOn);
 }
 
-void finishField(frame::ProgramState& state, EntryField& field) {
-  if (state.editor.numericInput) formatNumber(state, field);
+bool keepsEdit(char endKey) {
+  const auto key = static_cast<unsigned char>(endKey);
+  return key != platform::keycode::escape && key != platform::scancode::f2 &&
+         !(key >= platform::scancode::f5 && key <= platform::scancode::f10);
+}
+
+bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared) {
+  if (!state.editor.numericInput) return true;
+  if (!keepsEdit(state.editor.editEndKey)) {
+    endNumericInput(state);  // the dropped text is never formatted; what replaces it is
+    return true;
+  }
+  const auto source = field.fieldText == prepared ? NumberSource::handedOn : NumberSource::typed;
+  if (formatNumber(state, field, source)) return true;
+  state.console.beep();
+  frame::selectWarningColours(state.screen);
+  frame::writeMessageRow(state, "Zahl zu groß für dieses Feld !");
+  state.console.pauseSeconds(1.0);
+  startNumericInput(state, field);
+  return false;
+}
+
+void finishField(frame::ProgramState& state, EntryField& field, std::string_view writtenBack) {
+  field.fieldText = std::string(writtenBack);
   if (field.templateChar(1) == '#') storeRepeatValue(state, field);
 }
 

@@ -4,9 +4,11 @@
 // after the edit: today's date, repeat and transfer values handed between
 // fields, formulas and numbers.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "filling/decimal.h"
 #include "filling/entry_field.h"
 #include "frame/state.h"
 
@@ -44,11 +46,12 @@ FieldKinds recogniseKinds(const EntryField& field);
 // Every repeat and transfer value becomes "".
 void clearFieldValues(frame::ProgramState& state);
 
-// Before the edit of a "#" field: its repeat or transfer value (numbers
-// through single precision), blanks for any other "#" field; a repeat
-// field also shows its hint on the message row.
-void fetchRepeatValue(frame::ProgramState& state, EntryField& field);
-// After the edit of a "#" field: its text becomes the repeat or transfer value.
+// Before the edit of a "#" field: its repeat or transfer value, blanks for
+// any other "#" field; a repeat field also shows its hint on the message
+// row. A numeric repeat or transfer value is also returned exactly.
+std::optional<Decimal> fetchRepeatValue(frame::ProgramState& state, EntryField& field);
+// After the edit of a "#" field: its text becomes the repeat or transfer
+// value; a text still equal to the template counts as empty.
 void storeRepeatValue(frame::ProgramState& state, const EntryField& field);
 
 // After a record was loaded into Feld.tmp: the repeat and transfer values
@@ -59,7 +62,16 @@ void takeValuesFromEntries(frame::ProgramState& state);
 // The preparations of a visited field before its edit, in this order, each
 // on the result of the one before: date, "#", formula, numeric.
 void prepareField(frame::ProgramState& state, EntryField& field);
-// After the edit: a numeric entry is aligned, then a "#" field stores its text.
-void finishField(frame::ProgramState& state, EntryField& field);
+
+// Whether the key that ended an edit keeps the edited text (ESC, F2 and
+// F5-F10 drop it).
+bool keepsEdit(char endKey);
+// Right after the edit of a field prepared as `prepared`: a kept numeric
+// entry is aligned; false when a typed number does not fit, after the
+// message and with the text as typed, so that it is edited again.
+bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared);
+// Once the field's whole text is written back: fieldText = that text, and
+// a "#" field stores it as its repeat or transfer value.
+void finishField(frame::ProgramState& state, EntryField& field, std::string_view writtenBack);
 
 }  // namespace filling

@@ -8,6 +8,7 @@
 #include "filling/coloured_text.h"
 #include "filling/end_of_form_menu.h"
 #include "filling/field_kinds.h"
+#include "filling/numbers.h"
 #include "frame/help_screens.h"
 #include "frame/line_editor.h"
 #include "frame/macro_keys.h"
@@ -80,13 +81,17 @@ void writeIntoField(frame::ProgramState& state, const EntryField& field, std::st
     state.entryPage.at(row, field.fieldStartColumn + 1 + static_cast<int>(i)) = text[i];
 }
 
+// The field's whole text as the entry page holds it.
+std::string writtenText(const frame::ProgramState& state, const EntryField& field) {
+  const std::string_view entries = state.entryPage.row(state.pageView.cursorRow, columnsOf(state));
+  return std::string(
+      entries.substr(static_cast<std::size_t>(field.fieldStartColumn), static_cast<std::size_t>(field.fieldLength)));
+}
+
 void showFieldOnScreen(frame::ProgramState& state, const EntryField& field) {
   frame::selectNormal(state);
-  const int row = state.pageView.cursorRow;
-  const std::string_view entries = state.entryPage.row(row, columnsOf(state));
-  state.screen.writeAt(
-      designer::FirstViewLine - 1 + state.pageView.viewRow, designer::ColumnOffset + 1 + field.fieldStartColumn,
-      entries.substr(static_cast<std::size_t>(field.fieldStartColumn), static_cast<std::size_t>(field.fieldLength)));
+  state.screen.writeAt(designer::FirstViewLine - 1 + state.pageView.viewRow,
+                       designer::ColumnOffset + 1 + field.fieldStartColumn, writtenText(state, field));
 }
 
 // The field's row as near the middle of the view as the page allows.
@@ -97,8 +102,8 @@ void placeViewWindow(frame::ProgramState& state) {
   view.viewRow = view.cursorRow - view.topRow + 1;
 }
 
-// F2: the short or the long form of today's date into the field.
-void dateDialog(frame::ProgramState& state, const EntryField& field) {
+// F2: the short or the long form of today's date, for a field of that width.
+std::string dateDialog(frame::ProgramState& state, std::size_t fieldWidth) {
   const DateTexts dates = makeDateTexts(state);
   frame::clearMessageLine(state);
   writePieces(state, 25, 1,
@@ -109,20 +114,15 @@ void dateDialog(frame::ProgramState& state, const EntryField& field) {
                {Colour::form, " 15. März 1989  "}});
   frame::selectWarningColours(state.screen);
   state.screen.write(frame::cp("1 oder 2 eingeben !"));
-  for (;;) {
+  std::string_view date;
+  while (date.empty()) {
     const auto key = state.console.waitKey();
-    // Padded to the field, so that no template text is left behind.
-    const auto fieldWidth = static_cast<std::size_t>(field.fieldLength);
-    if (key.isCharacter('1')) {
-      writeIntoField(state, field, frame::padded(dates.shortDateText, fieldWidth));
-      break;
-    }
-    if (key.isCharacter('2')) {
-      writeIntoField(state, field, frame::padded(dates.longDateText, fieldWidth));
-      break;
-    }
+    if (key.isCharacter('1')) date = dates.shortDateText;
+    if (key.isCharacter('2')) date = dates.longDateText;
   }
   frame::clearMessageLine(state);
+  // Padded to the field, so that no template text is left behind.
+  return frame::padded(date, fieldWidth);
 }
 
 class FillIn {
@@ -176,40 +176,53 @@ class FillIn {
     // The scan goes on after the end mark (or with the next row).
     resumeAt({view.cursorRow, startColumn + field.fieldLength + 2});
     prepareField(state_, field);
+    const bool numeric = state_.editor.numericInput;
+    const std::string prepared = field.fieldText;
     const bool keepsHint = field.templateChar(1) == '^' || field.templateChar(1) == '#' || field.templateChar(3) == '^';
     if (!keepsHint) frame::clearMessageLine(state_);
 
     designer::drawRowNumbers(state_);
-    frame::selectNormal(state_);
-    state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
-    state_.screen.setCursorVisible(true);
-    if (field.fieldLength > 0)
-      frame::LineEditor(state_, field.fieldText);
-    else
-      state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
-    finishField(state_, field);
-    return actOnEndKey(field);
+    // A typed number too large for the field is edited again.
+    do {
+      frame::selectNormal(state_);
+      state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
+      state_.screen.setCursorVisible(true);
+      if (field.fieldLength > 0)
+        frame::LineEditor(state_, field.fieldText);
+      else
+        state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
+    } while (!finishEdit(state_, field, prepared));
+    return actOnEndKey(field, numeric);
   }
 
-  bool actOnEndKey(const EntryField& field) {
+  // A date or macro text in place of the edit: a numeric field takes it
+  // whole, formatted as if typed; any other field as far as the text goes.
+  void replaceEdit(EntryField& field, std::string_view text, bool numeric) {
+    if (!numeric) {
+      writeIntoField(state_, field, text);
+      return;
+    }
+    field.fieldText = frame::padded(text, static_cast<std::size_t>(field.fieldLength));
+    formatNumber(state_, field, NumberSource::handedOn);
+    writeIntoField(state_, field, field.fieldText);
+  }
+
+  bool actOnEndKey(EntryField& field, bool numeric) {
     const auto endKey = static_cast<unsigned char>(state_.editor.editEndKey);
     if (endKey == escape) {
       if (confirmLeaving(state_)) return false;
-      showFieldOnScreen(state_, field);  // the edit is dropped
-      return true;
+      // The edit is dropped: the field keeps what it held.
+    } else if (endKey >= scan::f5 && endKey <= scan::f10) {
+      replaceEdit(field, state_.header.macroText[endKey - scan::f5], numeric);
+    } else if (endKey == scan::f2) {
+      replaceEdit(field, dateDialog(state_, static_cast<std::size_t>(field.fieldLength)), numeric);
+    } else {
+      writeIntoField(state_, field, field.fieldText);
     }
-    if (endKey >= scan::f5 && endKey <= scan::f10) {
-      writeIntoField(state_, field, state_.header.macroText[endKey - scan::f5]);
-      showFieldOnScreen(state_, field);
-      return true;
-    }
-    if (endKey == scan::f2) {
-      dateDialog(state_, field);
-      showFieldOnScreen(state_, field);
-      return true;
-    }
-    writeIntoField(state_, field, field.fieldText);
     showFieldOnScreen(state_, field);
+    // Repeat and transfer values are what the field shows, however the edit ended.
+    finishField(state_, field, writtenText(state_, field));
+    if (!keepsEdit(state_.editor.editEndKey)) return true;
     switch (endKey) {
       case scan::up: resumeAt(previousField(state_, field.fieldStartColumn)); break;
       case scan::pageUp:

@@ -126,15 +126,16 @@ bool createNewForm(ProgramState& state) {
   if (newFormDialogs(state) == frame::DialogResult::cancelled) return false;
   storage::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
-  const storage::NewForm form = storage::addForm(state, state.header.formName);
+  const storage::NewForm form = storage::planForm(state, state.header.formName);
   if (!form.added()) {
-    // The directory takes no more forms, or its entry could not be written.
+    // The directory takes no more forms, or could not be read.
     storage::showDirectoryFull(state);
     return false;
   }
-  state.listNumber = form.listNumber;
-  storage::writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
-  storage::createLayoutFile(state);
+  if (!storage::storeNewForm(state, form, [&] { return storage::createLayoutFile(state); })) {
+    frame::warnDataNotSaved(state);
+    return false;
+  }
   state.currentPage = 1;
   storage::loadDesignPage(state);
   return true;

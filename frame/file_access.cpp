@@ -9,6 +9,7 @@ using platform::FileResult;
 
 template <class Operation>
 FileResult FileAccess::withPolicy(Operation operation) {
+  policy_.beforeOperation();
   for (;;) {
     FileResult result = operation();
     if (result.ok() || !policy_.shouldRetry(result.error)) return result;
@@ -78,6 +79,28 @@ bool FileAccess::replaceFile(std::string_view name, std::string_view content) {
   return replaced;
 }
 
+bool FileAccess::replaceFiles(std::span<const Replacement> files) {
+  std::vector<std::string> sides;
+  const auto removeSides = [&] {
+    for (const auto& side : sides)
+      if (exists(side)) dos_.remove(side);
+  };
+  for (const auto& file : files) {
+    sides.push_back(file.name.substr(0, file.name.size() - 1) + "$");
+    // A stale side file would leave its tail behind the new content.
+    if ((exists(sides.back()) && !remove(sides.back()).ok()) || !writeAt(sides.back(), 0, file.content).ok()) {
+      removeSides();
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!rename(sides[i], files[i].name).ok()) {
+      removeSides();
+      return false;
+    }
+  return true;
+}
+
 void PrinterOutput::beginJob(const platform::PrintJobInfo& info) {
   givenUp_ = false;
   sink_.beginJob(info);
@@ -86,6 +109,7 @@ void PrinterOutput::beginJob(const platform::PrintJobInfo& info) {
 template <class Call>
 bool PrinterOutput::underPolicy(Call call) {
   if (givenUp_) return false;
+  policy_.beforeOperation();
   for (;;) {
     const platform::PrinterResult result = call();
     if (result.ok()) return true;

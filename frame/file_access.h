@@ -6,6 +6,7 @@
 // device code (not ignore) is one the user gave up.
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,16 @@ class FileAccess {
   // moment leaves either the old or the new file. False when a step was
   // skipped; the old file is then untouched.
   bool replaceFile(std::string_view name, std::string_view content);
+  // Replaces several whole files together: every new content is written
+  // to its side file first (the name with its last character "$"), and
+  // only when all are there are they renamed over the old files, in the
+  // order given. False when a step was skipped; before the first rename
+  // that leaves every old file untouched.
+  struct Replacement {
+    std::string name;
+    std::string_view content;
+  };
+  bool replaceFiles(std::span<const Replacement> files);
 
  private:
   platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<std::byte> data) {

@@ -60,6 +60,10 @@ void warnAndWait(ProgramState& state, std::string_view utf8Text, int beeps) {
   clearRows(state, 25, 25);
 }
 
+void warnDataNotSaved(ProgramState& state) {
+  warnAndWait(state, "Daten konnten nicht gespeichert werden !  Taste drücken !", 1);
+}
+
 bool allEntriesConfirmed(ProgramState& state) {
   selectInverse(state);
   writeMessageRow(state, "Alle Angaben richtig ?   j/n eingeben", 22);

@@ -47,6 +47,9 @@ void showWaitMessage(ProgramState& state, int column, int background);
 // A warning on row 25: the whole row blinking light green on black, the
 // text at column 1, beeps, then a key; afterwards row 25 is blank.
 void warnAndWait(ProgramState& state, std::string_view utf8Text, int beeps);
+// The warning that a write of the user's data failed where nothing else
+// tells it (no confirmation belongs to that write).
+void warnDataNotSaved(ProgramState& state);
 
 // The last question of a dialog on row 25, an inverse bar with "Alle
 // Angaben richtig ?"; false when the user answers "n" or "N".

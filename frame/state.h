@@ -82,6 +82,7 @@ struct LineEditorState {
   char editEndKey = ' ';  // 27 ESC, 13 Enter, or the scan code of an extended key
   InsertMode insertMode = InsertMode::off;
   bool numericInput = false;
+  bool signedNumbers = false;  // with numericInput: "-" may be typed at the first position
 };
 
 enum class LineMode { Off, Single, Double };
@@ -95,6 +96,7 @@ struct DesignerState {
   // Pushes against the start and the end of the page since the last reset.
   int topBumps = 0;
   int bottomBumps = 0;
+  bool macroKeysEdited = false;  // F3 was used: the header gets the macros on leaving
 };
 
 // One entry of a form's record index: its place (from 0) and its

@@ -42,6 +42,11 @@ struct DirectoryFile {
 DirectoryFile readDirectory(frame::ProgramState& state) {
   const std::string name = directoryFileName(state.dataDrive);
   DirectoryFile directory;
+  // A drive without a directory lists nothing; only adding a form makes one.
+  if (!state.files.exists(name)) {
+    directory.lengthKnown = true;
+    return directory;
+  }
   if (!state.files.length(name, directory.length).ok()) return directory;
   directory.lengthKnown = true;
   std::string bytes(static_cast<std::size_t>(std::min(directory.length, kDirectoryBytesMax)), ' ');
@@ -90,6 +95,17 @@ std::string_view unitOf(const DirectoryFile& directory, int listNumber) {
 
 std::string entryUnit(std::string_view name, int formNumber) {
   return frame::padded(name, kFormNameWidth) + fileCodeFromName(name) + numberText(formNumber) + " ";
+}
+
+// The head and the entries the directory holds, each unit complete (a
+// missing trailing blank is restored); bytes behind the last entry go.
+std::string heldUnits(const DirectoryFile& directory) {
+  const auto size = static_cast<std::size_t>(unitOffset(entriesHeld(directory) + 1));
+  return frame::padded(std::string_view(directory.bytes).substr(0, size), size);
+}
+
+bool replaceDirectory(frame::ProgramState& state, const std::string& content) {
+  return state.files.replaceFile(directoryFileName(state.dataDrive), content);
 }
 
 std::string listLabel(int listNumber) {
@@ -188,14 +204,9 @@ DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   return entryOf(unit);
 }
 
-bool directoryFull(frame::ProgramState& state) {
-  // Asking creates no directory: a new form may still be cancelled.
-  if (!state.files.exists(directoryFileName(state.dataDrive))) return false;
-  return entriesHeld(readDirectory(state)) >= kMaxListedForms;
-}
+bool directoryFull(frame::ProgramState& state) { return entriesHeld(readDirectory(state)) >= kMaxListedForms; }
 
-NewForm addForm(frame::ProgramState& state, std::string_view name) {
-  const std::string fileName = directoryFileName(state.dataDrive);
+NewForm planForm(frame::ProgramState& state, std::string_view name) {
   const DirectoryFile directory = readDirectory(state);
   const int count = entriesHeld(directory);
   // A damaged counter must not hand out the number, and so the file names,
@@ -218,33 +229,41 @@ NewForm addForm(frame::ProgramState& state, std::string_view name) {
   } else {
     counter = number;
   }
-
-  NewForm form{number, count + 1, fileCodeFromName(name) + std::to_string(number)};
-  std::string head = frame::padded(directory.bytes, kUnitBytes);  // a new file gets blanks around the fields
-  head.replace(kCounterOffset, kNumberFieldWidth, numberText(counter));
-  head.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
-  // The entry goes first: until the head counts it, it lies unseen behind
-  // the last entry, so a stop in between leaves the old directory.
-  if (!state.files.writeAt(fileName, unitOffset(form.listNumber), entryUnit(name, form.formNumber)).ok()) return {};
-  if (!state.files.writeAt(fileName, 0, head).ok()) return {};
-  return form;
+  return NewForm{number, count + 1, fileCodeFromName(name) + std::to_string(number), counter};
 }
 
-void rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
-  if (listNumber < 1) return;
-  state.files.writeAt(directoryFileName(state.dataDrive), unitOffset(listNumber), entryUnit(name, formNumber));
+bool listForm(frame::ProgramState& state, const NewForm& form, std::string_view name) {
+  const DirectoryFile directory = readDirectory(state);
+  if (!form.added() || !directory.complete() || entriesHeld(directory) + 1 != form.listNumber) return false;
+  std::string content = heldUnits(directory);  // a new file gets blanks around the head's fields
+  content.replace(kCounterOffset, kNumberFieldWidth, numberText(form.counter));
+  content.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
+  content += entryUnit(name, form.formNumber);
+  return replaceDirectory(state, content);
 }
 
-void removeEntry(frame::ProgramState& state, int listNumber) {
+NewForm addForm(frame::ProgramState& state, std::string_view name) {
+  const NewForm form = planForm(state, name);
+  return listForm(state, form, name) ? form : NewForm{};
+}
+
+bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
+  const DirectoryFile directory = readDirectory(state);
+  if (!directory.complete() || listNumber < 1 || listNumber > entriesHeld(directory)) return false;
+  std::string content = heldUnits(directory);
+  content.replace(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes, entryUnit(name, formNumber));
+  return replaceDirectory(state, content);
+}
+
+bool removeEntry(frame::ProgramState& state, int listNumber) {
   const DirectoryFile directory = readDirectory(state);
   const int count = entriesHeld(directory);
   // A read that was skipped must not shorten the directory.
-  if (!directory.complete() || listNumber < 1 || listNumber > count) return;
-  const auto unitStart = static_cast<std::size_t>(unitOffset(listNumber));
-  std::string content = directory.bytes.substr(0, unitStart);
-  content += std::string_view(directory.bytes).substr(std::min(directory.bytes.size(), unitStart + kUnitBytes));
+  if (!directory.complete() || listNumber < 1 || listNumber > count) return false;
+  std::string content = heldUnits(directory);
+  content.erase(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes);
   content.replace(kCountOffset, kNumberFieldWidth, numberText(count - 1));
-  state.files.replaceFile(directoryFileName(state.dataDrive), content);
+  return replaceDirectory(state, content);
 }
 
 }  // namespace storage

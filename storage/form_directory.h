@@ -1,8 +1,9 @@
 #pragma once
 // The form directory FormNam.dat on the data drive: 25-byte units, unit 0
 // the head (next-number counter at offset 0, count at offset 10), unit k the
-// entry of list number k. Every operation reads what it needs from the file
-// and writes every change at once; nothing is kept in memory.
+// entry of list number k. Every operation reads what it needs from the file;
+// every change replaces the whole file (temporary file, then rename), so
+// head and entries always change together. Nothing is kept in memory.
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,7 @@ struct NewForm {
   int formNumber = 0;  // 0: no entry was added (directory full, or the write was skipped)
   int listNumber = 0;
   std::string baseName;
+  int counter = 0;  // the head's counter once the form is listed
   bool added() const { return formNumber > 0; }
 };
 
@@ -64,19 +66,26 @@ DirectoryEntry readEntry(frame::ProgramState& state, int listNumber);
 // The directory already lists 96 forms.
 bool directoryFull(frame::ProgramState& state);
 
-// Hands out the next form number and writes the new entry behind the last
-// one. The directory takes no more than 96 forms; once the counter has
+// The number, list number and base name the next new form gets; nothing is
+// written. The directory takes no more than 96 forms; once the counter has
 // reached 999 it stays there and the lowest number that no listed form and
-// no file on the drive bears is taken. Without one the form is not added.
+// no file on the drive bears is taken. Without one, or when the directory
+// could not be read whole, the form gets none (added() is false).
+NewForm planForm(frame::ProgramState& state, std::string_view name);
+// Lists a planned form: its entry behind the last one, counter and count in
+// the head, all in one replace. False when the directory changed since the
+// plan or the replace failed; the directory is then as it was.
+[[nodiscard]] bool listForm(frame::ProgramState& state, const NewForm& form, std::string_view name);
+// planForm and listForm in one step; a form that could not be listed is
+// not added.
 NewForm addForm(frame::ProgramState& state, std::string_view name);
 
 // The entry of listNumber again, from the (possibly new) name and the
-// unchanged form number.
-void rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber);
+// unchanged form number. False when it was not written.
+[[nodiscard]] bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber);
 
 // Takes the entry out: later entries move up one list number, the count
-// goes down by one. The directory is swapped in whole, never left half
-// written.
-void removeEntry(frame::ProgramState& state, int listNumber);
+// goes down by one. False when it was not removed.
+[[nodiscard]] bool removeEntry(frame::ProgramState& state, int listNumber);
 
 }  // namespace storage

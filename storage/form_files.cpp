@@ -13,14 +13,17 @@ constexpr std::size_t kPageBytesMax = std::size_t{frame::kMaxRows} * frame::kMax
 
 std::uint64_t pageOffset(PageGrid grid, int page) { return std::uint64_t(std::max(page - 1, 0)) * grid.pageBytes(); }
 
-// Every page of one file into the same page of the others.
+// Every page of one file into the same page of the others; false when a
+// write failed.
 template <class... Targets>
-void copyPages(frame::ProgramState& state, std::string_view from, Targets... targets) {
+bool copyPages(frame::ProgramState& state, std::string_view from, Targets... targets) {
   frame::Page page;
+  bool written = true;
   for (int number = 1; number <= pageCountOf(state.header); ++number) {
     readPage(state, from, number, page);
-    (writePage(state, targets, number, page), ...);
+    written = (writePage(state, targets, number, page) && ...) && written;
   }
+  return written;
 }
 
 }  // namespace
@@ -58,21 +61,25 @@ bool writePage(frame::ProgramState& state, std::string_view fileName, int page, 
   return state.files.writeAt(fileName, pageOffset(grid, page), bytes).ok();
 }
 
-void createLayoutFile(frame::ProgramState& state) {
+bool createLayoutFile(frame::ProgramState& state) {
   const frame::Page blank;
   const std::string name = layoutFileName(state);
-  for (int page = 1; page <= pageCountOf(state.header); ++page) writePage(state, name, page, blank);
+  for (int page = 1; page <= pageCountOf(state.header); ++page)
+    if (!writePage(state, name, page, blank)) return false;
+  return true;
 }
 
 void loadDesignPage(frame::ProgramState& state) {
   readPage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
 }
 
-void saveDesignPage(frame::ProgramState& state) {
-  writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
+bool saveDesignPage(frame::ProgramState& state) {
+  return writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
 }
 
-void startWorkFiles(frame::ProgramState& state) { copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile); }
+bool startWorkFiles(frame::ProgramState& state) {
+  return copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile);
+}
 
 void loadTemplatePage(frame::ProgramState& state) {
   readPage(state, kTemplateFile, state.currentPage, state.pageBuffer);
@@ -81,22 +88,25 @@ void loadTemplatePage(frame::ProgramState& state) {
 
 void loadEntryPage(frame::ProgramState& state) { readPage(state, kEntryFile, state.currentPage, state.entryPage); }
 
-void saveEntryPage(frame::ProgramState& state) { writePage(state, kEntryFile, state.currentPage, state.entryPage); }
+bool saveEntryPage(frame::ProgramState& state) {
+  return writePage(state, kEntryFile, state.currentPage, state.entryPage);
+}
 
-void clearEntries(frame::ProgramState& state) { copyPages(state, kTemplateFile, kEntryFile); }
+bool clearEntries(frame::ProgramState& state) { return copyPages(state, kTemplateFile, kEntryFile); }
 
-void copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName) {
+bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName) {
   const std::string from = formFileName(state.dataDrive, fromBaseName, ".TXT");
   const std::string to = formFileName(state.dataDrive, toBaseName, ".TXT");
   std::uint64_t length = 0;
-  if (!state.files.length(from, length).ok()) return;
+  if (!state.files.length(from, length).ok()) return false;
   std::array<char, kCopyBlockBytes> block;
   for (std::uint64_t offset = 0; offset < length; offset += kCopyBlockBytes) {
     const auto wanted = std::span(block).first(static_cast<std::size_t>(std::min(kCopyBlockBytes, length - offset)));
     const auto read = state.files.readAt(from, offset, wanted);
     const auto arrived = std::string_view(wanted.data(), read.count);
-    if (arrived.empty() || !state.files.writeAt(to, offset, arrived).ok() || !read.ok()) return;
+    if (arrived.empty() || !state.files.writeAt(to, offset, arrived).ok() || !read.ok()) return false;
   }
+  return true;
 }
 
 }  // namespace storage

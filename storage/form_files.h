@@ -36,20 +36,22 @@ std::string layoutFileName(const frame::ProgramState& state);
 // read as blanks; cells outside the grid are blank after reading.
 void readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into);
 // False when the write was skipped.
-bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from);
+[[nodiscard]] bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from);
 
-// The operations below work on the current form and on currentPage.
-void createLayoutFile(frame::ProgramState& state);  // pageCount pages of blanks
-void loadDesignPage(frame::ProgramState& state);    // layout file -> pageBuffer
-void saveDesignPage(frame::ProgramState& state);    // pageBuffer -> layout file
-void startWorkFiles(frame::ProgramState& state);    // every layout page -> Blatt.tmp and Feld.tmp
-void loadTemplatePage(frame::ProgramState& state);  // Blatt.tmp -> pageBuffer, and lastFieldRow
-void loadEntryPage(frame::ProgramState& state);     // Feld.tmp -> entryPage
-void saveEntryPage(frame::ProgramState& state);     // entryPage -> Feld.tmp
-void clearEntries(frame::ProgramState& state);      // every page of Blatt.tmp -> Feld.tmp
+// The operations below work on the current form and on currentPage; those
+// that write give false when a write failed.
+[[nodiscard]] bool createLayoutFile(frame::ProgramState& state);  // pageCount pages of blanks
+void loadDesignPage(frame::ProgramState& state);                  // layout file -> pageBuffer
+[[nodiscard]] bool saveDesignPage(frame::ProgramState& state);    // pageBuffer -> layout file
+bool startWorkFiles(frame::ProgramState& state);                  // every layout page -> Blatt.tmp and Feld.tmp
+void loadTemplatePage(frame::ProgramState& state);                // Blatt.tmp -> pageBuffer, and lastFieldRow
+void loadEntryPage(frame::ProgramState& state);                   // Feld.tmp -> entryPage
+bool saveEntryPage(frame::ProgramState& state);                   // entryPage -> Feld.tmp
+bool clearEntries(frame::ProgramState& state);                    // every page of Blatt.tmp -> Feld.tmp
 
 // The layout file of one base name, byte for byte, as the layout file of
-// another (on the current data drive).
-void copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName);
+// another (on the current data drive). False when it was not copied whole.
+[[nodiscard]] bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName,
+                                  std::string_view toBaseName);
 
 }  // namespace storage

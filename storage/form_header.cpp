@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "frame/text.h"
 #include "storage/field_scan.h"
@@ -149,11 +150,14 @@ long computeRecordLength(frame::ProgramState& state) {
   return (11 * widths + 10 * kRecordOverhead + 5) / 10;
 }
 
-void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
-  state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
-  rewriteEntry(state, listNumber, state.header.formName, formNumber);
+bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords) {
   if (!hasRecords) state.header.recordLength = computeRecordLength(state);
-  state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header));
+  return state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header)).ok();
+}
+
+bool writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
+  state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
+  return writeHeaderBlock(state, hasRecords) && rewriteEntry(state, listNumber, state.header.formName, formNumber);
 }
 
 bool headerFileUsable(frame::ProgramState& state) {
@@ -182,6 +186,15 @@ bool headerFileUsable(frame::ProgramState& state) {
   return recordLength >= kMinRecordLength && recordLength <= kMaxRecordLength;
 }
 
+void writeMacroKeys(frame::ProgramState& state) {
+  const std::string name = headerFileName(state);
+  if (!state.files.exists(name)) return;
+  constexpr std::size_t first = Offsets::macroText;
+  constexpr std::size_t end =
+      Offsets::macroLabel + static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
+  state.files.writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first));
+}
+
 std::uint64_t readFormHeader(frame::ProgramState& state) {
   const std::string name = headerFileName(state);
   std::uint64_t length = 0;
@@ -195,19 +208,43 @@ std::uint64_t readFormHeader(frame::ProgramState& state) {
   return length;
 }
 
-void renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
+bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
   const std::string newBaseName = fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
-  const std::string oldName = std::string(1, state.dataDrive) + ":" + std::string(oldBaseName);
-  const std::string newName = std::string(1, state.dataDrive) + ":" + newBaseName;
-  if (upperCase(oldName) == upperCase(newName)) return;
-  // A missing layout or header file is passed over by the error policy; a
-  // form without records has no record file at all.
+  if (upperCase(oldBaseName) == upperCase(newBaseName)) return true;
+  const auto nameOf = [&](std::string_view baseName, std::string_view extension) {
+    return formFileName(state.dataDrive, baseName, extension);
+  };
+  // A form without records has no record file, and a missing layout or
+  // header file has nothing to rename.
+  std::vector<std::string_view> renamed;
   for (const auto extension : kFileExtensions) {
-    const std::string from = formFileName(state.dataDrive, oldBaseName, extension);
-    if (extension == ".PCH" && !state.files.exists(from)) continue;
-    state.files.rename(from, formFileName(state.dataDrive, newBaseName, extension));
+    if (!state.files.exists(nameOf(oldBaseName, extension))) continue;
+    if (!state.files.rename(nameOf(oldBaseName, extension), nameOf(newBaseName, extension)).ok()) {
+      // Back to the old name, so the form is not split across two names;
+      // what a stop leaves behind is completed on the next load.
+      for (const auto done : renamed) (void)state.files.rename(nameOf(newBaseName, done), nameOf(oldBaseName, done));
+      return false;
+    }
+    renamed.push_back(extension);
   }
   state.formBaseName = newBaseName;
+  return true;
+}
+
+void completeFormFiles(frame::ProgramState& state, std::string_view baseName) {
+  const std::string digits = numberDigitsOf(baseName);
+  if (baseName.size() <= static_cast<std::size_t>(kFileCodeWidth) || digits.empty()) return;
+  for (const auto extension : kFileExtensions) {
+    const std::string listed = formFileName(state.dataDrive, baseName, extension);
+    if (state.files.exists(listed)) continue;
+    std::vector<std::string> names;
+    if (!state.files.list(state.dataDrive, "*" + std::string(extension), names).ok()) continue;
+    for (const auto& name : names) {
+      const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
+      if (stem.size() != baseName.size() || numberDigitsOf(stem) != digits) continue;
+      if (state.files.rename(formFileName(state.dataDrive, name, ""), listed).ok()) break;
+    }
+  }
 }
 
 }  // namespace storage

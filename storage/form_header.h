@@ -33,10 +33,16 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 // or without a layout file (which is not created by asking).
 long computeRecordLength(frame::ProgramState& state);
 
+// The header block of the current form at offset 0 of its header file, with
+// the record length of its layout when it has no records yet. Bytes after
+// the block are left as they are. False when the write failed.
+[[nodiscard]] bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords);
+
 // Gives the current form the base name of its name and formNumber, writes
-// its directory entry, the record length when it has no records yet, and
-// the header block at offset 0. Bytes after the block are left as they are.
-void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
+// the header block, then its directory entry: the entry is the last step,
+// so a stop before it leaves the form listed as it was. False when a write
+// failed (nothing after it was written).
+[[nodiscard]] bool writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
 
 // Whether the current form's header file can be loaded: it must be there
 // and not empty, name 1 to 9 pages of 1 to 99 rows and 1 to 77 columns,
@@ -45,6 +51,11 @@ void writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber,
 // record file that is missing or empty. Reads only; creates no file.
 bool headerFileUsable(frame::ProgramState& state);
 
+// Writes the F5-F10 labels and texts of state.header into the current form's
+// header file in place: only their bytes, nothing else. A missing header
+// file is not created.
+void writeMacroKeys(frame::ProgramState& state);
+
 // Reads the header block of the current form (state.formBaseName) into
 // state.header and returns the header file's length: more than 500 bytes
 // means records exist, fewer an older version. The name comes from the
@@ -52,7 +63,14 @@ bool headerFileUsable(frame::ProgramState& state);
 std::uint64_t readFormHeader(frame::ProgramState& state);
 
 // After the form's name changed: its files get the base name of the new
-// name with the old form number. Missing files are passed over.
-void renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName);
+// name with the old form number. Missing files are passed over. When a
+// rename fails the files already renamed go back and false is returned;
+// formBaseName is the new base name only on success.
+[[nodiscard]] bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName);
+
+// A listed form whose file is missing under its base name but lies under
+// another file code with the same number (a change stopped between its
+// renames) gets that file back under the listed name.
+void completeFormFiles(frame::ProgramState& state, std::string_view baseName);
 
 }  // namespace storage

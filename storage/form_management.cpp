@@ -39,20 +39,22 @@ void announce(ProgramState& state, int listNumber, const char* what) {
 // A form without records gets the record length of its present layout. A
 // header of the older version is completed to the full block on the way:
 // what it has stays, the rest up to the record length becomes blanks.
-void storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
+// False when the write failed.
+bool storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
   const long stored = state.header.recordLength;
   state.header.recordLength = computeRecordLength(state);
   const std::string block = buildHeaderBlock(state.header);
   if (headerLength >= kHeaderBytes) {
     // Written only when it changed: a write-protected form can be filled.
-    if (state.header.recordLength == stored) return;
-    state.files.writeAt(headerFileName(state), kRecordLengthOffset,
-                        std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset));
-    return;
+    if (state.header.recordLength == stored) return true;
+    return state.files
+        .writeAt(headerFileName(state), kRecordLengthOffset,
+                 std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset))
+        .ok();
   }
   const auto from = static_cast<std::size_t>(std::min<std::uint64_t>(headerLength, kOlderHeaderEnd));
   const std::string tail = std::string(kOlderHeaderEnd - from, ' ') + block.substr(kOlderHeaderEnd);
-  state.files.writeAt(headerFileName(state), from, tail);
+  return state.files.writeAt(headerFileName(state), from, tail).ok();
 }
 
 void showConversionNotice(ProgramState& state) {
@@ -77,17 +79,27 @@ bool askDuplicateName(ProgramState& state) {
   return true;
 }
 
-void removeFormFiles(ProgramState& state, std::string_view baseName) {
+}  // namespace
+
+bool removeFormFiles(ProgramState& state, std::string_view baseName) {
   // A damaged entry without a base name names no file of the form.
-  if (baseName.empty()) return;
+  if (baseName.empty()) return true;
   // Missing files are passed over: a form without records has no record file.
+  bool removed = true;
   for (const auto extension : kFormExtensions) {
     const std::string name = formFileName(state.dataDrive, baseName, extension);
-    if (state.files.exists(name)) state.files.remove(name);
+    if (state.files.exists(name)) removed = state.files.remove(name).ok() && removed;
   }
+  return removed;
 }
 
-}  // namespace
+bool storeNewForm(ProgramState& state, const NewForm& form, const std::function<bool()>& writeLayout) {
+  if (!form.added()) return false;
+  state.formBaseName = form.baseName;
+  state.listNumber = form.listNumber;
+  return removeFormFiles(state, form.baseName) && writeLayout() && writeHeaderBlock(state, /*hasRecords=*/false) &&
+         listForm(state, form, state.header.formName);
+}
 
 bool askDriveBelowMenu(ProgramState& state) {
   frame::clearRows(state, 16, 24);
@@ -106,6 +118,7 @@ LoadedForm loadForm(ProgramState& state) {
   const DirectoryEntry entry = readEntry(state, choice.listNumber);
   state.listNumber = choice.listNumber;
   state.formBaseName = entry.baseName;
+  completeFormFiles(state, entry.baseName);
   if (!headerFileUsable(state)) {
     frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
     state.cancelFlag = 'j';
@@ -118,7 +131,13 @@ LoadedForm loadForm(ProgramState& state) {
   form.formNumber = entry.formNumber;
   form.hasRecords = headerLength > kHeaderBytes;
   if (!form.hasRecords) {
-    storeRecordLength(state, headerLength);
+    // A form whose header could not take its record length is not opened:
+    // records saved with the wrong length would overlap.
+    if (!storeRecordLength(state, headerLength)) {
+      frame::warnDataNotSaved(state);
+      state.cancelFlag = 'j';
+      return {};
+    }
     form.converted = headerLength < kHeaderBytes;
   }
   return form;
@@ -169,18 +188,13 @@ void duplicateForm(ProgramState& state) {
   const std::string sourceBaseName = state.formBaseName;
   if (!askDuplicateName(state)) return;
 
-  const NewForm duplicate = addForm(state, state.header.formName);
+  const NewForm duplicate = planForm(state, state.header.formName);
   if (!duplicate.added()) {
     showDirectoryFull(state);
     return;
   }
-  // Files left under the new name by an older directory must not lend the
-  // duplicate their records.
-  removeFormFiles(state, duplicate.baseName);
-  // The pages go first, so that the header gets the record length of them.
-  copyLayoutFile(state, sourceBaseName, duplicate.baseName);
-  state.listNumber = duplicate.listNumber;
-  writeFormHeader(state, duplicate.listNumber, duplicate.formNumber, /*hasRecords=*/false);
+  const auto copyPages = [&] { return copyLayoutFile(state, sourceBaseName, duplicate.baseName); };
+  if (!storeNewForm(state, duplicate, copyPages)) frame::warnDataNotSaved(state);
   state.currentPage = 1;
 }
 
@@ -195,8 +209,15 @@ void deleteForm(ProgramState& state) {
   if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;
   announce(state, choice.listNumber, " wird gelöscht !");
 
-  removeFormFiles(state, readEntry(state, choice.listNumber).baseName);
-  removeEntry(state, choice.listNumber);
+  // The entry goes first: a stop after it leaves only unlisted files, never
+  // a listed form without its files.
+  const std::string baseName = readEntry(state, choice.listNumber).baseName;
+  if (!removeEntry(state, choice.listNumber)) {
+    frame::warnDataNotSaved(state);
+    return;
+  }
+  // Files that stay are unlisted and never read again.
+  removeFormFiles(state, baseName);
 }
 
 }  // namespace storage

@@ -2,7 +2,11 @@
 // Start-menu items that work on a stored form: loading it (and completing
 // the header of an older program version), filling it in, duplicating and
 // deleting it. Every item ends back at the start menu.
+#include <functional>
+#include <string_view>
+
 #include "frame/state.h"
+#include "storage/form_directory.h"
 
 namespace storage {
 
@@ -18,6 +22,21 @@ struct LoadedForm {
 // a form without records written into its header. A cancelled choice
 // changes nothing.
 LoadedForm loadForm(frame::ProgramState& state);
+
+// The files of a planned form (planForm) written from scratch, then its
+// directory entry. Files already lying under its base name are removed
+// first, so an interrupted earlier attempt never lends it records;
+// writeLayout writes the layout file, then the header block follows (its
+// record length comes from the layout). The entry is the last step: a stop
+// or a failure before it leaves only unlisted files. The current form
+// becomes the new one (header.formName is its name). False when a step
+// failed; nothing after it was written.
+[[nodiscard]] bool storeNewForm(frame::ProgramState& state, const NewForm& form,
+                                const std::function<bool()>& writeLayout);
+
+// Removes the files of a base name; missing ones are passed over. False
+// when one could not be removed.
+bool removeFormFiles(frame::ProgramState& state, std::string_view baseName);
 
 // Blanks the menu items, then asks for the data drive; false on ESC.
 bool askDriveBelowMenu(frame::ProgramState& state);

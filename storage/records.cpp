@@ -42,8 +42,8 @@ void showNameField(ProgramState& state, std::string_view name) {
   frame::selectNormal(state);
 }
 
-// The names of all index entries, deleted ones included; none when a read
-// was skipped. A torn entry at the end (shorter than 18 bytes) is not one.
+}  // namespace
+
 std::optional<std::vector<std::string>> readIndexNames(ProgramState& state) {
   const std::string header = headerFileName(state);
   std::uint64_t length = 0;
@@ -56,6 +56,8 @@ std::optional<std::vector<std::string>> readIndexNames(ProgramState& state) {
   return names;
 }
 
+namespace {
+
 bool beginsWith(std::string_view name, std::string_view text) {
   if (text.size() > name.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
@@ -63,8 +65,8 @@ bool beginsWith(std::string_view name, std::string_view text) {
   return true;
 }
 
-// The values of a record: every piece of its place ended by CR LF. The
-// blanks after the last value are no value. None when a read was skipped.
+}  // namespace
+
 std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, int index) {
   std::vector<std::string> values;
   if (!usableRecordLength(state.header.recordLength)) return values;
@@ -83,9 +85,6 @@ std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, in
   return values;
 }
 
-// The value over the field's content from the left. Field marks in a value
-// can only come from a damaged file; they would move the fields after them,
-// so they arrive as blanks.
 void putValue(frame::Page& page, const FormField& field, std::string_view value) {
   const std::size_t room = std::min(value.size(), static_cast<std::size_t>(field.width - 2));
   for (std::size_t i = 0; i < room; ++i) {
@@ -95,11 +94,10 @@ void putValue(frame::Page& page, const FormField& field, std::string_view value)
   }
 }
 
-// The whole place of a record: head, the values that fit, blanks.
-std::string recordPlace(ProgramState& state, const std::string& name) {
-  const auto length = static_cast<std::size_t>(state.header.recordLength);
-  std::string place = std::string(kLineEnd) + name + ":" + std::string(kLineEnd);
-  for (const auto& field : scanFields(state, kEntryFile)) {
+std::string recordPlace(long recordLength, std::string_view name, const FieldList& entries) {
+  const auto length = static_cast<std::size_t>(std::max(recordLength, 0L));
+  std::string place = std::string(kLineEnd) + std::string(name) + ":" + std::string(kLineEnd);
+  for (const auto& field : entries) {
     if (place.size() + field.content.size() + kLineEnd.size() > length) break;  // never into the next place
     place += field.content;
     place += kLineEnd;
@@ -107,6 +105,8 @@ std::string recordPlace(ProgramState& state, const std::string& name) {
   place.resize(length, ' ');
   return place;
 }
+
+namespace {
 
 // One write: the record's place, preceded by blanks for any places between
 // the file's end and it, so the file never gets a hole.
@@ -116,7 +116,7 @@ bool writeRecordPlace(ProgramState& state, int index, const std::string& name) {
   if (!state.files.length(file, length).ok()) return false;
   const std::uint64_t offset = recordOffset(state, index);
   const std::uint64_t from = std::min(length, offset);
-  const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') + recordPlace(state, name);
+  const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') + recordPlace(state.header.recordLength, name, scanFields(state, kEntryFile));
   return state.files.writeAt(file, from, bytes).ok();
 }
 

@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/state.h"
+#include "storage/field_scan.h"
 
 namespace storage {
 
@@ -30,6 +32,26 @@ std::uint64_t freeDiskSpace(frame::ProgramState& state, char drive);
 // With fewer than neededBytes free on the data drive: the warning on row 25,
 // three beeps and a key, so the user can make room. The caller goes on.
 void warnWhenDiskSpaceLow(frame::ProgramState& state, std::uint64_t neededBytes);
+
+// The names of all index entries in index order, deleted ones included;
+// none when a read was skipped. A torn entry at the end is not one.
+std::optional<std::vector<std::string>> readIndexNames(frame::ProgramState& state);
+
+// The values of the record of entry index: every piece of its place ended
+// by CR LF (the blanks after the last value are none). None when a read
+// was skipped.
+std::optional<std::vector<std::string>> readRecordValues(frame::ProgramState& state, int index);
+
+// A value over a field's content of a page, from the left: a longer value
+// is cut, a shorter one leaves the rest of the content. Field marks in a
+// value can only come from a damaged file; they would move the fields after
+// them, so they arrive as blanks.
+void putValue(frame::Page& page, const FormField& field, std::string_view value);
+
+// The whole place of a record of recordLength bytes: CR LF, the name (16
+// characters), ":", CR LF, the contents of the entry fields that fit, each
+// with CR LF, and blanks to the end.
+std::string recordPlace(long recordLength, std::string_view name, const FieldList& entries);
 
 // When filling starts: no current record and no found entry.
 void forgetRecords(frame::ProgramState& state);

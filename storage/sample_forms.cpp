@@ -7,6 +7,7 @@
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "storage/form_management.h"
 
 namespace storage {
 namespace {
@@ -75,7 +76,7 @@ const SampleForm kExample{
     {},
 };
 
-void writeSample(frame::ProgramState& state, char drive, const SampleForm& sample) {
+bool writeSample(frame::ProgramState& state, char drive, const SampleForm& sample) {
   state.header = frame::FormHeader{};
   auto& header = state.header;
   header.formName = frame::padded(frame::cp(sample.name), 16);
@@ -88,23 +89,18 @@ void writeSample(frame::ProgramState& state, char drive, const SampleForm& sampl
     header.macroText[i] = frame::padded(frame::cp(sample.macros[i].second), frame::kMacroTextWidth);
   }
   state.dataDrive = drive;
-  const NewForm form = addForm(state, header.formName);
-  state.formBaseName = form.baseName;
-  state.listNumber = form.listNumber;
-  createLayoutFile(state);
   state.currentPage = 1;
   state.pageBuffer.clear();
   for (std::size_t row = 0; row < sample.rows.size(); ++row)
     state.pageBuffer.setRow(static_cast<int>(row) + 1, frame::cp(sample.rows[row]));
-  saveDesignPage(state);
-  writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false);
+  const auto writeLayout = [&] { return createLayoutFile(state) && saveDesignPage(state); };
+  return storeNewForm(state, planForm(state, header.formName), writeLayout);
 }
 
 }  // namespace
 
-void writeSampleForms(frame::ProgramState& state, char drive) {
-  writeSample(state, drive, kInvoice);
-  writeSample(state, drive, kExample);
+bool writeSampleForms(frame::ProgramState& state, char drive) {
+  return writeSample(state, drive, kInvoice) && writeSample(state, drive, kExample);
 }
 
 }  // namespace storage

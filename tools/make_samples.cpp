@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
   platform::PosixFileSystem dos(work, {{'A', work}});
   platform::CapturingPrinter printer;
   frame::ProgramState state(console, dos, printer);
-  storage::writeSampleForms(state, 'A');
+  if (!storage::writeSampleForms(state, 'A')) {
+    std::fprintf(stderr, "make_samples: the sample forms could not be written\n");
+    return 1;
+  }
   for (const auto& entry : fs::directory_iterator(work)) {
     std::string name = entry.path().filename().string();
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -1,11 +1,12 @@
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <filesystem>
 
 #include "launcher/launcher.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
+#include "platform/start_checks.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -18,15 +19,10 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("start " BELEGIX_VERSION);
-    return 0;
-  }
-  auto dos = platform::PosixFileSystem::fromEnvironment();
+  if (const auto status = platform::checkStart(argc, argv, {"start", kHelp, "start " BELEGIX_VERSION}, stdout, stderr))
+    return *status;
+  auto dos = platform::launcherFiles(
+      platform::distributionDirectory(std::filesystem::current_path(), platform::programDirectory()));
   const auto printer = platform::printerFromEnvironment();
   try {
     platform::TerminalConsole console;
@@ -36,6 +32,10 @@ int main(int argc, char** argv) {
     } catch (const platform::TerminalClosed& closed) {
       console.close();
       return 128 + closed.signal;
+    } catch (const platform::InputEnded& ended) {
+      console.close();
+      std::fprintf(stderr, "start: %s\n", ended.what());
+      return 1;
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "start: %s\n", error.what());

@@ -2,6 +2,7 @@
 // A test machine with a form on drive A for the page view, the cursor
 // movement and the designer: distinct colours, a page grid, and a blank
 // layout file with page 1 in the page buffer.
+#include <stdexcept>
 #include <string>
 
 #include "frame/text.h"
@@ -21,7 +22,7 @@ struct DesignerMachine {
     state.header.pageCount = pages;
     state.dataDrive = 'A';
     state.formBaseName = "test1";
-    storage::createLayoutFile(state);
+    if (!storage::createLayoutFile(state)) throw std::runtime_error("no layout file");
     storage::loadDesignPage(state);
   }
 
@@ -37,7 +38,7 @@ struct DesignerMachine {
     storage::readPage(state, storage::layoutFileName(state), page, content);
     const std::string text = frame::cp(utf8Text);
     for (std::size_t i = 0; i < text.size(); ++i) content.at(row, 1 + static_cast<int>(i)) = text[i];
-    storage::writePage(state, storage::layoutFileName(state), page, content);
+    ASSERT_TRUE(storage::writePage(state, storage::layoutFileName(state), page, content));
   }
 
   const platform::Screen& screen() const { return machine.console.screen(); }

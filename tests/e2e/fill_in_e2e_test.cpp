@@ -30,12 +30,7 @@ TEST(FillInEndToEnd, TheSampleFormIsFilledAndSavedAsARecord) {
   TmuxSession session(BELEGIX_BINARY, home.path(), "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()));
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
 
-  session.keys("1");
-  ASSERT_TRUE(session.waitForText(25, "In welchem Disk-Laufwerk")) << session.row(25);
-  session.literal("a");
-  ASSERT_TRUE(session.waitForText(25, "Nr. des zu ladenden Formulares eingeben")) << session.row(25);
-  session.literal("2");
-  session.keys("Enter");
+  ASSERT_TRUE(e2e::chooseFormToFill(session, "2"));
 
   ASSERT_TRUE(session.waitForText(1, "Beispiel")) << session.row(1);
   EXPECT_EQ(session.row(2).rfind("Seite:  1 von insgesamt  1  Seite(n)", 0), 0u) << session.row(2);

@@ -37,4 +37,17 @@ inline ::testing::AssertionResult answerNewFormDialog(TmuxSession& session, cons
   return ::testing::AssertionSuccess();
 }
 
+// Item "1." from the start menu on drive A: the form of this list number is
+// chosen and starts loading.
+inline ::testing::AssertionResult chooseFormToFill(TmuxSession& session, const std::string& number) {
+  session.keys("1");
+  if (!session.waitForText(25, "In welchem Disk-Laufwerk")) return ::testing::AssertionFailure() << session.row(25);
+  session.literal("a");
+  if (!session.waitForText(25, "Nr. des zu ladenden Formulares eingeben"))
+    return ::testing::AssertionFailure() << session.row(25);
+  session.literal(number);
+  session.keys("Enter");
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace e2e

@@ -48,14 +48,14 @@ struct MenuTest : ::testing::Test {
     for (int page = 1; page <= 2; ++page) {
       frame::Page design;
       design.setRow(1, cp(firstRows[static_cast<std::size_t>(page - 1) * 2]));
-      storage::writePage(state, storage::layoutFileName(state), page, design);
+      EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), page, design));
     }
   }
   void enter(int page, std::string_view firstRow) {
     frame::Page entries;
     storage::readPage(state, storage::kEntryFile, page, entries);
     entries.setRow(1, cp(firstRow));
-    storage::writePage(state, storage::kEntryFile, page, entries);
+    EXPECT_TRUE(storage::writePage(state, storage::kEntryFile, page, entries));
   }
   std::string entryRow(int page) {
     frame::Page entries;

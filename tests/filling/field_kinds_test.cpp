@@ -94,11 +94,13 @@ class FieldVisitTest : public ::testing::Test {
   std::string visit(std::string_view fieldTemplate, std::string_view typed = "", bool retype = false) {
     auto field = fieldOf(fieldTemplate, fieldTemplate);
     prepareField(state, field);
+    const std::string preparedText = field.fieldText;
     if (retype) machine.console.pressChar(25);
     machine.console.type(typed).pressChar(13);
     state.screen.moveTo(4, 9);
     frame::LineEditor(state, field.fieldText);
-    finishField(state, field);
+    EXPECT_TRUE(finishEdit(state, field, preparedText));
+    finishField(state, field, field.fieldText);
     return platform::fromCp437(field.fieldText);
   }
   std::string repeatValue(int number) const {
@@ -144,13 +146,28 @@ TEST_F(FieldVisitTest, OtherHashFieldIsBlankedOnEveryVisitAndStoresNothing) {
   for (const auto& value : state.fieldValues.transferValues) EXPECT_EQ(value, "");
 }
 
-TEST_F(FieldVisitTest, NumericRepeatAndTransferValuesComeBackInSinglePrecision) {
+TEST_F(FieldVisitTest, NumericRepeatAndTransferValuesComeBackExactly) {
   EXPECT_EQ(visit("#3^       ,  ", "1234567.89", true), "   1234567.89");
   EXPECT_EQ(repeatValue(3), "   1234567.89");  // stored after the alignment
-  EXPECT_EQ(prepared("#3^       ,  ", ""), "1234568      ");
-  // A minus cannot be typed; a negative value comes from a formula field.
+  EXPECT_EQ(prepared("#3^       ,  ", ""), "1234567.89   ");
   EXPECT_EQ(visit("#b°a-1 ,  "), "     -1.00");  // a has no value yet
   EXPECT_EQ(prepared("#b     ,  ", ""), "-1        ");
+  // Into a field with fewer places the value comes rounded, not cut.
+  EXPECT_EQ(prepared("#3^     ,  ", ""), "1234567.89 ");
+  EXPECT_EQ(prepared("#3^   ,    ", ""), "***********");  // seven digits do not fit before the comma
+  EXPECT_EQ(prepared("#3^          ", ""), "1234568      ");
+}
+
+TEST_F(FieldVisitTest, AFieldStillHoldingItsTemplateStoresAnEmptyValue) {
+  visit("#1    ", "alt");
+  visit("#a  ,  ", "7", true);
+  for (const std::string fieldTemplate : {"#1    ", "#a  ,  "}) {
+    const auto field = fieldOf(fieldTemplate, fieldTemplate);  // as left by ESC before any entry
+    storeRepeatValue(state, field);
+  }
+  EXPECT_EQ(repeatValue(1), "");
+  EXPECT_EQ(transferValue('a'), "");
+  EXPECT_EQ(prepared("#a  ,  ", ""), "0      ");
 }
 
 TEST_F(FieldVisitTest, LettersAreToldApartByCase) {
@@ -169,7 +186,9 @@ TEST_F(FieldVisitTest, FormulaOverTransferFieldsGivesTheAlignedResultAndStoresIt
   EXPECT_EQ(formula.fieldText, "37.5      ");
   EXPECT_TRUE(state.editor.numericInput);
   EXPECT_EQ(formula.decimalPosition, 8);
-  finishField(state, formula);
+  state.editor.editEndKey = 13;
+  EXPECT_TRUE(finishEdit(state, formula, formula.fieldText));
+  finishField(state, formula, formula.fieldText);
   EXPECT_EQ(formula.fieldText, "     37.50");
   EXPECT_EQ(transferValue('A'), "     37.50");
   // A later formula reads it back; a formula of three fields with a minus.

@@ -25,48 +25,25 @@ const std::string kTwoPlaces = "^         ,  ";
 
 TEST(NumericValue, ReadsSignDigitsOnePointAndExponentAndStopsAtAnythingElse) {
   const struct {
-    const char* text;
-    double value;
+    std::string text;
+    std::string value;  // as plain text
   } cases[] = {
-      {"   12.5  ", 12.5}, {"-3", -3},    {"+4", 4},
-      {"1.2.3", 1.2},      {"1E3", 1000}, {"2d2", 200},
-      {"1e-2", 0.01},      {"1E", 1},     {"1e+x", 1},
-      {".5", 0.5},         {"7.", 7},     {"1,5", 1},
-      {"12^", 12},         {"^12", 0},    {"", 0},
-      {"   ", 0},          {".", 0},      {"-", 0},
-      {"- 3", 0},          {"1E999", 0},  {"      1234.50", 1234.5},
+      {"   12.5  ", "12.5"}, {"-3", "-3"},   {"+4", "4"},
+      {"1.2.3", "1.2"},      {"1E3", "1000"}, {"2d2", "200"},
+      {"1e-2", "0.01"},      {"1E", "1"},     {"1e+x", "1"},
+      {".5", "0.5"},         {"7.", "7"},     {"1,5", "1"},
+      {"12^", "12"},         {"^12", "0"},    {"", "0"},
+      {"   ", "0"},          {".", "0"},      {"-", "0"},
+      {"- 3", "0"},          {"-0.000", "0"}, {"      1234.50", "1234.5"},
+      {"1.5E-3", "0.0015"},  {"0012.3400", "12.34"},
+      {"123456789012345678.5", "123456789012345678.5"},  // more than a double holds
+      {"1" + std::string(40, '0'), "1" + std::string(40, '0')},
+      // Stars are what a field shows when its amount did not fit.
+      {"*****", "*"}, {"  ***  ", "*"}, {"*1", "0"},
+      {"1E999999", "*"}, {std::string(37, '9'), "*"},
+      {"12*", "12"}, {"**1", "0"},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
-  EXPECT_EQ(singleNumericValue("12345678.9"), 12345679.0f);
-  EXPECT_EQ(singleNumericValue("1E39"), 0.0f);  // beyond single precision
-}
-
-TEST(NumberText, PlainDecimalWithoutTrailingZerosInEitherPrecision) {
-  const struct {
-    double value;
-    const char* text;
-  } doubles[] = {
-      {123.5, "123.5"},
-      {0.25, "0.25"},
-      {7, "7"},
-      {-0.5, "-0.5"},
-      {0, "0"},
-      {-0.0, "0"},
-      {0.1 + 0.2, "0.3"},
-      {1e-5, "0.00001"},
-      {-1234.5, "-1234.5"},
-      {1e20, "100000000000000000000"},
-      {12345678901234.5, "12345678901234.5"},
-  };
-  for (const auto& c : doubles) EXPECT_EQ(numberText(c.value), c.text) << c.value;
-  const struct {
-    float value;
-    const char* text;
-  } singles[] = {
-      {37.5f, "37.5"},          {0.1f, "0.1"}, {12345678.9f, "12345680"},
-      {1234567.89f, "1234568"}, {-3, "-3"},    {16777216, "16777220"},
-  };
-  for (const auto& c : singles) EXPECT_EQ(singleNumberText(c.value), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(numberText(numericValue(c.text)), c.value) << '"' << c.text << '"';
 }
 
 TEST(DecimalPosition, LastPointOrCommaCountingFromOne) {
@@ -107,16 +84,32 @@ TEST_F(NumberFieldTest, NormaliseShowsThePlainNumberAndTheHintWithDecimalPlaces)
   }
 }
 
-TEST_F(NumberFieldTest, NormaliseWithoutCommaSaysSoAndCutsALongNumber) {
-  auto field = fieldOf("^    ", "1234567.5");
+TEST_F(NumberFieldTest, NormaliseWithoutCommaSaysSoAndNeverCutsANumber) {
+  // Values handed on from other fields or formulas, wider than the field.
+  const struct {
+    const char* fieldTemplate;
+    const char* value;
+    const char* prepared;
+  } cases[] = {
+      {"^    ", "1234.5", "1234 "},      // rounded to the field's places, half to even
+      {"^    ", "1234567.5", "*****"},   // does not fit: stars, not its first digits
+      {"^  ,  ", "-99.995", "******"},   // -100.00 needs four places before the comma
+      {"^  ,  ", "-9.995", "-10   "},
+      {"^  ,  ", "******", "******"},    // a field that overflowed stays so
+  };
+  for (const auto& c : cases) {
+    auto field = fieldOf(c.fieldTemplate, "");
+    normaliseNumber(state, field, numericValue(c.value));
+    EXPECT_EQ(field.fieldText, frame::padded(c.prepared, field.fieldText.size())) << c.fieldTemplate << " / " << c.value;
+  }
+  auto field = fieldOf("^    ", "1");
   normaliseNumber(state, field);
-  EXPECT_EQ(field.fieldText, "12345");
   EXPECT_EQ(field.decimalPosition, 0);
   EXPECT_EQ(machine.row(25),
             frame::padded("Numerisches Feld ohne Kommastellen. Zahl wird automatisch formatiert.", 80));
 }
 
-TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsHalfToEvenAndShowsZeroStyles) {
+TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsHalfToEvenAndShowsZeroStylesOrStars) {
   const struct {
     const char* fieldTemplate;
     const char* entry;
@@ -135,20 +128,44 @@ TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsHalfToEvenAndShowsZeroStyles
       {"^     ", "12.5", "    12"},
       {"^     ", "13.5", "    14"},
       {"^     ", "0", "      "},
-      {"^  ,  ", "1234.5", "234.50"},  // leading digits lost
       {"^    .", "7.25", "    7."},    // a point marks the place too; no places
       {"^ ,  x", "1.5", " 1.500"},
+      {"^     ", "-0.4", "      "},    // rounded to zero: no sign
+      {"^   ,00", "-0.001", "   0.00"},
+      {"^  ,  ", "-12.5", "-12.50"},   // the sign takes the place before the digits
+      {"^  ,  ", "999.994", "999.99"},
+      {"^,  ", "0.5", "0.50"},
+      {"^,  ", "-0.5", "-.50"},        // the 0 before the point may give way
+      {"^  ,  ", "1234.5", "******"},  // integer digits never get lost
+      {"^  ,  ", "-123", "******"},     // the minus needs its place
+      {"^  ,  ", "*****", "******"},
   };
   for (const auto& c : cases) {
     auto field = fieldOf(c.fieldTemplate, c.entry);
-    field.decimalPosition = findDecimalPosition(c.fieldTemplate);
     state.editor.numericInput = true;
-    formatNumber(state, field);
+    EXPECT_TRUE(formatNumber(state, field, NumberSource::handedOn));
     EXPECT_EQ(field.fieldText, c.shown) << c.fieldTemplate << " / " << c.entry;
     EXPECT_FALSE(state.editor.numericInput);
     // Shown in the field's place: row 3 + viewRow, fieldStartColumn + 4.
     EXPECT_EQ(machine.text(8, 14, field.fieldLength), c.shown);
+    EXPECT_EQ(formatTypedNumber(frame::cp(c.entry), frame::cp(c.fieldTemplate)).text, c.shown);
   }
+}
+
+TEST_F(NumberFieldTest, ATypedNumberThatDoesNotFitIsLeftAsTyped) {
+  for (const char* typed : {"1234.5", "-123  ", "-999.9"}) {
+    auto field = fieldOf("^  ,  ", typed);
+    EXPECT_FALSE(formatNumber(state, field, NumberSource::typed)) << typed;
+    EXPECT_EQ(field.fieldText, typed);
+    EXPECT_FALSE(formatTypedNumber(typed, "^  ,  ").fits);
+  }
+  auto field = fieldOf("^  ,  ", "-12.5");
+  EXPECT_TRUE(formatNumber(state, field, NumberSource::typed));
+  EXPECT_EQ(field.fieldText, "-12.50");
+  EXPECT_TRUE(formatTypedNumber("12", "^  ,  ").fits);
+  // The fit is checked after rounding.
+  EXPECT_EQ(alignNumber(numericValue("999.994"), "^  ,  ").text, "999.99");
+  EXPECT_FALSE(alignNumber(numericValue("999.995"), "^  ,  ").fits);
 }
 
 TEST_F(NumberFieldTest, TypedCommaBecomesAPointAndTheEntryIsFormattedAfterTheEdit) {
@@ -158,7 +175,7 @@ TEST_F(NumberFieldTest, TypedCommaBecomesAPointAndTheEntryIsFormattedAfterTheEdi
   state.screen.moveTo(8, 14);
   frame::LineEditor(state, field.fieldText);
   EXPECT_EQ(field.fieldText, "1234.5       ");
-  finishField(state, field);
+  EXPECT_TRUE(finishEdit(state, field, kTwoPlaces));
   EXPECT_EQ(field.fieldText, "      1234.50");
   EXPECT_EQ(field.fieldText.find('.'), 10u);  // field position 11
   EXPECT_EQ(machine.text(8, 14, 13), "      1234.50");
@@ -176,37 +193,54 @@ class FormulaTest : public NumberFieldTest {
   }
 };
 
-TEST_F(FormulaTest, WorksLeftToRightInSinglePrecision) {
+TEST_F(FormulaTest, WorksLeftToRightExactly) {
   setTransfer('a', "1");
   setTransfer('b', "          2.00");
   setTransfer('c', "   3");
   setTransfer('x', "12345678.9");
   setTransfer('y', "16777216");
   setTransfer('A', "1000");
+  setTransfer('s', "**********");
   const struct {
     const char* fieldTemplate;
     const char* result;
   } cases[] = {
       {"°a+b*2    ", " 6"},  // no precedence
-      {"°a+b*c    ", " 9"},        {"°a-b*c    ", "-3"},
-      {"°c/b      ", " 1.5"},      {"°a*1,5    ", " 1.5"},  // comma read as point
-      {"°2+3      ", " 5"},        {"°a+b+     ", " 5"},    // an operator alone repeats the last operand
-      {"°a-ab     ", " 2"},                                 // at 0, a following operand starts again
-      {"°a/0      ", " 1"},                                 // division by zero passed over
-      {"°a+q      ", " 1"},                                 // a letter without value counts 0
-      {"°a+A      ", " 1001"},                              // letters told apart by case
-      {"°x*a      ", " 12345680"},                          // about 7 significant digits
-      {"°y+a      ", " 16777220"},                          // single-precision sum
-      {"°   ,     ", " 0"},                                 // no operand at all
-      {"#B°a+c    ", " 4"},                                 // own transfer letter and mark skipped
+      {"°a+b*c    ", " 9"},         {"°a-b*c    ", "-3"},
+      {"°c/b      ", " 1.5"},       {"°a*1,5    ", " 1.5"},  // comma read as point
+      {"°2+3      ", " 5"},         {"°a+b+     ", " 5"},    // an operator alone repeats the last operand
+      {"°a-ab     ", " 2"},                                  // at 0, a following operand starts again
+      {"°a+q      ", " 1"},                                  // a letter without value counts 0
+      {"°a+A      ", " 1001"},                               // letters told apart by case
+      {"°x*a      ", " 12345679"},  // rounded to the field's width, never cut
+      {"°y+a      ", " 16777217"},
+      {"°   ,     ", " 0"},                                  // no operand at all
+      {"#B°a+c    ", " 4"},                                  // own transfer letter and mark skipped
       {"°a+b   ,  ", " 3"},
+      {"°a-a   ,--", " 0"},  // the zero style is no operator
+      {"°c-1 ,- - ", " 2"},
+      {"°c-1 ,-5  ", "-3"},  // a digit after the separator: the formula goes on
+      {"°a/c      ", " 0.3333333"},  // a quotient rounded to what the field holds
+      {"°a/0      ", "**********"},   // division by zero
+      {"°s+1      ", "**********"},   // a field that overflowed
+      {"°s*0      ", "**********"},
+      {"°x*x*x    ", "**********"},   // integer digits that do not fit
   };
   for (const auto& c : cases) EXPECT_EQ(evaluate(c.fieldTemplate), frame::padded(c.result, 10)) << c.fieldTemplate;
 }
 
-TEST_F(FormulaTest, ResultIsCutToTheField) {
-  setTransfer('x', "12345678.9");
-  EXPECT_EQ(evaluate("°x*x"), " 152");  // 1.524158E+14 in plain digits, cut
+TEST_F(FormulaTest, QuotientsHave18SignificantDigitsRoundedHalfToEven) {
+  setTransfer('a', "1");
+  setTransfer('c', "3");
+  setTransfer('d', "2");
+  const frame::FieldValues& values = state.fieldValues;
+  EXPECT_EQ(numberText(formulaValue("°a/c", values)), "0.333333333333333333");
+  EXPECT_EQ(numberText(formulaValue("°d/c", values)), "0.666666666666666667");
+  EXPECT_EQ(numberText(formulaValue("°a/c*c", values)), "0.999999999999999999");
+  // Numeric formula fields come out as a typed number would.
+  EXPECT_EQ(formulaFieldText(frame::cp("°a/c*c ,  "), values), "      1.00");
+  EXPECT_EQ(formulaFieldText(frame::cp("°a/0 ,  "), values), "********");
+  EXPECT_EQ(formulaFieldText(frame::cp("x°a/c    "), values), " 0.333333");  // not numeric: plain text
 }
 
 }  // namespace

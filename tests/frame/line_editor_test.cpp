@@ -136,6 +136,29 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 // clang-format on
 
+// Amounts of the fill-in may be negative; other numeric inputs never are.
+TEST(LineEditor, ASignedNumberTakesAMinusOnlyAtItsFirstPosition) {
+  const struct {
+    const char* before;
+    frame::InsertMode insertMode;
+    std::vector<Key> keys;
+    const char* after;
+  } cases[] = {
+      {"     ", kOff, text("-12.5"), "-12.5"},
+      {"     ", kOff, text("1-2-"), "12   "},
+      {"12   ", kOff, std::vector{kHome} + text("-"), "-2   "},
+      {"12   ", kOn, text("-"), "-12  "},
+      {"12   ", kOff, std::vector{kEnd, kHome, kRight} + text("-"), "12   "},
+  };
+  for (const auto& c : cases) {
+    Editing e;
+    e.state.editor.numericInput = true;
+    e.state.editor.signedNumbers = true;
+    e.state.editor.insertMode = c.insertMode;
+    EXPECT_EQ(e.edit(c.before, c.keys + std::vector{kEnter}), c.after) << c.before << " " << c.after;
+  }
+}
+
 TEST(LineEditor, NavigationAndFunctionKeysEndTheEdit) {
   const std::uint8_t ending[] = {
       scan::up,      scan::down,         scan::pageUp,   scan::pageDown,   scan::f1, scan::f2, scan::f5, scan::f10,

@@ -71,8 +71,8 @@ TEST(FieldScan, KeepsPageRowColumnOrderAcrossTheFile) {
   first.setRow(4, cp("   »cccc«"));
   second.setRow(2, cp("»d«"));
   second.setRow(5, cp("»outside the grid«"));
-  writePage(state, kEntryFile, 1, first);
-  writePage(state, kEntryFile, 2, second);
+  EXPECT_TRUE(writePage(state, kEntryFile, 1, first));
+  EXPECT_TRUE(writePage(state, kEntryFile, 2, second));
   machine.dos.resetCounts();
 
   const FieldList fields = scanFields(state, kEntryFile);

@@ -78,7 +78,7 @@ TEST_F(Directory, AddingFormsToAMissingFileWritesTheHeadWithItsBlanksAndOneUnitE
 
 TEST_F(Directory, RemovingEntryThreeOfFiveMovesTheLaterOnesUpAndTheCounterIsNeverReused) {
   addForms({"Eins", "Zwei", "Drei", "Vier", "Fünf"});
-  removeEntry(state, 3);
+  EXPECT_TRUE(removeEntry(state, 3));
 
   const std::string afterRemoval = head("5", "4") + unit("Eins", "einsx", "1") + unit("Zwei", "zweix", "2") +
                                    unit("Vier", "vierx", "4") + unit("Fünf", "funfx", "5");
@@ -94,15 +94,17 @@ TEST_F(Directory, RemovingEntryThreeOfFiveMovesTheLaterOnesUpAndTheCounterIsNeve
   EXPECT_EQ(onDisk(), head("6", "5") + afterRemoval.substr(25) + unit("Sechs", "sechs", "6"));
 }
 
-TEST_F(Directory, AnAddThatStopsBeforeTheHeadIsWrittenLeavesTheOldDirectory) {
+TEST_F(Directory, AnAddWhoseWriteOrSwapFailsLeavesTheOldDirectory) {
   addForms({"Eins", "Zwei"});
   const std::string two = onDisk();
-  machine.dos.injectFault(FileOperation::write, DosError::ignore, 1, 1);  // the entry is written, the head not
-  EXPECT_FALSE(addForm(state, cp("Drei")).added());
-  EXPECT_EQ(listForms(state), 2);
-  machine.dos.injectFault(FileOperation::write, DosError::diskError, 1, 1);  // and nobody presses a key
+  for (const auto operation : {FileOperation::write, FileOperation::rename}) {
+    machine.dos.injectFault(operation, DosError::ignore, 1, 0);
+    EXPECT_FALSE(addForm(state, cp("Drei")).added());
+    EXPECT_EQ(onDisk(), two);
+  }
+  machine.dos.injectFault(FileOperation::rename, DosError::diskError, 1, 0);  // and nobody presses a key
   EXPECT_THROW(addForm(state, cp("Drei")), platform::ScriptExhausted);
-  EXPECT_EQ(listForms(state), 2);
+  EXPECT_EQ(onDisk(), two);
 
   const NewForm third = addForm(state, cp("Vier"));
   EXPECT_EQ(third.formNumber, 3);
@@ -113,18 +115,18 @@ TEST_F(Directory, RemovingTheOnlyOrTheLastEntryAndNumbersOutsideTheListChangeWha
   addForms({"Eins", "Zwei"});
   const std::string both = onDisk();
   for (int outside : {0, 3, -1}) {
-    removeEntry(state, outside);
+    EXPECT_FALSE(removeEntry(state, outside));
     EXPECT_EQ(onDisk(), both) << outside;
   }
-  removeEntry(state, 2);
+  EXPECT_TRUE(removeEntry(state, 2));
   EXPECT_EQ(onDisk(), head("2", "1") + unit("Eins", "einsx", "1"));
-  removeEntry(state, 1);
+  EXPECT_TRUE(removeEntry(state, 1));
   EXPECT_EQ(onDisk(), head("2", "0"));
 }
 
 TEST_F(Directory, RewritingAnEntryTakesTheNewNameAndKeepsNumberCountAndCounter) {
   addForms({"Rechnung", "Brief", "Mahnung"});
-  rewriteEntry(state, 2, cp("Angebot"), 2);
+  EXPECT_TRUE(rewriteEntry(state, 2, cp("Angebot"), 2));
   EXPECT_EQ(onDisk(), head("3", "3") + unit("Rechnung", "rechn", "1") + unit("Angebot", "angeb", "2") +
                           unit("Mahnung", "mahnu", "3"));
 }
@@ -165,6 +167,7 @@ TEST_F(Directory, AnEmptyOrMissingDirectoryListsNothingAndEveryNumberCancels) {
     EXPECT_EQ(state.cancelFlag, 'j') << typed;
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(machine.row(row), std::string(80, ' ')) << row;
   }
+  EXPECT_FALSE(machine.fileExists(machine.dir('A') / "FormNam.dat")) << "choosing creates no file";
 }
 
 TEST_F(Directory, TheNumberPromptChoosesAListedFormAndCancelsOtherwise) {
@@ -211,7 +214,7 @@ TEST_F(Directory, AFileWrittenInCapitalsByAnotherToolIsFoundAndKeepsItsName) {
   EXPECT_EQ(listForms(state), 2);
   EXPECT_EQ(readEntry(state, 2).baseName, "beisp2");
   addForms({"Brief"});
-  removeEntry(state, 1);
+  EXPECT_TRUE(removeEntry(state, 1));
   EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"FORMNAM.DAT"});
   EXPECT_EQ(machine.readFile(machine.dir('A') / "FORMNAM.DAT"),
             head("3", "2") + unit("Beispiel", "beisp", "2") + unit("Brief", "brief", "3"));
@@ -321,9 +324,9 @@ TEST_P(RemoveEntryFaults, LeaveEitherTheOldOrTheNewDirectory) {
   machine.dos.injectFault(fault.operation, error, 1, fault.after);
   if (reaction == Reaction::retried) machine.console.type(" ");
   if (reaction == Reaction::stopped) {
-    EXPECT_THROW(removeEntry(state, 2), platform::ScriptExhausted);
+    EXPECT_THROW((void)removeEntry(state, 2), platform::ScriptExhausted);
   } else {
-    removeEntry(state, 2);
+    EXPECT_EQ(removeEntry(state, 2), reaction == Reaction::retried);
   }
 
   const std::string onDisk = machine.readFile(file);
@@ -333,7 +336,7 @@ TEST_P(RemoveEntryFaults, LeaveEitherTheOldOrTheNewDirectory) {
 
   // Whatever was left behind, the next removal works and cleans up.
   if (onDisk == before) {
-    removeEntry(state, 2);
+    EXPECT_TRUE(removeEntry(state, 2));
   }
   EXPECT_EQ(machine.readFile(file), after);
   EXPECT_EQ(machine.entries(machine.dir('B')), std::vector<std::string>{"FormNam.dat"});

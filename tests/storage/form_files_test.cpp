@@ -44,7 +44,7 @@ struct FormFiles : ::testing::Test {
 };
 
 TEST_F(FormFiles, ANewThreePageLayoutFileIsExactlyItsPagesOfBlanks) {
-  createLayoutFile(state);
+  EXPECT_TRUE(createLayoutFile(state));
   EXPECT_EQ(layoutBytes(), std::string(22869, ' '));
   EXPECT_TRUE(machine.fileExists(machine.dir('C') / "rechn1.TXT")) << "the program's own letter case";
 }
@@ -55,7 +55,7 @@ TEST_F(FormFiles, SavingPageTwoChangesOnlyItsBlockAndOneWriteMovesIt) {
   state.currentPage = 2;
   machine.dos.resetCounts();
 
-  saveDesignPage(state);
+  EXPECT_TRUE(saveDesignPage(state));
 
   EXPECT_EQ(writes(), 1);
   EXPECT_EQ(reads(), 0);
@@ -82,7 +82,7 @@ TEST_F(FormFiles, ASmallGridCutsRowsAndReadsMissingBytesAsBlanks) {
   state.pageBuffer.setRow(1, "ABCDEFG");  // longer than the grid: cut
   state.pageBuffer.setRow(2, "ab");       // shorter: blank-padded
   state.pageBuffer.setRow(4, "beyond the grid");
-  saveDesignPage(state);
+  EXPECT_TRUE(saveDesignPage(state));
   EXPECT_EQ(layoutBytes(), std::string(15, '\0') + "ABCDEab" + std::string(8, ' '));
 
   machine.writeFile(layout(), std::string(15, 'x') + "12345678");  // page 2 cut short in its second row
@@ -104,7 +104,7 @@ TEST_F(FormFiles, TheWorkFilesAreCopiesOfTheLayoutInTheHomeAndEachPageMovesOnce)
   for (int page = 1; page <= 3; ++page) {
     state.currentPage = page;
     state.pageBuffer = {numbered(page)};
-    saveDesignPage(state);
+    EXPECT_TRUE(saveDesignPage(state));
   }
   const std::string design = layoutBytes();
   machine.dos.resetCounts();
@@ -137,7 +137,7 @@ TEST_F(FormFiles, AfterClearingEveryEntryPageEqualsItsTemplate) {
   for (int page = 1; page <= 3; ++page) {
     state.currentPage = page;
     state.pageBuffer = {numbered(page)};
-    saveDesignPage(state);
+    EXPECT_TRUE(saveDesignPage(state));
   }
   startWorkFiles(state);
   for (int page = 1; page <= 3; ++page) {
@@ -181,7 +181,7 @@ TEST_F(FormFiles, TheLastFieldRowIsTheRowOfTheLastEndMark) {
       page.at(c.endRow, std::max(1, c.endColumn - 5)) = kFieldStartMark;
       page.at(c.endRow, c.endColumn) = kFieldEndMark;
     }
-    writePage(state, kTemplateFile, 1, page);
+    EXPECT_TRUE(writePage(state, kTemplateFile, 1, page));
     state.currentPage = 1;
     state.lastFieldRow = -1;
     loadTemplatePage(state);
@@ -195,7 +195,7 @@ TEST_F(FormFiles, CopyingALayoutFileGoesInBlocksOfFiveThousandBytes) {
   machine.writeFile(layout(), design);
   machine.dos.resetCounts();
 
-  copyLayoutFile(state, "rechn1", "rechn7");
+  EXPECT_TRUE(copyLayoutFile(state, "rechn1", "rechn7"));
 
   EXPECT_EQ(machine.readFile(machine.dir('C') / "rechn7.TXT"), design);
   EXPECT_EQ(reads(), 5);  // 4 x 5000 + 2869

@@ -187,7 +187,7 @@ TEST_F(FormHeaderFiles, WriteGivesEntryBaseNameRecordLengthAndLeavesTheRecordInd
   const std::string index = "Kunde Meier     0    \r\nKunde Schulze   1    \r\n";
   machine.writeFile(machine.dir('A') / "rechn1.DAT", std::string(500, '?') + index);
 
-  writeFormHeader(state(), form.listNumber, form.formNumber, /*hasRecords=*/false);
+  EXPECT_TRUE(writeFormHeader(state(), form.listNumber, form.formNumber, /*hasRecords=*/false));
   EXPECT_EQ(state().formBaseName, "rechn1");
   EXPECT_EQ(state().header.recordLength, 42);
   const std::string file = fileOnA("rechn1.DAT");
@@ -198,7 +198,7 @@ TEST_F(FormHeaderFiles, WriteGivesEntryBaseNameRecordLengthAndLeavesTheRecordInd
   // With records the stored length stays, whatever the layout says now.
   state().header.recordLength = 60;
   writeLayout("rechn1", {"»1«"});
-  writeFormHeader(state(), form.listNumber, form.formNumber, /*hasRecords=*/true);
+  EXPECT_TRUE(writeFormHeader(state(), form.listNumber, form.formNumber, /*hasRecords=*/true));
   EXPECT_EQ(fileOnA("rechn1.DAT").substr(489, 9), "60       ");
   EXPECT_EQ(fileOnA("rechn1.DAT").substr(500), index);
   const auto entry = readEntry(state(), form.listNumber);
@@ -230,13 +230,13 @@ TEST_F(FormHeaderFiles, RenameGivesAllThreeFilesTheNewCodeAndKeepsTheNumber) {
   for (const char* extension : {".TXT", ".DAT", ".PCH"})
     machine.writeFile(machine.dir('A') / (std::string("rechn4") + extension), std::string("content") + extension);
   state().header.formName = padded("Angebot", 16);
-  renameFormFiles(state(), "rechn4");
+  EXPECT_TRUE(renameFormFiles(state(), "rechn4"));
   for (const char* extension : {".TXT", ".DAT", ".PCH"}) {
     EXPECT_FALSE(existsOnA(std::string("rechn4") + extension)) << extension;
     EXPECT_EQ(fileOnA(std::string("angeb4") + extension), std::string("content") + extension);
   }
   EXPECT_EQ(state().formBaseName, "angeb4");
-  writeFormHeader(state(), 4, 4, /*hasRecords=*/true);
+  EXPECT_TRUE(writeFormHeader(state(), 4, 4, /*hasRecords=*/true));
   const auto entry = readEntry(state(), 4);
   EXPECT_EQ(entry.name, padded("Angebot", 16));
   EXPECT_EQ(entry.formNumber, 4);
@@ -249,7 +249,7 @@ TEST_F(FormHeaderFiles, RenameKeepsTheNumberWhenTheOldCodeEndsInDigits) {
   for (const char* extension : {".TXT", ".DAT"})
     machine.writeFile(machine.dir('A') / (std::string("bon244") + extension), extension);
   state().header.formName = padded("Angebot", 16);
-  renameFormFiles(state(), "bon244");
+  EXPECT_TRUE(renameFormFiles(state(), "bon244"));
   EXPECT_EQ(state().formBaseName, "angeb4");
   EXPECT_EQ(fileOnA("angeb4.TXT"), ".TXT");
   EXPECT_EQ(fileOnA("angeb4.DAT"), ".DAT");
@@ -260,7 +260,7 @@ TEST_F(FormHeaderFiles, RenameWithMissingFilesLeavesNothingToRename) {
   machine.writeFile(machine.dir('A') / "rechn4.TXT", "layout");
   machine.writeFile(machine.dir('A') / "rechn4.DAT", "header");
   state().header.formName = padded("Angebot", 16);
-  renameFormFiles(state(), "rechn4");
+  EXPECT_TRUE(renameFormFiles(state(), "rechn4"));
   EXPECT_EQ(fileOnA("angeb4.TXT"), "layout");
   EXPECT_EQ(fileOnA("angeb4.DAT"), "header");
   EXPECT_FALSE(existsOnA("angeb4.PCH"));
@@ -269,14 +269,44 @@ TEST_F(FormHeaderFiles, RenameWithMissingFilesLeavesNothingToRename) {
   TestMachine empty;
   empty.state->dataDrive = 'A';
   empty.state->header.formName = padded("Angebot", 16);
-  renameFormFiles(*empty.state, "rechn4");
+  EXPECT_TRUE(renameFormFiles(*empty.state, "rechn4"));
   EXPECT_TRUE(empty.entries(empty.dir('A')).empty());
+}
+
+TEST_F(FormHeaderFiles, AFailedRenameTakesTheRenamedFilesBackAndKeepsTheBaseName) {
+  for (const char* extension : {".TXT", ".DAT", ".PCH"})
+    machine.writeFile(machine.dir('A') / (std::string("rechn4") + extension), extension);
+  state().formBaseName = "rechn4";
+  state().header.formName = padded("Angebot", 16);
+  for (int renamesThatWork : {0, 1, 2}) {
+    machine.dos.injectFault(platform::FileOperation::rename, platform::DosError::ignore, 1, renamesThatWork);
+    EXPECT_FALSE(renameFormFiles(state(), "rechn4")) << renamesThatWork;
+    EXPECT_EQ(state().formBaseName, "rechn4");
+    for (const char* extension : {".TXT", ".DAT", ".PCH"}) {
+      EXPECT_EQ(fileOnA(std::string("rechn4") + extension), extension) << renamesThatWork;
+      EXPECT_FALSE(existsOnA(std::string("angeb4") + extension)) << renamesThatWork;
+    }
+  }
+}
+
+TEST_F(FormHeaderFiles, FilesLeftUnderAnotherCodeWithTheSameNumberAreCompletedToTheListedName) {
+  // A change to "Angebot" stopped after renaming the layout and header file.
+  machine.writeFile(machine.dir('A') / "angeb4.TXT", "layout");
+  machine.writeFile(machine.dir('A') / "angeb4.DAT", "header");
+  machine.writeFile(machine.dir('A') / "rechn4.PCH", "records");
+  machine.writeFile(machine.dir('A') / "rechn14.TXT", "form 14");  // another number
+  completeFormFiles(state(), "rechn4");
+  EXPECT_EQ(fileOnA("rechn4.TXT"), "layout");
+  EXPECT_EQ(fileOnA("rechn4.DAT"), "header");
+  EXPECT_EQ(fileOnA("rechn4.PCH"), "records");
+  EXPECT_FALSE(existsOnA("angeb4.TXT") || existsOnA("angeb4.DAT"));
+  EXPECT_EQ(fileOnA("rechn14.TXT"), "form 14");
 }
 
 TEST_F(FormHeaderFiles, ANameWithTheSameCodeRenamesNothing) {
   machine.writeFile(machine.dir('A') / "RECHN4.TXT", "layout");  // as the installer copies them
   state().header.formName = padded("RECHNEN", 16);
-  renameFormFiles(state(), "RECHN4");
+  EXPECT_TRUE(renameFormFiles(state(), "RECHN4"));
   EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"RECHN4.TXT"});
 }
 

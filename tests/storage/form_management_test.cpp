@@ -219,7 +219,7 @@ TEST_F(FormManagementTest, CancellingTheDriveOrNumberOfAnyItemReturnsWithoutAFur
     for (const auto& cancel : cancels) {
       SCOPED_TRACE(std::string("item ") + item + ", " + cancel.how);
       TestMachine fresh;
-      writeSampleForms(*fresh.state, 'A');
+      ASSERT_TRUE(writeSampleForms(*fresh.state, 'A'));
       const auto before = filesIn(fresh, fresh.dir('A'));
       fresh.console.pressChar(static_cast<std::uint8_t>(item));
       cancel.keys(fresh.console);
@@ -318,7 +318,7 @@ class DeleteFormTest : public FormManagementTest {
   // 4 Beispiel beisp4; form 2 has records.
   void SetUp() override {
     FormManagementTest::SetUp();
-    writeSampleForms(state(), 'A');
+    ASSERT_TRUE(writeSampleForms(state(), 'A'));
     frame::resetFormState(state());
     giveRecords("beisp2", 2, 60);
   }

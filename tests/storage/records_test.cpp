@@ -50,7 +50,7 @@ struct RecordForm {
     for (std::size_t p = 0; p < pages.size(); ++p) {
       frame::Page page;
       for (std::size_t r = 0; r < pages[p].size(); ++r) page.setRow(static_cast<int>(r) + 1, cp(pages[p][r]));
-      writePage(state, layoutFileName(state), static_cast<int>(p) + 1, page);
+      ASSERT_TRUE(writePage(state, layoutFileName(state), static_cast<int>(p) + 1, page));
     }
     state.header.recordLength = computeRecordLength(state);
     machine.writeFile(file("rechn4.DAT"), buildHeaderBlock(state.header));
@@ -73,7 +73,7 @@ struct RecordForm {
         for (std::size_t i = 0; i < value.size() && i + 2 < std::size_t(field.width); ++i)
           page.at(field.row, field.startColumn + 1 + int(i)) = value[i];
       }
-      writePage(state, kEntryFile, number, page);
+      ASSERT_TRUE(writePage(state, kEntryFile, number, page));
     }
   }
   // The field contents of Feld.tmp.

@@ -18,7 +18,7 @@ std::filesystem::path distDirectory() {
 
 TEST(SampleForms, TheShippedFilesAreWhatTheWritersProduce) {
   TestMachine m;
-  writeSampleForms(*m.state, 'A');
+  ASSERT_TRUE(writeSampleForms(*m.state, 'A'));
   for (const char* name : {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"}) {
     const auto written = m.dos.resolve(std::string("A:") + name);
     ASSERT_TRUE(m.fileExists(written)) << name;

@@ -1,11 +1,11 @@
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 #include "frame/startup/startup.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
+#include "platform/start_checks.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -18,14 +18,9 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("belegix " BELEGIX_VERSION);
-    return 0;
-  }
+  if (const auto status =
+          platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
+    return *status;
   auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
   const auto printer = platform::printerFromEnvironment();
@@ -37,6 +32,10 @@ int main(int argc, char** argv) {
     } catch (const platform::TerminalClosed& closed) {
       console.close();
       return 128 + closed.signal;
+    } catch (const platform::InputEnded& ended) {
+      console.close();
+      std::fprintf(stderr, "belegix: %s\n", ended.what());
+      return 1;
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "belegix: %s\n", error.what());

@@ -1,0 +1,33 @@
+#include <exception>
+#include <iostream>
+
+#include "platform/batch_console.h"
+#include "platform/installation.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_sink.h"
+#include "records_tool/command_line.h"
+
+int main(int argc, char** argv) {
+  try {
+    auto dos = platform::PosixFileSystem::fromEnvironment();
+    platform::BatchConsole console;
+    records_tool::ToolMachine machine{
+        console,
+        dos,
+        [&dos](const std::optional<std::string>& target) {
+          // A print run needs the printer codes of FORM.CON, found as the program finds them.
+          platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
+          return target ? platform::makePrinterSink(*target) : platform::printerFromEnvironment();
+        },
+        std::cout,
+        std::cerr,
+        platform::stderrIsTerminal(),
+    };
+    const int status = records_tool::runTool(std::vector<std::string>(argv + 1, argv + argc), machine, BELEGIX_VERSION);
+    std::cout.flush();
+    return std::cout.good() ? status : records_tool::kExitProblems;
+  } catch (const std::exception& error) {
+    std::cerr << "belegix-daten: " << error.what() << "\n";
+    return records_tool::kExitProblems;
+  }
+}

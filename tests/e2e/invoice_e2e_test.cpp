@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "new_form_steps.h"
+#include "support/temp_directory.h"
+#include "tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::readFile;
+using e2e::TmuxSession;
+using testing_support::TempDirectory;
+
+constexpr char kStartMark = '\xaf', kEndMark = '\xae', kFormulaMark = '\xf8';  // », «, ° in CP437
+
+void pauseAfterEscape() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a key right after ESC would be Alt+key
+}
+
+// An entry field of the layout file: where it stands and its template.
+struct LayoutField {
+  int row = 0;
+  int startColumn = 0;  // the column of the start mark
+  std::string content;  // between the marks (CP437)
+  bool transfer() const {
+    return content.size() > 1 && content[0] == '#' && std::isalpha(static_cast<unsigned char>(content[1]));
+  }
+  bool formula() const { return content.find(kFormulaMark) != std::string::npos && content.find(kFormulaMark) < 3; }
+  bool numeric() const { return !content.empty() && content[0] == '^'; }
+  bool date() const { return content == " TT.MM.JJ"; }
+};
+
+// The fields of page 1 of a layout file, in row and column order; a field
+// without an end mark stops before the row's last column.
+std::vector<LayoutField> fieldsOf(const std::string& layout, int rows, int columns) {
+  std::vector<LayoutField> fields;
+  for (int row = 1; row <= rows; ++row) {
+    const std::string line =
+        layout.substr(static_cast<std::size_t>((row - 1) * columns), static_cast<std::size_t>(columns));
+    for (int column = 1; column <= columns; ++column) {
+      if (line[static_cast<std::size_t>(column - 1)] != kStartMark) continue;
+      int stop = column + 1;
+      while (stop < columns && line[static_cast<std::size_t>(stop - 1)] != kEndMark) ++stop;
+      fields.push_back(
+          {row, column, line.substr(static_cast<std::size_t>(column), static_cast<std::size_t>(stop - column - 1))});
+      column = stop;
+    }
+  }
+  return fields;
+}
+
+// A printed amount in hundredths; the text must be a number with at most
+// two decimals.
+std::int64_t hundredths(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  const auto last = text.find_last_not_of(' ');
+  if (first == std::string::npos) return 0;
+  const std::string number = text.substr(first, last - first + 1);
+  const auto point = number.find('.');
+  const std::string whole = number.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : number.substr(point + 1);
+  EXPECT_LE(fraction.size(), 2u) << text;
+  EXPECT_EQ((whole + fraction).find_first_not_of("0123456789"), std::string::npos) << text;
+  fraction.resize(2, '0');
+  return std::stoll(whole) * 100 + std::stoll(fraction);
+}
+
+// The shipped invoice on drive A, filled through item "1.", saved as a
+// record, loaded into a fresh fill-in, walked with Enter and saved over:
+// the record file keeps its bytes, and the print of the loaded record has
+// a total that is the sum of its printed amounts.
+TEST(InvoiceEndToEnd, ARecordLoadedWalkedAndOverwrittenKeepsItsBytesAndPrintsItsSum) {
+  TempDirectory home;
+  TempDirectory driveA;
+  TempDirectory spool;
+  const fs::path dist(DIST_DIRECTORY);
+  const fs::path printer = spool.path() / "lp0";
+  fs::copy_file(dist / "FORM.CON", home.path() / "FORM.CON");
+  for (const char* name : {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"})
+    fs::copy_file(dist / name, driveA.path() / name);
+  const std::string header = readFile(driveA.path() / "RECHN1.DAT");
+  const int rows = std::stoi(header.substr(39, 2));
+  const int columns = std::stoi(header.substr(41, 2));
+  const auto fields = fieldsOf(readFile(driveA.path() / "RECHN1.TXT"), rows, columns);
+  ASSERT_FALSE(fields.empty());
+
+  TmuxSession session(
+      BELEGIX_BINARY, home.path(),
+      "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()) + " BELEGIX_PRINTER=" + e2e::quoted(printer.string()));
+  ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
+  const auto openInvoice = [&] {
+    session.keys("1");
+    ASSERT_TRUE(session.waitForText(25, "In welchem Disk-Laufwerk")) << session.row(25);
+    session.literal("a");
+    ASSERT_TRUE(session.waitForText(25, "Nr. des zu ladenden Formulares eingeben")) << session.row(25);
+    session.literal("1");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForText(23, "F1=HILFE")) << session.row(23);
+  };
+  const auto leave = [&] {
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForText(25, "wirklich abbrechen ? mit j/n bestätigen")) << session.row(25);
+    pauseAfterEscape();
+    session.literal("j");
+    ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
+  };
+
+  // Amounts whose sum needs more digits than single precision holds.
+  const std::vector<std::string> amounts = {"12.50", "23456789", "0.12"};
+  openInvoice();
+  std::size_t nextAmount = 0;
+  int quantity = 0;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto& field = fields[i];
+    if (field.transfer()) {
+      session.keys("C-y");
+      session.literal(amounts.at(nextAmount++ % amounts.size()));
+    } else if (field.numeric()) {
+      session.keys("C-y");
+      session.literal(std::to_string(++quantity));
+    } else if (!field.formula() && !field.date()) {
+      session.keys("C-y");
+      session.literal(std::string("T").append(std::to_string(i)).substr(0, field.content.size()));
+    }
+    session.keys("Enter");
+  }
+  ASSERT_TRUE(session.waitForText(24, "2:neuen Datensatz anlegen")) << session.row(24);
+  session.literal("2");
+  ASSERT_TRUE(session.waitForText(23, "Unter welchem Namen")) << session.row(23);
+  session.literal("Kunde");
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText(23, "SPACE:", 8000)) << session.row(23);
+  const std::string saved = readFile(driveA.path() / "rechn1.PCH");
+  ASSERT_FALSE(saved.empty());
+  leave();
+
+  // A fresh fill-in: the record is loaded in the first field.
+  openInvoice();
+  session.keys("F4");
+  ASSERT_TRUE(session.waitForText(23, "Bitte Namen des Eintrages")) << session.row(23);
+  session.literal("Kunde");
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText(25, "Bitte ESC, ENTER, s oder l drücken !")) << session.row(25);
+  session.keys("Enter");
+  ASSERT_TRUE(session.waitForText(23, "F1=HILFE")) << session.row(23);
+  for (std::size_t i = 0; i < fields.size(); ++i) session.keys("Enter");
+  ASSERT_TRUE(session.waitForText(24, "1:Datensatz(Kunde")) << session.row(24);
+  session.literal("1");
+  ASSERT_TRUE(session.waitForText(25, "Datensatz überschrieben !")) << session.row(25);
+  ASSERT_TRUE(session.waitForText(24, "1:Datensatz(Kunde")) << session.row(24);
+  EXPECT_EQ(readFile(driveA.path() / "rechn1.PCH"), saved) << "the record as it was saved";
+
+  session.literal("p");
+  ASSERT_TRUE(session.waitForText(25, "Formularseite einlegen")) << session.row(25);  // single sheets
+  session.keys("Space");
+  ASSERT_TRUE(session.waitForText(25, "P:Formular ausdrucken")) << session.row(25);
+  leave();
+  session.keys("0");
+  ASSERT_TRUE(session.waitFor([&] { return session.ended(); }));
+  EXPECT_EQ(session.exitStatus(), 0);
+
+  // Row r of the page is printed line r; the amount rows hold no control
+  // codes, so each column is one byte.
+  const std::string printed = readFile(printer);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; start <= printed.size(); start = end + 2) {
+    end = printed.find("\r\n", start);
+    if (end == std::string::npos) end = printed.size();
+    lines.push_back(printed.substr(start, end - start));
+  }
+  const auto printedText = [&](const LayoutField& field) {
+    const auto& line = lines.at(static_cast<std::size_t>(field.row - 1));
+    return line.substr(static_cast<std::size_t>(field.startColumn), field.content.size());
+  };
+  std::int64_t items = 0;
+  std::int64_t total = -1;
+  int itemCount = 0;
+  for (const auto& field : fields) {
+    if (field.formula()) {
+      total = hundredths(printedText(field));
+    } else if (field.transfer()) {
+      items += hundredths(printedText(field));
+      ++itemCount;
+    }
+  }
+  EXPECT_EQ(itemCount, 3);
+  EXPECT_EQ(items, 1250 + 2345678900 + 12);
+  EXPECT_EQ(total, items);
+}
+
+}  // namespace
