@@ -318,7 +318,11 @@ bool leaveConfirmed(ProgramState& state) {
   frame::clearRows(state, 25, 25);
   frame::writeText(state, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
   if (!savePageOrWarn(state)) return false;
-  if (state.designer.macroKeysEdited) storage::writeMacroKeys(state);
+  if (state.designer.macroKeysEdited && !storage::writeMacroKeys(state)) {
+    frame::warnDataNotSaved(state);
+    clearMessageLine(state);
+    return false;
+  }
   return true;
 }
 
@@ -443,9 +447,10 @@ void printCurrentPage(ProgramState& state) {
   const int columns = columnsOf(state);
   for (int row = 1; row <= rowsOf(state); ++row) {
     const std::string_view design = state.pageBuffer.row(row, columns);
-    state.printer.send((entriesOnly ? entryFieldsOnly(design, fill) : std::string(design)) + "\r\n");
+    if (!state.printer.send((entriesOnly ? entryFieldsOnly(design, fill) : std::string(design)) + "\r\n")) break;
   }
-  state.printer.endJob();
+  // The designer goes on either way; a run given up was told on row 25.
+  (void)state.printer.endJob();
 }
 
 void runDesigner(ProgramState& state) {

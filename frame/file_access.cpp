@@ -75,7 +75,8 @@ bool FileAccess::replaceFile(std::string_view name, std::string_view content) {
   const std::string temporary = temporaryNameFor(name);
   if (exists(temporary) && !remove(temporary).ok()) return false;  // a stale one would leave its tail
   const bool replaced = writeAt(temporary, 0, content).ok() && rename(temporary, name).ok();
-  if (!replaced && exists(temporary)) dos_.remove(temporary);  // leftovers only; the next call removes it too
+  // A temporary file left over is unlisted and the next call removes it.
+  if (!replaced && exists(temporary)) (void)dos_.remove(temporary);
   return replaced;
 }
 
@@ -83,7 +84,7 @@ bool FileAccess::replaceFiles(std::span<const Replacement> files) {
   std::vector<std::string> sides;
   const auto removeSides = [&] {
     for (const auto& side : sides)
-      if (exists(side)) dos_.remove(side);
+      if (exists(side)) (void)dos_.remove(side);  // leftovers only: the next call removes them too
   };
   for (const auto& file : files) {
     sides.push_back(file.name.substr(0, file.name.size() - 1) + "$");

@@ -106,7 +106,8 @@ void printTextFile(LauncherState& state, std::string_view name) {
     text.convert(std::span(block.data(), read.count), out);
     if (!state.printer.send(out) || !read.ok()) break;
   }
-  state.printer.endJob();
+  // The run ends either way; a given-up one was told on row 25 already.
+  (void)state.printer.endJob();
 }
 
 void runLauncher(LauncherState& state) {

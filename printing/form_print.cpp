@@ -124,7 +124,8 @@ bool printForm(ProgramState& state) {
       if (state.currentPage > 1) {
         if (state.header.initPrinter == "J") resetPrinter(state);
         endPrintRun(state);
-        state.printer.endJob();
+        // The print ends here as the user asked, whether or not these bytes arrive.
+        (void)state.printer.endJob();
       }
       state.currentPage = pages + 1;
       return false;

@@ -67,7 +67,7 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
     if (!printing::printFilledPages(state, form.layout, entryPagesOf(form, *values))) {
       result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " +
                                 frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
-      state.printer.endJob();
+      (void)state.printer.endJob();  // the failure is reported above already
       return result;
     }
     ++result.printed;

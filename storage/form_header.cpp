@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "frame/drive_lock.h"
 #include "frame/text.h"
 #include "storage/field_scan.h"
 #include "storage/form_directory.h"
@@ -151,16 +152,22 @@ long computeRecordLength(frame::ProgramState& state) {
 }
 
 bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   if (!hasRecords) state.header.recordLength = computeRecordLength(state);
   return state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header)).ok();
 }
 
 bool writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
   return writeHeaderBlock(state, hasRecords) && rewriteEntry(state, listNumber, state.header.formName, formNumber);
 }
 
 bool headerFileUsable(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return false;
   const std::string name = headerFileName(state);
   std::uint64_t length = 0;
   if (!state.files.exists(name) || !state.files.length(name, length).ok() || length == 0) return false;
@@ -186,16 +193,19 @@ bool headerFileUsable(frame::ProgramState& state) {
   return recordLength >= kMinRecordLength && recordLength <= kMaxRecordLength;
 }
 
-void writeMacroKeys(frame::ProgramState& state) {
+bool writeMacroKeys(frame::ProgramState& state) {
   const std::string name = headerFileName(state);
-  if (!state.files.exists(name)) return;
+  if (!state.files.exists(name)) return true;
   constexpr std::size_t first = Offsets::macroText;
   constexpr std::size_t end =
       Offsets::macroLabel + static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
-  state.files.writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first));
+  return state.files.writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first))
+      .ok();
 }
 
 std::uint64_t readFormHeader(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return 0;
   const std::string name = headerFileName(state);
   std::uint64_t length = 0;
   if (!state.files.length(name, length).ok()) return 0;  // skipped: the header stays as it was
@@ -209,6 +219,8 @@ std::uint64_t readFormHeader(frame::ProgramState& state) {
 }
 
 bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   const std::string newBaseName = fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
   if (upperCase(oldBaseName) == upperCase(newBaseName)) return true;
   const auto nameOf = [&](std::string_view baseName, std::string_view extension) {
@@ -232,6 +244,8 @@ bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
 }
 
 void completeFormFiles(frame::ProgramState& state, std::string_view baseName) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return;
   const std::string digits = numberDigitsOf(baseName);
   if (baseName.size() <= static_cast<std::size_t>(kFileCodeWidth) || digits.empty()) return;
   for (const auto extension : kFileExtensions) {

@@ -30,7 +30,8 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 
 // Bytes per record of the current form's layout: the field widths S summed
 // over all pages, S + S/10 + 22, an exact half going up. 22 without fields
-// or without a layout file (which is not created by asking).
+// or without a layout file (which is not created by asking). The caller
+// holds the drive lock: the length is stored with what it was made from.
 long computeRecordLength(frame::ProgramState& state);
 
 // The header block of the current form at offset 0 of its header file, with
@@ -53,8 +54,8 @@ bool headerFileUsable(frame::ProgramState& state);
 
 // Writes the F5-F10 labels and texts of state.header into the current form's
 // header file in place: only their bytes, nothing else. A missing header
-// file is not created.
-void writeMacroKeys(frame::ProgramState& state);
+// file is not created. False when the write failed.
+[[nodiscard]] bool writeMacroKeys(frame::ProgramState& state);
 
 // Reads the header block of the current form (state.formBaseName) into
 // state.header and returns the header file's length: more than 500 bytes

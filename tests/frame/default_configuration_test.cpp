@@ -18,7 +18,7 @@ std::filesystem::path shippedConfiguration() {
 
 TEST(DefaultConfiguration, ShippedFileIsWhatTheWritersProduce) {
   TestMachine m;
-  frame::writeDefaultConfiguration(*m.state);
+  ASSERT_TRUE(frame::writeDefaultConfiguration(*m.state));
   const auto shipped = testing_support::readWholeFile(shippedConfiguration());
   ASSERT_EQ(shipped.size(), 220u) << shippedConfiguration();
   EXPECT_EQ(m.readFile(m.dir() / "FORM.CON"), shipped) << "dist/FORM.CON is out of date: run make_form_con dist";

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(choice.cancelled() == (state.cancelFlag == 'j'), "cancel result and flag agree");
 
   if (count >= 1) {
-    storage::removeEntry(state, 1);
+    check(storage::removeEntry(state, 1), "removing an entry of a readable directory works");
     const std::string kept = input.substr(0, 25000);  // a directory never needs more
     std::string expected = kept.substr(0, 25) + (kept.size() > 50 ? kept.substr(50) : "");
     expected.replace(10, 3, frame::padded(std::to_string(count - 1), 3));

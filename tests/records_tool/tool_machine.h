@@ -49,7 +49,7 @@ struct ToolMachine {
     state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
     EXPECT_TRUE(storage::writeSampleForms(state, 'C'));
     state.printerProfile = printing_test::epsonProfile("009");
-    frame::writePrinterProfile(state);
+    EXPECT_TRUE(frame::writePrinterProfile(state));
     machine.console.setDate({24, 12, 2026});
   }
 

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "frame/startup/startup.h"
+#include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
@@ -13,7 +14,8 @@ namespace {
 constexpr const char* kHelp =
     "belegix - Formulare entwerfen, ausfuellen und drucken.\n"
     "Aufruf: belegix   (im Verzeichnis mit FORM.CON)\n"
-    "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono\n";
+    "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono,\n"
+    "          BELEGIX_LOCK_WAIT=SEKUNDEN (Wartezeit auf gesperrte Dateien, 2)\n";
 
 }  // namespace
 
@@ -21,13 +23,20 @@ int main(int argc, char** argv) {
   if (const auto status =
           platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
     return *status;
+  const auto lockWait = platform::lockWaitFromEnvironment();
+  if (!lockWait) {
+    std::fputs("belegix: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n", stderr);
+    return 2;
+  }
+  platform::PosixDriveLocks locks;
+  locks.setWaitTime(*lockWait);
   auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
   const auto printer = platform::printerFromEnvironment();
   try {
     platform::TerminalConsole console;
     try {
-      frame::ProgramState state(console, dos, *printer);
+      frame::ProgramState state(console, dos, *printer, locks);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
