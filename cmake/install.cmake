@@ -31,6 +31,7 @@ install(FILES
   dist/FORM.CON dist/FORMNAM.DAT dist/RECHN1.DAT dist/RECHN1.TXT dist/BEISP2.DAT dist/BEISP2.TXT
   dist/BATCH dist/Anleitg.txt dist/KATALOG.txt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/belegix)
+install(PROGRAMS dist/belegix.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/belegix)
 install(FILES man/belegix.1 man/start.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 
 set(CPACK_GENERATOR DEB)

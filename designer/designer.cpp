@@ -12,6 +12,7 @@
 #include "frame/text.h"
 #include "platform/keys.h"
 #include "printing/control_codes.h"
+#include "printing/form_print.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 
@@ -443,6 +444,7 @@ void printCurrentPage(ProgramState& state) {
 
   const bool entriesOnly = key->code == '1';
   const char fill = state.printerProfile.printerType == "UNI" ? 'O' : '\xB0';  // ░
+  printing::announceForm(state);
   printing::printerSetUp(state);
   const int columns = columnsOf(state);
   for (int row = 1; row <= rowsOf(state); ++row) {

@@ -6,6 +6,7 @@
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
+#include "printing/form_print.h"
 #include "printing/printer_settings.h"
 #include "printing/raster_print.h"
 #include "storage/form_dialog.h"
@@ -24,6 +25,7 @@ using frame::selectNormal;
 using frame::writeText;
 
 void printRaster(ProgramState& state) {
+  printing::announceForm(state);
   printing::printerSetUp(state);
   printing::rasterPrint(state);
 }

@@ -3,6 +3,7 @@
 // and printer access, and where the main program's files lie. It shares no
 // data with the main program.
 #include <filesystem>
+#include <string>
 
 #include "frame/error_policy.h"
 #include "frame/file_access.h"
@@ -43,6 +44,10 @@ void clearScreen(LauncherState& state, int foreground, int background);
 void clearRows(LauncherState& state, int first, int last, int foreground, int background);
 // UTF-8 text at row, column in the given colours.
 void writeText(LauncherState& state, int row, int column, int foreground, int background, std::string_view utf8Text);
+// The shell command that starts the main program installed on a drive
+// ('c'..'e'), "cd DIR/FORMHD && ./belegix", as CP437 text for one screen
+// row: a command longer than the row loses its start to "...".
+std::string startCommandRow(LauncherState& state, char drive);
 // Row 25 as a bar of 80 blanks in black on bright white with text at column 1.
 void writeBar(LauncherState& state, std::string_view utf8Text);
 

@@ -1,5 +1,7 @@
 #include "platform/start_checks.h"
 
+#include "platform/print_calibration.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -49,7 +51,7 @@ bool noColourRequested(const char* value) { return value != nullptr && *value !=
 
 std::string settingsProblem() {
   // Each setting read from the environment is checked here, one after the other.
-  for (const auto check : {displaySettingProblem})
+  for (const auto check : {displaySettingProblem, calibrationSettingProblem})
     if (std::string problem = check(); !problem.empty()) return problem;
   return "";
 }

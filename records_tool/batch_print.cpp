@@ -59,7 +59,7 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
   if (records.empty()) return result;
   printing::announceForm(state);
   for (const auto& record : records) {
-    const auto values = storage::readRecordValues(state, record.index);
+    const auto values = recordValuesOf(state, record);
     if (!values) {
       result.problems.push_back("Datensatz \"" + nameOf(record) + "\" ist nicht lesbar");
       continue;

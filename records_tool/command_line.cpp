@@ -173,6 +173,7 @@ class Tool {
  public:
   Tool(const Arguments& args, ToolMachine& machine, platform::PrinterSink& port)
       : args_(args), machine_(machine), state_(machine.console, machine.dos, port) {
+    if (machine.attachPrinter) machine.attachPrinter(port, state_.printerProfile);
     state_.dataDrive = args.has("--drive")
                            ? static_cast<char>(std::toupper(static_cast<unsigned char>(args.options.at("--drive")[0])))
                            : 'A';

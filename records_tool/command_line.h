@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/printer_profile.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/printer_sink.h"
@@ -27,6 +28,9 @@ struct ToolMachine {
   // The printer of a print run: the given target, or as the program's
   // (BELEGIX_PRINTER) without one.
   std::function<std::unique_ptr<platform::PrinterSink>(const std::optional<std::string>& target)> printer;
+  // Lets a printer that interprets the printer codes read those of the run
+  // (the profile from FORM.CON); may be empty.
+  std::function<void(platform::PrinterSink&, const frame::PrinterProfile&)> attachPrinter;
   std::ostream& out;
   std::ostream& err;
   bool showProgress = false;  // stderr is a terminal

@@ -145,6 +145,10 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
     problem = "Formular \"" + formName + "\": Datei " + file + " fehlt";
     return std::nullopt;
   }
+  if (!storage::headerFileUsable(state)) {
+    problem = "Formular \"" + formName + "\": die Formulardatei ist beschädigt";
+    return std::nullopt;
+  }
   data.headerFileLength = storage::readFormHeader(state);
   if (data.headerFileLength < storage::kHeaderBytes) {
     problem = "Formular \"" + formName + "\" stammt aus einer älteren Programmversion; bitte zuerst mit belegix laden";
@@ -181,6 +185,11 @@ std::vector<std::string> columnHeaders(const std::vector<frame::Page>& layout, c
   for (std::size_t i = 0; i < headers.size(); ++i)
     if (uses[headers[i]] > 1) headers[i] += " " + placeOf(fields[i]);
   return headers;
+}
+
+std::optional<std::vector<std::string>> recordValuesOf(ProgramState& state, const IndexEntry& entry) {
+  if (!state.files.exists(storage::recordFileName(state))) return std::vector<std::string>{};
+  return storage::readRecordValues(state, entry.index);
 }
 
 std::vector<frame::Page> entryPagesOf(const FormData& form, const std::vector<std::string>& values) {

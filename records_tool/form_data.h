@@ -52,6 +52,10 @@ std::optional<FormData> openForm(frame::ProgramState& state, std::string_view fo
 std::vector<std::string> columnHeaders(const std::vector<frame::Page>& layout, const storage::FieldList& fields,
                                        storage::PageGrid grid);
 
+// The stored values of a record; none when a read was skipped. A missing
+// record file gives no values, and is not created.
+std::optional<std::vector<std::string>> recordValuesOf(frame::ProgramState& state, const IndexEntry& entry);
+
 // The pages of a record as the fill-in shows it after loading: the layout
 // with each value over its field's content from the left.
 std::vector<frame::Page> entryPagesOf(const FormData& form, const std::vector<std::string>& values);

@@ -16,7 +16,7 @@ ExportResult exportRecords(frame::ProgramState& state, const FormData& form,
   for (const auto& entry : form.index) {
     ++done;
     if (entry.deleted()) continue;
-    const auto values = storage::readRecordValues(state, entry.index);
+    const auto values = recordValuesOf(state, entry);
     if (!values) {
       result.problems.push_back("Datensatz \"" + platform::fromCp437(withoutTrailingBlanks(entry.name)) +
                                 "\" ist nicht lesbar");

@@ -50,11 +50,7 @@ Converted toCp437Checked(std::string_view utf8) {
   return result;
 }
 
-std::string shown(char cp437) {
-  const auto code = static_cast<unsigned char>(cp437);
-  if (code < 32) return "Steuerzeichen " + std::to_string(code);
-  return inQuotes(platform::fromCp437(std::string(1, cp437)));
-}
+std::string shown(char cp437) { return inQuotes(platform::fromCp437(std::string(1, cp437))); }
 
 // The first character the line editor would not take, if any.
 std::optional<char> refusedCharacter(std::string_view cp437) {
@@ -65,8 +61,8 @@ std::optional<char> refusedCharacter(std::string_view cp437) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// An optional "-", digits and at most one "," or "." with digits around
-// it, blanks only before and after; the plain number with a point, or none.
+// An optional "-", then digits with at most one "," or "." among them, and
+// blanks only before and after; the plain number with a point, or none.
 std::optional<std::string> plainNumber(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::nullopt;
@@ -221,8 +217,8 @@ class Import {
     return frame::padded(*name, storage::kRecordNameWidth);
   }
 
-  // The field's content from its column, or none after a problem; nullopt
-  // text means the file has no column for it.
+  // The field's content from its column, or none after a problem. Without
+  // a column a field keeps its design, but a formula is still computed.
   std::optional<std::string> contentOf(const CsvRow& row, std::size_t fieldIndex) {
     const auto& field = form_.fields[fieldIndex];
     const auto width = static_cast<std::size_t>(field.width - 2);

@@ -17,7 +17,7 @@ expected=(
   usr/bin/belegix usr/bin/belegix.chk usr/bin/start usr/bin/start.chk
   usr/share/belegix/Anleitg.txt usr/share/belegix/BATCH usr/share/belegix/BEISP2.DAT usr/share/belegix/BEISP2.TXT
   usr/share/belegix/FORM.CON usr/share/belegix/FORMNAM.DAT usr/share/belegix/KATALOG.txt
-  usr/share/belegix/RECHN1.DAT usr/share/belegix/RECHN1.TXT
+  usr/share/belegix/RECHN1.DAT usr/share/belegix/RECHN1.TXT usr/share/belegix/belegix.sh
   usr/share/man/de/man1/belegix.1 usr/share/man/de/man1/start.1
 )
 # Tools of the project that users run are packaged when they are built.
@@ -35,6 +35,7 @@ for program in belegix start; do
   sum=$("$build/tools/program_checksum" "$root/usr/bin/$program")
   [ "$sum" = "$(cat "$root/usr/bin/$program.chk")" ] || { echo "$program.chk does not match $program" >&2; exit 1; }
 done
+[ -x "$root/usr/share/belegix/belegix.sh" ] || { echo "belegix.sh is not executable" >&2; exit 1; }
 depends=$(dpkg-deb -f "$package" Depends)
 for dependency in libncursesw6 libcairo2 fonts-dejavu-core; do
   [[ ", $depends," == *", $dependency,"* ]] || { echo "missing dependency $dependency: $depends" >&2; exit 1; }

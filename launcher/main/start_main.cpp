@@ -7,7 +7,9 @@
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
 #include "platform/start_checks.h"
+#include "platform/print_calibration.h"
 #include "platform/terminal_console.h"
+#include "printer_emulation/virtual_printer.h"
 
 namespace {
 
@@ -23,11 +25,13 @@ int main(int argc, char** argv) {
     return *status;
   auto dos = platform::launcherFiles(
       platform::distributionDirectory(std::filesystem::current_path(), platform::programDirectory()));
-  const auto printer = platform::printerFromEnvironment();
+  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(),
+                                                     platform::calibrationFromEnvironment());
   try {
     platform::TerminalConsole console;
     try {
       launcher::LauncherState state(console, dos, *printer, platform::programDirectory());
+      printer_emulation::attachToLauncher(*printer, dos);
       launcher::runLauncher(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();

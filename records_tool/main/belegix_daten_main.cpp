@@ -4,7 +4,9 @@
 #include "platform/batch_console.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
+#include "platform/print_calibration.h"
 #include "platform/printer_sink.h"
+#include "printer_emulation/virtual_printer.h"
 #include "records_tool/command_line.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +19,11 @@ int main(int argc, char** argv) {
         [&dos](const std::optional<std::string>& target) {
           // A print run needs the printer codes of FORM.CON, found as the program finds them.
           platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-          return target ? platform::makePrinterSink(*target) : platform::printerFromEnvironment();
+          return printer_emulation::makePrinter(target ? *target : platform::printerTargetFromEnvironment(),
+                                                platform::calibrationFromEnvironment());
+        },
+        [&dos](platform::PrinterSink& sink, const frame::PrinterProfile& profile) {
+          printer_emulation::attachToProgram(sink, profile, dos);
         },
         std::cout,
         std::cerr,

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const frame::Page design = state.pageBuffer;
 
   machine.dos().resetCounts();
-  check(storage::saveDesignPage(state), "the page is saved");
+  check(storage::saveDesignPage(state), "the page is stored");
   check(machine.dos().calls(platform::FileOperation::write) == 1, "one write per page");
   const std::string saved = machine.readFile(layout);
   std::string grown = input;

@@ -147,6 +147,11 @@ TEST(RecordsToolCommandLine, HelpPerCommandOptionsAnywhereAndFormsByNumberOrName
   EXPECT_EQ(unknown.err, "belegix-daten: kein Formular namens \"Bestellung\"\n");
   EXPECT_EQ(m.runOnC({"export", "3"}).err, "belegix-daten: kein Formular mit der Nummer 3\n");
   EXPECT_FALSE(m.machine.fileExists(m.file("beisp2.PCH"))) << "exporting creates no record file";
+
+  m.machine.writeFile(m.file("beisp2.DAT"), std::string(500, '0'));  // no pages, no grid
+  const auto damaged = m.runOnC({"export", "2"});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_EQ(damaged.err, "belegix-daten: Formular \"Beispiel\": die Formulardatei ist beschädigt\n");
 }
 
 TEST(RecordsToolCommandLine, DryRunChecksButWritesNothing) {

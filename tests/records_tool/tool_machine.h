@@ -59,6 +59,7 @@ struct ToolMachine {
     records_tool::ToolMachine tool{console,
                                    machine.dos,
                                    [this](const auto&) { return std::make_unique<platform::FaultyPrinter>(machine.printer); },
+                                   {},
                                    out,
                                    err,
                                    false};

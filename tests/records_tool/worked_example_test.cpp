@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/drive_files.h"
 #include "support/temp_directory.h"
@@ -76,6 +77,17 @@ TEST(WorkedExample, ThreePersonsImportedExportedAndPrintedInOneRun) {
   EXPECT_LT(bytes.find("M\x81ller"), bytes.find("Schulz"));
   EXPECT_FALSE(fs::exists(demo.home / "Blatt.tmp"));
   EXPECT_FALSE(fs::exists(demo.home / "Feld.tmp"));
+
+  // The PDF target: the whole run is one file, a page per form.
+  fs::create_directories(demo.home / "ausdruck");
+  const auto pdf = demo.daten("print Beispiel --all --target pdf:ausdruck");
+  EXPECT_EQ(pdf.status, 0) << pdf.err;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(demo.home / "ausdruck")) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string info = "pdfinfo '" + files[0].string() + "' >'" + (demo.root.path() / "info").string() + "'";
+  ASSERT_EQ(std::system(info.c_str()), 0);
+  EXPECT_NE(testing_support::readWholeFile(demo.root.path() / "info").find("Pages:           3\n"), std::string::npos);
 
   const auto usage = demo.daten("print 2");
   EXPECT_EQ(usage.status, 2);

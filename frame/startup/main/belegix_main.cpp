@@ -7,7 +7,9 @@
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
 #include "platform/start_checks.h"
+#include "platform/print_calibration.h"
 #include "platform/terminal_console.h"
+#include "printer_emulation/virtual_printer.h"
 
 namespace {
 
@@ -32,11 +34,13 @@ int main(int argc, char** argv) {
   locks.setWaitTime(*lockWait);
   auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-  const auto printer = platform::printerFromEnvironment();
+  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(),
+                                                     platform::calibrationFromEnvironment());
   try {
     platform::TerminalConsole console;
     try {
       frame::ProgramState state(console, dos, *printer, locks);
+      printer_emulation::attachToProgram(*printer, state.printerProfile, dos);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
