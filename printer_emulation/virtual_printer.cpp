@@ -146,24 +146,35 @@ frame::PrinterProfile configuredProfile(const platform::FileSystem& files) {
   return stored;
 }
 
-void attachToProgram(platform::PrinterSink& sink, const frame::PrinterProfile& profile,
-                     const platform::FileSystem& files) {
-  auto* printer = dynamic_cast<VirtualPrinter*>(&sink);
-  if (!printer) return;
-  printer->setProfileSource([&profile] { return profile; });
-  printer->setScanSource([&files](const platform::PrintJobInfo& job) -> std::optional<std::vector<std::uint8_t>> {
+namespace {
+
+// NAME.png beside the files of the form a run prints.
+ScanSource scansBeside(const platform::FileSystem& files) {
+  return [&files](const platform::PrintJobInfo& job) -> std::optional<std::vector<std::uint8_t>> {
     const auto end = job.baseName.find_last_not_of(' ');
     if (end == std::string::npos) return std::nullopt;
     const std::string drive = job.drive == ' ' ? "" : std::string(1, job.drive) + ":";
     auto file = platform::readWholeFile(files.resolve(drive + job.baseName.substr(0, end + 1) + ".png").string());
     if (file.error || file.bytes.empty()) return std::nullopt;
     return std::move(file.bytes);
-  });
+  };
 }
 
-void attachToLauncher(platform::PrinterSink& sink, const platform::FileSystem& files) {
-  if (auto* printer = dynamic_cast<VirtualPrinter*>(&sink))
+}  // namespace
+
+void attachToProgram(platform::PrinterSink& sink, const frame::PrinterProfile& profile,
+                     const platform::FileSystem& files) {
+  if (auto* printer = dynamic_cast<VirtualPrinter*>(&sink)) {
+    printer->setProfileSource([&profile] { return profile; });
+    printer->setScanSource(scansBeside(files));
+  }
+}
+
+void attachToFormFiles(platform::PrinterSink& sink, const platform::FileSystem& files) {
+  if (auto* printer = dynamic_cast<VirtualPrinter*>(&sink)) {
     printer->setProfileSource([&files] { return configuredProfile(files); });
+    printer->setScanSource(scansBeside(files));
+  }
 }
 
 std::unique_ptr<platform::PrinterSink> makePrinter(const std::string& setting, const Calibration& calibration) {

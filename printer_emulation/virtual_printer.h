@@ -81,9 +81,10 @@ frame::PrinterProfile configuredProfile(const platform::FileSystem& files);
 void attachToProgram(platform::PrinterSink& sink, const frame::PrinterProfile& profile,
                      const platform::FileSystem& files);
 
-// Lets a virtual printer read the launcher's text print with the printer
-// kind and codes of FORM.CON in the launcher's directory.
-void attachToLauncher(platform::PrinterSink& sink, const platform::FileSystem& files);
+// Lets a virtual printer read runs with the printer kind and codes of the
+// FORM.CON among files (the launcher's directory, a tool's home) and find a
+// form's scan beside its files.
+void attachToFormFiles(platform::PrinterSink& sink, const platform::FileSystem& files);
 
 // The printer for a setting: a virtual target, else the raw byte sink.
 std::unique_ptr<platform::PrinterSink> makePrinter(const std::string& setting, const Calibration& calibration);

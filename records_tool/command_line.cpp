@@ -226,15 +226,15 @@ class Tool {
 
   int exportForm(const FormData& form) {
     platform::ProgressLine line(machine_.showProgress, "Export");
-    const auto result = exportRecords(state_, form, progressTo(line));
+    const std::string csv = exportRecords(state_.header, form, progressTo(line));
     line.finish();
     if (args_.operands.size() == 2) {
-      if (const auto why = platform::writeOutsideFile(args_.operands[1], result.csv); !why.empty())
+      if (const auto why = platform::writeOutsideFile(args_.operands[1], csv); !why.empty())
         return fail(args_.operands[1] + ": " + why);
     } else {
-      machine_.out << result.csv;
+      machine_.out << csv;
     }
-    return report(result.problems);
+    return kExitOk;
   }
 
   int importForm(const FormData& form) {

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     platform::TerminalConsole console;
     try {
       launcher::LauncherState state(console, dos, *printer, platform::programDirectory());
-      printer_emulation::attachToLauncher(*printer, dos);
+      printer_emulation::attachToFormFiles(*printer, dos);
       launcher::runLauncher(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
