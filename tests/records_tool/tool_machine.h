@@ -80,13 +80,13 @@ struct ToolMachine {
   }
 
   // The invoice with two fields of repeat number 1 added: a clerk's name
-  // on row 26 and the signature on row 29 that takes it over.
+  // on row 33 and the signature on row 34 that takes it over.
   void addRepeatFieldsToInvoice() {
     useForm("rechn1", 1);
     frame::Page page;
     storage::readPage(state, storage::layoutFileName(state), 1, page);
-    page.setRow(26, frame::cp("  Sachbearbeiter: »#1                «"));
-    page.setRow(29, frame::cp("  »#1                           «"));
+    page.setRow(33, frame::cp("  Sachbearbeiter: »#1                «"));
+    page.setRow(34, frame::cp("  »#1                           «"));
     EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), 1, page));
     state.header.recordLength = storage::computeRecordLength(state);
     machine.writeFile(file("rechn1.DAT"), storage::buildHeaderBlock(state.header));
