@@ -61,7 +61,8 @@ struct ToolMachine {
                                    {},
                                    out,
                                    err,
-                                   false};
+                                   false,
+                                   locks};
     const int status = records_tool::runTool(args, tool, "test");
     return {status, out.str(), err.str()};
   }
@@ -69,6 +70,8 @@ struct ToolMachine {
     args.insert(args.end(), {"--drive", "C"});
     return run(args);
   }
+
+  platform::DriveLocks* locks = nullptr;  // those of the tool's run
 
   fs::path file(const std::string& name, char drive = 'C') const { return machine.dir(drive) / name; }
   std::string read(const std::string& name, char drive = 'C') const { return machine.readFile(file(name, drive)); }
