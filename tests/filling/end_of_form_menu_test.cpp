@@ -149,6 +149,18 @@ TEST_F(MenuTest, ARecordThatCouldNotBeSavedSaysNichtGespeichertAndTheFilesStay) 
   }
 }
 
+// A layout grown past the record length: the values that do not fit are
+// dropped, and the confirmation says so instead of claiming the record.
+TEST_F(MenuTest, ARecordWithDroppedValuesIsSavedAsIncomplete) {
+  state.header.recordLength = 21 + 12;  // room for the first value only
+  machine.console.type("2").type("Meier").pressChar(key::enter).pressChar(key::escape);
+  endOfFormMenu(state);
+  EXPECT_EQ(pausedRow25(machine.console), "Datensatz unvollständig gespeichert !");
+  EXPECT_NE(recordFile().find(cp("Müller")), std::string::npos);
+  EXPECT_EQ(recordFile().find("Bonn"), std::string::npos);
+  EXPECT_EQ(recordFile().size(), 33u);
+}
+
 TEST_F(MenuTest, AnOverwriteThatFailedIsToldOnRow25AndTheRecordStaysAsItWas) {
   for (const auto& fault : testing_support::kWriteFaults) {
     SCOPED_TRACE(fault.name);
