@@ -38,7 +38,7 @@ struct MenuTest : ::testing::Test {
     writeDesign({"Kunde »..........«", "", "Ort »......«"});
     state.header.recordLength = storage::computeRecordLength(state);
     machine.writeFile(machine.dir('C') / "rechn4.DAT", storage::buildHeaderBlock(state.header));
-    storage::startWorkFiles(state);
+    EXPECT_TRUE(storage::startWorkFiles(state));
     enter(1, "Kunde »Müller    «");
     enter(2, "Ort »Bonn  «");
     state.currentPage = 2;
