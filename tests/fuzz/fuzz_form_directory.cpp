@@ -52,9 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(choice.cancelled() == (state.cancelFlag == 'j'), "cancel result and flag agree");
 
   if (count >= 1) {
-    storage::removeEntry(state, 1);
-    const std::string kept = input.substr(0, 25000);  // a directory never needs more
-    std::string expected = kept.substr(0, 25) + (kept.size() > 50 ? kept.substr(50) : "");
+    check(storage::removeEntry(state, 1), "a listed entry can be removed");
+    // The head and the held units, each complete; bytes behind them go.
+    const auto heldBytes = static_cast<std::size_t>(25 * (count + 1));
+    const std::string kept = frame::padded(input.substr(0, heldBytes), heldBytes);
+    std::string expected = kept.substr(0, 25) + kept.substr(50);
     expected.replace(10, 3, frame::padded(std::to_string(count - 1), 3));
     check(machine.readFile(file) == expected, "removal takes out exactly the first unit");
   }
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(held(after) == added.listNumber, "the head counts the new entry");
     check(storage::readEntry(state, added.listNumber).baseName == added.baseName, "the new entry is readable");
     for (int listNumber = 1; listNumber < added.listNumber; ++listNumber)
-      check(storage::readEntry(state, listNumber).formNumber < added.formNumber, "a listed number is not reused");
+      check(storage::readEntry(state, listNumber).formNumber != added.formNumber, "a listed number is not reused");
   } else {
     check(after == before, "a form that is not added changes nothing");
   }

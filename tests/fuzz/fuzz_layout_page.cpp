@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const frame::Page design = state.pageBuffer;
 
   machine.dos().resetCounts();
-  storage::saveDesignPage(state);
+  check(storage::saveDesignPage(state), "the page is saved");
   check(machine.dos().calls(platform::FileOperation::write) == 1, "one write per page");
   const std::string saved = machine.readFile(layout);
   std::string grown = input;
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               field.startColumn + field.width - 1 <= grid.columns + 1,
           "fields inside the pages");
 
-  storage::copyLayoutFile(state, "rechn1", "kopie2");
+  check(storage::copyLayoutFile(state, "rechn1", "kopie2"), "the layout is copied");
   check(machine.readFile(machine.dir('B') / "kopie2.TXT") == saved, "the copy is byte for byte");
   return 0;
 }
