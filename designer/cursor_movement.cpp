@@ -58,17 +58,18 @@ void resetPageEdgeCounters(ProgramState& state, platform::Key key) {
   }
 }
 
-// A step counts against the page edge only when it is the step that pushes
-// there: a counter left at 1 by a page key must not turn a later step in the
-// middle of the page into a page change.
+// Only a key that pushes against the page edge changes the page: a step or
+// typing at once, whatever a page key left in the counters (so that no mix
+// of keys holds the cursor on a page), a page key on its second push. A page
+// change resets both counters, so a step needs none.
+bool pageKeyPushChangesPage(int& bumps) { return ++bumps >= 2; }
+
 void stepRight(ProgramState& state) {
   auto& view = state.pageView;
   const bool onLastCell = view.cursorColumn >= columnsOf(state) && view.cursorRow >= rowsOf(state);
   if (onLastCell) {
-    if (++state.designer.bottomBumps == 1) {
-      view.cursorColumn = 1;
-      goToNextPage(state);
-    }
+    view.cursorColumn = 1;
+    goToNextPage(state);
     return;
   }
   if (++view.cursorColumn > columnsOf(state)) {
@@ -97,7 +98,7 @@ void stepLeft(ProgramState& state) {
     drawRowNumbers(state);
   }
   drawPageRows(state, state.pageBuffer);
-  if (view.cursorColumn == 0 && view.viewRow == 1 && ++state.designer.topBumps == 1) {
+  if (view.cursorColumn == 0 && view.viewRow == 1) {
     if (state.currentPage > 1) view.cursorColumn = columnsOf(state);
     goToPreviousPage(state);
   }
@@ -115,7 +116,7 @@ void stepUp(ProgramState& state) {
   if (view.viewRow > 1) --view.viewRow;
   if (view.cursorRow < 1) {
     view.cursorRow = 1;
-    if (++state.designer.topBumps == 1) goToPreviousPage(state);
+    goToPreviousPage(state);
   }
   drawRowNumbers(state);
 }
@@ -132,7 +133,7 @@ void stepDown(ProgramState& state) {
   if (view.viewRow < lastLine) ++view.viewRow;
   if (view.cursorRow > rows) {
     view.cursorRow = rows;
-    if (++state.designer.bottomBumps == 1) goToNextPage(state);
+    goToNextPage(state);
   }
   drawRowNumbers(state);
 }
@@ -140,45 +141,39 @@ void stepDown(ProgramState& state) {
 void pageUp(ProgramState& state) {
   auto& view = state.pageView;
   view.cursorRow -= kPageKeyRows;
-  if (view.cursorRow < 1) {
-    view.cursorRow = 1;
-    ++state.designer.topBumps;
-  }
+  const bool pushes = view.cursorRow < 1;
+  if (pushes) view.cursorRow = 1;
   view.topRow = view.cursorRow;
   view.viewRow = 1;
-  if (state.designer.topBumps == 2) goToPreviousPage(state);
+  if (pushes && pageKeyPushChangesPage(state.designer.topBumps)) goToPreviousPage(state);
   drawView(state);
 }
 
 void pageDown(ProgramState& state) {
   auto& view = state.pageView;
   view.cursorRow += kPageKeyRows;
-  if (view.cursorRow > rowsOf(state)) {
-    view.cursorRow = rowsOf(state);
-    ++state.designer.bottomBumps;
-  }
+  const bool pushes = view.cursorRow > rowsOf(state);
+  if (pushes) view.cursorRow = rowsOf(state);
   view.topRow = std::max(1, view.cursorRow - kPageKeyRows);
   view.viewRow = lastViewLine(state);
   drawView(state);
-  if (state.designer.bottomBumps == 2) goToNextPage(state);
+  if (pushes && pageKeyPushChangesPage(state.designer.bottomBumps)) goToNextPage(state);
 }
 
 void ctrlPageUp(ProgramState& state) {
   auto& view = state.pageView;
-  ++state.designer.topBumps;
   view = frame::PageView{};
-  if (state.designer.topBumps == 2) goToPreviousPage(state);
+  if (pageKeyPushChangesPage(state.designer.topBumps)) goToPreviousPage(state);
   drawView(state);
 }
 
 void ctrlPageDown(ProgramState& state) {
   auto& view = state.pageView;
-  ++state.designer.bottomBumps;
   view.cursorRow = rowsOf(state);
   view.topRow = lastTopRow(state);
   view.viewRow = lastViewLine(state);
   drawView(state);
-  if (state.designer.bottomBumps == 2) goToNextPage(state);
+  if (pageKeyPushChangesPage(state.designer.bottomBumps)) goToNextPage(state);
 }
 
 bool savePageOrWarn(ProgramState& state) {

@@ -12,7 +12,9 @@
 #include "frame/text.h"
 #include "platform/keys.h"
 #include "printing/control_codes.h"
+#include "printing/form_print.h"
 #include "storage/form_files.h"
+#include "storage/form_header.h"
 
 namespace designer {
 namespace {
@@ -202,6 +204,16 @@ constexpr LineModeKey kSingleLineKey{LineMode::Single,
                                      kDoubleLineLabel,
                                      "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F10 = Grafikmodus AUS"};
 
+// The labels and the message row that say which line mode is on.
+void showLineModeOn(ProgramState& state, const LineModeKey& key) {
+  writeKeyBarLabel(state, key.labelRow, 51, key.label, true);
+  writeKeyBarLabel(state, key.otherLabelRow, 51, key.otherLabel);
+  writeKeyBarLabel(state, 24, 37, kSymbolLabel);
+  blankMessageRow(state, state.colours.headerText);
+  frame::writeText(state, 25, 5, key.message);
+  frame::selectNormal(state);
+}
+
 void lineModeKey(ProgramState& state, const LineModeKey& key) {
   auto& designer = state.designer;
   const int pressed = ++(designer.*key.toggle);
@@ -213,13 +225,16 @@ void lineModeKey(ProgramState& state, const LineModeKey& key) {
     designer.lineMode = key.mode;
     designer.*key.toggle = 0;
     designer.*key.otherToggle = 1;
-    writeKeyBarLabel(state, key.labelRow, 51, key.label, true);
-    writeKeyBarLabel(state, key.otherLabelRow, 51, key.otherLabel);
-    writeKeyBarLabel(state, 24, 37, kSymbolLabel);
-    blankMessageRow(state, state.colours.headerText);
-    frame::writeText(state, 25, 5, key.message);
-    frame::selectNormal(state);
+    showLineModeOn(state, key);
   }
+}
+
+// After a full-screen dialog the designer screen is drawn anew; a line mode
+// that is on stays on and says so again.
+void redrawAfterDialog(ProgramState& state) {
+  redrawScreen(state);
+  if (state.designer.lineMode == LineMode::Double) showLineModeOn(state, kDoubleLineKey);
+  if (state.designer.lineMode == LineMode::Single) showLineModeOn(state, kSingleLineKey);
 }
 
 void junctionSymbolKey(ProgramState& state) {
@@ -285,9 +300,10 @@ void dateFieldKey(ProgramState& state) {
     if (column > frame::kMaxColumns) break;  // cut at the end of the row
     state.pageBuffer.at(view.cursorRow, column) = field[i];
   }
-  view.cursorColumn = std::min(view.cursorColumn + (shortForm ? 8 : 13), columnsOf(state));
-  drawPageRows(state, state.pageBuffer);  // also when the step below redraws nothing
-  stepRight(state);
+  // On to the cell after the end mark, but never off the row.
+  view.cursorColumn = std::min(view.cursorColumn + static_cast<int>(field.size()), columnsOf(state));
+  drawPageRows(state, state.pageBuffer);
+  drawColumnRuler(state);
 }
 
 // --- leaving ---------------------------------------------------------------
@@ -302,7 +318,13 @@ bool leaveConfirmed(ProgramState& state) {
   }
   frame::clearRows(state, 25, 25);
   frame::writeText(state, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
-  return savePageOrWarn(state);
+  if (!savePageOrWarn(state)) return false;
+  if (state.designer.macroKeysEdited && !storage::writeMacroKeys(state)) {
+    frame::warnDataNotSaved(state);
+    clearMessageLine(state);
+    return false;
+  }
+  return true;
 }
 
 const ControlCodeKey* controlCodeKeyOf(platform::Key key) {
@@ -349,13 +371,13 @@ bool handleKey(ProgramState& state, platform::Key key) {
   switch (key.code) {
     case scan::f1:
       frame::showDesignHelp(state);
-      drawDesignerScreen(state);
-      drawPageRows(state, state.pageBuffer);
+      redrawAfterDialog(state);
       break;
     case scan::f2: dateFieldKey(state); break;
     case scan::f3:
       frame::MacroKeysDialog(state);
-      redrawScreen(state);
+      state.designer.macroKeysEdited = true;
+      redrawAfterDialog(state);
       break;
     case scan::f4: printCurrentPage(state); break;
     case scan::f5: markKey(state, FieldStartMark); break;
@@ -422,13 +444,15 @@ void printCurrentPage(ProgramState& state) {
 
   const bool entriesOnly = key->code == '1';
   const char fill = state.printerProfile.printerType == "UNI" ? 'O' : '\xB0';  // ░
+  printing::announceForm(state);
   printing::printerSetUp(state);
   const int columns = columnsOf(state);
   for (int row = 1; row <= rowsOf(state); ++row) {
     const std::string_view design = state.pageBuffer.row(row, columns);
-    state.printer.send((entriesOnly ? entryFieldsOnly(design, fill) : std::string(design)) + "\r\n");
+    if (!state.printer.send((entriesOnly ? entryFieldsOnly(design, fill) : std::string(design)) + "\r\n")) break;
   }
-  state.printer.endJob();
+  // The designer goes on either way; a run given up was told on row 25.
+  (void)state.printer.endJob();
 }
 
 void runDesigner(ProgramState& state) {
@@ -436,6 +460,7 @@ void runDesigner(ProgramState& state) {
   view.cursorRow = view.cursorColumn = view.viewRow = view.topRow = 1;
   state.designer.lineMode = LineMode::Off;
   state.designer.topBumps = state.designer.bottomBumps = 0;
+  state.designer.macroKeysEdited = false;
 
   frame::selectNormal(state);
   state.screen.clear();

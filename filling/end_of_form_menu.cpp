@@ -61,20 +61,32 @@ void saveAsNewRecord(frame::ProgramState& state) {
   if (!askRecordName(state, name)) return;  // nothing written, the current record stays
   frame::clearRows(state, 25, 25);
   // A new record is never the current one.
-  const bool saved = storage::saveRecord(state, storage::SaveMode::newRecord, name);
+  const storage::RecordSave save = storage::saveRecord(state, storage::SaveMode::newRecord, name);
   state.records.current.reset();
-  if (!saved) return;
-  writePieces(state, 25, 1, {{Colour::frame, "Datensatz wird in Datei "}});
-  state.screen.setColours(state.colours.headerText, state.colours.background);
-  state.screen.write(state.formBaseName);
-  writePieces(state, 25, kHere, {{Colour::frame, ".PCH  gespeichert"}});
+  // The confirmation tells only what was written.
+  if (!save.saved) {
+    writePieces(state, 25, 1, {{Colour::frame, "Datensatz NICHT gespeichert !"}});
+  } else if (!save.complete) {
+    writePieces(state, 25, 1, {{Colour::frame, "Datensatz unvollständig gespeichert !"}});
+  } else {
+    writePieces(state, 25, 1, {{Colour::frame, "Datensatz wird in Datei "}});
+    state.screen.setColours(state.colours.headerText, state.colours.background);
+    state.screen.write(state.formBaseName);
+    writePieces(state, 25, kHere, {{Colour::frame, ".PCH  gespeichert"}});
+  }
   state.console.pauseSeconds(1);
 }
 
 void overwriteCurrentRecord(frame::ProgramState& state) {
-  if (!storage::saveRecord(state, storage::SaveMode::overwrite)) return;
+  const storage::RecordSave save = storage::saveRecord(state, storage::SaveMode::overwrite);
+  if (!save.saved) {
+    frame::warnDataNotSaved(state);
+    return;
+  }
   frame::clearRows(state, 25, 25);
-  writePieces(state, 25, 1, {{Colour::header, "Datensatz überschrieben !"}});
+  writePieces(
+      state, 25, 1,
+      {{Colour::header, save.complete ? "Datensatz überschrieben !" : "Datensatz unvollständig gespeichert !"}});
   state.console.pauseSeconds(1);
 }
 

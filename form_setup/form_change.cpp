@@ -1,5 +1,6 @@
 #include "form_setup/form_change.h"
 
+#include "frame/drive_lock.h"
 #include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
 #include "platform/keys.h"
@@ -48,7 +49,7 @@ bool changeDialogs(ProgramState& state) {
 bool changeForm(ProgramState& state) {
   if (!storage::askDriveBelowMenu(state)) return false;
   const storage::LoadedForm form = storage::loadForm(state);
-  if (!form.loaded) return false;
+  if (!form.loaded || !frame::holdForm(state, form.formNumber, platform::LockKind::exclusive)) return false;
   if (form.hasRecords) storage::showRecordsWarning(state);
 
   const char way = askChangeWay(state);
@@ -60,10 +61,7 @@ bool changeForm(ProgramState& state) {
     return true;
   }
   if (!changeDialogs(state)) return false;
-  // Files first, the entry last: until the entry names the new base name a
-  // load completes the files back to the listed one.
-  if (!storage::renameFormFiles(state, state.formBaseName) ||
-      !storage::writeFormHeader(state, state.listNumber, form.formNumber, form.hasRecords)) {
+  if (!storage::storeChangedForm(state, state.listNumber, form.formNumber, form.hasRecords)) {
     frame::warnDataNotSaved(state);
     return false;
   }

@@ -6,6 +6,7 @@
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
+#include "printing/form_print.h"
 #include "printing/printer_settings.h"
 #include "printing/raster_print.h"
 #include "storage/form_dialog.h"
@@ -24,6 +25,7 @@ using frame::selectNormal;
 using frame::writeText;
 
 void printRaster(ProgramState& state) {
+  printing::announceForm(state);
   printing::printerSetUp(state);
   printing::rasterPrint(state);
 }
@@ -126,16 +128,13 @@ bool createNewForm(ProgramState& state) {
   if (newFormDialogs(state) == frame::DialogResult::cancelled) return false;
   storage::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
-  const storage::NewForm form = storage::planForm(state, state.header.formName);
-  if (!form.added()) {
-    // The directory takes no more forms, or could not be read.
-    storage::showDirectoryFull(state);
-    return false;
-  }
-  if (!storage::storeNewForm(state, form, [&] { return storage::createLayoutFile(state); })) {
-    frame::warnDataNotSaved(state);
-    return false;
-  }
+  using Outcome = storage::AddedForm::Outcome;
+  const auto added =
+      storage::addNewForm(state, [&](const storage::NewForm&) { return storage::createLayoutFile(state); });
+  // The directory takes no more forms, or could not be read.
+  if (added.outcome == Outcome::directoryFull) storage::showDirectoryFull(state);
+  if (added.outcome == Outcome::notSaved) frame::warnDataNotSaved(state);
+  if (!added.stored()) return false;
   state.currentPage = 1;
   storage::loadDesignPage(state);
   return true;

@@ -46,10 +46,16 @@ std::string colourRecord(const ColourScheme& colours) {
   return record;
 }
 
-void saveColourScheme(ProgramState& state) {
-  state.files.writeAt(kConfigurationFile, colourRecordOffset(state.displayKind), colourRecord(state.colours));
-  writeMessageRow(state, "Farbinstellungen wurden gesichert !");
+bool writeColourScheme(ProgramState& state) {
+  return state.files.writeAt(kConfigurationFile, colourRecordOffset(state.displayKind), colourRecord(state.colours))
+      .ok();
+}
+
+bool saveColourScheme(ProgramState& state) {
+  const bool saved = writeColourScheme(state);
+  writeMessageRow(state, saved ? "Farbinstellungen wurden gesichert !" : "Farbinstellungen NICHT gesichert !");
   state.console.pauseSeconds(kConfirmationSeconds);
+  return saved;
 }
 
 std::string profileRecord(const PrinterProfile& profile) {
@@ -90,8 +96,8 @@ void loadPrinterProfile(ProgramState& state) {
   applyProfileRecord(state.printerProfile, record);
 }
 
-void writePrinterProfile(ProgramState& state) {
-  state.files.writeAt(kConfigurationFile, 0, profileRecord(state.printerProfile));
+bool writePrinterProfile(ProgramState& state) {
+  return state.files.writeAt(kConfigurationFile, 0, profileRecord(state.printerProfile)).ok();
 }
 
 int codeValue(const std::string& field) {

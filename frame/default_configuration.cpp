@@ -59,17 +59,18 @@ ColourScheme defaultColours(int displayKind) {
   return {0, 15, 15, 7, 7, 0};
 }
 
-void writeDefaultConfiguration(ProgramState& state) {
+bool writeDefaultConfiguration(ProgramState& state) {
   state.printerProfile = defaultPrinterProfile();
-  writePrinterProfile(state);
+  bool written = writePrinterProfile(state);
   const int ownKind = state.displayKind;
   for (const int kind : {kMonochromeDisplay, kColourDisplay}) {
     state.displayKind = kind;
     state.colours = defaultColours(kind);
-    saveColourScheme(state);
+    written = written && writeColourScheme(state);
   }
   state.displayKind = ownKind;
   state.colours = defaultColours(ownKind);
+  return written;
 }
 
 }  // namespace frame

@@ -26,6 +26,9 @@ class ErrorPolicy {
   // The row-25 message of a device condition (UTF-8), or "".
   static std::string message(platform::DosError error);
   platform::DosError lastError() const { return lastError_; }
+  // Before an operation that may take time: what the program said about it
+  // reaches the terminal first.
+  void beforeOperation() { console_.showScreen(); }
   // The user answered the last message with ESC.
   bool gaveUp() const { return lastAnswer_ == Answer::giveUp; }
 

@@ -9,6 +9,7 @@ using platform::FileResult;
 
 template <class Operation>
 FileResult FileAccess::withPolicy(Operation operation) {
+  policy_.beforeOperation();
   for (;;) {
     FileResult result = operation();
     if (result.ok() || !policy_.shouldRetry(result.error)) return result;
@@ -74,8 +75,31 @@ bool FileAccess::replaceFile(std::string_view name, std::string_view content) {
   const std::string temporary = temporaryNameFor(name);
   if (exists(temporary) && !remove(temporary).ok()) return false;  // a stale one would leave its tail
   const bool replaced = writeAt(temporary, 0, content).ok() && rename(temporary, name).ok();
-  if (!replaced && exists(temporary)) dos_.remove(temporary);  // leftovers only; the next call removes it too
+  // A temporary file left over is unlisted and the next call removes it.
+  if (!replaced && exists(temporary)) (void)dos_.remove(temporary);
   return replaced;
+}
+
+bool FileAccess::replaceFiles(std::span<const Replacement> files) {
+  std::vector<std::string> sides;
+  const auto removeSides = [&] {
+    for (const auto& side : sides)
+      if (exists(side)) (void)dos_.remove(side);  // leftovers only: the next call removes them too
+  };
+  for (const auto& file : files) {
+    sides.push_back(file.name.substr(0, file.name.size() - 1) + "$");
+    // A stale side file would leave its tail behind the new content.
+    if ((exists(sides.back()) && !remove(sides.back()).ok()) || !writeAt(sides.back(), 0, file.content).ok()) {
+      removeSides();
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!rename(sides[i], files[i].name).ok()) {
+      removeSides();
+      return false;
+    }
+  return true;
 }
 
 void PrinterOutput::beginJob(const platform::PrintJobInfo& info) {
@@ -86,6 +110,7 @@ void PrinterOutput::beginJob(const platform::PrintJobInfo& info) {
 template <class Call>
 bool PrinterOutput::underPolicy(Call call) {
   if (givenUp_) return false;
+  policy_.beforeOperation();
   for (;;) {
     const platform::PrinterResult result = call();
     if (result.ok()) return true;

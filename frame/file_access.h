@@ -6,6 +6,7 @@
 // device code (not ignore) is one the user gave up.
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,17 @@ class FileAccess {
   // beside it ("NAME.$$$"), which is then renamed over it, so a stop at any
   // moment leaves either the old or the new file. False when a step was
   // skipped; the old file is then untouched.
-  bool replaceFile(std::string_view name, std::string_view content);
+  [[nodiscard]] bool replaceFile(std::string_view name, std::string_view content);
+  // Replaces several whole files together: every new content is written
+  // to its side file first (the name with its last character "$"), and
+  // only when all are there are they renamed over the old files, in the
+  // order given. False when a step was skipped; before the first rename
+  // that leaves every old file untouched.
+  struct Replacement {
+    std::string name;
+    std::string_view content;
+  };
+  [[nodiscard]] bool replaceFiles(std::span<const Replacement> files);
 
  private:
   platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<std::byte> data) {
@@ -75,8 +86,10 @@ class PrinterOutput {
   // of a page). False as for send.
   bool flush();
   // Ends one print run (one job for a print command). False when the run
-  // was given up, now or before; the next send starts a new run.
-  bool endJob();
+  // was given up, now or before; the next send starts a new run. This is the
+  // result of the whole run: the byte-level sends of a given-up run drop
+  // their bytes, so their callers need not check each one.
+  [[nodiscard]] bool endJob();
   bool runGivenUp() const { return givenUp_; }
 
  private:

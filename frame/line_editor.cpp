@@ -35,11 +35,6 @@ bool endsEdit(std::uint8_t scan) {
          scan > ctrlRight;
 }
 
-bool acceptedNormally(std::uint8_t c) {
-  return (c >= 1 && c <= 6) || c == 21 || (c >= 32 && c <= 34) || (c >= 36 && c <= 93) || (c >= 95 && c <= 168) ||
-         (c >= 224 && c <= 253);
-}
-
 bool acceptedNumerically(std::uint8_t c) { return c == ' ' || c == '.' || (c >= '0' && c <= '9'); }
 
 class Edit {
@@ -133,7 +128,7 @@ class Edit {
       // A sign only stands in front of the number.
       const bool sign = c == '-' && state_.editor.signedNumbers && index_ == 1;
       if (!acceptedNumerically(c) && !sign) return;
-    } else if (!acceptedNormally(c)) {
+    } else if (!acceptedInEntry(c)) {
       return;
     }
     if (state_.editor.insertMode == InsertMode::on) {
@@ -188,6 +183,11 @@ bool editDialogField(ProgramState& state, int row, int column, std::string& text
   }
   text = copy;
   return true;
+}
+
+bool acceptedInEntry(std::uint8_t c) {
+  return (c >= 1 && c <= 6) || c == 21 || (c >= 32 && c <= 34) || (c >= 36 && c <= 93) || (c >= 95 && c <= 168) ||
+         (c >= 224 && c <= 253);
 }
 
 }  // namespace frame

@@ -1,6 +1,7 @@
 #pragma once
 // The one routine for typed input: edits a fixed-width CP437 text in place
 // at the screen's output position, in inverse colours.
+#include <cstdint>
 #include <string>
 
 #include "frame/state.h"
@@ -15,5 +16,10 @@ void LineEditor(ProgramState& state, std::string& text);
 // One field of a dialog: edits text at row, column. ESC leaves the text
 // as it was, sets cancelFlag and gives false.
 bool editDialogField(ProgramState& state, int row, int column, std::string& text);
+
+// Whether the editor takes a typed character outside numeric input: the
+// switch marks 1 to 6, letters, digits and signs, but not "#", "^", the
+// field marks, line graphics and other control characters.
+bool acceptedInEntry(std::uint8_t c);
 
 }  // namespace frame

@@ -2,10 +2,12 @@
 
 namespace frame {
 
-ProgramState::ProgramState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port)
+ProgramState::ProgramState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
+                           platform::DriveLocks& locksIn)
     : console(consoleIn),
       screen(consoleIn.screen()),
       dos(dosIn),
+      locks(locksIn),
       displayKind(consoleIn.displayKind()),
       errorPolicy(consoleIn, colours),
       files(dosIn, errorPolicy),

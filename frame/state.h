@@ -10,6 +10,7 @@
 #include "frame/pages.h"
 #include "frame/printer_profile.h"
 #include "platform/console.h"
+#include "platform/drive_locks.h"
 #include "platform/file_system.h"
 #include "platform/printer_sink.h"
 
@@ -96,6 +97,7 @@ struct DesignerState {
   // Pushes against the start and the end of the page since the last reset.
   int topBumps = 0;
   int bottomBumps = 0;
+  bool macroKeysEdited = false;  // F3 was used: the header gets the macros on leaving
 };
 
 // One entry of a form's record index: its place (from 0) and its
@@ -132,13 +134,16 @@ struct FieldValues {
 };
 
 struct ProgramState {
-  ProgramState(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer);
+  // Without locks, for one user alone; the program passes the real ones.
+  ProgramState(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer,
+               platform::DriveLocks& locks = platform::noDriveLocks());
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
   platform::Console& console;
   platform::Screen& screen;
   platform::FileSystem& dos;
+  platform::DriveLocks& locks;
 
   // Configuration, loaded at start-up.
   int displayKind = 2;
@@ -155,6 +160,8 @@ struct ProgramState {
   char dataDrive = ' ';
   std::string formBaseName;
   int listNumber = 0;
+  // Held while the form is designed or filled in; given back by the start menu.
+  platform::HeldLock formLock;
   int currentPage = 1;
   int lastFieldRow = 0;
   PageBuffer pageBuffer;

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "frame/drive_lock.h"
 #include "frame/text.h"
 
 namespace launcher {
@@ -16,30 +18,38 @@ using platform::FileResult;
 // directory) or the directory of the installed programs.
 enum class Source { distribution, programDirectory };
 
+// When a file is copied: on every run, on a new installation only (the
+// user's forms stay), or when the target has none (FORM.CON holds the
+// user's colours and printer adaptation).
+enum class When { always, newInstallation, missing };
+
 struct CopyStep {
   Source source;
   std::string_view name;
   std::string_view target;  // after the drive letter
-  bool everyTime;           // false: new installation only, the user's forms stay
+  When when;
 };
 
 constexpr CopyStep kCopies[] = {
-    {Source::distribution, "BATCH", ":BELEGIX.BAT", true},
-    {Source::programDirectory, "belegix", ":\\FORMHD\\belegix", true},
-    {Source::programDirectory, "belegix.chk", ":\\FORMHD\\belegix.chk", true},
-    {Source::distribution, "FORM.CON", ":\\FORMHD\\FORM.CON", true},
-    {Source::distribution, "FORMNAM.DAT", ":\\FORMHD\\FORMNAM.DAT", false},
-    {Source::distribution, "RECHN1.DAT", ":\\FORMHD\\RECHN1.DAT", false},
-    {Source::distribution, "RECHN1.TXT", ":\\FORMHD\\RECHN1.TXT", false},
-    {Source::distribution, "BEISP2.DAT", ":\\FORMHD\\BEISP2.DAT", false},
-    {Source::distribution, "BEISP2.TXT", ":\\FORMHD\\BEISP2.TXT", false},
+    {Source::distribution, "BATCH", ":BELEGIX.BAT", When::always},
+    {Source::distribution, "belegix.sh", ":belegix.sh", When::always},
+    {Source::programDirectory, "belegix", ":\\FORMHD\\belegix", When::always},
+    {Source::programDirectory, "belegix.chk", ":\\FORMHD\\belegix.chk", When::always},
+    {Source::distribution, "FORM.CON", ":\\FORMHD\\FORM.CON", When::missing},
+    {Source::distribution, "RECHN1.DAT", ":\\FORMHD\\RECHN1.DAT", When::newInstallation},
+    {Source::distribution, "RECHN1.TXT", ":\\FORMHD\\RECHN1.TXT", When::newInstallation},
+    {Source::distribution, "BEISP2.DAT", ":\\FORMHD\\BEISP2.DAT", When::newInstallation},
+    {Source::distribution, "BEISP2.TXT", ":\\FORMHD\\BEISP2.TXT", When::newInstallation},
+    // The directory last: it makes the installation count as one, so a stop
+    // before it lets the next run install the sample forms again.
+    {Source::distribution, "FORMNAM.DAT", ":\\FORMHD\\FORMNAM.DAT", When::newInstallation},
 };
 
 // The work files of the main program lie in \FORMHD too, since the batch
 // file starts it there; without them the directory could not be removed.
 constexpr std::string_view kRemovals[] = {
-    ":BELEGIX.BAT",     ":\\FORMHD\\belegix", ":\\FORMHD\\belegix.chk", ":\\FORMHD\\FORM.CON", ":\\FORMHD\\*.DAT",
-    ":\\FORMHD\\*.TXT", ":\\FORMHD\\*.PCH",   ":\\FORMHD\\Blatt.tmp",   ":\\FORMHD\\Feld.tmp",
+    ":BELEGIX.BAT",     ":belegix.sh",      ":\\FORMHD\\belegix", ":\\FORMHD\\belegix.chk", ":\\FORMHD\\FORM.CON",
+    ":\\FORMHD\\*.DAT", ":\\FORMHD\\*.TXT", ":\\FORMHD\\*.PCH",   ":\\FORMHD\\Blatt.tmp",   ":\\FORMHD\\Feld.tmp",
 };
 
 constexpr std::string_view kDirectoryTree[] = {
@@ -51,11 +61,11 @@ constexpr std::string_view kDirectoryTree[] = {
     "                           (Programmdateien + später Formulardateien)",
 };
 
+// Rows 20 to 22; row 23 shows the command itself.
 constexpr std::string_view kFinished[] = {
-    "  Durch die Installation wurde im Hauptverzeichnis ein Batchfile BELEGIX.BAT",
-    "  angelegt wodurch Sie das FORMULARPROGRAMM  direkt aus dem Hauptverzeichnis",
-    "  heraus durch Eingabe von  BELEGIX  starten können . Sie brauchen also kein",
-    "  Unterverzeichnis anzugeben sondern lediglich BELEGIX !",
+    "  Durch die Installation wurden im Verzeichnis des Laufwerks BELEGIX.BAT und",
+    "  belegix.sh angelegt, wodurch Sie das FORMULARPROGRAMM  von dort aus mit",
+    "  ./belegix.sh  oder von jedem Verzeichnis aus durch diese Eingabe starten :",
 };
 
 std::string onDrive(char drive, std::string_view name) {
@@ -65,6 +75,23 @@ std::string onDrive(char drive, std::string_view name) {
 // What the command shell would have printed, at the output position in the
 // selected colours.
 void report(LauncherState& state, std::string_view utf8Text) { state.screen.write(frame::cp(utf8Text)); }
+
+// \FORMHD is the data drive of the installed program: the lock of its
+// users keeps them out while the files there change.
+platform::HeldLock lockFormDirectory(LauncherState& state, char drive) {
+  const auto directory = state.dos.resolve(onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName).parent_path();
+  return frame::lockDirectory(state.locks, state.errorPolicy, directory, platform::LockKind::exclusive);
+}
+
+// Removal takes the user's forms and records too: only "j" or "J" goes on;
+// any other key ends the launcher as ESC at the choice does.
+bool removalConfirmed(LauncherState& state) {
+  writeBar(state, "Alle Formulare und Datensätze werden gelöscht !  Wirklich entfernen ? (j/n)");
+  const auto key = state.console.waitKey();
+  if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'j') return true;
+  clearScreen(state, colour::lightGrey, colour::black);
+  return false;
+}
 
 bool installationExists(LauncherState& state, char drive) {
   const std::string directory = onDrive(drive, ":\\FORMHD\\formnam.DAT");
@@ -90,14 +117,19 @@ void makeProgramDirectory(LauncherState& state, char drive) {
   state.console.waitKey();
 }
 
-void copyFiles(LauncherState& state, char drive, bool newInstallation) {
+// The names of the files that could not be copied.
+std::vector<std::string> copyFiles(LauncherState& state, char drive, bool newInstallation) {
+  std::vector<std::string> notCopied;
   for (const auto& step : kCopies) {
-    if (!step.everyTime && !newInstallation) continue;
+    const std::string target = onDrive(drive, step.target);
+    if ((step.when == When::newInstallation && !newInstallation) ||
+        (step.when == When::missing && state.dos.exists(target)))
+      continue;
     clearRows(state, 16, 17, colour::white, colour::black);
     const auto source =
         step.source == Source::distribution ? state.dos.resolve(step.name) : state.programDirectory / step.name;
     state.screen.moveTo(16, 9);
-    const FileResult copied = state.files.copyFile(source, onDrive(drive, step.target));
+    const FileResult copied = state.files.copyFile(source, target);
     state.screen.setColours(colour::white, colour::black);
     state.screen.moveTo(16, 9);
     if (copied.ok()) {
@@ -106,9 +138,27 @@ void copyFiles(LauncherState& state, char drive, bool newInstallation) {
       report(state, "Datei nicht kopiert - " + std::string(step.name));
       state.screen.moveTo(17, 9);
       report(state, "        0 Datei(en) kopiert");
+      notCopied.emplace_back(step.name);
     }
     state.console.pauseSeconds(0.5);
   }
+  return notCopied;
+}
+
+// Above the closing text: which files are missing from the installation.
+void showNotCopied(LauncherState& state, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  writeText(state, 14, 1, colour::white, colour::black, "  Folgende Dateien konnten nicht kopiert werden :");
+  std::string line = " ";
+  int row = 15;
+  for (const auto& name : names) {
+    if (line.size() + name.size() + 1 > 78) {
+      writeText(state, row++, 1, colour::white, colour::black, line);
+      line = " ";
+    }
+    line += " " + name;
+  }
+  writeText(state, row, 1, colour::white, colour::black, line);
 }
 
 }  // namespace
@@ -153,7 +203,10 @@ void runInstaller(LauncherState& state) {
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.isCharacter('1')) return installSystem(state, drive);
-    if (key.isCharacter('2')) return removeSystem(state, drive);
+    if (key.isCharacter('2')) {
+      if (removalConfirmed(state)) removeSystem(state, drive);
+      return;
+    }
     if (key.isCharacter(platform::keycode::escape)) {
       clearScreen(state, colour::lightGrey, colour::black);
       return;
@@ -171,13 +224,21 @@ void installSystem(LauncherState& state, char drive) {
   writeText(state, 12, 9, colour::black, colour::brightWhite,
             "                 Programmdateien werden kopiert !                 ");
   state.console.pauseSeconds(0.5);
-  copyFiles(state, drive, newInstallation);
+  std::vector<std::string> notCopied;
+  if (const auto lock = lockFormDirectory(state, drive)) {
+    notCopied = copyFiles(state, drive, newInstallation);
+  } else {
+    clearScreen(state, colour::lightGrey, colour::black);
+    return;
+  }
 
   clearRows(state, 9, 25, colour::white, colour::black);
+  showNotCopied(state, notCopied);
   writeText(state, 19, 1, colour::black, colour::brightWhite,
             "                   I N S T A L L A T I O N  abgeschlossen !                    ");
   for (std::size_t i = 0; i < std::size(kFinished); ++i)
     writeText(state, 20 + static_cast<int>(i), 1, colour::white, colour::black, kFinished[i]);
+  state.screen.writeAt(23, 1, startCommandRow(state, drive));
   writeText(state, 24, 1, colour::black, colour::brightWhite,
             "      Durch beliebigen Tastendruck kehren Sie zum Betriebssystem zurück !      ");
   state.console.waitKey();
@@ -189,6 +250,11 @@ void installSystem(LauncherState& state, char drive) {
 void removeSystem(LauncherState& state, char drive) {
   clearScreen(state, colour::white, colour::black);
   writeText(state, 12, 22, colour::black, colour::brightWhite, " Programmdateien werden gelöscht ! ");
+  auto lock = lockFormDirectory(state, drive);
+  if (!lock) {
+    clearScreen(state, colour::lightGrey, colour::black);
+    return;
+  }
   for (const auto name : kRemovals) {
     state.screen.moveTo(15, 22);
     const std::string target = onDrive(drive, name);
@@ -200,6 +266,12 @@ void removeSystem(LauncherState& state, char drive) {
     state.console.pauseSeconds(0.3);
     state.screen.writeAt(15, 1, std::string(80, ' '));
   }
+  // The lock file goes last, with nobody left working on the forms; an
+  // open one would keep the directory.
+  const std::string lockFile = onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName;
+  if (state.dos.exists(lockFile)) (void)state.files.remove(lockFile);
+  lock.release();
+  state.locks.close(state.dos.resolve(lockFile).parent_path());
 
   clearScreen(state, colour::white, colour::blue);
   const FileResult removedDirectory = state.files.removeDirectory(onDrive(drive, ":\\FORMHD"));
@@ -210,7 +282,9 @@ void removeSystem(LauncherState& state, char drive) {
   }
 
   clearScreen(state, colour::white, colour::black);
-  writeBar(state, " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt");
+  writeBar(state, removedDirectory.ok()
+                      ? " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt"
+                      : " Re-Installation abgeschlossen, Verzeichnis FORMHD konnte nicht entfernt werden");
   state.console.pauseSeconds(5);
 }
 

@@ -57,9 +57,9 @@ char waitForMenuKey(LauncherState& state) {
 void showStartHint(LauncherState& state) {
   clearScreen(state, colour::white, colour::black);
   writeText(state, 18, 1, colour::white, colour::black,
-            "Sie können das Formularprogramm jederzeit von der DOS-Ebene aus");
+            "Sie können das Formularprogramm jederzeit von der Kommandozeile aus");
   writeText(state, 19, 1, colour::white, colour::black, "folgendermaßen starten :");
-  writeText(state, 20, 1, colour::white, colour::black, "                             BELEGIX");
+  state.screen.writeAt(20, 1, startCommandRow(state, 'c'));
   state.screen.setColours(colour::lightGrey, colour::black);
 }
 
@@ -106,7 +106,8 @@ void printTextFile(LauncherState& state, std::string_view name) {
     text.convert(std::span(block.data(), read.count), out);
     if (!state.printer.send(out) || !read.ok()) break;
   }
-  state.printer.endJob();
+  // The run ends either way; a given-up one was told on row 25 already.
+  (void)state.printer.endJob();
 }
 
 void runLauncher(LauncherState& state) {

@@ -8,10 +8,11 @@
 namespace launcher {
 
 LauncherState::LauncherState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
-                             std::filesystem::path programDirectoryIn)
+                             std::filesystem::path programDirectoryIn, platform::DriveLocks& locksIn)
     : console(consoleIn),
       screen(consoleIn.screen()),
       dos(dosIn),
+      locks(locksIn),
       errorPolicy(consoleIn, colours),
       files(dosIn, errorPolicy),
       printer(port, errorPolicy),
@@ -38,6 +39,29 @@ void writeText(LauncherState& state, int row, int column, int foreground, int ba
 void writeBar(LauncherState& state, std::string_view utf8Text) {
   state.screen.setColours(colour::black, colour::brightWhite);
   frame::writeMessageRow(state.screen, utf8Text);
+}
+
+namespace {
+
+// A path as the shell takes it: quoted when it holds anything but plain
+// name characters.
+std::string shellWord(const std::string& path) {
+  if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@") ==
+      std::string::npos)
+    return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string startCommandRow(LauncherState& state, char drive) {
+  const std::string directory = state.dos.resolve(std::string(1, drive) + ":\\FORMHD").lexically_normal().string();
+  const std::string command = frame::cp("cd " + shellWord(directory) + " && ./belegix");
+  if (command.size() <= platform::Screen::columns) return command;
+  // The end names the program and its directory; the start gives way.
+  return "..." + command.substr(command.size() - (platform::Screen::columns - 3));
 }
 
 }  // namespace launcher

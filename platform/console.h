@@ -1,7 +1,6 @@
 #pragma once
 // What the program needs from its machine besides files and the printer:
-// the screen, the keyboard, timer pauses, the beep and the date. The terminal
-// only shows the screen when the program waits for a key or pauses.
+// the screen, the keyboard, timer pauses, the beep and the date.
 #include <optional>
 
 #include "platform/keys.h"
@@ -30,6 +29,9 @@ class Console {
   virtual void pauseTicks(int ticks) = 0;
   virtual void pauseSeconds(double seconds) = 0;
   virtual void beep() = 0;
+  // Shows the screen now: before an operation that may take time, so that
+  // what the program says about it is seen.
+  virtual void showScreen() {}
   virtual Date today() = 0;
   // 2 for a colour display, 3 for monochrome.
   virtual int displayKind() const = 0;

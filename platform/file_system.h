@@ -24,10 +24,12 @@ enum class DosError : int {
   locked = 75,
 };
 
-struct FileResult {
+struct [[nodiscard]] FileResult {
   DosError error = DosError::none;
   std::size_t count = 0;  // bytes read or written
   bool ok() const { return error == DosError::none; }
+  // A device condition the user gave up on (a skipped failure is ignore).
+  bool givenUp() const { return error != DosError::none && error != DosError::ignore; }
 };
 
 enum class FileOperation {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <vector>
 
 #include "platform/posix_file_system.h"
 
@@ -15,10 +17,34 @@ fs::path programDirectory() {
   return ec ? fs::current_path() : exe.parent_path();
 }
 
+namespace {
+
+// Where files installed with the program lie: beside it, or in the data
+// directory of its installation prefix.
+std::vector<fs::path> installedDirectories(const fs::path& programDir) {
+  return {programDir, programDir / ".." / "share" / "belegix"};
+}
+
+}  // namespace
+
+fs::path distributionDirectory(const fs::path& workingDirectory, const fs::path& programDir) {
+  if (PosixFileSystem(workingDirectory).exists("BATCH")) return workingDirectory;
+  for (const fs::path& directory : installedDirectories(programDir))
+    if (PosixFileSystem(directory).exists("BATCH")) return directory.lexically_normal();
+  return workingDirectory;
+}
+
+PosixFileSystem launcherFiles(const fs::path& distribution) {
+  const PosixFileSystem fromEnvironment = PosixFileSystem::fromEnvironment();
+  std::map<char, fs::path> drives;
+  for (char letter = 'A'; letter <= 'F'; ++letter) drives[letter] = fromEnvironment.driveDirectory(letter);
+  return PosixFileSystem(distribution, std::move(drives));
+}
+
 bool provideDefaultConfiguration(const fs::path& home, const fs::path& programDir) {
   PosixFileSystem files(home);
   if (files.exists("FORM.CON")) return false;
-  for (const fs::path& directory : {programDir, programDir / ".." / "share" / "belegix"}) {
+  for (const fs::path& directory : installedDirectories(programDir)) {
     PosixFileSystem installed(directory);
     if (!installed.exists("FORM.CON")) continue;
     const fs::path source = installed.resolve("FORM.CON");

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/posix_file_system.h"
+
 namespace platform {
 
 std::filesystem::path programDirectory();
@@ -10,6 +12,16 @@ std::filesystem::path programDirectory();
 // any letter case). The default lies beside the executable or in
 // ../share/belegix/ from it. True when a copy was made.
 bool provideDefaultConfiguration(const std::filesystem::path& home, const std::filesystem::path& programDir);
+
+// The distribution files the launcher prints and installs: the working
+// directory when it is a distribution disk (it holds BATCH), else the ones
+// installed with the program (beside it or in ../share/belegix/), else the
+// working directory.
+std::filesystem::path distributionDirectory(const std::filesystem::path& workingDirectory,
+                                            const std::filesystem::path& programDir);
+// The launcher's files: names without a drive in the distribution
+// directory, drives as BELEGIX_DRIVE_A..F say (unset: the working directory).
+PosixFileSystem launcherFiles(const std::filesystem::path& distribution);
 
 // FNV-1a checksum of a file's bytes, as 16 hex digits ("" if unreadable).
 std::string fileChecksum(const std::filesystem::path& path);

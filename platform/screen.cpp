@@ -17,6 +17,11 @@ void Screen::moveTo(int row, int column) {
 }
 
 void Screen::write(std::string_view cp437) {
+  writeCells(cp437);
+  if (observer_ && !cp437.empty()) observer_->screenChanged();
+}
+
+void Screen::writeCells(std::string_view cp437) {
   for (char c : cp437) {
     if (row_ > rows) return;
     cells_[index(row_, column_)] = Cell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(foreground_),
@@ -36,6 +41,7 @@ void Screen::clear() {
   cells_.fill(Cell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)});
   row_ = 1;
   column_ = 1;
+  if (observer_) observer_->screenChanged();
 }
 
 std::string Screen::rowText(int row) const {

@@ -16,6 +16,16 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// Told of every change of the cells, so that a console can send changes
+// soon even while the program does not wait.
+class ScreenObserver {
+ public:
+  virtual void screenChanged() = 0;
+
+ protected:
+  ~ScreenObserver() = default;
+};
+
 class Screen {
  public:
   static constexpr int rows = 25;
@@ -42,6 +52,8 @@ class Screen {
   // All cells blank in the selected colours; output position 1, 1.
   void clear();
 
+  void setObserver(ScreenObserver* observer) { observer_ = observer; }
+
   void setCursorVisible(bool visible) { cursorVisible_ = visible; }
   bool cursorVisible() const { return cursorVisible_; }
 
@@ -52,6 +64,7 @@ class Screen {
   std::string bytes(int row, int column, int length) const;
 
  private:
+  void writeCells(std::string_view cp437);
   static int index(int row, int column) { return (row - 1) * columns + (column - 1); }
   std::array<Cell, rows * columns> cells_;
   int foreground_ = 7;
@@ -59,6 +72,7 @@ class Screen {
   int row_ = 1;
   int column_ = 1;
   bool cursorVisible_ = false;
+  ScreenObserver* observer_ = nullptr;
 };
 
 }  // namespace platform

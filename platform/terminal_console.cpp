@@ -1,5 +1,7 @@
 #include "platform/terminal_console.h"
 
+#include <poll.h>
+
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -12,7 +14,7 @@
 #endif
 #include <ncursesw/curses.h>
 
-#include "platform/cp437.h"
+#include "platform/start_checks.h"
 
 namespace platform {
 namespace {
@@ -22,11 +24,7 @@ extern "C" void rememberSignal(int number) { gSignal = number; }
 
 constexpr int kEscTimeoutMs = 30;
 constexpr int kIdleTimeoutMs = 100;
-
-short ansiColour(int pc) {
-  static constexpr short order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return static_cast<short>(order[pc & 7] + (pc & 8));
-}
+constexpr auto kLatestSend = std::chrono::milliseconds(50);
 
 void installSignalHandlers() {
   struct sigaction action {};
@@ -36,15 +34,25 @@ void installSignalHandlers() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+ColourMode colourModeOf(int colours, bool noColour) {
+  if (noColour || colours < 8) return ColourMode::none;
+  return colours >= 16 ? ColourMode::sixteen : ColourMode::eight;
+}
+
+// A closed terminal: poll reports a hang-up instead of blocking.
+bool inputClosed(std::FILE* in) {
+  pollfd fd{::fileno(in), POLLIN, 0};
+  return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace
 
-int chooseDisplayKind(const char* forced, bool noColour, int terminalColours) {
-  if (forced && std::strcmp(forced, "colour") == 0) return 2;
-  if (forced && std::strcmp(forced, "mono") == 0) return 3;
+int chooseDisplayKind(int forcedKind, bool noColour, int terminalColours) {
+  if (forcedKind == 2 || forcedKind == 3) return forcedKind;
   return (terminalColours >= 8 && !noColour) ? 2 : 3;
 }
 
-TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in) : out_(out) {
+TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in) : out_(out), in_(in) {
   if (!std::setlocale(LC_ALL, "") || std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8") == nullptr)
     std::setlocale(LC_ALL, "C.UTF-8");
   installSignalHandlers();
@@ -58,29 +66,32 @@ TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in) : out_(out) {
   nonl();
   keypad(stdscr, FALSE);
   set_escdelay(kEscTimeoutMs);
-  if (has_colors()) {
-    start_color();
-    if (COLORS >= 16 && COLOR_PAIRS >= 257) {
-      colourMode_ = 16;
-      for (int fg = 0; fg < 16; ++fg)
-        for (int bg = 0; bg < 16; ++bg) init_extended_pair(1 + fg * 16 + bg, ansiColour(fg), ansiColour(bg));
-    } else if (COLOR_PAIRS >= 65) {
-      colourMode_ = 8;
-      for (int fg = 0; fg < 8; ++fg)
-        for (int bg = 0; bg < 8; ++bg) init_pair(static_cast<short>(1 + fg * 8 + bg), ansiColour(fg), ansiColour(bg));
-    }
-  }
-  displayKind_ =
-      chooseDisplayKind(std::getenv("BELEGIX_DISPLAY"), std::getenv("NO_COLOR") != nullptr, has_colors() ? COLORS : 0);
   curs_set(0);
-  cursorShown_ = false;
+  // ncurses clears the terminal once; from then on only the painter writes
+  // to it, and stdscr stays untouched so that reading keys draws nothing.
+  refresh();
+  const int colours = tigetnum("colors");
+  const bool noColour = noColourRequested(std::getenv("NO_COLOR"));
+  painter_ = TerminalPainter(colourModeOf(colours, noColour));
+  displayKind_ = chooseDisplayKind(forcedDisplayKind(std::getenv("BELEGIX_DISPLAY")), noColour, colours);
+  screen().setObserver(this);
 }
 
-TerminalConsole::~TerminalConsole() { close(); }
+TerminalConsole::~TerminalConsole() {
+  screen().setObserver(nullptr);
+  close();
+}
+
+void TerminalConsole::send(const std::string& bytes) {
+  if (bytes.empty()) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), out_);
+  std::fflush(out_);
+}
 
 void TerminalConsole::close() {
   if (!open_) return;
   open_ = false;
+  send(painter_.release());
   curs_set(1);
   endwin();
   // Leaving the alternate screen may bring back the hidden cursor of the
@@ -111,59 +122,45 @@ void TerminalConsole::checkSignal() const {
 bool TerminalConsole::largeEnough() const { return LINES >= Screen::rows && COLS >= Screen::columns; }
 
 void TerminalConsole::waitUntilLargeEnough() {
+  if (largeEnough()) return;
   while (!largeEnough()) {
     erase();
     mvaddstr(0, 0, "BELEGIX braucht ein Terminal von mindestens 80 x 25 Zeichen.");
     mvaddstr(1, 0, "Bitte das Fenster vergroessern.");
+    clearok(stdscr, TRUE);  // the painter drew over what ncurses believes is shown
     refresh();
-    shownValid_ = false;
+    painter_.forget();
     timeout(kIdleTimeoutMs);
     wint_t ch = 0;
     get_wch(&ch);  // keys are ignored until the screen fits
     checkSignal();
+    if (inputClosed(in_)) throw InputEnded();
+  }
+  // ncurses must not bring its request back when it next reads a key.
+  erase();
+  refresh();
+  painter_.forget();
+}
+
+void TerminalConsole::screenChanged() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!changed_) {
+    changed_ = true;
+    changedSince_ = now;
+  } else if (now - changedSince_ >= kLatestSend) {
+    flush();
   }
 }
 
-void TerminalConsole::drawCell(int row, int column, const Cell& cell) {
-  wchar_t glyph[2] = {cell.code == 0 ? L' ' : static_cast<wchar_t>(cp437ToUnicode(cell.code)), 0};
-  attr_t attributes = (cell.foreground & 16) ? A_BLINK : A_NORMAL;
-  const int fg = cell.foreground & 15;
-  const int bg = cell.background & 15;
-  int pair = 0;
-  if (colourMode_ == 16) {
-    pair = 1 + fg * 16 + bg;
-  } else if (colourMode_ == 8) {
-    pair = 1 + (fg & 7) * 8 + (bg & 7);
-    if (fg & 8) attributes |= A_BOLD;
-  } else {
-    // No colours: dark-on-light cells are inverse, bright text is bold.
-    const bool lightBackground = bg == 7 || bg >= 9;
-    if (lightBackground && fg != bg) attributes |= A_REVERSE;
-    if (fg >= 9 || fg == 15) attributes |= A_BOLD;
-  }
-  cchar_t cchar;
-  setcchar(&cchar, glyph, attributes, static_cast<short>(pair), &pair);
-  mvwadd_wch(stdscr, row - 1, column - 1, &cchar);
+void TerminalConsole::showScreen() {
+  if (changed_) flush();
 }
 
 void TerminalConsole::flush() {
   if (!open_) return;
   waitUntilLargeEnough();
-  for (int row = 1; row <= Screen::rows; ++row)
-    for (int column = 1; column <= Screen::columns; ++column) {
-      const Cell& cell = screen().at(row, column);
-      if (!shownValid_ || !(shown_.at(row, column) == cell)) drawCell(row, column, cell);
-    }
-  if (!shownValid_) clearok(stdscr, TRUE);
-  shown_ = screen();
-  shownValid_ = true;
-  const bool visible = screen().cursorVisible();
-  if (visible != cursorShown_) {
-    curs_set(visible ? 1 : 0);
-    cursorShown_ = visible;
-  }
-  move(screen().row() - 1, screen().column() - 1);
-  refresh();
+  changed_ = false;
+  send(painter_.update(screen()));
 }
 
 std::optional<Key> TerminalConsole::readKey(int firstTimeoutMs) {
@@ -174,6 +171,7 @@ std::optional<Key> TerminalConsole::readKey(int firstTimeoutMs) {
     wint_t ch = 0;
     const int kind = get_wch(&ch);
     if (kind == ERR) {
+      if (inputClosed(in_)) throw InputEnded();
       if (decoder_.pending()) {
         decoder_.flush();
         if (auto key = decoder_.next()) return key;
@@ -182,7 +180,8 @@ std::optional<Key> TerminalConsole::readKey(int firstTimeoutMs) {
     }
     if (kind == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
-        shownValid_ = false;
+        refresh();  // ncurses redraws its own empty window after resizing
+        painter_.forget();
         flush();
       }
       continue;

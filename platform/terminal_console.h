@@ -1,10 +1,14 @@
 #pragma once
-// The console on a real terminal, drawn with ncursesw. Only cells that
-// changed since the last wait are sent.
+// The console on a real terminal: ncursesw sets the terminal up and reads
+// the keys; the painter sends the cells. Only cells that changed are sent:
+// when the program waits, pauses or starts an operation that may take time,
+// and at most 50 ms after a change.
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
 #include "platform/console.h"
+#include "platform/terminal_painter.h"
 
 namespace platform {
 
@@ -15,11 +19,16 @@ struct TerminalClosed : std::runtime_error {
   int signal;
 };
 
-// 2 (colour) or 3 (monochrome) from BELEGIX_DISPLAY, NO_COLOR and the
-// terminal's colour count.
-int chooseDisplayKind(const char* forced, bool noColour, int terminalColours);
+// The terminal's input came to its end (it was closed) without a signal.
+struct InputEnded : std::runtime_error {
+  InputEnded() : std::runtime_error("die Eingabe des Terminals ist beendet") {}
+};
 
-class TerminalConsole final : public Console {
+// 2 (colour) or 3 (monochrome): forcedKind (2, 3 or 0 for none) from
+// BELEGIX_DISPLAY, else by NO_COLOR and the terminal's colour count.
+int chooseDisplayKind(int forcedKind, bool noColour, int terminalColours);
+
+class TerminalConsole final : public Console, private ScreenObserver {
  public:
   // in/out default to the controlling terminal's stdin/stdout.
   TerminalConsole(std::FILE* out = stdout, std::FILE* in = stdin);
@@ -35,6 +44,7 @@ class TerminalConsole final : public Console {
   Date today() override;
   int displayKind() const override { return displayKind_; }
 
+  void showScreen() override;
   // Sends what changed on the screen to the terminal.
   void flush();
   // Restores the terminal; the last screen's text stays readable.
@@ -42,21 +52,22 @@ class TerminalConsole final : public Console {
 
  private:
   std::optional<Key> readKey(int firstTimeoutMs);
-  void drawCell(int row, int column, const Cell& cell);
+  void screenChanged() override;
+  void send(const std::string& bytes);
   bool largeEnough() const;
   void waitUntilLargeEnough();
   void checkSignal() const;
   void sleepMs(long ms);
 
-  Screen shown_;
-  bool shownValid_ = false;
-  bool cursorShown_ = true;
   bool open_ = false;
   int displayKind_ = 2;
-  int colourMode_ = 0;  // 16, 8 or 0 colours
+  TerminalPainter painter_{ColourMode::none};
+  bool changed_ = false;  // cells changed since the last flush
+  std::chrono::steady_clock::time_point changedSince_;
   KeyDecoder decoder_;
   void* screenHandle_ = nullptr;
   std::FILE* out_ = stdout;
+  std::FILE* in_ = stdin;
 };
 
 }  // namespace platform

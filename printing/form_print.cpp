@@ -54,8 +54,7 @@ int sendField(ProgramState& state, const frame::Page& entries, int row, int star
   return columns;
 }
 
-void sendRow(ProgramState& state, int row, int columns) {
-  const auto& entries = state.entryPage;
+void sendRow(ProgramState& state, const frame::Page& entries, int row, int columns) {
   const bool prePrinted = state.header.formKind == kPrePrintedForm;
   for (int column = 1; column <= columns; ++column) {
     const auto c = static_cast<std::uint8_t>(entries.at(row, column));
@@ -71,20 +70,20 @@ void sendRow(ProgramState& state, int row, int columns) {
 // The row after which the page ends without a line end: the row of the
 // last field end mark, on an own design the last row with anything on it
 // if that lies lower. 0 for a page without fields, which goes out whole.
-int lastRowToSend(const ProgramState& state, storage::PageGrid grid) {
-  if (state.lastFieldRow == 0) return 0;
-  if (state.header.formKind == kPrePrintedForm) return state.lastFieldRow;
+int lastRowToSend(const ProgramState& state, const frame::Page& entries, int lastFieldRow, storage::PageGrid grid) {
+  if (lastFieldRow == 0) return 0;
+  if (state.header.formKind == kPrePrintedForm) return lastFieldRow;
   int lastWritten = 0;
   for (int row = 1; row <= grid.rows; ++row)
-    if (state.entryPage.row(row, grid.columns).find_first_not_of(' ') != std::string_view::npos) lastWritten = row;
-  return std::max(state.lastFieldRow, lastWritten);
+    if (entries.row(row, grid.columns).find_first_not_of(' ') != std::string_view::npos) lastWritten = row;
+  return std::max(lastFieldRow, lastWritten);
 }
 
-void sendPage(ProgramState& state) {
+void sendPage(ProgramState& state, const frame::Page& entries, int lastFieldRow) {
   const auto grid = storage::pageGridOf(state.header);
-  const int lastRow = lastRowToSend(state, grid);
+  const int lastRow = lastRowToSend(state, entries, lastFieldRow, grid);
   for (int row = 1; row <= grid.rows; ++row) {
-    sendRow(state, row, grid.columns);
+    sendRow(state, entries, row, grid.columns);
     if (row == lastRow) break;
     state.printer.send("\r\n");
   }
@@ -105,13 +104,12 @@ bool askForSheet(ProgramState& state) {
   return !key.isCharacter(platform::keycode::escape);
 }
 
-// Tells the printer which form the coming run prints.
+}  // namespace
+
 void announceForm(ProgramState& state) {
   state.printer.beginJob(platform::PrintJobInfo{state.header.formName, state.header.paperWidthMm,
                                                 state.header.paperHeightMm, state.formBaseName, state.dataDrive});
 }
-
-}  // namespace
 
 bool printForm(ProgramState& state) {
   storage::saveEntryPage(state);
@@ -126,14 +124,15 @@ bool printForm(ProgramState& state) {
       if (state.currentPage > 1) {
         if (state.header.initPrinter == "J") resetPrinter(state);
         endPrintRun(state);
-        state.printer.endJob();
+        // The print ends here as the user asked, whether or not these bytes arrive.
+        (void)state.printer.endJob();
       }
       state.currentPage = pages + 1;
       return false;
     }
     if (singleSheets || state.currentPage == 1) announceForm(state);
     printerSetUp(state);
-    sendPage(state);
+    sendPage(state, state.entryPage, state.lastFieldRow);
     if (state.currentPage == pages) endPrintRun(state);
     // Each sheet goes out before the next one is asked for; a run the user
     // gave up ends the whole print.
@@ -143,6 +142,20 @@ bool printForm(ProgramState& state) {
     }
   }
   return singleSheets || state.printer.endJob();
+}
+
+bool printFilledPages(ProgramState& state, std::span<const frame::Page> templatePages,
+                      std::span<const frame::Page> entryPages) {
+  const auto grid = storage::pageGridOf(state.header);
+  const std::size_t pages = std::min(templatePages.size(), entryPages.size());
+  beginPrintRun(state);
+  for (std::size_t page = 0; page < pages; ++page) {
+    printerSetUp(state);
+    sendPage(state, entryPages[page], storage::lastFieldRowOf(templatePages[page], grid));
+    if (page + 1 == pages) endPrintRun(state);
+    if (state.printer.runGivenUp()) return false;
+  }
+  return true;
 }
 
 }  // namespace printing

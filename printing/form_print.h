@@ -2,6 +2,9 @@
 // Printing the form being filled: on a pre-printed form only the entries,
 // each in the columns of its field; on blank paper the whole design with
 // the entries.
+#include <span>
+
+#include "frame/pages.h"
 #include "frame/state.h"
 
 namespace printing {
@@ -12,5 +15,16 @@ namespace printing {
 // False when the user stopped the print (ESC at the sheet prompt, or at
 // "not ready", which drops the rest of the run): later pages are not printed.
 bool printForm(frame::ProgramState& state);
+
+// Tells the printer which form the coming run prints.
+void announceForm(frame::ProgramState& state);
+
+// One filled form from pages in memory (page 1 first), each page after the
+// printer set-up and ended by a form feed as printForm sends it, the
+// switches off before and after it. No sheet is asked for, and neither
+// the run is announced nor ended: a caller puts many forms into one run.
+// The work files are not touched. False when the run was given up.
+bool printFilledPages(frame::ProgramState& state, std::span<const frame::Page> templatePages,
+                      std::span<const frame::Page> entryPages);
 
 }  // namespace printing

@@ -268,8 +268,8 @@ void offerSaving(ProgramState& state) {
   const auto key = state.console.waitKey();
   // Only "j" saves; any other answer, "J" included, leaves FORM.CON alone.
   if (key.isCharacter('j')) {
-    frame::writePrinterProfile(state);
-    messageOnRow25(state, "Druckeranpassung gesichert !");
+    const bool saved = frame::writePrinterProfile(state);
+    messageOnRow25(state, saved ? "Druckeranpassung gesichert !" : "Druckeranpassung NICHT gesichert !");
     state.console.pauseSeconds(2);
   }
 }

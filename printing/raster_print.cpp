@@ -28,7 +28,8 @@ constexpr std::size_t kRowNumberPosition = 6;
 void send(ProgramState& state, std::string_view text) { state.printer.send(text); }
 
 void finish(ProgramState& state) {
-  state.printer.endJob();
+  // Nothing follows the raster: a run given up was told on row 25 already.
+  (void)state.printer.endJob();
   frame::selectNormal(state);
   state.screen.clear();
 }

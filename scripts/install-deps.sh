@@ -2,7 +2,9 @@
 # Installs the Debian packages the build and the tests need (run as root on a
 # fresh machine; does nothing when everything is there).
 set -euo pipefail
-packages=(cmake make g++ pkg-config libncurses-dev ncurses-base libgtest-dev tmux clang libclang-rt-14-dev)
+packages=(cmake make g++ pkg-config libncurses-dev ncurses-base libgtest-dev tmux clang libclang-rt-14-dev
+  libcairo2-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra poppler-utils
+  cups cups-client cups-daemon)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -11,6 +11,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+scripts/check-package.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBELEGIX_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "frame/drive_lock.h"
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -42,6 +43,8 @@ struct DirectoryFile {
 DirectoryFile readDirectory(frame::ProgramState& state) {
   const std::string name = directoryFileName(state.dataDrive);
   DirectoryFile directory;
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return directory;
   // A drive without a directory lists nothing; only adding a form makes one.
   if (!state.files.exists(name)) {
     directory.lengthKnown = true;
@@ -161,8 +164,17 @@ std::string fileCodeFromName(std::string_view name) {
 
 DirectoryHead readDirectoryHead(frame::ProgramState& state) { return headOf(readDirectory(state).bytes); }
 
-int listForms(frame::ProgramState& state) {
-  const DirectoryFile directory = readDirectory(state);
+namespace {
+
+// The list number of a form in the directory as read; 0 when it is not
+// listed.
+int listNumberOf(const DirectoryFile& directory, int formNumber) {
+  for (int listNumber = 1; listNumber <= entriesHeld(directory); ++listNumber)
+    if (entryOf(unitOf(directory, listNumber)).formNumber == formNumber) return listNumber;
+  return 0;
+}
+
+int showForms(frame::ProgramState& state, const DirectoryFile& directory) {
   const int count = entriesHeld(directory);
   auto& screen = state.screen;
   frame::selectNormal(state);
@@ -180,8 +192,13 @@ int listForms(frame::ProgramState& state) {
   return count;
 }
 
+}  // namespace
+
+int listForms(frame::ProgramState& state) { return showForms(state, readDirectory(state)); }
+
 FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
-  const int count = std::min(listForms(state), kMaxListedForms);
+  const DirectoryFile directory = readDirectory(state);
+  const int count = std::min(showForms(state, directory), kMaxListedForms);
   frame::clearRows(state, 25, 25);
   frame::selectInverse(state);
   frame::writeText(state, 25, 1, "ESC=Abbruch");
@@ -195,12 +212,21 @@ FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int i
     return choice;
   }
   choice.listNumber = static_cast<int>(number);
+  choice.formNumber = entryOf(unitOf(directory, choice.listNumber)).formNumber;
   return choice;
+}
+
+int currentListNumber(frame::ProgramState& state, int formNumber) {
+  return formNumber < 1 ? 0 : listNumberOf(readDirectory(state), formNumber);
 }
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
   std::string unit(kUnitBytes, ' ');
-  if (listNumber >= 1) state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit));
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  // What does not arrive stays blank; a read given up names no form at all.
+  if (listNumber >= 1 && lock &&
+      state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit)).givenUp())
+    return {};
   return entryOf(unit);
 }
 
@@ -233,6 +259,8 @@ NewForm planForm(frame::ProgramState& state, std::string_view name) {
 }
 
 bool listForm(frame::ProgramState& state, const NewForm& form, std::string_view name) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   const DirectoryFile directory = readDirectory(state);
   if (!form.added() || !directory.complete() || entriesHeld(directory) + 1 != form.listNumber) return false;
   std::string content = heldUnits(directory);  // a new file gets blanks around the head's fields
@@ -243,12 +271,20 @@ bool listForm(frame::ProgramState& state, const NewForm& form, std::string_view 
 }
 
 NewForm addForm(frame::ProgramState& state, std::string_view name) {
+  // Counter and count are read under the lock that their update needs.
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return {};
   const NewForm form = planForm(state, name);
   return listForm(state, form, name) ? form : NewForm{};
 }
 
 bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   const DirectoryFile directory = readDirectory(state);
+  // Another user's deletion moves later entries up: the form is found by
+  // its number, never written over another form's entry.
+  if (const int listedAt = listNumberOf(directory, formNumber); listedAt > 0) listNumber = listedAt;
   if (!directory.complete() || listNumber < 1 || listNumber > entriesHeld(directory)) return false;
   std::string content = heldUnits(directory);
   content.replace(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes, entryUnit(name, formNumber));
@@ -256,6 +292,8 @@ bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view n
 }
 
 bool removeEntry(frame::ProgramState& state, int listNumber) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   const DirectoryFile directory = readDirectory(state);
   const int count = entriesHeld(directory);
   // A read that was skipped must not shorten the directory.

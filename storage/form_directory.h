@@ -40,6 +40,7 @@ struct NewForm {
 
 struct FormChoice {
   int listNumber = 0;        // 0 is the cancel result (cancelFlag is then "j")
+  int formNumber = 0;        // of the form listed under that number when it was chosen
   std::string typed = "  ";  // the two characters of the input field
   bool cancelled() const { return listNumber == 0; }
 };
@@ -63,6 +64,10 @@ FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int i
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber);
 
+// The list number the form with formNumber has now (other users may have
+// deleted forms before it since it was chosen); 0 when it is gone.
+int currentListNumber(frame::ProgramState& state, int formNumber);
+
 // The directory already lists 96 forms.
 bool directoryFull(frame::ProgramState& state);
 
@@ -80,8 +85,9 @@ NewForm planForm(frame::ProgramState& state, std::string_view name);
 // not added.
 NewForm addForm(frame::ProgramState& state, std::string_view name);
 
-// The entry of listNumber again, from the (possibly new) name and the
-// unchanged form number. False when it was not written.
+// The entry of the form again, from the (possibly new) name and the
+// unchanged form number; found by that number when it no longer has
+// listNumber. False when it was not written.
 [[nodiscard]] bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber);
 
 // Takes the entry out: later entries move up one list number, the count

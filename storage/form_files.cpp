@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "frame/drive_lock.h"
 #include "storage/field_scan.h"
 
 namespace storage {
@@ -42,15 +43,17 @@ std::string layoutFileName(const frame::ProgramState& state) {
   return formFileName(state.dataDrive, state.formBaseName, ".TXT");
 }
 
-void readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into) {
+bool readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into) {
   const PageGrid grid = pageGridOf(state.header);
   std::array<char, kPageBytesMax> bytes;
   bytes.fill(' ');
   const auto wanted = std::span(bytes).first(static_cast<std::size_t>(grid.pageBytes()));
-  state.files.readAt(fileName, pageOffset(grid, page), wanted);  // what does not arrive stays blank
+  // What does not arrive stays blank; a read given up changes no page.
+  if (state.files.readAt(fileName, pageOffset(grid, page), wanted).givenUp()) return false;
   into.clear();
   for (int row = 1; row <= grid.rows; ++row)
     std::copy_n(wanted.data() + (row - 1) * grid.columns, grid.columns, into.cells[row - 1].data());
+  return true;
 }
 
 bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from) {
@@ -62,6 +65,8 @@ bool writePage(frame::ProgramState& state, std::string_view fileName, int page, 
 }
 
 bool createLayoutFile(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   const frame::Page blank;
   const std::string name = layoutFileName(state);
   for (int page = 1; page <= pageCountOf(state.header); ++page)
@@ -70,14 +75,20 @@ bool createLayoutFile(frame::ProgramState& state) {
 }
 
 void loadDesignPage(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return;
   readPage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
 }
 
 bool saveDesignPage(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   return writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
 }
 
 bool startWorkFiles(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
+  if (!lock) return false;
   return copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile);
 }
 
@@ -97,6 +108,8 @@ bool clearEntries(frame::ProgramState& state) { return copyPages(state, kTemplat
 bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName) {
   const std::string from = formFileName(state.dataDrive, fromBaseName, ".TXT");
   const std::string to = formFileName(state.dataDrive, toBaseName, ".TXT");
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   std::uint64_t length = 0;
   if (!state.files.length(from, length).ok()) return false;
   std::array<char, kCopyBlockBytes> block;

@@ -33,8 +33,9 @@ std::string formFileName(char drive, std::string_view baseName, std::string_view
 std::string layoutFileName(const frame::ProgramState& state);
 
 // One page of a file in the layout format. Bytes the file does not have
-// read as blanks; cells outside the grid are blank after reading.
-void readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into);
+// read as blanks; cells outside the grid are blank after reading. False
+// when the user gave the read up: the page is then unchanged.
+bool readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into);
 // False when the write was skipped.
 [[nodiscard]] bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from);
 

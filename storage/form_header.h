@@ -30,7 +30,8 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 
 // Bytes per record of the current form's layout: the field widths S summed
 // over all pages, S + S/10 + 22, an exact half going up. 22 without fields
-// or without a layout file (which is not created by asking).
+// or without a layout file (which is not created by asking). The caller
+// holds the drive lock: the length is stored with what it was made from.
 long computeRecordLength(frame::ProgramState& state);
 
 // The header block of the current form at offset 0 of its header file, with
@@ -51,6 +52,11 @@ long computeRecordLength(frame::ProgramState& state);
 // record file that is missing or empty. Reads only; creates no file.
 bool headerFileUsable(frame::ProgramState& state);
 
+// Writes the F5-F10 labels and texts of state.header into the current form's
+// header file in place: only their bytes, nothing else. A missing header
+// file is not created. False when the write failed.
+[[nodiscard]] bool writeMacroKeys(frame::ProgramState& state);
+
 // Reads the header block of the current form (state.formBaseName) into
 // state.header and returns the header file's length: more than 500 bytes
 // means records exist, fewer an older version. The name comes from the
@@ -62,6 +68,16 @@ std::uint64_t readFormHeader(frame::ProgramState& state);
 // rename fails the files already renamed go back and false is returned;
 // formBaseName is the new base name only on success.
 [[nodiscard]] bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName);
+
+// Stores a changed form: the header block and the directory entry, under
+// the base name of the (possibly new) form name with the form's number.
+// With a new base name the order keeps one commit point, the entry: the
+// header file is written anew under the new name beside the old one, the
+// layout and record files are renamed, the entry is rewritten, and only
+// then the old header file goes. A stop before the entry leaves the form
+// as it was (a load completes renamed files back); after it, the changed
+// form. False when a step failed; nothing after it was done.
+[[nodiscard]] bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
 
 // A listed form whose file is missing under its base name but lies under
 // another file code with the same number (a change stopped between its

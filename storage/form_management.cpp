@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/drive_lock.h"
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -20,6 +21,7 @@ using frame::ProgramState;
 using frame::selectInverse;
 using frame::selectNormal;
 using frame::writeText;
+using platform::LockKind;
 
 // The older program version wrote the block only up to the last macro label.
 constexpr std::size_t kOlderHeaderEnd = 416;
@@ -79,6 +81,13 @@ bool askDuplicateName(ProgramState& state) {
   return true;
 }
 
+// The list number of the chosen form now: forms deleted by other users
+// since the list was shown move it up. 0 when it is gone. A damaged entry
+// without a form number keeps the number it was chosen by.
+int listNumberNow(ProgramState& state, const FormChoice& choice) {
+  return choice.formNumber < 1 ? choice.listNumber : currentListNumber(state, choice.formNumber);
+}
+
 }  // namespace
 
 bool removeFormFiles(ProgramState& state, std::string_view baseName) {
@@ -101,6 +110,22 @@ bool storeNewForm(ProgramState& state, const NewForm& form, const std::function<
          listForm(state, form, state.header.formName);
 }
 
+AddedForm addNewForm(ProgramState& state, const std::function<bool(const NewForm&)>& writeLayout) {
+  const auto lock = frame::lockDrive(state, LockKind::exclusive);
+  if (!lock) return {};
+  AddedForm added{AddedForm::Outcome::directoryFull, planForm(state, state.header.formName)};
+  if (!added.form.added()) return added;
+  // A new number is nobody's; the lock keeps the form to its designer.
+  if (frame::takeFormLock(state, added.form.formNumber, LockKind::exclusive) != frame::FormLock::taken ||
+      !storeNewForm(state, added.form, [&] { return writeLayout(added.form); })) {
+    state.formLock.release();
+    added.outcome = AddedForm::Outcome::notSaved;
+    return added;
+  }
+  added.outcome = AddedForm::Outcome::stored;
+  return added;
+}
+
 bool askDriveBelowMenu(ProgramState& state) {
   frame::clearRows(state, 16, 24);
   return askDataDrive(state) != ' ';
@@ -115,11 +140,20 @@ LoadedForm loadForm(ProgramState& state) {
   if (choice.cancelled()) return {};
   announce(state, choice.listNumber, " wird geladen !");
 
-  const DirectoryEntry entry = readEntry(state, choice.listNumber);
-  state.listNumber = choice.listNumber;
+  // Entry, header and the record length written into it belong together;
+  // the lock is not held while a message waits for the user.
+  auto lock = frame::lockDrive(state, LockKind::exclusive);
+  const int listNumber = lock ? listNumberNow(state, choice) : 0;
+  if (listNumber == 0) {
+    state.cancelFlag = 'j';
+    return {};
+  }
+  const DirectoryEntry entry = readEntry(state, listNumber);
+  state.listNumber = listNumber;
   state.formBaseName = entry.baseName;
   completeFormFiles(state, entry.baseName);
   if (!headerFileUsable(state)) {
+    lock.release();
     frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
     state.cancelFlag = 'j';
     return {};
@@ -134,6 +168,7 @@ LoadedForm loadForm(ProgramState& state) {
     // A form whose header could not take its record length is not opened:
     // records saved with the wrong length would overlap.
     if (!storeRecordLength(state, headerLength)) {
+      lock.release();
       frame::warnDataNotSaved(state);
       state.cancelFlag = 'j';
       return {};
@@ -179,7 +214,7 @@ bool selectFormForFilling(ProgramState& state) {
     showConversionNotice(state);
     return false;
   }
-  return true;
+  return frame::holdForm(state, form.formNumber, LockKind::shared);
 }
 
 void duplicateForm(ProgramState& state) {
@@ -188,13 +223,11 @@ void duplicateForm(ProgramState& state) {
   const std::string sourceBaseName = state.formBaseName;
   if (!askDuplicateName(state)) return;
 
-  const NewForm duplicate = planForm(state, state.header.formName);
-  if (!duplicate.added()) {
-    showDirectoryFull(state);
-    return;
-  }
-  const auto copyPages = [&] { return copyLayoutFile(state, sourceBaseName, duplicate.baseName); };
-  if (!storeNewForm(state, duplicate, copyPages)) frame::warnDataNotSaved(state);
+  const AddedForm duplicate =
+      addNewForm(state, [&](const NewForm& form) { return copyLayoutFile(state, sourceBaseName, form.baseName); });
+  state.formLock.release();
+  if (duplicate.outcome == AddedForm::Outcome::directoryFull) showDirectoryFull(state);
+  if (duplicate.outcome == AddedForm::Outcome::notSaved) frame::warnDataNotSaved(state);
   state.currentPage = 1;
 }
 
@@ -209,15 +242,27 @@ void deleteForm(ProgramState& state) {
   if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;
   announce(state, choice.listNumber, " wird gelöscht !");
 
-  // The entry goes first: a stop after it leaves only unlisted files, never
-  // a listed form without its files.
-  const std::string baseName = readEntry(state, choice.listNumber).baseName;
-  if (!removeEntry(state, choice.listNumber)) {
-    frame::warnDataNotSaved(state);
-    return;
+  bool removed = false;
+  frame::FormLock formLock = frame::FormLock::failed;
+  if (auto lock = frame::lockDrive(state, LockKind::exclusive)) {
+    const int listNumber = listNumberNow(state, choice);
+    if (listNumber == 0) return;  // another user deleted it already
+    // Nobody may be designing or filling in the form that goes.
+    formLock = frame::takeFormLock(state, choice.formNumber, LockKind::exclusive);
+    if (formLock == frame::FormLock::taken) {
+      // The entry goes first: a stop after it leaves only unlisted files,
+      // never a listed form without its files.
+      const std::string baseName = readEntry(state, listNumber).baseName;
+      removed = removeEntry(state, listNumber);
+      // Files that stay are unlisted and never read again.
+      if (removed) removeFormFiles(state, baseName);
+    }
+    state.formLock.release();
   }
-  // Files that stay are unlisted and never read again.
-  removeFormFiles(state, baseName);
+  if (formLock == frame::FormLock::inUse)
+    frame::showFormInUse(state);
+  else if (!removed)
+    frame::warnDataNotSaved(state);
 }
 
 }  // namespace storage

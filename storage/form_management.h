@@ -44,6 +44,19 @@ bool askDriveBelowMenu(frame::ProgramState& state);
 // Row 25 tells that the directory takes no more forms, and waits for a key.
 void showDirectoryFull(frame::ProgramState& state);
 
+struct AddedForm {
+  enum class Outcome { stored, directoryFull, notSaved, gaveUp };
+  Outcome outcome = Outcome::gaveUp;
+  NewForm form;
+  bool stored() const { return outcome == Outcome::stored; }
+};
+// planForm and storeNewForm under one drive lock, so that no other user
+// gets the same number or sees the form before its files are complete.
+// writeLayout gets the planned form. A stored form is kept to this user
+// (the form lock) until the start menu shows again. Nothing is shown: the
+// caller tells the user, with no lock held.
+AddedForm addNewForm(frame::ProgramState& state, const std::function<bool(const NewForm&)>& writeLayout);
+
 // The screen shown before a form that already has data records is changed.
 void showRecordsWarning(frame::ProgramState& state);
 

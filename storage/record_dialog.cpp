@@ -80,7 +80,7 @@ bool actOnFound(ProgramState& state, const std::string& name) {
         return false;
       case 'l':
         waitText(state, "Eintrag (Datensatz wird gelöscht) !        Bitte warten !");
-        deleteRecord(state, *state.records.found);
+        deleteRecord(state, *state.records.found);  // it tells on row 23 whether it worked
         awaitKeyToEnd(state);
         return false;
       default: break;  // other keys are not choices

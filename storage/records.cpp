@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "frame/drive_lock.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "storage/field_scan.h"
@@ -15,6 +16,7 @@ namespace {
 
 using frame::ProgramState;
 using frame::RecordNameEntry;
+using platform::LockKind;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kMessageRow = 23;
@@ -42,9 +44,11 @@ void showNameField(ProgramState& state, std::string_view name) {
   frame::selectNormal(state);
 }
 
-// The names of all index entries, deleted ones included; none when a read
-// was skipped. A torn entry at the end (shorter than 18 bytes) is not one.
+}  // namespace
+
 std::optional<std::vector<std::string>> readIndexNames(ProgramState& state) {
+  const auto lock = frame::lockDrive(state, LockKind::shared);
+  if (!lock) return std::nullopt;
   const std::string header = headerFileName(state);
   std::uint64_t length = 0;
   if (!state.files.length(header, length).ok()) return std::nullopt;
@@ -56,6 +60,16 @@ std::optional<std::vector<std::string>> readIndexNames(ProgramState& state) {
   return names;
 }
 
+namespace {
+
+// The index holds no other name at the entry's place: another user may
+// have deleted the record, or saved another one into its place, since it
+// was found.
+bool stillNamed(const std::vector<std::string>& names, const RecordNameEntry& entry) {
+  const auto index = static_cast<std::size_t>(entry.index);
+  return entry.index >= 0 && (index >= names.size() || names[index] == frame::padded(entry.name, kRecordNameWidth));
+}
+
 bool beginsWith(std::string_view name, std::string_view text) {
   if (text.size() > name.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
@@ -63,8 +77,8 @@ bool beginsWith(std::string_view name, std::string_view text) {
   return true;
 }
 
-// The values of a record: every piece of its place ended by CR LF. The
-// blanks after the last value are no value. None when a read was skipped.
+}  // namespace
+
 std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, int index) {
   std::vector<std::string> values;
   if (!usableRecordLength(state.header.recordLength)) return values;
@@ -78,14 +92,16 @@ std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, in
       std::min<std::uint64_t>(std::uint64_t(state.header.recordLength - kRecordHeadBytes), length - start);
   std::string bytes(static_cast<std::size_t>(wanted), ' ');
   if (!bytes.empty() && !state.files.readAt(file, start, std::span(bytes)).ok()) return std::nullopt;
-  for (std::size_t from = 0, end; (end = bytes.find(kLineEnd, from)) != std::string::npos; from = end + 2)
-    values.push_back(bytes.substr(from, end - from));
+  return recordValuesIn(bytes);
+}
+
+std::vector<std::string> recordValuesIn(std::string_view body) {
+  std::vector<std::string> values;
+  for (std::size_t from = 0, end; (end = body.find(kLineEnd, from)) != std::string_view::npos; from = end + 2)
+    values.emplace_back(body.substr(from, end - from));
   return values;
 }
 
-// The value over the field's content from the left. Field marks in a value
-// can only come from a damaged file; they would move the fields after them,
-// so they arrive as blanks.
 void putValue(frame::Page& page, const FormField& field, std::string_view value) {
   const std::size_t room = std::min(value.size(), static_cast<std::size_t>(field.width - 2));
   for (std::size_t i = 0; i < room; ++i) {
@@ -95,12 +111,14 @@ void putValue(frame::Page& page, const FormField& field, std::string_view value)
   }
 }
 
-// The whole place of a record: head, the values that fit, blanks.
-std::string recordPlace(ProgramState& state, const std::string& name) {
-  const auto length = static_cast<std::size_t>(state.header.recordLength);
-  std::string place = std::string(kLineEnd) + name + ":" + std::string(kLineEnd);
-  for (const auto& field : scanFields(state, kEntryFile)) {
-    if (place.size() + field.content.size() + kLineEnd.size() > length) break;  // never into the next place
+std::string recordPlace(long recordLength, std::string_view name, const FieldList& entries, bool* complete) {
+  const auto length = static_cast<std::size_t>(std::max(recordLength, 0L));
+  std::string place = std::string(kLineEnd) + std::string(name) + ":" + std::string(kLineEnd);
+  for (const auto& field : entries) {
+    if (place.size() + field.content.size() + kLineEnd.size() > length) {  // never into the next place
+      if (complete) *complete = false;
+      break;
+    }
     place += field.content;
     place += kLineEnd;
   }
@@ -108,15 +126,18 @@ std::string recordPlace(ProgramState& state, const std::string& name) {
   return place;
 }
 
+namespace {
+
 // One write: the record's place, preceded by blanks for any places between
 // the file's end and it, so the file never gets a hole.
-bool writeRecordPlace(ProgramState& state, int index, const std::string& name) {
+bool writeRecordPlace(ProgramState& state, int index, const std::string& name, bool& complete) {
   const std::string file = recordFileName(state);
   std::uint64_t length = 0;
   if (!state.files.length(file, length).ok()) return false;
   const std::uint64_t offset = recordOffset(state, index);
   const std::uint64_t from = std::min(length, offset);
-  const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') + recordPlace(state, name);
+  const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') +
+                            recordPlace(state.header.recordLength, name, scanFields(state, kEntryFile), &complete);
   return state.files.writeAt(file, from, bytes).ok();
 }
 
@@ -167,7 +188,11 @@ std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view 
 }
 
 bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
-  const auto values = readRecordValues(state, entry.index);
+  std::optional<std::vector<std::string>> values;
+  if (const auto lock = frame::lockDrive(state, LockKind::shared)) {
+    const auto names = readIndexNames(state);
+    if (names && stillNamed(*names, entry)) values = readRecordValues(state, entry.index);
+  }
   if (!values) return false;
   const PageGrid grid = pageGridOf(state.header);
   std::size_t next = 0;
@@ -185,41 +210,58 @@ bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
   return complete;
 }
 
-void deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
-  const auto names = readIndexNames(state);
-  if (names && entry.index >= 0 && entry.index < static_cast<int>(names->size()) &&
-      state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok()) {
+bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
+  const auto lock = frame::lockDrive(state, LockKind::exclusive);
+  const auto names = lock ? readIndexNames(state) : std::nullopt;
+  const bool deleted =
+      names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
+      state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok();
+  if (deleted) {
     auto& found = state.records.found;
     if (found && found->index == entry.index && !found->name.empty()) found->name[0] = kDeletedMark;
   }
   frame::clearRows(state, kMessageRow, kMessageRow);
-  writeIn(state, state.colours.headerText, kMessageRow, 41, "Datensatz gelöscht !");
+  writeIn(state, state.colours.headerText, kMessageRow, 41,
+          deleted ? "Datensatz gelöscht !" : "Datensatz NICHT gelöscht !");
   showNameField(state, "");
   state.records.current.reset();
+  return deleted;
 }
 
-bool saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
+RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
   const long length = state.header.recordLength;
   warnWhenDiskSpaceLow(state, static_cast<std::uint64_t>(std::max(length, 0L)));
+  // The slot is chosen only under the lock, from the index as it is now:
+  // another user may have saved into the free slot seen a moment ago.
+  const auto lock = frame::lockDrive(state, LockKind::exclusive);
+  if (!lock || (mode == SaveMode::overwrite && !state.records.current)) return {};
+  const auto names = readIndexNames(state);
   std::optional<RecordNameEntry> entry;
-  if (mode == SaveMode::overwrite) {
+  if (mode == SaveMode::overwrite && names && stillNamed(*names, *state.records.current)) {
     entry = state.records.current;
   } else {
+    // A current record that another user deleted or replaced meanwhile is
+    // saved as a new one rather than over someone else's.
+    const std::string newName =
+        frame::padded(mode == SaveMode::overwrite ? state.records.current->name : name, kRecordNameWidth);
     state.records.current.reset();
-    if (const auto names = readIndexNames(state)) {
+    if (names) {
       int index = 0;
       while (index < static_cast<int>(names->size()) && (*names)[static_cast<std::size_t>(index)][0] != kDeletedMark)
         ++index;
-      entry = RecordNameEntry{index, frame::padded(name, kRecordNameWidth)};
+      entry = RecordNameEntry{index, newName};
     }
   }
-  if (!entry || !usableRecordLength(length)) return false;
+  RecordSave result;
+  if (!entry || !usableRecordLength(length)) return result;
   // The values before the index entry: until the entry is written it still
   // says what it said before (nothing, deleted, or this very name), so an
   // interruption never leaves a name over values that are not its own.
-  if (!writeRecordPlace(state, entry->index, entry->name)) return false;
-  return state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
-      .ok();
+  if (!writeRecordPlace(state, entry->index, entry->name, result.complete)) return result;
+  result.saved =
+      state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
+          .ok();
+  return result;
 }
 
 std::string currentRecordName(const ProgramState& state) {

@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/state.h"
+#include "storage/field_scan.h"
 
 namespace storage {
 
@@ -30,6 +32,29 @@ std::uint64_t freeDiskSpace(frame::ProgramState& state, char drive);
 // With fewer than neededBytes free on the data drive: the warning on row 25,
 // three beeps and a key, so the user can make room. The caller goes on.
 void warnWhenDiskSpaceLow(frame::ProgramState& state, std::uint64_t neededBytes);
+
+// The names of all index entries in index order, deleted ones included;
+// none when a read was skipped. A torn entry at the end is not one.
+std::optional<std::vector<std::string>> readIndexNames(frame::ProgramState& state);
+
+// The values of the record of entry index: every piece of its place ended
+// by CR LF (the blanks after the last value are none). None when a read
+// was skipped.
+std::optional<std::vector<std::string>> readRecordValues(frame::ProgramState& state, int index);
+// The values in the bytes of a record's place after its head.
+std::vector<std::string> recordValuesIn(std::string_view body);
+
+// A value over a field's content of a page, from the left: a longer value
+// is cut, a shorter one leaves the rest of the content. Field marks in a
+// value can only come from a damaged file; they would move the fields after
+// them, so they arrive as blanks.
+void putValue(frame::Page& page, const FormField& field, std::string_view value);
+
+// The whole place of a record of recordLength bytes: CR LF, the name (16
+// characters), ":", CR LF, the contents of the entry fields that fit, each
+// with CR LF, and blanks to the end. *complete (when given) turns false
+// when a value had to be dropped.
+std::string recordPlace(long recordLength, std::string_view name, const FieldList& entries, bool* complete = nullptr);
 
 // When filling starts: no current record and no found entry.
 void forgetRecords(frame::ProgramState& state);
@@ -49,18 +74,24 @@ std::optional<frame::RecordNameEntry> findRecord(frame::ProgramState& state, std
 bool loadRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
 
 // Marks the index entry as deleted; its values stay until the entry is
-// reused. Shows "Datensatz gelöscht !" on row 23. No current record after.
-void deleteRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
+// reused. Shows "Datensatz gelöscht !" on row 23, or "Datensatz NICHT
+// gelöscht !" when the mark could not be written. No current record after.
+bool deleteRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
 
 enum class SaveMode {
   newRecord,  // under the given name, in the first deleted entry or a new one
   overwrite,  // over the current record, under its name
 };
+struct RecordSave {
+  bool saved = false;    // values and index entry are written
+  bool complete = true;  // every value fitted into the record's place
+  explicit operator bool() const { return saved; }
+};
 // Stores the entries of Feld.tmp as a record. The values go to the record
 // file first and the index entry is written only once they are there, so a
 // stop in between leaves the index as it was. Values that would reach past
-// the record's place are not stored. False when nothing was saved.
-bool saveRecord(frame::ProgramState& state, SaveMode mode, std::string_view name = {});
+// the record's place are not stored (complete is false then).
+[[nodiscard]] RecordSave saveRecord(frame::ProgramState& state, SaveMode mode, std::string_view name = {});
 
 // The name of the current record (16 characters), or "" when there is none.
 std::string currentRecordName(const frame::ProgramState& state);

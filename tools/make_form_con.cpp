@@ -21,10 +21,11 @@ int main(int argc, char** argv) {
     platform::PosixFileSystem dos{std::filesystem::path(argv[1])};
     platform::CapturingPrinter printer;
     frame::ProgramState state(console, dos, printer);
-    if (state.files.exists(frame::kConfigurationFile)) state.files.remove(frame::kConfigurationFile);
-    frame::writeDefaultConfiguration(state);
+    const bool cleared =
+        !state.files.exists(frame::kConfigurationFile) || state.files.remove(frame::kConfigurationFile).ok();
     std::uint64_t length = 0;
-    if (!state.files.length(frame::kConfigurationFile, length).ok() || length != 220) {
+    if (!cleared || !frame::writeDefaultConfiguration(state) ||
+        !state.files.length(frame::kConfigurationFile, length).ok() || length != 220) {
       std::fputs("make_form_con: FORM.CON not written\n", stderr);
       return 1;
     }

@@ -58,6 +58,7 @@ void endProgram(ProgramState& state) {
 }  // namespace
 
 void resetFormState(ProgramState& state) {
+  state.formLock.release();
   for (int row = 1; row <= kMaxRows; ++row) state.pageBuffer.setRow(row, "");
   state.cancelFlag = ' ';
   state.currentPage = 1;

@@ -1,12 +1,16 @@
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <filesystem>
 
 #include "launcher/launcher.h"
+#include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
+#include "platform/start_checks.h"
+#include "platform/print_calibration.h"
 #include "platform/terminal_console.h"
+#include "printer_emulation/virtual_printer.h"
 
 namespace {
 
@@ -18,24 +22,26 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("start " BELEGIX_VERSION);
-    return 0;
-  }
-  auto dos = platform::PosixFileSystem::fromEnvironment();
-  const auto printer = platform::printerFromEnvironment();
+  if (const auto status = platform::checkStart(argc, argv, {"start", kHelp, "start " BELEGIX_VERSION}, stdout, stderr))
+    return *status;
+  auto dos = platform::launcherFiles(
+      platform::distributionDirectory(std::filesystem::current_path(), platform::programDirectory()));
+  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(),
+                                                     platform::calibrationFromEnvironment());
   try {
     platform::TerminalConsole console;
     try {
-      launcher::LauncherState state(console, dos, *printer, platform::programDirectory());
+      platform::PosixDriveLocks locks;
+      launcher::LauncherState state(console, dos, *printer, platform::programDirectory(), locks);
+      printer_emulation::attachToFormFiles(*printer, dos);
       launcher::runLauncher(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
       return 128 + closed.signal;
+    } catch (const platform::InputEnded& ended) {
+      console.close();
+      std::fprintf(stderr, "start: %s\n", ended.what());
+      return 1;
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "start: %s\n", error.what());

@@ -247,5 +247,71 @@ TEST(CursorMovement, EveryPathKeepsTheViewInvariant) {
   }
 }
 
+// Over long random key sequences: the page changes exactly when a key pushes
+// against the page edge, a step or typing at once and a page key on its
+// second push in a row, so no sequence keeps the cursor on a page.
+TEST(CursorMovement, OnlyPushesChangeThePageAndTheyAlwaysDo) {
+  const std::uint8_t keys[] = {scan::left,     scan::right,      scan::up,           scan::down, scan::pageUp,
+                               scan::pageDown, scan::ctrlPageUp, scan::ctrlPageDown, 0,          13};
+  std::mt19937 random(1991);
+  for (const auto& [rows, columns] : {std::pair{30, 4}, std::pair{10, 3}, std::pair{40, 1}}) {
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+    DesignerMachine m(rows, columns, 3);
+    m.state.currentPage = 2;
+    std::uint8_t lastPush = 0xFF;  // the key of the previous push, if the key before was one
+    for (int press = 0; press < 4000; ++press) {
+      const auto code = keys[random() % std::size(keys)];
+      auto& v = m.state.pageView;
+      const bool topEdge = v.cursorRow == 1, bottomEdge = v.cursorRow == rows;
+      const bool firstCell = topEdge && v.cursorColumn == 1, lastCell = bottomEdge && v.cursorColumn == columns;
+      bool step = true;  // false: a page key
+      bool pushes = false;
+      bool towardsEnd = true;
+      switch (code) {
+        case scan::left: pushes = firstCell, towardsEnd = false; break;
+        case scan::right:
+        case 0: pushes = lastCell; break;  // 0: a typed character
+        case scan::up: pushes = topEdge, towardsEnd = false; break;
+        case scan::down:
+        case 13: pushes = bottomEdge; break;  // 13: Enter
+        case scan::pageUp: pushes = v.cursorRow - 17 < 1, step = false, towardsEnd = false; break;
+        case scan::pageDown: pushes = v.cursorRow + 17 > rows, step = false; break;
+        case scan::ctrlPageUp: pushes = true, step = false, towardsEnd = false; break;
+        default: pushes = true, step = false; break;  // Ctrl+PgDn
+      }
+      const int pageBefore = m.state.currentPage;
+      const bool formEdge = towardsEnd ? pageBefore == 3 : pageBefore == 1;
+      const bool secondPush = lastPush == code || (lastPush == scan::pageUp && code == scan::ctrlPageUp) ||
+                              (lastPush == scan::ctrlPageUp && code == scan::pageUp) ||
+                              (lastPush == scan::pageDown && code == scan::ctrlPageDown) ||
+                              (lastPush == scan::ctrlPageDown && code == scan::pageDown);
+      if (code != 0 && code != 13) resetPageEdgeCounters(m.state, platform::Key::scan(code));
+      switch (code) {
+        case scan::left: stepLeft(m.state); break;
+        case scan::right:
+        case 0: stepRight(m.state); break;
+        case scan::up: stepUp(m.state); break;
+        case scan::down: stepDown(m.state); break;
+        case 13:
+          stepDown(m.state);
+          m.state.pageView.cursorColumn = 1;
+          break;
+        case scan::pageUp: pageUp(m.state); break;
+        case scan::pageDown: pageDown(m.state); break;
+        case scan::ctrlPageUp: ctrlPageUp(m.state); break;
+        default: ctrlPageDown(m.state); break;
+      }
+      const bool changed = m.state.currentPage != pageBefore;
+      const std::string what = "press " + std::to_string(press) + " key " + std::to_string(code);
+      if (!pushes) {
+        ASSERT_FALSE(changed) << what;
+      } else if (!formEdge && (step || secondPush)) {
+        ASSERT_TRUE(changed) << what;
+      }
+      lastPush = pushes && !step && !changed && !formEdge ? code : 0xFF;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace designer

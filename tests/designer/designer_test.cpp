@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "designer_machine.h"
 #include "printing/control_codes.h"
 #include "printing/profile_fixture.h"
+#include "storage/form_header.h"
 
 namespace designer {
 namespace {
@@ -279,10 +282,12 @@ TEST(Designer, DateFields) {
     const char* written;
     int rowAfter, columnAfter;
   } cases[] = {
-      {'1', 77, 70, "» TT.MM.", 2, 1},
-      {'1', 77, 5, "» TT.MM.JJ«", 1, 14},
-      {'2', 77, 5, "» Tag. Monat Jahr  «", 1, 19},
-      {'2', 77, 60, "» Tag. Monat Jahr", 1, 74},
+      // The cursor on the cell after the end mark, at most on the row's last column.
+      {'1', 77, 70, "» TT.MM.", 1, 77},
+      {'1', 77, 5, "» TT.MM.JJ«", 1, 16},
+      {'2', 77, 5, "» Tag. Monat Jahr  «", 1, 25},
+      {'2', 77, 60, "» Tag. Monat Jahr", 1, 77},
+      {'2', 77, 58, "» Tag. Monat Jahr  «", 1, 77},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
@@ -469,6 +474,158 @@ TEST(DesignerHelp, F1ShowsTheDesignHelpPagesThenTheDesignerAgain) {
   EXPECT_EQ(d.textAt(5, 4, 4, 2), "A ") << "the page rows are drawn again";
   EXPECT_EQ(d.textAt(5, 1, 1, 3), "S.║") << "and the designer's frame";
   EXPECT_EQ(d.layoutPage(1).substr(0, 3), "AB ");
+}
+
+}  // namespace
+}  // namespace designer
+
+namespace designer {
+namespace {
+
+std::vector<platform::Key> operator+(std::vector<platform::Key> a, const std::vector<platform::Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Sequences that push against a page edge: a step or typing that pushes
+// changes the page, a page key on its second push, and a counter left by
+// one key never holds the cursor back from the next.
+TEST(DesignerPages, NoKeySequenceTrapsTheCursorOnAPage) {
+  const platform::Key pgUp = platform::Key::scan(scan::pageUp), pgDn = platform::Key::scan(scan::pageDown),
+                      ctrlPgUp = platform::Key::scan(scan::ctrlPageUp),
+                      ctrlPgDn = platform::Key::scan(scan::ctrlPageDown), up = platform::Key::scan(scan::up),
+                      down = platform::Key::scan(scan::down), left = platform::Key::scan(scan::left),
+                      end = platform::Key::scan(scan::end), enter = platform::Key::character(13),
+                      backspace = platform::Key::character(8), typed = platform::Key::character('x');
+  const struct {
+    const char* name;
+    std::vector<platform::Key> keys;
+    int page, row, column;  // where the cursor ends
+  } cases[] = {
+      {"typing on the last cell after PgDn stopped at the last row", {pgDn, pgDn, end, typed}, 3, 1, 1},
+      {"Down on the last row after Ctrl+PgDn", {ctrlPgDn, down}, 3, 1, 1},
+      {"pushing on with every key after Ctrl+PgDn and Down", {ctrlPgDn, down, pgDn, ctrlPgDn}, 3, 30, 1},
+      {"Up on row 1 after Ctrl+PgUp", {ctrlPgUp, up}, 1, 30, 1},
+      {"Backspace on the first cell after PgUp stopped at row 1", {pgUp, backspace}, 1, 30, 10},
+      {"Left on the first cell after Ctrl+PgUp", {ctrlPgUp, left}, 1, 30, 10},
+      {"PgDn pushing twice", {pgDn, pgDn, pgDn}, 3, 1, 1},
+      {"Ctrl+PgDn twice", {ctrlPgDn, ctrlPgDn}, 3, 1, 1},
+      {"a page key that does not push leaves the page alone",
+       std::vector<platform::Key>{ctrlPgUp} + std::vector<platform::Key>(20, enter) + std::vector<platform::Key>{pgUp},
+       2, 4, 1},
+      {"typing in the middle after a push leaves the page alone", {pgDn, pgDn, typed, typed}, 2, 30, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignerRun d(30, 10, 3);
+    d.state.currentPage = 2;
+    storage::loadDesignPage(d.state);
+    for (const auto key : c.keys) d.keys().press(key);
+    d.run();
+    EXPECT_EQ(d.state.currentPage, c.page);
+    EXPECT_EQ(d.state.pageView.cursorRow, c.row);
+    EXPECT_EQ(d.state.pageView.cursorColumn, c.column);
+  }
+}
+
+TEST(DesignerPages, TypingOnTheLastCellOfTheFormAfterAPushShowsTheEndMessage) {
+  DesignerRun d(2, 3, 1);
+  d.keys().pressScan(scan::ctrlPageDown).pressScan(scan::end).type("x");
+  d.run();
+  EXPECT_EQ(d.layoutPage(1), "     x");
+  EXPECT_EQ(std::count(d.keys().events().begin(), d.keys().events().end(), "beep"), 1);
+  ASSERT_FALSE(d.keys().screensAtPauses().empty());
+  EXPECT_EQ(platform::fromCp437(d.keys().screensAtPauses().at(0).bytes(25, 24, 30)), "Ende des Formulares erreicht !");
+  EXPECT_EQ(d.waits()[3].row(), 5);
+  EXPECT_EQ(d.waits()[3].column(), 6);
+}
+
+TEST(Designer, LineModeStaysOnWithItsIndicatorsAfterHelpAndMacros) {
+  const struct {
+    const char* name;
+    std::uint8_t modeKey;
+    int labelRow;
+    const char* message;
+  } modes[] = {
+      {"double", scan::f9, 23, "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F9 = Grafikmodus AUS"},
+      {"single", scan::f10, 24, "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F10 = Grafikmodus AUS"},
+  };
+  for (const auto& mode : modes) {
+    for (const bool help : {true, false}) {
+      SCOPED_TRACE(std::string(mode.name) + (help ? " after F1" : " after F3"));
+      DesignerRun d;
+      d.keys().pressScan(mode.modeKey);
+      if (help) {
+        d.keys().pressScan(scan::f1).type("123");  // three help pages
+      } else {
+        d.keys().pressScan(scan::f3);
+        for (int field = 0; field < 12; ++field) d.keys().pressChar(13);
+        d.keys().pressChar('j');
+      }
+      d.keys().pressScan(scan::right);
+      d.run();
+      const auto& back = d.waits()[d.waits().size() - 3];  // in the designer again, before Right
+      EXPECT_EQ(back.at(mode.labelRow, 51).foreground, kBlinkingLightGreen);
+      EXPECT_EQ(back.at(mode.labelRow, 51).background, 0);
+      EXPECT_EQ(platform::fromCp437(back.bytes(25, 5, 70)).substr(0, std::string_view(mode.message).size()),
+                mode.message);
+      EXPECT_EQ(platform::fromCp437(back.bytes(24, 37, 13)), "F8=Grafik ╣╫╒");
+      EXPECT_NE(d.state.designer.lineMode, frame::LineMode::Off);
+      EXPECT_EQ(d.row1(1), mode.modeKey == scan::f9 ? "═" : "─") << "Right draws a line";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace designer
+
+namespace designer {
+namespace {
+
+// The header file as a form has it: the block, then its record index.
+std::string headerFileWithRecords(const frame::FormHeader& header) {
+  std::string bytes = storage::buildHeaderBlock(header) + "Meier           0001\r\n";
+  bytes[24] = '7';  // a byte the header in memory does not hold
+  return bytes;
+}
+
+TEST(DesignerMacros, F3ChangesAreWrittenIntoTheHeaderOnLeavingAndNothingElse) {
+  for (const bool usesF3 : {true, false}) {
+    SCOPED_TRACE(usesF3 ? "with F3" : "without F3");
+    DesignerRun d;
+    d.state.header.macroText[1] = frame::padded("alt", frame::kMacroTextWidth);
+    const auto headerPath = d.machine.dir('A') / "test1.DAT";
+    const std::string before = headerFileWithRecords(d.state.header);
+    d.machine.writeFile(headerPath, before);
+    if (usesF3) {
+      d.keys().pressScan(scan::f3).type("Anrede").pressChar(13).type("Sehr geehrte").pressChar(13);
+      for (int field = 0; field < 10; ++field) d.keys().pressChar(13);
+      d.keys().pressChar('j');
+    }
+    d.run();
+    const std::string after = d.machine.readFile(headerPath);
+    ASSERT_EQ(after.size(), before.size());
+    const std::size_t macroBytes = 50, macroEnd = 50 + 6 * frame::kMacroTextWidth + 6 * frame::kMacroLabelWidth;
+    EXPECT_EQ(after.substr(0, macroBytes), before.substr(0, macroBytes));
+    EXPECT_EQ(after.substr(macroEnd), before.substr(macroEnd));
+    const std::string written = storage::buildHeaderBlock(d.state.header).substr(macroBytes, macroEnd - macroBytes);
+    EXPECT_EQ(after.substr(macroBytes, macroEnd - macroBytes),
+              usesF3 ? written : before.substr(macroBytes, macroEnd - macroBytes));
+    if (usesF3) {
+      EXPECT_EQ(after.substr(350, 11), "Anrede     ");
+      EXPECT_EQ(after.substr(50, 12), "Sehr geehrte");
+      EXPECT_EQ(after.substr(100, 3), "alt");
+    }
+  }
+}
+
+TEST(DesignerMacros, AMissingHeaderFileIsNotCreated) {
+  DesignerRun d;
+  d.keys().pressScan(scan::f3);
+  for (int field = 0; field < 12; ++field) d.keys().pressChar(13);
+  d.keys().pressChar('j');
+  d.run();
+  EXPECT_FALSE(d.machine.fileExists(d.machine.dir('A') / "test1.DAT"));
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
+#include "fill_in_steps.h"
 #include "new_form_steps.h"
 #include "support/temp_directory.h"
 #include "tmux_session.h"
@@ -13,10 +12,6 @@ namespace {
 using e2e::readFile;
 using e2e::TmuxSession;
 using testing_support::TempDirectory;
-
-void pauseAfterEscape() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a key right after ESC would be Alt+key
-}
 
 // Item "1." with the shipped sample forms on drive A: the "Beispiel" form is
 // filled in and its entries are saved as a record.
@@ -30,12 +25,7 @@ TEST(FillInEndToEnd, TheSampleFormIsFilledAndSavedAsARecord) {
   TmuxSession session(BELEGIX_BINARY, home.path(), "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()));
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
 
-  session.keys("1");
-  ASSERT_TRUE(session.waitForText(25, "In welchem Disk-Laufwerk")) << session.row(25);
-  session.literal("a");
-  ASSERT_TRUE(session.waitForText(25, "Nr. des zu ladenden Formulares eingeben")) << session.row(25);
-  session.literal("2");
-  session.keys("Enter");
+  ASSERT_TRUE(e2e::chooseFormToFill(session, "2"));
 
   ASSERT_TRUE(session.waitForText(1, "Beispiel")) << session.row(1);
   EXPECT_EQ(session.row(2).rfind("Seite:  1 von insgesamt  1  Seite(n)", 0), 0u) << session.row(2);
@@ -52,16 +42,7 @@ TEST(FillInEndToEnd, TheSampleFormIsFilledAndSavedAsARecord) {
   ASSERT_TRUE(session.waitForText(24, "2:neuen Datensatz anlegen")) << session.row(24);
   EXPECT_NE(session.row(7).find("»Mustermann"), std::string::npos) << session.row(7);
 
-  session.literal("2");
-  ASSERT_TRUE(session.waitForText(23, "Unter welchem Namen")) << session.row(23);
-  session.literal("Erika");
-  session.keys("Enter");
-  ASSERT_TRUE(session.waitForText(23, "SPACE:")) << session.row(23);
-  session.keys("Escape");
-  ASSERT_TRUE(session.waitForText(25, "wirklich abbrechen ? mit j/n bestätigen")) << session.row(25);
-  pauseAfterEscape();
-  session.literal("j");
-  ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
+  ASSERT_TRUE(e2e::saveRecordAndLeave(session, "Erika"));
   session.keys("0");
   ASSERT_TRUE(session.waitFor([&] { return session.ended(); }));
   EXPECT_EQ(session.exitStatus(), 0);

@@ -50,6 +50,7 @@ TEST(StartEndToEnd, PrintsTheManualThenInstallsOnDriveC) {
   ASSERT_TRUE(session.waitForText(25, "Bitte eine Taste drücken !", 10000)) << session.row(25);
   session.keys("Enter");
   ASSERT_TRUE(session.waitForText(19, "I N S T A L L A T I O N  abgeschlossen !", 15000)) << session.row(19);
+  EXPECT_EQ(session.row(23), "cd " + (d.hardDisk / "FORMHD").string() + " && ./belegix");
   session.keys("Enter");
   ASSERT_TRUE(session.waitFor([&] { return session.ended(); }));
   EXPECT_EQ(session.exitStatus(), 0);
@@ -60,6 +61,17 @@ TEST(StartEndToEnd, PrintsTheManualThenInstallsOnDriveC) {
   EXPECT_EQ(contentOf(formhd / "FORM.CON"), contentOf(d.disk / "FORM.CON"));
   EXPECT_EQ(contentOf(formhd / "BEISP2.TXT"), contentOf(d.disk / "BEISP2.TXT"));
   EXPECT_EQ(contentOf(d.hardDisk / "BELEGIX.BAT"), contentOf(d.disk / "BATCH"));
+
+  // The script beside the batch file starts the installed program in FORMHD,
+  // from any directory.
+  TempDirectory elsewhere;
+  TmuxSession installed((d.hardDisk / "belegix.sh").string(), elsewhere.path());
+  ASSERT_TRUE(installed.waitForText(13, "Startmenü :")) << installed.row(13);
+  EXPECT_EQ(installed.row(25).find("Warnung"), std::string::npos) << installed.row(25);
+  installed.keys("0");
+  ASSERT_TRUE(installed.waitFor([&] { return installed.ended(); }));
+  EXPECT_EQ(installed.exitStatus(), 0);
+  EXPECT_FALSE(fs::exists(elsewhere.path() / "FORM.CON")) << "the program ran outside FORMHD";
 }
 
 TEST(StartEndToEnd, TheStartHintStaysReadableAfterTheEnd) {
@@ -72,8 +84,9 @@ TEST(StartEndToEnd, TheStartHintStaysReadableAfterTheEnd) {
   const auto rows = session.rows();
   std::string all;
   for (const auto& row : rows) all += row + "\n";
-  EXPECT_NE(all.find("Sie können das Formularprogramm jederzeit von der DOS-Ebene aus\nfolgendermaßen starten :\n"
-                     "                             BELEGIX\n"),
+  EXPECT_NE(all.find("Sie können das Formularprogramm jederzeit von der Kommandozeile aus\nfolgendermaßen starten :\n"
+                     "cd " +
+                     (d.hardDisk / "FORMHD").string() + " && ./belegix\n"),
             std::string::npos)
       << all;
   EXPECT_EQ(session.format("#{alternate_on}"), "0");

@@ -159,7 +159,7 @@ TEST(PrinterProfileRecord, WriterPlacesEveryFieldAndTouchesOnlyTheFirst200Bytes)
   p.pageLength.fields = {"27", "67", "0", "12"};
   p.formFeed.fields = {"12"};            // fewer values than fields
   p.nlqOn.fields = {"27", "2551", "1"};  // too long for its field
-  frame::writePrinterProfile(state);
+  ASSERT_TRUE(frame::writePrinterProfile(state));
 
   const auto after = m.readFile(configurationPath(m));
   expectOnlyRangeChanged(before, after, 0, 199);
@@ -180,7 +180,7 @@ TEST(PrinterProfileRecord, WriterPlacesEveryFieldAndTouchesOnlyTheFirst200Bytes)
 TEST(PrinterProfileRecord, WriterCreatesAMissingFile) {
   TestMachine m;
   m.state->printerProfile.printerType = "TRD";
-  frame::writePrinterProfile(*m.state);
+  ASSERT_TRUE(frame::writePrinterProfile(*m.state));
   const auto written = m.readFile(configurationPath(m));
   ASSERT_EQ(written.size(), 200u);
   EXPECT_EQ(written.substr(196), "TRD ");

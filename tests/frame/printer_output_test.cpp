@@ -95,7 +95,7 @@ TEST(PrinterOutput, PartlyWrittenOutputIsContinuedNotRepeated) {
   const bool sent = printing.output.send(bytes);
   ::setrlimit(RLIMIT_FSIZE, &original);
   EXPECT_TRUE(sent);
-  printing.output.endJob();
+  EXPECT_TRUE(printing.output.endJob());
   EXPECT_EQ(printing.console.rowsAtKeys.size(), 1u);
   EXPECT_EQ(readFile(device), bytes);
 }

@@ -52,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(choice.cancelled() == (state.cancelFlag == 'j'), "cancel result and flag agree");
 
   if (count >= 1) {
-    check(storage::removeEntry(state, 1), "a listed entry can be removed");
-    // The head and the held units, each complete; bytes behind them go.
-    const auto heldBytes = static_cast<std::size_t>(25 * (count + 1));
-    const std::string kept = frame::padded(input.substr(0, heldBytes), heldBytes);
-    std::string expected = kept.substr(0, 25) + kept.substr(50);
+    check(storage::removeEntry(state, 1), "removing an entry of a readable directory works");
+    // The directory is written anew from the head and the units it holds,
+    // a last unit short of its final blank completed.
+    const std::string kept = frame::padded(input, 25 + 25 * static_cast<std::size_t>(count));
+    std::string expected = kept.substr(0, 25) + (kept.size() > 50 ? kept.substr(50) : "");
     expected.replace(10, 3, frame::padded(std::to_string(count - 1), 3));
     check(machine.readFile(file) == expected, "removal takes out exactly the first unit");
   }

@@ -6,21 +6,23 @@
 #include <vector>
 
 #include "launcher/launcher.h"
+#include "platform/drive_locks.h"
 #include "support/test_machine.h"
 
 namespace {
 
 using platform::FileOperation;
 using platform::Key;
-using testing_support::TestMachine;
+using testing_support::DiskTestMachine;
 namespace fs = std::filesystem;
 
+constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
 const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"};
 
 // A distribution disk in the home (the current directory), the main program
 // in its own directory, hard disks C to E.
 struct Installer {
-  TestMachine m;
+  DiskTestMachine m;
   fs::path programs = m.root.path() / "prog";
   launcher::LauncherState state{m.console, m.dos, m.printer, programs};
 
@@ -32,6 +34,8 @@ struct Installer {
     fs::permissions(programs / "belegix", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     m.writeFile(programs / "belegix.chk", "0123456789abcdef\n");
     m.writeFile(m.dir() / "BATCH", "@ECHO OFF\r\nCD \\FORMHD\r\nBELEGIX\r\nCD \\\r\n");
+    m.writeFile(m.dir() / "belegix.sh", "#!/bin/sh\n");
+    fs::permissions(m.dir() / "belegix.sh", kExecutable);
     m.writeFile(m.dir() / "FORM.CON", "configuration v1");
     for (const auto& name : kSampleForms) m.writeFile(m.dir() / name, "sample " + name);
   }
@@ -101,6 +105,8 @@ TEST(Installer, NewInstallationMakesTheDirectoryAndCopiesEverything) {
   const fs::path target = i.formhd('D');
   ASSERT_TRUE(fs::is_directory(target));
   EXPECT_EQ(i.file(i.m.dir('D') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
+  EXPECT_EQ(i.file(i.m.dir('D') / "belegix.sh"), "#!/bin/sh\n");
+  EXPECT_EQ(fs::status(i.m.dir('D') / "belegix.sh").permissions(), kExecutable);
   EXPECT_EQ(i.file(target / "belegix"),
             "\x7f"
             "ELF the program");
@@ -125,19 +131,20 @@ TEST(Installer, NewInstallationMakesTheDirectoryAndCopiesEverything) {
   EXPECT_EQ(done.rowText(19),
             "                   I N S T A L L A T I O N  abgeschlossen !                    "
             " ");
-  EXPECT_EQ(trimmed(done.rowText(23)), "  Unterverzeichnis anzugeben sondern lediglich BELEGIX !");
+  EXPECT_EQ(trimmed(done.rowText(22)), "  ./belegix.sh  oder von jedem Verzeichnis aus durch diese Eingabe starten :");
+  EXPECT_EQ(trimmed(done.rowText(23)), "cd " + target.string() + " && ./belegix");
   EXPECT_EQ(done.at(24, 1).background, 15);
 
   // Pauses as the screens give them: 2 s before the directory, 0.5 s before
-  // the copies and after each of the nine.
+  // the copies and after each of the ten.
   const auto& events = i.m.console.events();
   EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 2"), 1);
-  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 10);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 11);
   EXPECT_EQ(i.m.console.screen().foreground(), 7);
   EXPECT_EQ(trimmed(i.m.console.screen().rowText(19)), "");
 }
 
-TEST(Installer, InstallingAgainKeepsTheFormsAndReplacesProgramBatchAndConfiguration) {
+TEST(Installer, InstallingAgainKeepsTheFormsAndTheConfigurationAndReplacesProgramAndBatch) {
   Installer i;
   i.run("4e1 x");
   const fs::path target = i.formhd('E');
@@ -156,10 +163,18 @@ TEST(Installer, InstallingAgainKeepsTheFormsAndReplacesProgramBatchAndConfigurat
   EXPECT_EQ(i.file(target / "FORMNAM.DAT"), "user's directory of forms");
   EXPECT_EQ(i.file(target / "KUNDE1.DAT"), "user form");
   EXPECT_EQ(i.file(target / "RECHN1.TXT"), "sample RECHN1.TXT");
-  EXPECT_EQ(i.file(target / "FORM.CON"), "configuration v2");
+  EXPECT_EQ(i.file(target / "FORM.CON"), "adapted") << "the user's colours and printer adaptation stay";
   EXPECT_EQ(i.file(target / "belegix"), "new program");
   EXPECT_EQ(i.file(i.m.dir('E') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
-  EXPECT_EQ(i.m.dos.calls(FileOperation::copy), 4);
+  EXPECT_EQ(i.m.dos.calls(FileOperation::copy), 4);  // batch file, script, program, checksum
+
+  // An installation without FORM.CON gets the distribution's.
+  fs::remove(target / "FORM.CON");
+  launcher::LauncherState third{i.m.console, i.m.dos, i.m.printer, i.programs};
+  i.m.console.type("4e1x");
+  launcher::runLauncher(third);
+  EXPECT_EQ(i.file(target / "FORM.CON"), "configuration v2");
+  EXPECT_EQ(i.file(target / "KUNDE1.DAT"), "user form");
 }
 
 TEST(Installer, AnEmptyFormDirectoryCountsAsANewInstallation) {
@@ -178,7 +193,35 @@ TEST(Installer, AMissingDistributionFileIsReportedAndTheRestIsCopied) {
   EXPECT_FALSE(fs::exists(i.formhd('D') / "RECHN1.TXT"));
   EXPECT_TRUE(fs::exists(i.formhd('D') / "BEISP2.TXT"));
   const auto& events = i.m.console.events();
-  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 10);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 11);
+  // The closing screen names what is missing.
+  const auto& closing = i.m.console.screensAtKeyWaits().back();
+  EXPECT_EQ(trimmed(closing.rowText(14)), "  Folgende Dateien konnten nicht kopiert werden :");
+  EXPECT_EQ(trimmed(closing.rowText(15)), "  RECHN1.TXT");
+  EXPECT_EQ(trimmed(closing.rowText(19)), "                   I N S T A L L A T I O N  abgeschlossen !");
+}
+
+TEST(Installer, ACopyGivenUpAtTheDiskMessageIsNamedOnTheClosingScreen) {
+  Installer i;
+  // The fifth copy (FORM.CON) meets a disk error; ESC gives it up.
+  i.m.dos.injectFault(platform::FileOperation::copy, platform::DosError::diskError, 1, 4);
+  i.m.console.type("4c1 ");
+  i.m.console.pressChar(27);
+  i.m.console.type("x");
+  launcher::runLauncher(i.state);
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
+  EXPECT_FALSE(fs::exists(i.formhd('C') / "FORM.CON"));
+  const auto& closing = i.m.console.screensAtKeyWaits().back();
+  EXPECT_EQ(trimmed(closing.rowText(14)), "  Folgende Dateien konnten nicht kopiert werden :");
+  EXPECT_EQ(trimmed(closing.rowText(15)), "  FORM.CON");
+  // A second run installs what is missing and keeps the forms.
+  i.m.writeFile(i.formhd('C') / "RECHN1.DAT", "the user's own header");
+  launcher::LauncherState again{i.m.console, i.m.dos, i.m.printer, i.programs};
+  i.m.console.type("4c1 x");
+  launcher::runLauncher(again);
+  EXPECT_EQ(i.file(i.formhd('C') / "FORM.CON"), "configuration v1");
+  EXPECT_EQ(i.file(i.formhd('C') / "RECHN1.DAT"), "the user's own header");
+  EXPECT_EQ(trimmed(i.m.console.screensAtKeyWaits().back().rowText(14)), "");
 }
 
 TEST(Removal, DeletesOnTheChosenDiskOnlyAndRemovesTheDirectory) {
@@ -192,11 +235,12 @@ TEST(Removal, DeletesOnTheChosenDiskOnlyAndRemovesTheDirectory) {
   i.m.writeFile(i.formhd('E') / "Feld.tmp", "work");
 
   launcher::LauncherState third{i.m.console, i.m.dos, i.m.printer, i.programs};
-  i.m.console.type("4e2");
+  i.m.console.type("4e2J");
   launcher::runLauncher(third);
   EXPECT_EQ(i.m.console.keysLeft(), 0u);
   EXPECT_FALSE(fs::exists(i.formhd('E')));
   EXPECT_FALSE(fs::exists(i.m.dir('E') / "BELEGIX.BAT"));
+  EXPECT_FALSE(fs::exists(i.m.dir('E') / "belegix.sh"));
   EXPECT_TRUE(fs::exists(i.formhd('C') / "RECHN1.DAT"));  // the current disk is untouched
   EXPECT_TRUE(fs::exists(i.m.dir('C') / "BELEGIX.BAT"));
   EXPECT_TRUE(fs::exists(i.m.dir() / "BATCH"));  // and so is the distribution disk
@@ -205,7 +249,7 @@ TEST(Removal, DeletesOnTheChosenDiskOnlyAndRemovesTheDirectory) {
   EXPECT_EQ(trimmed(screen.rowText(25)), " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt");
   EXPECT_EQ(screen.at(25, 80).background, 15);
   const auto& events = i.m.console.events();
-  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.3"), 9);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.3"), 10);
   EXPECT_EQ(events.back(), "seconds 5");
 }
 
@@ -214,16 +258,42 @@ TEST(Removal, ADirectoryWithOtherFilesStaysAndOnlyTheSystemsFilesGo) {
   i.run("4d1 x");
   i.m.writeFile(i.formhd('D') / "BRIEF.DOC", "not ours");
   launcher::LauncherState second{i.m.console, i.m.dos, i.m.printer, i.programs};
-  i.m.console.type("4d2");
+  i.m.console.type("4d2j");
   launcher::runLauncher(second);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(i.formhd('D'))) left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"BRIEF.DOC"});
+  EXPECT_EQ(trimmed(i.m.console.screen().rowText(25)),
+            " Re-Installation abgeschlossen, Verzeichnis FORMHD konnte nicht entfernt werden");
+}
+
+// The installed forms are a data drive of the program: a user at work
+// there keeps the removal out, and the lock file goes with the rest.
+TEST(Removal, WaitsForTheFormsUsersAndTakesTheirLockFileWithTheDirectory) {
+  using namespace std::chrono_literals;
+  Installer i;
+  i.run("4e1 x");
+  platform::PosixDriveLocks user;
+  ASSERT_EQ(user.lock(i.formhd('E'), platform::kDriveLockByte, platform::LockKind::shared, 0ms),
+            platform::DosError::none);
+  platform::PosixDriveLocks locks;
+  locks.setWaitTime(50ms);
+  launcher::LauncherState withLocks{i.m.console, i.m.dos, i.m.printer, i.programs, locks};
+
+  i.m.console.press(Key::character(27));  // gives up at the message
+  launcher::removeSystem(withLocks, 'e');
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
+  EXPECT_EQ(i.m.console.screensAtKeyWaits().back().rowText(25).rfind("Datei gegen Zugriff gesperrt !", 0), 0u);
+  EXPECT_TRUE(fs::exists(i.formhd('E') / "RECHN1.DAT"));
+
+  user.unlock(i.formhd('E'), platform::kDriveLockByte, platform::LockKind::shared);
+  launcher::removeSystem(withLocks, 'e');
+  EXPECT_FALSE(fs::exists(i.formhd('E')));
 }
 
 TEST(Removal, OfANeverInstalledSystemChangesNothingAndEnds) {
   Installer i;
-  i.run("4d2");
+  i.run("4d2j");
   EXPECT_TRUE(fs::is_empty(i.m.dir('D')));
   EXPECT_EQ(i.m.console.events().back(), "seconds 5");
 }
@@ -241,7 +311,38 @@ TEST(Installer, AWriteProtectedHardDiskIsReportedAndTheCopyRetriedAfterAKey) {
   EXPECT_NE(waits[4].rowText(25).find("Diskette schreibgeschützt !"), std::string::npos) << waits[4].rowText(25);
   EXPECT_EQ(i.m.console.screen().foreground(), 7);
   EXPECT_EQ(i.m.readFile(i.formhd('D') / "belegix.chk"), "0123456789abcdef\n");  // the third copy, retried
-  EXPECT_EQ(i.m.dos.calls(platform::FileOperation::copy), 10);
+  EXPECT_EQ(i.m.dos.calls(platform::FileOperation::copy), 11);
+}
+
+}  // namespace
+
+namespace {
+
+// Removal asks first: only "j" or "J" deletes; "n", ESC or any other key
+// ends the launcher and leaves every file as it was.
+TEST(Removal, AsksFirstAndOnlyJDeletes) {
+  for (const auto& answer : {std::string("n"), std::string("\x1b"), std::string("x")}) {
+    Installer i;
+    i.run("4d1 x");
+    i.m.writeFile(i.formhd('D') / "KUNDE1.PCH", "records");
+    std::vector<std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(i.m.dir('D'))) before.push_back(entry.path().string());
+    i.m.dos.resetCounts();
+    launcher::LauncherState second{i.m.console, i.m.dos, i.m.printer, i.programs};
+    i.m.console.type("4d2" + answer);
+    launcher::runLauncher(second);
+    EXPECT_EQ(i.m.console.keysLeft(), 0u);
+    const auto& waits = i.m.console.screensAtKeyWaits();
+    EXPECT_EQ(trimmed(waits.back().rowText(25)),
+              "Alle Formulare und Datensätze werden gelöscht !  Wirklich entfernen ? (j/n)");
+    EXPECT_EQ(waits.back().at(25, 1).background, 15);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(i.m.dir('D'))) after.push_back(entry.path().string());
+    EXPECT_EQ(after, before) << "answer " << answer;
+    EXPECT_EQ(i.file(i.formhd('D') / "KUNDE1.PCH"), "records");
+    EXPECT_EQ(i.m.dos.calls(FileOperation::remove), 0);
+    EXPECT_EQ(trimmed(i.m.console.screen().rowText(25)), "") << "the screen is cleared as after ESC";
+  }
 }
 
 }  // namespace

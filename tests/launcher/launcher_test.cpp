@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "support/test_machine.h"
 
 namespace {
 
 using platform::Key;
-using testing_support::TestMachine;
+using testing_support::DiskTestMachine;
+namespace fs = std::filesystem;
 namespace scan = platform::scancode;
 
 struct Launcher {
-  TestMachine m;
+  DiskTestMachine m;
   launcher::LauncherState state{m.console, m.dos, m.printer, m.root.path() / "prog"};
 
   void run(const std::string& keys) {
@@ -118,11 +120,11 @@ TEST(LauncherMenu, StartHintTellsTheCommandAndEnds) {
   Launcher l;
   l.run("5");
   const auto& screen = l.m.console.screen();
-  EXPECT_EQ(trimmed(screen.rowText(18)), "Sie können das Formularprogramm jederzeit von der DOS-Ebene aus");
+  EXPECT_EQ(trimmed(screen.rowText(18)), "Sie können das Formularprogramm jederzeit von der Kommandozeile aus");
   EXPECT_EQ(trimmed(screen.rowText(19)), "folgendermaßen starten :");
-  EXPECT_EQ(trimmed(screen.rowText(20)), "                             BELEGIX");
+  EXPECT_EQ(trimmed(screen.rowText(20)), "cd " + (l.m.dir('C') / "FORMHD").string() + " && ./belegix");
   EXPECT_EQ(trimmed(screen.rowText(17)), "");
-  EXPECT_EQ(screen.at(20, 30).foreground, 15);
+  EXPECT_EQ(screen.at(20, 1).foreground, 15);
   EXPECT_EQ(screen.foreground(), 7);
   EXPECT_TRUE(l.m.printed().empty());
 }
@@ -138,6 +140,31 @@ TEST(LauncherMenu, APrinterNotReadyIsReportedRetriedAfterAKeyAndTheMenuComesBack
   EXPECT_EQ(trimmed(waits[2].rowText(25)), std::string(13, ' ') + " Bitte wählen (0-5)");
   EXPECT_EQ(l.m.printed(), "Seite\r\n\f\r\n");
   EXPECT_EQ(l.m.printer.jobsEnded(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Drive C in a directory of the given name; the command row of its start.
+std::string commandRowFor(const std::string& directoryName) {
+  DiskTestMachine m;
+  const fs::path directory = m.root.path() / directoryName;
+  platform::PosixFileSystem disk(m.dir(), {{'C', directory}});
+  launcher::LauncherState state{m.console, disk, m.printer, m.root.path() / "prog"};
+  return platform::fromCp437(launcher::startCommandRow(state, 'c'));
+}
+
+TEST(StartCommand, ALongPathGivesWayAtItsStartAndAnOddOneIsQuoted) {
+  const std::string deep = std::string(40, 'a') + "/" + std::string(40, 'b');
+  const std::string longRow = commandRowFor(deep);
+  EXPECT_EQ(longRow.size(), 80u);
+  EXPECT_EQ(longRow.rfind("...", 0), 0u) << longRow;
+  EXPECT_EQ(longRow.substr(longRow.size() - 28), std::string(8, 'b') + "/FORMHD && ./belegix") << longRow;
+
+  const std::string quoted = commandRowFor("Meine Formulare");
+  EXPECT_EQ(quoted.rfind("cd '", 0), 0u) << quoted;
+  EXPECT_EQ(quoted.substr(quoted.size() - 37), "/Meine Formulare/FORMHD' && ./belegix") << quoted;
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(Faulty, ChangingCallsAreCounted) {
   ASSERT_TRUE(files.length("A:X.DAT", length).ok());
   ASSERT_TRUE(files.list('A', "*.*", names).ok());
   EXPECT_EQ(files.changes(), 1);
-  files.readAt("A:NEU.DAT", 0, buffer);
+  (void)files.readAt("A:NEU.DAT", 0, buffer);  // creates the file: a change
   ASSERT_TRUE(files.rename("A:X.DAT", "A:Y.DAT").ok());
   ASSERT_TRUE(files.makeDirectory("A:\\SUB").ok());
   ASSERT_TRUE(files.removeDirectory("A:\\SUB").ok());
@@ -66,10 +66,10 @@ TEST_F(Faulty, AStoppedMachineLetsNothingMoreThrough) {
   ASSERT_TRUE(files.writeAt("A:EINS.DAT", 0, bytesOf("1")).ok());
   files.stopAfterChanges(1);
   ASSERT_TRUE(files.writeAt("A:ZWEI.DAT", 0, bytesOf("2")).ok());
-  EXPECT_THROW(files.writeAt("A:DREI.DAT", 0, bytesOf("3")), MachineStopped);
+  EXPECT_THROW((void)files.writeAt("A:DREI.DAT", 0, bytesOf("3")), MachineStopped);
   EXPECT_TRUE(files.stopped());
   std::array<std::uint8_t, 1> buffer{};
-  EXPECT_THROW(files.readAt("A:EINS.DAT", 0, buffer), MachineStopped);
+  EXPECT_THROW((void)files.readAt("A:EINS.DAT", 0, buffer), MachineStopped);
   EXPECT_THROW(files.exists("A:EINS.DAT"), MachineStopped);
   EXPECT_EQ(memory.entries(memory.driveDirectory('A')), (std::vector<std::string>{"EINS.DAT", "ZWEI.DAT"}));
 
@@ -81,7 +81,7 @@ TEST_F(Faulty, AStoppedMachineLetsNothingMoreThrough) {
 TEST_F(Faulty, StoppingAfterNoChangeKeepsEverythingAsItWas) {
   ASSERT_TRUE(files.writeAt("A:EINS.DAT", 0, bytesOf("1")).ok());
   files.stopAfterChanges(0);
-  EXPECT_THROW(files.remove("A:EINS.DAT"), MachineStopped);
+  EXPECT_THROW((void)files.remove("A:EINS.DAT"), MachineStopped);
   EXPECT_EQ(memory.contents(memory.driveDirectory('A') / "EINS.DAT"), "1");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ struct RecordForm {
     for (const auto& field : scanFields(state, kEntryFile)) contents.push_back(platform::fromCp437(field.content));
     return contents;
   }
-  bool save(const std::string& name) { return saveRecord(state, SaveMode::newRecord, cp(name)); }
+  bool save(const std::string& name) { return saveRecord(state, SaveMode::newRecord, cp(name)).saved; }
   void saveAll(const std::vector<std::string>& names) {
     for (const auto& name : names) {
       enter({name});
@@ -255,7 +256,7 @@ TEST_F(Records, LoadingFromAMissingRecordFileChangesNoFieldAndCreatesNoFile) {
   EXPECT_TRUE(loadRecord(state, entry(3, "Huber")));
 
   EXPECT_EQ(entries(), before);
-  EXPECT_FALSE(std::filesystem::exists(file("rechn4.PCH"))) << "a drive may be read-only";
+  EXPECT_FALSE(machine.fileExists(file("rechn4.PCH"))) << "a drive may be read-only";
 }
 
 TEST_F(Records, ADeletedEntryIsReusedWithItsPlaceByTheNextNewRecord) {
@@ -334,7 +335,7 @@ TEST_F(Records, ARecordThatOutgrewItsPlaceKeepsOffTheNextOne) {
 TEST_F(Records, ARecordBehindTheEndOfAShortRecordFileLeavesBlanksNotAHole) {
   makeForm(kTwoFields);
   saveAll({"Meier", "Huber"});
-  std::filesystem::remove(file("rechn4.PCH"));
+  machine.removeFile(file("rechn4.PCH"));
 
   enter({"Schulz"});
   ASSERT_TRUE(save("Schulz"));
@@ -417,11 +418,11 @@ struct RecordDialog : ::testing::Test, RecordForm {
   RecordDialog() {
     makeForm(kTwoPages);
     enter({"Meier GmbH", "1", "Bonn"});
-    saveRecord(state, SaveMode::newRecord, "Meier");
+    if (!saveRecord(state, SaveMode::newRecord, "Meier")) throw std::runtime_error("not saved");
     enter({"Huber KG", "2", "Ulm"});
-    saveRecord(state, SaveMode::newRecord, "Huber");
+    if (!saveRecord(state, SaveMode::newRecord, "Huber")) throw std::runtime_error("not saved");
     enter({"Meister", "3", "Köln"});
-    saveRecord(state, SaveMode::newRecord, "MEISTER");
+    if (!saveRecord(state, SaveMode::newRecord, "MEISTER")) throw std::runtime_error("not saved");
     clearEntries(state);
   }
   void typeName(const std::string& name) { keys.type(name).pressChar(kEnter); }

@@ -1,42 +1,54 @@
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 #include "frame/startup/startup.h"
+#include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
+#include "platform/start_checks.h"
+#include "platform/print_calibration.h"
 #include "platform/terminal_console.h"
+#include "printer_emulation/virtual_printer.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "belegix - Formulare entwerfen, ausfuellen und drucken.\n"
     "Aufruf: belegix   (im Verzeichnis mit FORM.CON)\n"
-    "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono\n";
+    "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono,\n"
+    "          BELEGIX_LOCK_WAIT=SEKUNDEN (Wartezeit auf gesperrte Dateien, 2)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
+  if (const auto status =
+          platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
+    return *status;
+  const auto lockWait = platform::lockWaitFromEnvironment();
+  if (!lockWait) {
+    std::fputs("belegix: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n", stderr);
+    return 2;
   }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("belegix " BELEGIX_VERSION);
-    return 0;
-  }
+  platform::PosixDriveLocks locks;
+  locks.setWaitTime(*lockWait);
   auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-  const auto printer = platform::printerFromEnvironment();
+  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(),
+                                                     platform::calibrationFromEnvironment());
   try {
     platform::TerminalConsole console;
     try {
-      frame::ProgramState state(console, dos, *printer);
+      frame::ProgramState state(console, dos, *printer, locks);
+      printer_emulation::attachToProgram(*printer, state.printerProfile, dos);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
       return 128 + closed.signal;
+    } catch (const platform::InputEnded& ended) {
+      console.close();
+      std::fprintf(stderr, "belegix: %s\n", ended.what());
+      return 1;
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "belegix: %s\n", error.what());

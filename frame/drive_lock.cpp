@@ -1,0 +1,61 @@
+#include "frame/drive_lock.h"
+
+#include <string>
+
+#include "frame/screen_frame.h"
+#include "frame/state.h"
+
+namespace frame {
+namespace {
+
+// The directory behind a drive letter, as the file services see it.
+std::filesystem::path directoryOf(ProgramState& state, char drive) {
+  return state.dos.resolve(std::string(1, drive) + ":" + platform::kLockFileName).parent_path();
+}
+
+}  // namespace
+
+platform::HeldLock lockDrive(ProgramState& state, platform::LockKind kind) {
+  return lockDrive(state, state.dataDrive, kind);
+}
+
+platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& policy,
+                                 const std::filesystem::path& directory, platform::LockKind kind) {
+  for (;;) {
+    const auto error = locks.lock(directory, platform::kDriveLockByte, kind, locks.waitTime());
+    if (error == platform::DosError::none) return {locks, directory, platform::kDriveLockByte, kind};
+    if (!policy.shouldRetry(error)) return {};
+  }
+}
+
+platform::HeldLock lockDrive(ProgramState& state, char drive, platform::LockKind kind) {
+  return lockDirectory(state.locks, state.errorPolicy, directoryOf(state, drive), kind);
+}
+
+FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind) {
+  state.formLock.release();
+  // A damaged entry without a number names no lock; such a form goes unguarded.
+  if (formNumber < 1) return FormLock::taken;
+  const auto directory = directoryOf(state, state.dataDrive);
+  const auto byte = static_cast<std::uint64_t>(formNumber);
+  for (;;) {
+    const auto error = state.locks.lock(directory, byte, kind, std::chrono::milliseconds{0});
+    if (error == platform::DosError::none) break;
+    if (error == platform::DosError::locked) return FormLock::inUse;
+    if (!state.errorPolicy.shouldRetry(error)) return FormLock::failed;
+  }
+  state.formLock = platform::HeldLock(state.locks, directory, byte, kind);
+  return FormLock::taken;
+}
+
+void showFormInUse(ProgramState& state) {
+  warnAndWait(state, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
+}
+
+bool holdForm(ProgramState& state, int formNumber, platform::LockKind kind) {
+  const FormLock result = takeFormLock(state, formNumber, kind);
+  if (result == FormLock::inUse) showFormInUse(state);
+  return result == FormLock::taken;
+}
+
+}  // namespace frame

@@ -1,0 +1,110 @@
+#pragma once
+// The byte stream of a dot-matrix or daisy-wheel printer turned into pages
+// of printed cells. Bytes are fed one at a time, so a stream cut inside a
+// command only delays that command; at the end of a run an unfinished
+// command is dropped.
+//
+// Matching order for every command: the sequences of the printer profile as
+// the program sends them (so an adapted printer is read as adapted), then
+// the printer kind's own command table, then any other ESC taken as ESC,
+// command byte and one parameter byte, all skipped. User sequences are not
+// looked up: their bytes pass as ordinary bytes.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "frame/printer_profile.h"
+#include "printer_emulation/page.h"
+
+namespace printer_emulation {
+
+enum class PrinterKind { ninePin, twentyFourPin, daisyWheel };
+
+// "009", "024", "TRD"; anything else is the 9-pin printer.
+PrinterKind printerKindOf(const std::string& printerType);
+
+enum class Action : std::uint8_t {
+  reset, pica, elite, condensedOn, condensedOff, lineSpacing8, lineSpacing6, lineSpacing7_72,
+  lineSpacingSteps,  // n/216 inch (9-pin) or n/180 inch (24-pin)
+  lineSpacing72ths,  // n/72 inch (9-pin) or n/60 inch (24-pin)
+  pageLengthInches, pageLengthLines, formFeed, lineFeed, carriageReturn, backspace, boldOn, boldOff,
+  underlineOn, underlineOff, underlineByParameter, italicOn, italicOff, superscriptOn, superscriptOff,
+  scriptByParameter, nlqOn, draftOn, qualityByParameter, reverseLineFeed, paperEndOn, paperEndOff, ignore,
+};
+
+// One command of a table: fixed bytes, then `parameters` bytes the action
+// reads (at most one).
+struct Command {
+  std::vector<std::uint8_t> bytes;
+  int parameters = 0;
+  Action action = Action::ignore;
+};
+
+// The printer profile's sequences as printing sends them. A sequence whose
+// fixed bytes are all 0 (never adapted) switches nothing and is left out.
+std::vector<Command> profileCommands(const frame::PrinterProfile& profile);
+// The built-in command table of a printer kind (for the dot-matrix kinds
+// both the Epson and the IBM reference values).
+const std::vector<Command>& builtInCommands(PrinterKind kind);
+
+class Interpreter {
+ public:
+  // pageLength: where a page overflows until the stream sets one; also what
+  // a reset returns to.
+  Interpreter(PrinterKind kind, const std::optional<frame::PrinterProfile>& profile, int pageLength);
+
+  // Another printer adaptation for the runs to come; the printer keeps its
+  // modes and position.
+  void adapt(PrinterKind kind, const std::optional<frame::PrinterProfile>& profile, int pageLength);
+
+  void feed(std::uint8_t byte);
+  void feed(std::span<const std::uint8_t> bytes);
+  // End of a run: an unfinished command is dropped, and the open page is
+  // emitted if anything was printed on it.
+  void finish();
+
+  // Pages completed so far, handed over to the caller.
+  std::vector<Page> takePages();
+
+  // Current print position and spacing, for tests.
+  int x() const { return x_; }
+  int y() const { return y_; }
+  int advance() const;
+  int lineSpacing() const { return lineSpacing_; }
+  int pageLength() const { return pageLength_; }
+  std::uint8_t style() const { return style_; }
+  const Page& openPage() const { return page_; }
+
+ private:
+  struct Match {
+    std::size_t length = 0;
+    Action action = Action::ignore;
+    int parameter = 0;  // the command's parameter; for a plain byte the code to print, -1 none
+    bool fromProfile = false;
+  };
+  enum class Outcome { needMore, matched };
+  void process(bool atEnd);
+  Outcome classify(bool atEnd, Match& match) const;
+  bool matchTable(const std::vector<Command>& table, bool atEnd, Match& match, bool& waiting) const;
+  void apply(const Match& match);
+  void print(std::uint8_t code);
+  void lineFeed();
+  void emitPage();
+  void resetModes();
+  bool honours(Action action) const;
+
+  PrinterKind kind_;
+  std::vector<Command> profile_;
+  int defaultPageLength_;
+  std::vector<std::uint8_t> pending_;
+  std::vector<Page> done_;
+  Page page_;
+  int x_ = 0, y_ = 0;
+  int lineSpacing_ = 0;
+  int pageLength_ = 0;
+  bool elite_ = false, condensed_ = false;
+  std::uint8_t style_ = 0;
+};
+
+}  // namespace printer_emulation

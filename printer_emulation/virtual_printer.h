@@ -1,0 +1,92 @@
+#pragma once
+// The virtual printer targets of BELEGIX_PRINTER: each print run is read as
+// the adapted printer would print it and drawn as a PDF (into a directory or
+// piped into a command), as PNG pages, or as a preview PDF over the form's
+// scan.
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/printer_profile.h"
+#include "platform/printer_sink.h"
+#include "printer_emulation/interpreter.h"
+#include "printer_emulation/renderer.h"
+
+namespace printer_emulation {
+
+enum class TargetKind { pdfDirectory, pdfCommand, pngDirectory, preview };
+
+struct VirtualTarget {
+  TargetKind kind;
+  std::string where;  // the directory, or the command
+};
+
+// "pdf:DIR", "pdf|COMMAND", "png:DIR" or "preview:DIR"; nothing for any
+// other printer setting.
+std::optional<VirtualTarget> parseVirtualTarget(const std::string& setting);
+
+// The printer kind and codes a run is read with, asked for at the start of
+// each run so that a changed adaptation counts from the next run.
+using ProfileSource = std::function<frame::PrinterProfile()>;
+// The bytes of the form's scan (NAME.png beside its files), if there is one.
+using ScanSource = std::function<std::optional<std::vector<std::uint8_t>>(const platform::PrintJobInfo&)>;
+
+// "NAME" of a print file: the form's name with only letters, digits, '-'
+// and '_' kept ("Druck" when nothing is left).
+std::string printFileName(const std::string& formName);
+
+class VirtualPrinter final : public platform::PrinterSink {
+ public:
+  VirtualPrinter(VirtualTarget target, Calibration calibration);
+
+  void setProfileSource(ProfileSource source) { profileSource_ = std::move(source); }
+  void setScanSource(ScanSource source) { scanSource_ = std::move(source); }
+  void setClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
+
+  void beginJob(const platform::PrintJobInfo& info) override;
+  platform::PrinterResult send(std::span<const std::uint8_t> bytes) override;
+  // Draws the run and writes it; after a failure the drawn run is kept, so
+  // endJob again writes it.
+  platform::PrinterResult endJob() override;
+  void abandonJob() override;
+
+ private:
+  bool startRun();
+  bool targetReady() const;
+  std::optional<std::vector<std::vector<std::uint8_t>>> draw(const std::vector<Page>& pages);
+  bool write(const std::vector<std::vector<std::uint8_t>>& files);
+
+  VirtualTarget target_;
+  Calibration calibration_;
+  ProfileSource profileSource_;
+  ScanSource scanSource_;
+  std::function<std::time_t()> clock_;
+  platform::PrintJobInfo job_;
+  std::unique_ptr<Interpreter> interpreter_;  // lives across runs: the printer keeps its modes
+  bool runOpen_ = false;
+  std::vector<Page> pages_;
+  std::optional<std::vector<std::vector<std::uint8_t>>> drawn_;  // waiting to be written
+};
+
+// The profile of the FORM.CON among files (in their home), else the 9-pin
+// reference values.
+frame::PrinterProfile configuredProfile(const platform::FileSystem& files);
+
+// Lets a virtual printer read runs with the program's live printer
+// adaptation and find a form's scan beside its files; other sinks are left
+// as they are.
+void attachToProgram(platform::PrinterSink& sink, const frame::PrinterProfile& profile,
+                     const platform::FileSystem& files);
+
+// Lets a virtual printer read runs with the printer kind and codes of the
+// FORM.CON among files (the launcher's directory, a tool's home) and find a
+// form's scan beside its files.
+void attachToFormFiles(platform::PrinterSink& sink, const platform::FileSystem& files);
+
+// The printer for a setting: a virtual target, else the raw byte sink.
+std::unique_ptr<platform::PrinterSink> makePrinter(const std::string& setting, const Calibration& calibration);
+
+}  // namespace printer_emulation

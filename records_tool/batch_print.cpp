@@ -1,0 +1,77 @@
+#include "records_tool/batch_print.h"
+
+#include <optional>
+
+#include "frame/error_policy.h"
+#include "platform/cp437.h"
+#include "printing/form_print.h"
+#include "storage/records.h"
+
+namespace records_tool {
+namespace {
+
+std::string nameOf(const IndexEntry& entry) { return platform::fromCp437(withoutTrailingBlanks(entry.name)); }
+
+std::optional<std::size_t> positionOf(const FormData& form, const std::string& utf8Name) {
+  const std::string wanted = std::string(withoutTrailingBlanks(platform::toCp437(utf8Name)));
+  for (std::size_t i = 0; i < form.index.size(); ++i)
+    if (!form.index[i].deleted() && withoutTrailingBlanks(form.index[i].name) == wanted) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<IndexEntry> selectRecords(const FormData& form, const RecordSelection& selection,
+                                      std::vector<std::string>& problems) {
+  std::vector<IndexEntry> chosen;
+  if (selection.kind == RecordSelection::Kind::all) {
+    for (const auto& entry : form.index)
+      if (!entry.deleted()) chosen.push_back(entry);
+    return chosen;
+  }
+  std::vector<std::size_t> positions;
+  for (const auto& name : selection.names) {
+    const auto position = positionOf(form, name);
+    if (!position) {
+      problems.push_back("kein Datensatz \"" + name + "\"");
+      continue;
+    }
+    positions.push_back(*position);
+  }
+  if (!problems.empty()) return {};
+  if (selection.kind == RecordSelection::Kind::named) {
+    for (const auto position : positions) chosen.push_back(form.index[position]);
+    return chosen;
+  }
+  if (positions[0] > positions[1]) {
+    problems.push_back("\"" + selection.names[0] + "\" steht im Verzeichnis hinter \"" + selection.names[1] + "\"");
+    return {};
+  }
+  for (std::size_t i = positions[0]; i <= positions[1]; ++i)
+    if (!form.index[i].deleted()) chosen.push_back(form.index[i]);
+  return chosen;
+}
+
+PrintResult printRecords(frame::ProgramState& state, const FormData& form, const std::vector<IndexEntry>& records,
+                         const std::function<void(long, long)>& progress) {
+  PrintResult result;
+  const long total = static_cast<long>(records.size());
+  if (records.empty()) return result;
+  printing::announceForm(state);
+  for (const auto& record : records) {
+    if (!printing::printFilledPages(state, form.layout,
+                                    entryPagesOf(form, recordValuesOf(state.header, form, record)))) {
+      result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " +
+                                frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
+      (void)state.printer.endJob();  // the failure is reported above already
+      return result;
+    }
+    ++result.printed;
+    if (progress) progress(result.printed, total);
+  }
+  if (!state.printer.endJob())
+    result.problems.push_back(frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
+  return result;
+}
+
+}  // namespace records_tool

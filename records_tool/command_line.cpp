@@ -1,0 +1,318 @@
+#include "records_tool/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iomanip>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "frame/configuration.h"
+#include "frame/drive_lock.h"
+#include "frame/state.h"
+#include "platform/batch_console.h"
+#include "platform/cp437.h"
+#include "platform/outside_files.h"
+#include "records_tool/batch_print.h"
+#include "records_tool/form_data.h"
+#include "records_tool/record_export.h"
+#include "records_tool/record_import.h"
+#include "storage/form_header.h"
+
+namespace records_tool {
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: belegix-daten [--drive L] BEFEHL ...\n"
+    "  list                          Formulare des Laufwerks: Nr., Name, Seiten, Datensätze\n"
+    "  export FORMULAR [DATEI]       alle Datensätze als CSV (ohne DATEI auf die Standardausgabe)\n"
+    "  import FORMULAR DATEI         Zeilen einer CSV-Datei als Datensätze speichern\n"
+    "  print FORMULAR (--all | --records N1,N2 | --from N1 --to N2) [--target ZIEL]\n"
+    "                                Datensätze in einem Druckauftrag drucken\n"
+    "FORMULAR ist die Nummer aus der Formularliste oder der Name des Formulars.\n"
+    "--drive L wählt das Datenlaufwerk A bis F (ohne: A); sein Verzeichnis kommt wie im\n"
+    "Programm aus BELEGIX_DRIVE_L, sonst ist es das aktuelle Verzeichnis.\n"
+    "belegix-daten BEFEHL --help beschreibt einen Befehl.\n";
+
+const std::map<std::string, std::string> kCommandHelp = {
+    {"list",
+     "Aufruf: belegix-daten list [--drive L]\n"
+     "Zeigt die Formulare des Datenlaufwerks: Nummer, Name, Seitenzahl und Zahl der\n"
+     "Datensätze (ohne gelöschte).\n"},
+    {"export",
+     "Aufruf: belegix-daten export FORMULAR [DATEI] [--drive L]\n"
+     "Schreibt alle Datensätze des Formulars als CSV (RFC 4180, UTF-8 ohne BOM, CR LF)\n"
+     "in DATEI oder auf die Standardausgabe: eine Kopfzeile, dann ein Datensatz je\n"
+     "Zeile in der Reihenfolge des Verzeichnisses; gelöschte fehlen. Erste Spalte\n"
+     "\"Datensatz\" (der Name), dann eine Spalte je Eingabefeld. Ein Feld heißt wie der\n"
+     "nächste Formulartext links von ihm in seiner Zeile, sonst wie sein Vorgabetext,\n"
+     "sonst nach seinem Platz (S1Z4Sp6: Seite, Zeile, Spalte). Werte wie gespeichert,\n"
+     "ohne Leerzeichen am Ende.\n"},
+    {"import",
+     "Aufruf: belegix-daten import FORMULAR DATEI [--overwrite] [--dry-run] [--drive L]\n"
+     "Speichert jede Zeile der CSV-Datei als Datensatz; die Spalten werden über die\n"
+     "Kopfzeile den Feldern zugeordnet (wie export sie schreibt). Zahlenfelder werden\n"
+     "wie getippte Zahlen formatiert, Formelfelder berechnet, Datumsfelder nicht\n"
+     "ausgefüllt. Jeder Fehler wird mit Datei, Zeile und Spalte gemeldet; dann wird\n"
+     "nichts gespeichert. Sonst werden alle Zeilen auf einmal gespeichert.\n"
+     "  --overwrite  ersetzt Datensätze gleichen Namens (sonst ein Fehler)\n"
+     "  --dry-run    prüft nur\n"},
+    {"print",
+     "Aufruf: belegix-daten print FORMULAR (--all | --records N1,N2,... | --from N1 --to N2)\n"
+     "                             [--target ZIEL] [--drive L]\n"
+     "Druckt die gewählten Datensätze nacheinander in einem Druckauftrag, wie das\n"
+     "Ausfüllen sie druckt; jeder beginnt auf einer neuen Seite. Einzelblätter werden\n"
+     "nicht abgefragt. --from/--to: beide eingeschlossen, in Verzeichnisreihenfolge.\n"
+     "ZIEL wie BELEGIX_PRINTER (ohne --target gilt BELEGIX_PRINTER).\n"},
+};
+
+const std::set<std::string> kValueOptions = {"--drive", "--records", "--from", "--to", "--target"};
+const std::map<std::string, std::set<std::string>> kCommandOptions = {
+    {"list", {"--drive"}},
+    {"export", {"--drive"}},
+    {"import", {"--drive", "--overwrite", "--dry-run"}},
+    {"print", {"--drive", "--all", "--records", "--from", "--to", "--target"}},
+};
+
+struct UsageError {
+  std::string message;
+};
+
+struct Arguments {
+  std::string command;
+  std::vector<std::string> operands;
+  std::map<std::string, std::string> options;
+  bool help = false;
+  bool version = false;
+  bool has(const std::string& option) const { return options.contains(option); }
+};
+
+Arguments parse(const std::vector<std::string>& args) {
+  Arguments parsed;
+  std::vector<std::string> words;
+  bool onlyOperands = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyOperands || arg == "-" || !arg.starts_with("-")) {
+      words.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyOperands = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      parsed.version = true;
+      continue;
+    }
+    const auto equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    std::string value;
+    if (kValueOptions.contains(name)) {
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        throw UsageError{"Option " + name + " verlangt einen Wert"};
+      }
+    } else if (equals != std::string::npos || !std::any_of(kCommandOptions.begin(), kCommandOptions.end(),
+                                                           [&](auto& c) { return c.second.contains(name); })) {
+      throw UsageError{"unbekannte Option " + arg};
+    }
+    if (parsed.options.contains(name)) throw UsageError{"Option " + name + " doppelt angegeben"};
+    parsed.options[name] = value;
+  }
+  if (!words.empty()) {
+    parsed.command = words.front();
+    parsed.operands.assign(words.begin() + 1, words.end());
+  }
+  return parsed;
+}
+
+void check(const Arguments& args) {
+  if (!kCommandOptions.contains(args.command)) throw UsageError{"unbekannter Befehl \"" + args.command + "\""};
+  for (const auto& [name, value] : args.options)
+    if (!kCommandOptions.at(args.command).contains(name))
+      throw UsageError{"Option " + name + " gilt nicht für " + args.command};
+  const std::map<std::string, std::pair<std::size_t, std::size_t>> operands = {
+      {"list", {0, 0}}, {"export", {1, 2}}, {"import", {2, 2}}, {"print", {1, 1}}};
+  const auto [least, most] = operands.at(args.command);
+  if (args.operands.size() < least) throw UsageError{args.command + ": es fehlen Angaben"};
+  if (args.operands.size() > most) throw UsageError{args.command + ": zu viele Angaben"};
+  if (args.has("--drive")) {
+    const std::string& drive = args.options.at("--drive");
+    if (drive.size() != 1 || std::toupper(static_cast<unsigned char>(drive[0])) < 'A' ||
+        std::toupper(static_cast<unsigned char>(drive[0])) > 'F')
+      throw UsageError{"--drive verlangt einen Buchstaben von A bis F"};
+  }
+  if (args.command == "print") {
+    const int ways = (args.has("--all") ? 1 : 0) + (args.has("--records") ? 1 : 0) +
+                     (args.has("--from") || args.has("--to") ? 1 : 0);
+    if (ways != 1) throw UsageError{"print: genau eines von --all, --records oder --from/--to angeben"};
+    if (args.has("--from") != args.has("--to")) throw UsageError{"print: --from und --to gehören zusammen"};
+    if (args.has("--records") && args.options.at("--records").empty())
+      throw UsageError{"print: --records verlangt Namen"};
+    if (args.has("--target") && args.options.at("--target").empty())
+      throw UsageError{"print: --target verlangt ein Ziel"};
+  }
+}
+
+std::vector<std::string> splitNames(const std::string& list) {
+  std::vector<std::string> names;
+  std::stringstream stream(list);
+  for (std::string name; std::getline(stream, name, ',');) names.push_back(name);
+  if (!list.empty() && list.back() == ',') names.emplace_back();
+  return names;
+}
+
+class Tool {
+ public:
+  Tool(const Arguments& args, ToolMachine& machine, platform::PrinterSink& port)
+      : args_(args),
+        machine_(machine),
+        state_(machine.console, machine.dos, port, machine.locks ? *machine.locks : platform::noDriveLocks()) {
+    if (machine.attachPrinter) machine.attachPrinter(port, state_.printerProfile);
+    state_.dataDrive = args.has("--drive")
+                           ? static_cast<char>(std::toupper(static_cast<unsigned char>(args.options.at("--drive")[0])))
+                           : 'A';
+  }
+
+  int run() {
+    // One consistent view of the drive for the whole command. An import
+    // chooses the places of its records from the index it has read, so
+    // nobody else may save in between.
+    const bool writes = args_.command == "import" && !args_.has("--dry-run");
+    const auto lock = frame::lockDrive(state_, writes ? platform::LockKind::exclusive : platform::LockKind::shared);
+    if (!lock) {
+      const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
+      return fail(std::string("Laufwerk ") + state_.dataDrive + ": " + (reason.empty() ? "nicht lesbar" : reason));
+    }
+    if (args_.command == "list") return list();
+    std::string problem;
+    const auto form = openForm(state_, args_.operands[0], problem);
+    if (!form) return fail(problem);
+    // Records go in beside users filling the form in, never under its designer.
+    if (writes &&
+        frame::takeFormLock(state_, form->entry.formNumber, platform::LockKind::shared) == frame::FormLock::inUse)
+      return fail("Formular wird gerade von einem anderen Benutzer bearbeitet");
+    if (args_.command == "export") return exportForm(*form);
+    if (args_.command == "import") return importForm(*form);
+    return printForm(*form);
+  }
+
+ private:
+  int fail(const std::string& message) {
+    machine_.err << "belegix-daten: " << message << "\n";
+    return kExitProblems;
+  }
+  int report(const std::vector<std::string>& problems) {
+    for (const auto& problem : problems) machine_.err << "belegix-daten: " << problem << "\n";
+    return problems.empty() ? kExitOk : kExitProblems;
+  }
+  std::function<void(long, long)> progressTo(platform::ProgressLine& line) {
+    return [&line](long done, long total) { line.update(done, total); };
+  }
+
+  int list() {
+    const auto forms = listedForms(state_);
+    if (forms.empty()) {
+      machine_.out << "Keine Formulare auf Laufwerk " << state_.dataDrive << ".\n";
+      return kExitOk;
+    }
+    machine_.out << "Nr. Name             Seiten Datensätze\n";
+    for (const auto& [listNumber, entry] : forms) {
+      std::string problem;
+      const auto form = openForm(state_, std::to_string(listNumber), problem);
+      const std::string name = platform::fromCp437(entry.name);
+      machine_.out << std::setw(3) << listNumber << " " << name << " ";
+      if (!form) {
+        machine_.out << "     ?          ?\n";
+        continue;
+      }
+      const auto live = std::count_if(form->index.begin(), form->index.end(), [](auto& e) { return !e.deleted(); });
+      machine_.out << std::setw(6) << state_.header.pageCount << " " << std::setw(10) << live << "\n";
+    }
+    return kExitOk;
+  }
+
+  int exportForm(const FormData& form) {
+    platform::ProgressLine line(machine_.showProgress, "Export");
+    const std::string csv = exportRecords(state_.header, form, progressTo(line));
+    line.finish();
+    if (args_.operands.size() == 2) {
+      if (const auto why = platform::writeOutsideFile(args_.operands[1], csv); !why.empty())
+        return fail(args_.operands[1] + ": " + why);
+    } else {
+      machine_.out << csv;
+    }
+    return kExitOk;
+  }
+
+  int importForm(const FormData& form) {
+    const std::string& file = args_.operands[1];
+    std::string bytes;
+    if (const auto why = platform::readOutsideFile(file, bytes); !why.empty()) return fail(file + ": " + why);
+    ImportOptions options{file, args_.has("--overwrite"), args_.has("--dry-run")};
+    platform::ProgressLine line(machine_.showProgress, "Import");
+    const auto result = importRecords(state_, form, bytes, options, progressTo(line));
+    line.finish();
+    if (result.problems.empty() && options.dryRun)
+      machine_.out << "Keine Fehler: " << result.added << " neue und " << result.overwritten
+                   << " ersetzte Datensätze würden gespeichert.\n";
+    return report(result.problems);
+  }
+
+  int printForm(const FormData& form) {
+    RecordSelection selection;
+    if (args_.has("--records")) {
+      selection = {RecordSelection::Kind::named, splitNames(args_.options.at("--records"))};
+    } else if (args_.has("--from")) {
+      selection = {RecordSelection::Kind::range, {args_.options.at("--from"), args_.options.at("--to")}};
+    }
+    std::vector<std::string> problems;
+    const auto records = selectRecords(form, selection, problems);
+    if (!problems.empty()) return report(problems);
+    if (state_.files.exists(frame::kConfigurationFile)) frame::loadPrinterProfile(state_);
+    platform::ProgressLine line(machine_.showProgress, "Druck");
+    const auto result = printRecords(state_, form, records, progressTo(line));
+    line.finish();
+    return report(result.problems);
+  }
+
+  const Arguments& args_;
+  ToolMachine& machine_;
+  frame::ProgramState state_;
+};
+
+}  // namespace
+
+int runTool(const std::vector<std::string>& argv, ToolMachine& machine, std::string_view version) {
+  try {
+    const Arguments args = parse(argv);
+    if (args.version) {
+      machine.out << "belegix-daten " << version << "\n";
+      return kExitOk;
+    }
+    if (args.help) {
+      const auto help = kCommandHelp.find(args.command);
+      machine.out << (help != kCommandHelp.end() ? help->second : kUsage);
+      return kExitOk;
+    }
+    if (args.command.empty()) throw UsageError{"kein Befehl angegeben"};
+    check(args);
+    const auto target = args.has("--target") ? std::optional(args.options.at("--target")) : std::nullopt;
+    const std::unique_ptr<platform::PrinterSink> port =
+        args.command == "print" ? machine.printer(target) : std::make_unique<platform::CapturingPrinter>();
+    return Tool(args, machine, *port).run();
+  } catch (const UsageError& error) {
+    machine.err << "belegix-daten: " << error.message << "\n" << kUsage;
+    return kExitUsage;
+  }
+}
+
+}  // namespace records_tool

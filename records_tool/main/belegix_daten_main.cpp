@@ -1,0 +1,48 @@
+#include <exception>
+#include <iostream>
+
+#include "platform/batch_console.h"
+#include "platform/drive_locks.h"
+#include "platform/installation.h"
+#include "platform/posix_file_system.h"
+#include "platform/print_calibration.h"
+#include "platform/printer_sink.h"
+#include "printer_emulation/virtual_printer.h"
+#include "records_tool/command_line.h"
+
+int main(int argc, char** argv) {
+  try {
+    const auto lockWait = platform::lockWaitFromEnvironment();
+    if (!lockWait) {
+      std::cerr << "belegix-daten: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n";
+      return records_tool::kExitUsage;
+    }
+    platform::PosixDriveLocks locks;
+    locks.setWaitTime(*lockWait);
+    auto dos = platform::PosixFileSystem::fromEnvironment();
+    platform::BatchConsole console;
+    records_tool::ToolMachine machine{
+        console,
+        dos,
+        [&dos](const std::optional<std::string>& target) {
+          // A print run needs the printer codes of FORM.CON, found as the program finds them.
+          platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
+          return printer_emulation::makePrinter(target ? *target : platform::printerTargetFromEnvironment(),
+                                                platform::calibrationFromEnvironment());
+        },
+        [&dos](platform::PrinterSink& sink, const frame::PrinterProfile& profile) {
+          printer_emulation::attachToProgram(sink, profile, dos);
+        },
+        std::cout,
+        std::cerr,
+        platform::stderrIsTerminal(),
+        &locks,
+    };
+    const int status = records_tool::runTool(std::vector<std::string>(argv + 1, argv + argc), machine, BELEGIX_VERSION);
+    std::cout.flush();
+    return std::cout.good() ? status : records_tool::kExitProblems;
+  } catch (const std::exception& error) {
+    std::cerr << "belegix-daten: " << error.what() << "\n";
+    return records_tool::kExitProblems;
+  }
+}

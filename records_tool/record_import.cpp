@@ -1,0 +1,404 @@
+#include "records_tool/record_import.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "filling/field_kinds.h"
+#include "filling/numbers.h"
+#include "frame/line_editor.h"
+#include "frame/text.h"
+#include "platform/cp437.h"
+#include "records_tool/csv.h"
+#include "storage/form_header.h"
+#include "storage/records.h"
+
+namespace records_tool {
+namespace {
+
+using frame::ProgramState;
+
+constexpr std::size_t kRecordLengthOffset = 489;
+constexpr std::size_t kRecordLengthDigits = 8;
+constexpr int kNoColumn = -1;
+
+std::string inQuotes(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
+
+// The CP437 bytes of a UTF-8 text (checked by the reader), or the first
+// character without a code.
+struct Converted {
+  std::string cp437;
+  std::optional<std::string> missing;  // UTF-8 of the character
+};
+Converted toCp437Checked(std::string_view utf8) {
+  Converted result;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto first = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? first : first & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    const auto byte = platform::unicodeToCp437(code);
+    if (!byte) {
+      result.missing = std::string(utf8.substr(i, length));
+      return result;
+    }
+    result.cp437 += static_cast<char>(*byte);
+    i += length;
+  }
+  return result;
+}
+
+std::string shown(char cp437) { return inQuotes(platform::fromCp437(std::string(1, cp437))); }
+
+// The first character the line editor would not take, if any.
+std::optional<char> refusedCharacter(std::string_view cp437) {
+  for (const char c : cp437)
+    if (!frame::acceptedInEntry(static_cast<std::uint8_t>(c))) return c;
+  return std::nullopt;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An optional "-", then digits with at most one "," or "." among them, and
+// blanks only before and after; the plain number with a point, or none.
+std::optional<std::string> plainNumber(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = withoutTrailingBlanks(text.substr(first));
+  std::string plain;
+  std::size_t i = 0;
+  if (text[0] == '-') plain += text[i++];
+  bool point = false, digits = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (isDigit(c)) {
+      digits = true;
+      plain += c;
+    } else if ((c == ',' || c == '.') && !point) {
+      point = true;
+      plain += '.';
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  return plain;
+}
+
+filling::EntryField entryFieldOf(const storage::FormField& field, std::string text) {
+  filling::EntryField entry;
+  entry.fieldStartColumn = 1;
+  entry.fieldLength = field.width - 2;
+  entry.fieldTemplate = field.content;
+  entry.fieldText = frame::padded(text, static_cast<std::size_t>(entry.fieldLength));
+  entry.decimalPosition = filling::findDecimalPosition(field.content);
+  return entry;
+}
+
+// Checks and stores the rows of one CSV file.
+class Import {
+ public:
+  Import(ProgramState& state, const FormData& form, const ImportOptions& options)
+      : state_(state), form_(form), options_(options) {}
+
+  ImportResult run(std::string_view bytes, const std::function<void(long, long)>& progress) {
+    const CsvTable table = readCsv(bytes);
+    if (table.problem) {
+      problem(table.problem->line, table.problem->column, table.problem->message);
+      return std::move(result_);
+    }
+    if (table.rows.empty()) {
+      problem(1, 1, "die Datei ist leer (keine Kopfzeile)");
+      return std::move(result_);
+    }
+    if (!readHeaderRow(table.rows.front())) return std::move(result_);
+    checkRecordLength();
+    const long total = static_cast<long>(table.rows.size()) - 1;
+    for (std::size_t i = 1; i < table.rows.size(); ++i) {
+      readRow(table.rows[i]);
+      if (progress) progress(static_cast<long>(i), total);
+    }
+    if (result_.problems.empty()) store();
+    return std::move(result_);
+  }
+
+ private:
+  struct NewRecord {
+    int line;
+    std::string name;  // 16 characters
+    std::string place;
+  };
+
+  void problem(int line, int column, const std::string& message) {
+    result_.problems.push_back(options_.fileLabel + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                               message);
+  }
+
+  bool readHeaderRow(const CsvRow& header) {
+    columnOfField_.assign(form_.fields.size(), kNoColumn);
+    std::map<std::string, int> seen;
+    for (std::size_t column = 0; column < header.fields.size(); ++column) {
+      const std::string& text = header.fields[column];
+      const int number = static_cast<int>(column) + 1;
+      if (const auto [it, added] = seen.emplace(text, number); !added) {
+        problem(header.line, number,
+                "Spalte " + inQuotes(text) + " kommt doppelt vor (auch Spalte " + std::to_string(it->second) + ")");
+        continue;
+      }
+      if (text == kRecordColumn) {
+        nameColumn_ = static_cast<int>(column);
+        continue;
+      }
+      const auto field = std::find(form_.headers.begin(), form_.headers.end(), text);
+      if (field == form_.headers.end()) {
+        problem(header.line, number, "unbekannte Spalte " + inQuotes(text));
+        continue;
+      }
+      columnOfField_[static_cast<std::size_t>(field - form_.headers.begin())] = static_cast<int>(column);
+    }
+    if (nameColumn_ == kNoColumn) problem(header.line, 1, "die Spalte \"Datensatz\" fehlt");
+    columns_ = header.fields.size();
+    return result_.problems.empty();
+  }
+
+  // Records that would not fit their place (the layout grew more than its
+  // records allow) are not written at all.
+  void checkRecordLength() {
+    recordLength_ = form_.hasRecords() ? state_.header.recordLength : storage::computeRecordLength(state_);
+    long needed = storage::kRecordHeadBytes;
+    for (const auto& field : form_.fields) needed += field.width;
+    if (recordLength_ < needed)
+      problem(1, 1,
+              "die Felder des Formulars passen nicht mehr in die Satzlänge " + std::to_string(recordLength_) +
+                  " seiner Datensätze");
+  }
+
+  // The value of one column in CP437 with its trailing blanks removed, or
+  // none after a problem.
+  std::optional<std::string> cellText(const CsvRow& row, int column, std::size_t width) {
+    const std::string& utf8 = row.fields[static_cast<std::size_t>(column)];
+    const int number = column + 1;
+    if (utf8.find_first_of("\r\n") != std::string::npos) {
+      problem(row.line, number, "Zeilenumbruch im Wert");
+      return std::nullopt;
+    }
+    const Converted converted = toCp437Checked(utf8);
+    if (converted.missing) {
+      problem(row.line, number, "Zeichen " + inQuotes(*converted.missing) + " gibt es im Zeichensatz nicht");
+      return std::nullopt;
+    }
+    std::string text(withoutTrailingBlanks(converted.cp437));
+    if (text.size() > width) {
+      problem(row.line, number,
+              "Wert zu lang (" + std::to_string(text.size()) + " Zeichen, Platz für " + std::to_string(width) + ")");
+      return std::nullopt;
+    }
+    return text;
+  }
+
+  std::optional<std::string> recordName(const CsvRow& row) {
+    auto name = cellText(row, nameColumn_, storage::kRecordNameWidth);
+    if (!name) return std::nullopt;
+    const int number = nameColumn_ + 1;
+    if (name->empty()) {
+      problem(row.line, number, "der Datensatzname ist leer");
+      return std::nullopt;
+    }
+    if ((*name)[0] == storage::kDeletedMark) {
+      problem(row.line, number, "ein Datensatzname darf nicht mit \"?\" beginnen (so sind gelöschte markiert)");
+      return std::nullopt;
+    }
+    if (const auto refused = refusedCharacter(*name)) {
+      problem(row.line, number, "Zeichen " + shown(*refused) + " ist in einem Namen nicht erlaubt");
+      return std::nullopt;
+    }
+    return frame::padded(*name, storage::kRecordNameWidth);
+  }
+
+  // The field's content from its column, or none after a problem. Without
+  // a column a field keeps its design, but a formula is still computed.
+  std::optional<std::string> contentOf(const CsvRow& row, std::size_t fieldIndex) {
+    const auto& field = form_.fields[fieldIndex];
+    const auto width = static_cast<std::size_t>(field.width - 2);
+    const std::string& fieldTemplate = field.content;
+    const auto entry = entryFieldOf(field, fieldTemplate);
+    const auto kinds = filling::recogniseKinds(entry);
+    const int column = columnOfField_[fieldIndex];
+    std::optional<std::string> text;
+    if (column != kNoColumn) {
+      text = cellText(row, column, width);
+      if (!text) return std::nullopt;
+      if (*text == withoutTrailingBlanks(fieldTemplate)) return fieldTemplate;
+    }
+    if (kinds.formula) return computedFormula(field);
+    if (!text) return fieldTemplate;
+    if (text->empty()) return std::string(width, ' ');
+    const int number = column + 1;
+    if (kinds.numeric) {
+      const std::string zero = filling::formatTypedNumber("0", fieldTemplate).text;
+      if (*text == withoutTrailingBlanks(zero)) return zero;
+      const auto plain = plainNumber(*text);
+      if (!plain) {
+        problem(row.line, number,
+                "keine Zahl: " + inQuotes(platform::fromCp437(*text)) +
+                    " (erlaubt: \"-\", Ziffern und ein \",\" oder \".\")");
+        return std::nullopt;
+      }
+      const auto aligned = filling::formatTypedNumber(*plain, fieldTemplate);
+      if (!aligned.fits) {
+        problem(row.line, number, "die Zahl " + *plain + " hat vor dem Komma des Feldes keinen Platz");
+        return std::nullopt;
+      }
+      return aligned.text;
+    }
+    if (const auto refused = refusedCharacter(*text)) {
+      problem(row.line, number, "Zeichen " + shown(*refused) + " ist in einem Eintrag nicht erlaubt");
+      return std::nullopt;
+    }
+    return frame::padded(*text, width);
+  }
+
+  // As the fill-in computes the field when it is visited and left with
+  // Enter, from the transfer values of the fields before it.
+  std::string computedFormula(const storage::FormField& field) {
+    return frame::padded(filling::formulaFieldText(field.content, state_.fieldValues),
+                         static_cast<std::size_t>(field.width - 2));
+  }
+
+  void readRow(const CsvRow& row) {
+    if (row.fields.size() != columns_) {
+      problem(
+          row.line, static_cast<int>(std::min(row.fields.size(), columns_)) + 1,
+          "die Zeile hat " + std::to_string(row.fields.size()) + " Spalten, die Kopfzeile " + std::to_string(columns_));
+      return;
+    }
+    const auto name = recordName(row);
+    // One pass of the fill-in per record: values handed on between its
+    // fields only.
+    filling::clearFieldValues(state_);
+    storage::FieldList entries = form_.fields;
+    bool complete = true;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto content = contentOf(row, i);
+      if (!content) {
+        complete = false;
+        continue;
+      }
+      entries[i].content = *content;
+      if (form_.fields[i].content.starts_with('#')) {
+        auto entry = entryFieldOf(form_.fields[i], *content);
+        filling::storeRepeatValue(state_, entry);
+      }
+    }
+    if (!name || !complete) return;
+    if (const auto [it, added] = linesOfNames_.emplace(*name, row.line); !added) {
+      problem(row.line, nameColumn_ + 1,
+              "der Name " + inQuotes(platform::fromCp437(withoutTrailingBlanks(*name))) + " steht schon in Zeile " +
+                  std::to_string(it->second));
+      return;
+    }
+    if (!options_.overwrite && liveIndexOf(*name)) {
+      problem(row.line, nameColumn_ + 1,
+              "den Datensatz " + inQuotes(platform::fromCp437(withoutTrailingBlanks(*name))) +
+                  " gibt es schon (--overwrite ersetzt ihn)");
+      return;
+    }
+    records_.push_back({row.line, *name, storage::recordPlace(recordLength_, *name, entries)});
+  }
+
+  // The first live entry of that name, as a search would find it.
+  std::optional<int> liveIndexOf(const std::string& name) {
+    if (liveIndexes_.empty())
+      for (const auto& entry : form_.index)
+        if (!entry.deleted()) liveIndexes_.emplace(entry.name, entry.index);
+    const auto found = liveIndexes_.find(name);
+    return found == liveIndexes_.end() ? std::nullopt : std::optional(found->second);
+  }
+
+  bool readWhole(const std::string& file, std::string& bytes) {
+    bytes.clear();
+    if (!state_.files.exists(file)) return true;
+    std::uint64_t length = 0;
+    if (!state_.files.length(file, length).ok()) return false;
+    bytes.assign(static_cast<std::size_t>(length), ' ');
+    return bytes.empty() || state_.files.readAt(file, 0, std::span(bytes)).ok();
+  }
+
+  void store() {
+    std::string header, recordsFile;
+    const std::string headerName = storage::headerFileName(state_);
+    const std::string recordName = storage::recordFileName(state_);
+    if (!readWhole(headerName, header) || !readWhole(recordName, recordsFile)) {
+      problem(1, 1, "die Dateien des Formulars sind nicht lesbar; nichts importiert");
+      return;
+    }
+    if (!form_.hasRecords()) {
+      // As loading a form without records: its record length from now on.
+      frame::FormHeader withLength = state_.header;
+      withLength.recordLength = recordLength_;
+      header.replace(kRecordLengthOffset, kRecordLengthDigits,
+                     storage::buildHeaderBlock(withLength).substr(kRecordLengthOffset, kRecordLengthDigits));
+    }
+    std::size_t entries = form_.index.size();
+    header.resize(storage::kHeaderBytes + entries * storage::kIndexEntryBytes, ' ');
+    std::vector<int> freeEntries;
+    for (const auto& entry : form_.index)
+      if (entry.deleted()) freeEntries.push_back(entry.index);
+    std::size_t nextFree = 0;
+    const auto length = static_cast<std::size_t>(recordLength_);
+    for (const auto& record : records_) {
+      int index = 0;
+      if (const auto existing = liveIndexOf(record.name)) {
+        index = *existing;
+        ++result_.overwritten;
+      } else {
+        // As saving a new record: the first deleted entry, else a new one.
+        index = nextFree < freeEntries.size() ? freeEntries[nextFree++] : static_cast<int>(entries++);
+        ++result_.added;
+      }
+      const std::string indexEntry = record.name + "\r\n";
+      const std::size_t at = storage::kHeaderBytes + static_cast<std::size_t>(index) * storage::kIndexEntryBytes;
+      if (header.size() < at + indexEntry.size()) header.resize(at + indexEntry.size(), ' ');
+      header.replace(at, indexEntry.size(), indexEntry);
+      const std::size_t offset = static_cast<std::size_t>(index) * length;
+      if (recordsFile.size() < offset + length) recordsFile.resize(offset + length, ' ');
+      recordsFile.replace(offset, length, record.place);
+    }
+    if (options_.dryRun || records_.empty()) return;
+    // The record file first: until the header file follows, the old index
+    // names no new place, and an overwritten place keeps its name.
+    const frame::FileAccess::Replacement files[] = {{recordName, recordsFile}, {headerName, header}};
+    if (!state_.files.replaceFiles(files)) {
+      const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
+      problem(1, 1,
+              "die Dateien des Formulars ließen sich nicht schreiben" + (reason.empty() ? "" : " (" + reason + ")") +
+                  "; nichts importiert");
+      result_.added = result_.overwritten = 0;
+      return;
+    }
+    result_.written = true;
+  }
+
+  ProgramState& state_;
+  const FormData& form_;
+  const ImportOptions& options_;
+  ImportResult result_;
+  std::vector<int> columnOfField_;
+  int nameColumn_ = kNoColumn;
+  std::size_t columns_ = 0;
+  long recordLength_ = 0;
+  std::map<std::string, int> linesOfNames_;
+  std::unordered_map<std::string, int> liveIndexes_;
+  std::vector<NewRecord> records_;
+};
+
+}  // namespace
+
+ImportResult importRecords(ProgramState& state, const FormData& form, std::string_view csvBytes,
+                           const ImportOptions& options, const std::function<void(long, long)>& progress) {
+  return Import(state, form, options).run(csvBytes, progress);
+}
+
+}  // namespace records_tool

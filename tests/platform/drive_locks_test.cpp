@@ -1,0 +1,175 @@
+#include "platform/drive_locks.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/temp_directory.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::PipeSignal;
+using testing_support::TempDirectory;
+
+constexpr auto kNoWait = 0ms;
+
+// Two users of one directory are two lock objects: each has its own open
+// file description, so their locks meet as those of two processes do.
+TEST(DriveLocks, SharedLocksMeetEachOtherOnlyExclusiveOnesKeepOthersOut) {
+  const struct {
+    LockKind held;
+    LockKind wanted;
+    DosError result;
+  } cases[] = {
+      {LockKind::shared, LockKind::shared, DosError::none},
+      {LockKind::shared, LockKind::exclusive, DosError::locked},
+      {LockKind::exclusive, LockKind::shared, DosError::locked},
+      {LockKind::exclusive, LockKind::exclusive, DosError::locked},
+  };
+  TempDirectory drive;
+  for (const auto& c : cases) {
+    PosixDriveLocks first;
+    PosixDriveLocks second;
+    ASSERT_EQ(first.lock(drive.path(), 7, c.held, kNoWait), DosError::none);
+    EXPECT_EQ(second.lock(drive.path(), 7, c.wanted, kNoWait), c.result);
+    EXPECT_EQ(second.lock(drive.path(), 8, LockKind::exclusive, kNoWait), DosError::none) << "another byte is free";
+    second.unlock(drive.path(), 8, LockKind::exclusive);
+    first.unlock(drive.path(), 7, c.held);
+    EXPECT_EQ(second.lock(drive.path(), 7, c.wanted, kNoWait), DosError::none) << "free once given back";
+  }
+}
+
+TEST(DriveLocks, ATakeInsideAnotherKeepsTheStrongerLockUntilTheLastIsGivenBack) {
+  TempDirectory drive;
+  PosixDriveLocks user;
+  PosixDriveLocks other;
+  ASSERT_EQ(user.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+  ASSERT_EQ(user.lock(drive.path(), kDriveLockByte, LockKind::shared, kNoWait), DosError::none);
+  user.unlock(drive.path(), kDriveLockByte, LockKind::shared);
+  EXPECT_EQ(other.lock(drive.path(), kDriveLockByte, LockKind::shared, kNoWait), DosError::locked)
+      << "the inner read lock must not turn the outer write lock into a read lock";
+  user.unlock(drive.path(), kDriveLockByte, LockKind::exclusive);
+
+  // A write lock taken inside a read lock goes back to a read lock.
+  ASSERT_EQ(user.lock(drive.path(), kDriveLockByte, LockKind::shared, kNoWait), DosError::none);
+  ASSERT_EQ(user.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+  EXPECT_EQ(other.lock(drive.path(), kDriveLockByte, LockKind::shared, kNoWait), DosError::locked);
+  user.unlock(drive.path(), kDriveLockByte, LockKind::exclusive);
+  EXPECT_EQ(other.lock(drive.path(), kDriveLockByte, LockKind::shared, kNoWait), DosError::none);
+  other.unlock(drive.path(), kDriveLockByte, LockKind::shared);
+  EXPECT_EQ(other.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::locked);
+  user.unlock(drive.path(), kDriveLockByte, LockKind::shared);
+  EXPECT_EQ(other.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+}
+
+TEST(DriveLocks, TheLockFileIsCreatedOnceAndNeverReplaced) {
+  TempDirectory drive;
+  const fs::path file = drive.path() / kLockFileName;
+  {
+    PosixDriveLocks user;
+    ASSERT_EQ(user.lock(drive.path(), 3, LockKind::exclusive, kNoWait), DosError::none);
+    ASSERT_TRUE(fs::exists(file));
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  PosixDriveLocks again;
+  ASSERT_EQ(again.lock(drive.path(), 3, LockKind::exclusive, kNoWait), DosError::none);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, 0) << "locks are taken on bytes the file need not hold";
+
+  PosixDriveLocks user;
+  EXPECT_EQ(user.lock(drive.path() / "missing", kDriveLockByte, LockKind::shared, kNoWait), DosError::driveNotReady);
+}
+
+TEST(DriveLocks, TwoNamesOfOneDirectoryShareOneLockFile) {
+  TempDirectory root;
+  fs::create_directory(root.path() / "data");
+  fs::create_directory_symlink(root.path() / "data", root.path() / "alias");
+  PosixDriveLocks user;
+  ASSERT_EQ(user.lock(root.path() / "data", kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+  EXPECT_EQ(user.lock(root.path() / "alias", kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none)
+      << "a process must not stand in its own way";
+  user.unlock(root.path() / "alias", kDriveLockByte, LockKind::exclusive);
+  PosixDriveLocks other;
+  EXPECT_EQ(other.lock(root.path() / "alias", kDriveLockByte, LockKind::shared, kNoWait), DosError::locked);
+}
+
+TEST(DriveLocks, AWaiterGetsTheLockWhenTheHolderLetsGoAndGivesUpAfterItsWait) {
+  TempDirectory drive;
+  PipeSignal holding;
+  PipeSignal letGo;
+  ChildProcess holder([&] {
+    PosixDriveLocks locks;
+    if (locks.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait) != DosError::none) return 1;
+    holding.send();
+    letGo.wait();
+    std::this_thread::sleep_for(150ms);
+    locks.unlock(drive.path(), kDriveLockByte, LockKind::exclusive);
+    std::this_thread::sleep_for(2s);  // still alive: only the unlock can have freed it
+    return 0;
+  });
+  ASSERT_TRUE(holding.wait());
+
+  PosixDriveLocks waiter;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(waiter.lock(drive.path(), kDriveLockByte, LockKind::shared, 200ms), DosError::locked);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+
+  letGo.send();
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(waiter.lock(drive.path(), kDriveLockByte, LockKind::shared, 10s), DosError::none);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  holder.kill(SIGKILL);
+}
+
+TEST(DriveLocks, TheLocksOfAKilledProcessAreFreedByTheSystem) {
+  TempDirectory drive;
+  PipeSignal holding;
+  ChildProcess holder([&] {
+    PosixDriveLocks locks;
+    if (locks.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait) != DosError::none) return 1;
+    if (locks.lock(drive.path(), 12, LockKind::exclusive, kNoWait) != DosError::none) return 1;
+    holding.send();
+    for (;;) std::this_thread::sleep_for(1s);
+  });
+  ASSERT_TRUE(holding.wait());
+  PosixDriveLocks next;
+  ASSERT_EQ(next.lock(drive.path(), 12, LockKind::shared, kNoWait), DosError::locked);
+  holder.kill(SIGKILL);
+  EXPECT_EQ(holder.wait(), 128 + SIGKILL);
+  EXPECT_EQ(next.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+  EXPECT_EQ(next.lock(drive.path(), 12, LockKind::exclusive, kNoWait), DosError::none);
+}
+
+TEST(DriveLocks, TheWaitComesFromTheEnvironment) {
+  const struct {
+    const char* value;
+    std::optional<std::chrono::milliseconds> wait;
+  } cases[] = {
+      {nullptr, kDefaultLockWait}, {"", kDefaultLockWait}, {"5", 5000ms},        {"0.25", 250ms},         {"0", 0ms},
+      {"-1", std::nullopt},        {"zwei", std::nullopt}, {"2s", std::nullopt}, {"99999", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    if (c.value == nullptr)
+      ::unsetenv("BELEGIX_LOCK_WAIT");
+    else
+      ::setenv("BELEGIX_LOCK_WAIT", c.value, 1);
+    EXPECT_EQ(lockWaitFromEnvironment(), c.wait) << (c.value ? c.value : "unset");
+  }
+  ::unsetenv("BELEGIX_LOCK_WAIT");
+}
+
+}  // namespace
+}  // namespace platform

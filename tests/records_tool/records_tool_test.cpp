@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "tool_machine.h"
+
+namespace records_tool_test {
+namespace {
+
+// Shows the text searched for and the whole text when it is missing.
+void expectContains(const std::string& text, const std::string& part) {
+  EXPECT_NE(text.find(part), std::string::npos) << "missing: " << part << "\nin: " << text;
+}
+
+// Three invoices typed in the fill-in: commas, quotes and umlauts in texts,
+// whole, decimal, comma-typed and negative amounts, a sum, an empty row, a
+// date, and a clerk's name handed on to the signature by repeat number 1.
+// Fields in order: sender (3), tax number, recipient (3), two dates, number,
+// three positions of description, quantity, unit price and line amount, net,
+// VAT, total, clerk, signature.
+const std::vector<TypedRecord> kInvoices = {
+    {"Kunde 1",
+     {"Möbel Huber, GmbH",
+      "Am \"Markt\" 3",
+      "80331 München",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "2026-17",
+      "Stuhl",
+      "2",
+      "10.5",
+      "",
+      "Tisch",
+      "1",
+      "199,99",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "Schmidt",
+      ""}},
+    {"Müller-Lüdenschd",
+     {"Ölwerke Süd",
+      "",
+      "",
+      "",
+      "Herrn Müller",
+      "Gasse 7",
+      "12345 Ort",
+      "",
+      "",
+      "2026-18",
+      "Gutschrift",
+      "1",
+      "5",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "Weiß",
+      ""}},
+    {"Kunde 3", {"",      "",  "",     "", "",         "",  "",  "", "", "", "Lampe", "12",   "0",        "",
+                 "Kabel", "3", "1.25", "", "Schalter", "1", "7", "", "", "", "",      "Groß", "i.A. Groß"}},
+};
+
+struct Invoices : ToolMachine {
+  Invoices() {
+    addRepeatFieldsToInvoice();
+    fillInvoices(kInvoices);
+  }
+};
+
+TEST(RecordsTool, ExportedInvoicesReimportIntoACopyWithByteIdenticalRecordFiles) {
+  Invoices m;
+  const std::string header = m.read("rechn1.DAT");
+  const std::string records = m.read("rechn1.PCH");
+  ASSERT_EQ(header.size(), 500u + 3 * 18) << "the fill-in saved three records";
+
+  const std::string csvPath = (m.machine.dir() / "rechnungen.csv").string();
+  const auto exported = m.runOnC({"export", "Rechnung", csvPath});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::string csv = m.machine.readFile(csvPath);
+  expectContains(csv, "Datensatz,Firma,Straße S1Z3Sp3,");
+  expectContains(csv, "Sachbearbeiter:,S1Z34Sp3\r\n");
+  expectContains(csv, "Kunde 1,\"Möbel Huber, GmbH\",\"Am \"\"Markt\"\" 3\",80331 München,,Empfänger,");
+  expectContains(csv,
+                 ",\" 24.12.26\",\" 24.12.26\",2026-17,Stuhl,\"    2.00\",\"      10.50\",\"         21.00\",Tisch,");
+  // Net 21.00 + 199.99, 19 % VAT of it (41.9881) and the total, to the cent.
+  expectContains(csv, "\"        220.99\",\"         41.99\",\"        262.98\",Schmidt,Schmidt\r\n");
+  expectContains(csv, "Kunde 3,Firma,Straße,PLZ Ort,");  // fields left as designed
+
+  // The copy: the same directory, layout and header block, no records.
+  for (const auto* name : {"FormNam.dat", "rechn1.TXT"}) m.machine.writeFile(m.file(name, 'D'), m.read(name));
+  m.machine.writeFile(m.file("rechn1.DAT", 'D'), header.substr(0, 500));
+  const auto imported = m.run({"import", "1", csvPath, "--drive", "D"});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");
+  EXPECT_EQ(m.read("rechn1.DAT", 'D'), header);
+  EXPECT_EQ(m.read("rechn1.PCH", 'D'), records);
+  EXPECT_FALSE(m.machine.fileExists(m.file("rechn1.PC$", 'D'))) << "no side file is left";
+}
+
+TEST(RecordsTool, ACsvWithBomQuotesCommasAndUmlautsImportsAsTyped) {
+  ToolMachine m;
+  const std::string csv = m.csv("personen.csv",
+                                "\xEF\xBB\xBF"
+                                "Vorname,Datensatz,Name,Tag. Monat Jahr\r\n"
+                                "Jürgen,\"Groß, J.\",\"Groß \"\"Jü\"\"\",\"01. Mai 1970\"\r\n"
+                                "Anna,Meier,Meier,\r\n");
+  const auto imported = m.runOnC({"import", "Beispiel", csv});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+
+  m.useForm("beisp2", 2);
+  const auto names = storage::readIndexNames(m.state);
+  ASSERT_TRUE(names);
+  EXPECT_EQ(*names, (std::vector<std::string>{frame::cp("Groß, J.        "), "Meier           "}));
+  const auto values = storage::readRecordValues(m.state, 0);
+  ASSERT_TRUE(values);
+  // Name, Vorname, Geburtsdatum (no column: its template stays), the long
+  // date as typed, the signature (no column).
+  EXPECT_EQ(*values, (std::vector<std::string>{frame::padded(frame::cp("Groß \"Jü\""), 27),
+                                               frame::padded(frame::cp("Jürgen"), 27), "Geburtsdatum ",
+                                               frame::padded("01. Mai 1970", 18), frame::padded("Unterschrift", 27)}));
+  const auto second = storage::readRecordValues(m.state, 1);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->at(3), std::string(18, ' ')) << "\"\" is an empty field";
+  EXPECT_EQ(m.read("beisp2.DAT").size(), 500u + 2 * 18);
+}
+
+// Every refusal: the message with file, line and column, status 1, and
+// the record files as they were.
+TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
+  Invoices m;
+  const std::string header = m.read("rechn1.DAT");
+  const std::string records = m.read("rechn1.PCH");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string message;  // after "FILE:"
+    std::vector<std::string> options = {};
+  };
+  const std::string head = "Datensatz,Firma,S1Z20Sp35\r\n";
+  const std::vector<Case> cases = {
+      {"no CP437 code", head + "Neu,Preis 5 €,1\r\n", "2:2: Zeichen \"€\" gibt es im Zeichensatz nicht"},
+      {"refused by the line editor", head + "Neu,Nr. #5,1\r\n",
+       "2:2: Zeichen \"#\" ist in einem Eintrag nicht erlaubt"},
+      {"a field mark", head + "Neu,»x,1\r\n", "2:2: Zeichen \"»\" ist in einem Eintrag nicht erlaubt"},
+      {"line graphics", head + "Neu,a╔b,1\r\n", "2:2: Zeichen \"╔\" ist in einem Eintrag nicht erlaubt"},
+      {"a control character", head + "Neu,a\tb,1\r\n", "2:2: Zeichen \"\t\" gibt es im Zeichensatz nicht"},
+      {"line break in a value", head + "Neu,\"a\r\nb\",1\r\n", "2:2: Zeilenumbruch im Wert"},
+      {"longer than the field", head + "Neu," + std::string(31, 'x') + ",1\r\n",
+       "2:2: Wert zu lang (31 Zeichen, Platz für 30)"},
+      {"thousands mark", head + "Neu,a,\"1.234,56\"\r\n", "2:3: keine Zahl: \"1.234,56\""},
+      {"letters in a number", head + "Neu,a,12a\r\n", "2:3: keine Zahl: \"12a\""},
+      {"exponent", head + "Neu,a,1e5\r\n", "2:3: keine Zahl: \"1e5\""},
+      {"no room before the comma", head + "Neu,a,12345678\r\n", "2:3: die Zahl 12345678 hat vor dem Komma"},
+      {"too few columns", head + "Neu,a\r\n", "2:3: die Zeile hat 2 Spalten, die Kopfzeile 3"},
+      {"too many columns", head + "Neu,a,1,2\r\n", "2:4: die Zeile hat 4 Spalten, die Kopfzeile 3"},
+      {"unknown header", "Datensatz,Firmenname\r\nNeu,a\r\n", "1:2: unbekannte Spalte \"Firmenname\""},
+      {"header twice", "Datensatz,Firma,Firma\r\n", "1:3: Spalte \"Firma\" kommt doppelt vor (auch Spalte 2)"},
+      {"no record column", "Firma\r\nx\r\n", "1:1: die Spalte \"Datensatz\" fehlt"},
+      {"empty name", head + ",a,1\r\n", "2:1: der Datensatzname ist leer"},
+      {"deleted mark", head + "?Neu,a,1\r\n", "2:1: ein Datensatzname darf nicht mit \"?\" beginnen"},
+      {"name too long", head + std::string(17, 'n') + ",a,1\r\n", "2:1: Wert zu lang (17 Zeichen, Platz für 16)"},
+      {"name with ^", head + "Neu^2,a,1\r\n", "2:1: Zeichen \"^\" ist in einem Namen nicht erlaubt"},
+      {"name twice", head + "Neu,a,1\r\nNeu,b,2\r\n", "3:1: der Name \"Neu\" steht schon in Zeile 2"},
+      {"name exists", head + "Kunde 1,a,1\r\n",
+       "2:1: den Datensatz \"Kunde 1\" gibt es schon (--overwrite ersetzt ihn)"},
+      {"empty file", "", "1:1: die Datei ist leer (keine Kopfzeile)"},
+      {"binary file",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       "1:1: keine Textdatei in UTF-8 (ungültiges Byte)"},
+      {"a 10 MB line", head + "Neu," + std::string(10 * 1024 * 1024, 'x') + ",1\r\n",
+       "2:2: Wert zu lang (10485760 Zeichen, Platz für 30)"},
+      {"quote left open", head + "Neu,\"a,1\r\n", "2:2: Anführungszeichen nicht geschlossen"},
+      {"dry run finds the same", head + "Neu,a,x\r\n", "2:3: keine Zahl: \"x\"", {"--dry-run"}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = m.csv("bad.csv", c.bytes);
+    std::vector<std::string> args = {"import", "Rechnung", path};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = m.runOnC(args);
+    EXPECT_EQ(result.status, 1) << c.what;
+    expectContains(result.err, "belegix-daten: " + path + ":" + c.message);
+    EXPECT_EQ(m.read("rechn1.DAT"), header) << c.what;
+    EXPECT_EQ(m.read("rechn1.PCH"), records) << c.what;
+  }
+}
+
+TEST(RecordsTool, EveryRefusedRowIsReportedAndAGoodFileAfterwardsIsStoredWhole) {
+  Invoices m;
+  const std::string head = "Datensatz,Firma,S1Z20Sp35\r\n";
+  const auto refused = m.runOnC({"import", "1", m.csv("two.csv", head + "A,#,1\r\nB,b,x\r\nC,c,3\r\n")});
+  EXPECT_EQ(refused.status, 1);
+  expectContains(refused.err, "two.csv:2:2:");
+  expectContains(refused.err, "two.csv:3:3:");
+  EXPECT_EQ(m.read("rechn1.DAT").size(), 500u + 3 * 18);
+
+  const auto stored =
+      m.runOnC({"import", "1", m.csv("good.csv", head + "A,a,-4\r\nKunde 1,neu,\" 7,5 \"\r\n"), "--overwrite"});
+  ASSERT_EQ(stored.status, 0) << stored.err;
+  const auto exported = m.runOnC({"export", "1"});
+  // The new record behind the others; the one of the same name replaced
+  // in its place, its other fields back to the design.
+  expectContains(exported.out, "\r\nKunde 1,neu,Straße,PLZ Ort,,Empfänger,");
+  expectContains(exported.out, "\"    7.50\"");
+  expectContains(exported.out, "\r\nA,a,Straße,");
+  expectContains(exported.out, "\"   -4.00\"");
+  EXPECT_LT(exported.out.find("Kunde 1,neu"), exported.out.find("Müller-Lüdenschd"));
+  EXPECT_EQ(m.read("rechn1.DAT").size(), 500u + 4 * 18);
+}
+
+// A disk that fails while the import is switched in: before the first
+// rename nothing changes; between the two renames the old index still
+// names only its own records, whose places the new record file keeps.
+TEST(RecordsTool, AFailedSwitchLeavesTheRecordsAsTheyWere) {
+  Invoices m;
+  const std::string header = m.read("rechn1.DAT");
+  const std::string records = m.read("rechn1.PCH");
+  const std::string before = m.runOnC({"export", "1"}).out;
+  const std::string csv = m.csv("new.csv", "Datensatz,Firma\r\nNeu,Neue Firma\r\n");
+
+  m.machine.dos.injectFault(platform::FileOperation::write, platform::DosError::diskFull, 1, 0);
+  const auto full = m.runOnC({"import", "1", csv});
+  EXPECT_EQ(full.status, 1);
+  expectContains(full.err, "Diskette voll !");
+  EXPECT_EQ(m.read("rechn1.DAT"), header);
+  EXPECT_EQ(m.read("rechn1.PCH"), records);
+
+  m.machine.dos.injectFault(platform::FileOperation::rename, platform::DosError::diskError, 1, 1);
+  const auto halfway = m.runOnC({"import", "1", csv});
+  EXPECT_EQ(halfway.status, 1);
+  EXPECT_EQ(m.read("rechn1.DAT"), header);
+  EXPECT_EQ(m.read("rechn1.PCH").substr(0, records.size()), records);
+  EXPECT_EQ(m.runOnC({"export", "1"}).out, before);
+  for (const auto* side : {"rechn1.PC$", "rechn1.DA$"}) EXPECT_FALSE(m.machine.fileExists(m.file(side))) << side;
+}
+
+}  // namespace
+}  // namespace records_tool_test

@@ -1,0 +1,388 @@
+// Several users of one data drive at once, as real processes: each has its
+// own home with its work files, all share drive A.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "form_setup/form_change.h"
+#include "frame/drive_lock.h"
+#include "frame/startup/start_menu.h"
+#include "frame/text.h"
+#include "platform/drive_locks.h"
+#include "platform/headless_console.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_sink.h"
+#include "storage/field_scan.h"
+#include "storage/form_directory.h"
+#include "storage/form_files.h"
+#include "storage/form_header.h"
+#include "storage/form_management.h"
+#include "storage/records.h"
+#include "storage/sample_forms.h"
+#include "support/child_process.h"
+#include "support/drive_files.h"
+#include "support/temp_directory.h"
+
+namespace storage {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::PipeSignal;
+using testing_support::TempDirectory;
+
+constexpr int kUsers = 8;
+constexpr const char* kFormInUse = "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !";
+
+// One user's machine over the shared drive. Without locks it stands for a
+// program that ignores the other users.
+struct User {
+  User(const fs::path& root, const std::string& homeName, bool locking)
+      : dos(makeHome(root / homeName), {{'A', root / "A"}}),
+        locks(locking ? static_cast<platform::DriveLocks&>(posixLocks) : platform::noDriveLocks()),
+        state(console, dos, printer, locks) {
+    // Waiting for seven busy users must never count as a locked drive.
+    posixLocks.setWaitTime(60s);
+    state.dataDrive = 'A';
+  }
+  static fs::path makeHome(const fs::path& home) {
+    fs::create_directories(home);
+    return home;
+  }
+
+  platform::HeadlessConsole console;
+  platform::PosixFileSystem dos;
+  platform::CapturingPrinter printer;
+  platform::PosixDriveLocks posixLocks;
+  platform::DriveLocks& locks;
+  frame::ProgramState state;
+};
+
+struct SharedDrive : ::testing::Test {
+  SharedDrive() { fs::create_directories(root.path() / "A"); }
+  fs::path drive() const { return root.path() / "A"; }
+  std::string file(const std::string& name) const { return testing_support::readWholeFile(drive() / name); }
+
+  // Starts work(user number) in kUsers processes at the same moment and
+  // waits for all of them.
+  void runUsers(bool locking, const std::function<bool(User&, int)>& work) {
+    PipeSignal start;
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (int number = 0; number < kUsers; ++number) {
+      children.push_back(std::make_unique<ChildProcess>([&, number] {
+        User user(root.path(), "home" + std::to_string(number), locking);
+        if (!start.wait()) return 2;
+        return work(user, number) ? 0 : 1;
+      }));
+    }
+    start.send(kUsers);
+    for (auto& child : children) EXPECT_EQ(child->wait(), 0);
+  }
+
+  TempDirectory root;
+};
+
+// The invoice form of the record test: two fields on one page.
+struct InvoiceForm {
+  std::string baseName;
+  int listNumber = 0;
+};
+
+InvoiceForm makeInvoiceForm(User& user) {
+  auto& state = user.state;
+  state.header.formName = frame::padded("Rechnung", 16);
+  state.header.pageCount = 1;
+  state.header.rowsPerPage = 3;
+  state.header.columnsPerRow = 40;
+  const NewForm form = addNewForm(state, [&](const NewForm&) { return createLayoutFile(state); }).form;
+  state.pageBuffer.setRow(1, frame::cp("Kunde »..........«  »....«"));
+  EXPECT_TRUE(saveDesignPage(state));
+  EXPECT_TRUE(writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false));
+  return {form.baseName, form.listNumber};
+}
+
+void openForm(User& user, const InvoiceForm& form) {
+  user.state.dataDrive = 'A';
+  user.state.formBaseName = form.baseName;
+  user.state.listNumber = form.listNumber;
+  readFormHeader(user.state);
+  startWorkFiles(user.state);
+  forgetRecords(user.state);
+}
+
+// Puts values into the fields of page 1 of Feld.tmp, from the left.
+bool enterValues(User& user, const std::vector<std::string>& values) {
+  auto& state = user.state;
+  frame::Page page;
+  readPage(state, kEntryFile, 1, page);
+  FieldList fields;
+  scanPageFields(page, pageGridOf(state.header), 1, fields);
+  for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
+    for (std::size_t c = 0; c + 2 < std::size_t(fields[i].width); ++c)
+      page.at(fields[i].row, fields[i].startColumn + 1 + int(c)) = c < values[i].size() ? values[i][c] : '.';
+  return writePage(state, kEntryFile, 1, page);
+}
+
+// Values as enterValues leaves them in the fields of widths 12 and 6.
+std::vector<std::string> enteredForm(const std::vector<std::string>& values) {
+  return {values[0] + std::string(10 - values[0].size(), '.'), values[1] + std::string(4 - values[1].size(), '.')};
+}
+
+std::vector<std::string> enteredValues(User& user) {
+  std::vector<std::string> values;
+  for (const auto& field : scanFields(user.state, kEntryFile)) values.push_back(field.content);
+  return values;
+}
+
+constexpr int kRecordsPerUser = 200;
+
+std::string recordName(int user, int record) {
+  const std::string digits = std::to_string(1000 + record).substr(1);
+  return "Nutzer" + std::to_string(user) + " Satz" + digits;  // one length: no name begins another
+}
+std::vector<std::string> recordValues(int user, int record) {
+  return {"U" + std::to_string(user) + "R" + std::to_string(record), std::to_string(user * 1000 + record)};
+}
+
+struct RecordCheck {
+  int good = 0;  // found by name, loading its own values
+  std::vector<std::string> faults;
+};
+
+// Every record of every user, searched by name and loaded, and the index
+// against the record file place by place.
+RecordCheck checkRecords(const fs::path& root, const InvoiceForm& form) {
+  User checker(root, "checker", /*locking=*/true);
+  openForm(checker, form);
+  RecordCheck check;
+  for (int user = 0; user < kUsers; ++user) {
+    for (int record = 0; record < kRecordsPerUser; ++record) {
+      const std::string name = recordName(user, record);
+      const auto found = findRecord(checker.state, name, false);
+      if (!found) {
+        check.faults.push_back(name + " not found");
+        continue;
+      }
+      if (!enterValues(checker, {"", ""}) || !loadRecord(checker.state, *found) ||
+          enteredValues(checker) != enteredForm(recordValues(user, record))) {
+        check.faults.push_back(name + " does not load its values");
+        continue;
+      }
+      ++check.good;
+    }
+  }
+  const std::string index = testing_support::readWholeFile(root / "A" / (form.baseName + ".DAT")).substr(kHeaderBytes);
+  const std::string places = testing_support::readWholeFile(root / "A" / (form.baseName + ".PCH"));
+  const auto length = static_cast<std::size_t>(checker.state.header.recordLength);
+  if (places.size() != index.size() / kIndexEntryBytes * length) check.faults.push_back("index and record file sizes");
+  for (std::size_t i = 0; i * kIndexEntryBytes < index.size() && (i + 1) * length <= places.size(); ++i) {
+    const std::string name = index.substr(i * kIndexEntryBytes, kRecordNameWidth);
+    if (places.substr(i * length, kRecordHeadBytes) != "\r\n" + name + ":\r\n")
+      check.faults.push_back("place " + std::to_string(i) + " is not " + name);
+  }
+  return check;
+}
+
+// Each user fills in the same form and saves their records as fast as the
+// storage functions go.
+bool saveOwnRecords(User& user, int number, const InvoiceForm& form) {
+  openForm(user, form);
+  for (int record = 0; record < kRecordsPerUser; ++record) {
+    if (!enterValues(user, recordValues(number, record)) ||
+        !saveRecord(user.state, SaveMode::newRecord, recordName(number, record)))
+      return false;
+  }
+  return true;
+}
+
+// The invoice form, every user saving their records into it at once, and
+// what the records look like afterwards.
+RecordCheck saveRecordsAtOnce(SharedDrive& drive, bool locking, InvoiceForm& form) {
+  User maker(drive.root.path(), "maker", true);
+  form = makeInvoiceForm(maker);
+  drive.runUsers(locking, [&](User& user, int number) { return saveOwnRecords(user, number, form); });
+  return checkRecords(drive.root.path(), form);
+}
+
+TEST_F(SharedDrive, RecordsSavedByEightUsersAtOnceAreAllThereWithTheirOwnValues) {
+  InvoiceForm form;
+  const RecordCheck check = saveRecordsAtOnce(*this, /*locking=*/true, form);
+  EXPECT_EQ(check.good, kUsers * kRecordsPerUser);
+  EXPECT_TRUE(check.faults.empty()) << check.faults.size() << " faults, the first: " << check.faults.front();
+  EXPECT_EQ(file(form.baseName + ".DAT").size(), kHeaderBytes + kIndexEntryBytes * kUsers * kRecordsPerUser);
+}
+
+// The same without locks: the test sees what the locks prevent.
+TEST_F(SharedDrive, WithoutLocksRecordsSavedAtOnceAreLost) {
+  InvoiceForm form;
+  const RecordCheck check = saveRecordsAtOnce(*this, /*locking=*/false, form);
+  EXPECT_LT(check.good, kUsers * kRecordsPerUser);
+  EXPECT_FALSE(check.faults.empty());
+}
+
+TEST_F(SharedDrive, FormsCreatedByEightUsersAtOnceAreEachListedOnceWithTheirFiles) {
+  constexpr int kFormsPerUser = kMaxListedForms / kUsers;
+  runUsers(true, [&](User& user, int number) {
+    auto& state = user.state;
+    state.header.pageCount = 2;
+    state.header.rowsPerPage = 3;
+    state.header.columnsPerRow = 40;
+    for (int k = 0; k < kFormsPerUser; ++k) {
+      state.header.formName = frame::padded("U" + std::to_string(number) + " F" + std::to_string(k), 16);
+      if (!addNewForm(state, [&](const NewForm&) { return createLayoutFile(state); }).stored()) return false;
+      state.formLock.release();
+    }
+    return true;
+  });
+
+  User checker(root.path(), "checker", true);
+  const DirectoryHead head = readDirectoryHead(checker.state);
+  ASSERT_EQ(head.count, kUsers * kFormsPerUser);
+  EXPECT_EQ(head.counter, kUsers * kFormsPerUser);
+  EXPECT_EQ(file("FormNam.dat").size(), std::size_t(kUnitBytes) * (kUsers * kFormsPerUser + 1));
+  std::set<std::string> names;
+  std::set<int> numbers;
+  for (int listNumber = 1; listNumber <= head.count; ++listNumber) {
+    const DirectoryEntry entry = readEntry(checker.state, listNumber);
+    names.insert(entry.name);
+    numbers.insert(entry.formNumber);
+    EXPECT_EQ(file(entry.baseName + ".TXT"), std::string(2 * 3 * 40, ' ')) << entry.baseName;
+    const std::string header = file(entry.baseName + ".DAT");
+    ASSERT_EQ(header.size(), kHeaderBytes) << entry.baseName;
+    EXPECT_EQ(header.substr(0, 16), entry.name) << "the header belongs to its entry";
+  }
+  EXPECT_EQ(names.size(), std::size_t(head.count)) << "every form listed once";
+  EXPECT_EQ(numbers.size(), std::size_t(head.count)) << "numbers unique";
+}
+
+// Two users in one process: each has its own lock file descriptor, so their
+// locks meet as those of two programs do.
+struct TwoUsers : SharedDrive {
+  TwoUsers() {
+    EXPECT_TRUE(writeSampleForms(holder.state, 'A'));  // 1 "Rechnung", 2 "Beispiel"
+    for (User* user : {&holder, &other}) {
+      user->state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
+      frame::resetFormState(user->state);
+    }
+  }
+  std::string row25AtKeyWait(User& user) const {
+    const auto& screens = user.console.screensAtKeyWaits();
+    return screens.empty() ? "" : screens.back().rowText(25);
+  }
+  User holder{root.path(), "holder", true};
+  User other{root.path(), "other", true};
+};
+
+TEST_F(TwoUsers, AFormInTheDesignerIsNobodyElsesAndOneBeingFilledInCanOnlyBeFilledIn) {
+  const struct {
+    platform::LockKind held;  // exclusive: designed, shared: filled in
+    char item;
+    bool allowed;
+  } cases[] = {
+      {platform::LockKind::exclusive, '1', false}, {platform::LockKind::exclusive, '3', false},
+      {platform::LockKind::exclusive, '5', false}, {platform::LockKind::shared, '1', true},
+      {platform::LockKind::shared, '3', false},    {platform::LockKind::shared, '5', false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("item ") + c.item);
+    holder.state.dataDrive = 'A';
+    ASSERT_EQ(frame::takeFormLock(holder.state, 2, c.held), frame::FormLock::taken);
+    frame::resetFormState(other.state);
+    other.console.type("a2").pressChar(13);
+    if (c.item == '5') other.console.type("j");
+    if (!c.allowed) other.console.type(" ");  // for the message
+    bool went = false;
+    switch (c.item) {
+      case '1': went = selectFormForFilling(other.state); break;
+      case '3': went = form_setup::changeForm(other.state); break;
+      default:
+        deleteForm(other.state);
+        went = readDirectoryHead(other.state).count == 1;
+        break;
+    }
+    EXPECT_EQ(went, c.allowed);
+    EXPECT_EQ(other.console.keysLeft(), 0u);
+    if (!c.allowed) {
+      EXPECT_EQ(row25AtKeyWait(other).rfind(kFormInUse, 0), 0u) << row25AtKeyWait(other);
+      EXPECT_FALSE(other.state.formLock);
+      EXPECT_TRUE(fs::exists(drive() / "beisp2.TXT"));
+    }
+    holder.state.formLock.release();
+  }
+}
+
+// A drive lock that another user keeps beyond the wait is reported, and a
+// key tries again until it is free.
+TEST_F(TwoUsers, ADriveLockedBeyondTheWaitIsReportedAndTriedAgainAfterAKey) {
+  PipeSignal holding;
+  ChildProcess busy([&] {
+    platform::PosixDriveLocks locks;
+    if (locks.lock(drive(), platform::kDriveLockByte, platform::LockKind::exclusive, 0ms) != platform::DosError::none)
+      return 1;
+    holding.send();
+    std::this_thread::sleep_for(300ms);
+    return 0;
+  });
+  ASSERT_TRUE(holding.wait());
+  other.posixLocks.setWaitTime(50ms);
+  other.state.dataDrive = 'A';
+  for (int key = 0; key < 100; ++key) other.console.type(" ");
+
+  other.state.header.formName = frame::padded("Angebot", 16);
+  const NewForm form = addForm(other.state, other.state.header.formName);
+
+  EXPECT_EQ(form.formNumber, 3);
+  ASSERT_FALSE(other.console.screensAtKeyWaits().empty());
+  EXPECT_EQ(other.console.screensAtKeyWaits().front().rowText(25).rfind(
+                "Datei gegen Zugriff gesperrt ! Bitte Fehler beseitigen und Taste drücken !", 0),
+            0u);
+  EXPECT_GT(other.console.keysLeft(), 0u) << "tried again until the other user was done";
+  EXPECT_EQ(busy.wait(), 0);
+}
+
+TEST_F(TwoUsers, EscAtTheLockedDriveGivesTheOperationUp) {
+  ASSERT_EQ(holder.locks.lock(drive(), platform::kDriveLockByte, platform::LockKind::shared, 0ms),
+            platform::DosError::none);
+  other.posixLocks.setWaitTime(50ms);
+  other.state.dataDrive = 'A';
+  other.console.pressChar(27);
+  const std::string directory = file("FormNam.dat");
+
+  EXPECT_FALSE(addForm(other.state, frame::padded("Angebot", 16)).added());
+
+  EXPECT_EQ(other.console.keysLeft(), 0u);
+  EXPECT_EQ(file("FormNam.dat"), directory);
+}
+
+// What a user chose a while ago (a record found, the record loaded) is
+// looked at again under the lock: another user may have deleted it and
+// saved another record into its place since.
+TEST_F(TwoUsers, ARecordReplacedByAnotherUserIsNeitherLoadedNorDeletedNorOverwritten) {
+  const InvoiceForm sample{"beisp2", 2};
+  openForm(holder, sample);
+  openForm(other, sample);
+  ASSERT_TRUE(saveRecord(holder.state, SaveMode::newRecord, "Meier"));
+  const auto found = findRecord(other.state, "Meier", false);
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(loadRecord(other.state, *found));
+
+  deleteRecord(holder.state, *found);
+  ASSERT_TRUE(saveRecord(holder.state, SaveMode::newRecord, "Schulz"));
+  const std::string index = file("beisp2.DAT").substr(kHeaderBytes);
+  ASSERT_EQ(index, frame::padded("Schulz", 16) + "\r\n") << "the deleted place is reused";
+
+  EXPECT_FALSE(loadRecord(other.state, *found));
+  ASSERT_TRUE(saveRecord(other.state, SaveMode::overwrite));
+  const std::string both = frame::padded("Schulz", 16) + "\r\n" + frame::padded("Meier", 16) + "\r\n";
+  EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Meier comes back as a new record beside Schulz";
+  deleteRecord(other.state, *found);
+  EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Schulz is not deleted";
+}
+
+}  // namespace
+}  // namespace storage
