@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 # Tools built beside the programs that users run.
-set(BELEGIX_USER_TOOLS belegix-daten)
+set(BELEGIX_USER_TOOLS belegix-daten belegix-pdf)
 
 set(installed_programs belegix start)
 foreach(tool IN LISTS BELEGIX_USER_TOOLS)

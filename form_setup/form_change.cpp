@@ -61,10 +61,7 @@ bool changeForm(ProgramState& state) {
     return true;
   }
   if (!changeDialogs(state)) return false;
-  // Files first, the entry last: until the entry names the new base name a
-  // load completes the files back to the listed one.
-  if (!storage::renameFormFiles(state, state.formBaseName) ||
-      !storage::writeFormHeader(state, state.listNumber, form.formNumber, form.hasRecords)) {
+  if (!storage::storeChangedForm(state, state.listNumber, form.formNumber, form.hasRecords)) {
     frame::warnDataNotSaved(state);
     return false;
   }

@@ -19,13 +19,17 @@ platform::HeldLock lockDrive(ProgramState& state, platform::LockKind kind) {
   return lockDrive(state, state.dataDrive, kind);
 }
 
-platform::HeldLock lockDrive(ProgramState& state, char drive, platform::LockKind kind) {
-  const auto directory = directoryOf(state, drive);
+platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& policy,
+                                 const std::filesystem::path& directory, platform::LockKind kind) {
   for (;;) {
-    const auto error = state.locks.lock(directory, platform::kDriveLockByte, kind, state.locks.waitTime());
-    if (error == platform::DosError::none) return {state.locks, directory, platform::kDriveLockByte, kind};
-    if (!state.errorPolicy.shouldRetry(error)) return {};
+    const auto error = locks.lock(directory, platform::kDriveLockByte, kind, locks.waitTime());
+    if (error == platform::DosError::none) return {locks, directory, platform::kDriveLockByte, kind};
+    if (!policy.shouldRetry(error)) return {};
   }
+}
+
+platform::HeldLock lockDrive(ProgramState& state, char drive, platform::LockKind kind) {
+  return lockDirectory(state.locks, state.errorPolicy, directoryOf(state, drive), kind);
 }
 
 FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind) {

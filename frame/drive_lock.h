@@ -9,6 +9,12 @@
 namespace frame {
 
 struct ProgramState;
+class ErrorPolicy;
+
+// The lock of one operation on the files of a directory, through an error
+// policy; lockDrive for the data drives of the program.
+platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& policy,
+                                 const std::filesystem::path& directory, platform::LockKind kind);
 
 // The drive lock of a data drive (the current one when none is given). A
 // lock that other users keep longer than the wait goes to the error

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/drive_lock.h"
 #include "frame/text.h"
 
 namespace launcher {
@@ -74,6 +75,13 @@ std::string onDrive(char drive, std::string_view name) {
 // What the command shell would have printed, at the output position in the
 // selected colours.
 void report(LauncherState& state, std::string_view utf8Text) { state.screen.write(frame::cp(utf8Text)); }
+
+// \FORMHD is the data drive of the installed program: the lock of its
+// users keeps them out while the files there change.
+platform::HeldLock lockFormDirectory(LauncherState& state, char drive) {
+  const auto directory = state.dos.resolve(onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName).parent_path();
+  return frame::lockDirectory(state.locks, state.errorPolicy, directory, platform::LockKind::exclusive);
+}
 
 // Removal takes the user's forms and records too: only "j" or "J" goes on;
 // any other key ends the launcher as ESC at the choice does.
@@ -216,7 +224,13 @@ void installSystem(LauncherState& state, char drive) {
   writeText(state, 12, 9, colour::black, colour::brightWhite,
             "                 Programmdateien werden kopiert !                 ");
   state.console.pauseSeconds(0.5);
-  const std::vector<std::string> notCopied = copyFiles(state, drive, newInstallation);
+  std::vector<std::string> notCopied;
+  if (const auto lock = lockFormDirectory(state, drive)) {
+    notCopied = copyFiles(state, drive, newInstallation);
+  } else {
+    clearScreen(state, colour::lightGrey, colour::black);
+    return;
+  }
 
   clearRows(state, 9, 25, colour::white, colour::black);
   showNotCopied(state, notCopied);
@@ -236,6 +250,11 @@ void installSystem(LauncherState& state, char drive) {
 void removeSystem(LauncherState& state, char drive) {
   clearScreen(state, colour::white, colour::black);
   writeText(state, 12, 22, colour::black, colour::brightWhite, " Programmdateien werden gelöscht ! ");
+  auto lock = lockFormDirectory(state, drive);
+  if (!lock) {
+    clearScreen(state, colour::lightGrey, colour::black);
+    return;
+  }
   for (const auto name : kRemovals) {
     state.screen.moveTo(15, 22);
     const std::string target = onDrive(drive, name);
@@ -247,6 +266,12 @@ void removeSystem(LauncherState& state, char drive) {
     state.console.pauseSeconds(0.3);
     state.screen.writeAt(15, 1, std::string(80, ' '));
   }
+  // The lock file goes last, with nobody left working on the forms; an
+  // open one would keep the directory.
+  const std::string lockFile = onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName;
+  if (state.dos.exists(lockFile)) (void)state.files.remove(lockFile);
+  lock.release();
+  state.locks.close(state.dos.resolve(lockFile).parent_path());
 
   clearScreen(state, colour::white, colour::blue);
   const FileResult removedDirectory = state.files.removeDirectory(onDrive(drive, ":\\FORMHD"));

@@ -8,10 +8,11 @@
 namespace launcher {
 
 LauncherState::LauncherState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
-                             std::filesystem::path programDirectoryIn)
+                             std::filesystem::path programDirectoryIn, platform::DriveLocks& locksIn)
     : console(consoleIn),
       screen(consoleIn.screen()),
       dos(dosIn),
+      locks(locksIn),
       errorPolicy(consoleIn, colours),
       files(dosIn, errorPolicy),
       printer(port, errorPolicy),

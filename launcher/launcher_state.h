@@ -9,6 +9,7 @@
 #include "frame/file_access.h"
 #include "frame/state.h"
 #include "platform/console.h"
+#include "platform/drive_locks.h"
 #include "platform/file_system.h"
 #include "platform/printer_sink.h"
 
@@ -21,14 +22,16 @@ constexpr int black = 0, blue = 1, lightGrey = 7, lightBlue = 9, white = 15, bri
 
 struct LauncherState {
   // programDirectory: where the main program and its checksum file lie.
+  // locks: those of the installed forms' users; none when only one works there.
   LauncherState(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer,
-                std::filesystem::path programDirectory);
+                std::filesystem::path programDirectory, platform::DriveLocks& locks = platform::noDriveLocks());
   LauncherState(const LauncherState&) = delete;
   LauncherState& operator=(const LauncherState&) = delete;
 
   platform::Console& console;
   platform::Screen& screen;
   platform::FileSystem& dos;
+  platform::DriveLocks& locks;
   // Messages of the error policy stand in light grey on black.
   frame::ColourScheme colours{colour::black,     colour::lightGrey, colour::white,
                               colour::lightGrey, colour::lightGrey, colour::black};

@@ -59,12 +59,8 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
   if (records.empty()) return result;
   printing::announceForm(state);
   for (const auto& record : records) {
-    const auto values = recordValuesOf(state, record);
-    if (!values) {
-      result.problems.push_back("Datensatz \"" + nameOf(record) + "\" ist nicht lesbar");
-      continue;
-    }
-    if (!printing::printFilledPages(state, form.layout, entryPagesOf(form, *values))) {
+    if (!printing::printFilledPages(state, form.layout,
+                                    entryPagesOf(form, recordValuesOf(state.header, form, record)))) {
       result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " +
                                 frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
       (void)state.printer.endJob();  // the failure is reported above already

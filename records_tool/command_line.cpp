@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "frame/configuration.h"
+#include "frame/drive_lock.h"
 #include "frame/state.h"
 #include "platform/batch_console.h"
 #include "platform/cp437.h"
@@ -172,7 +173,9 @@ std::vector<std::string> splitNames(const std::string& list) {
 class Tool {
  public:
   Tool(const Arguments& args, ToolMachine& machine, platform::PrinterSink& port)
-      : args_(args), machine_(machine), state_(machine.console, machine.dos, port) {
+      : args_(args),
+        machine_(machine),
+        state_(machine.console, machine.dos, port, machine.locks ? *machine.locks : platform::noDriveLocks()) {
     if (machine.attachPrinter) machine.attachPrinter(port, state_.printerProfile);
     state_.dataDrive = args.has("--drive")
                            ? static_cast<char>(std::toupper(static_cast<unsigned char>(args.options.at("--drive")[0])))
@@ -180,10 +183,23 @@ class Tool {
   }
 
   int run() {
+    // One consistent view of the drive for the whole command. An import
+    // chooses the places of its records from the index it has read, so
+    // nobody else may save in between.
+    const bool writes = args_.command == "import" && !args_.has("--dry-run");
+    const auto lock = frame::lockDrive(state_, writes ? platform::LockKind::exclusive : platform::LockKind::shared);
+    if (!lock) {
+      const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
+      return fail(std::string("Laufwerk ") + state_.dataDrive + ": " + (reason.empty() ? "nicht lesbar" : reason));
+    }
     if (args_.command == "list") return list();
     std::string problem;
     const auto form = openForm(state_, args_.operands[0], problem);
     if (!form) return fail(problem);
+    // Records go in beside users filling the form in, never under its designer.
+    if (writes &&
+        frame::takeFormLock(state_, form->entry.formNumber, platform::LockKind::shared) == frame::FormLock::inUse)
+      return fail("Formular wird gerade von einem anderen Benutzer bearbeitet");
     if (args_.command == "export") return exportForm(*form);
     if (args_.command == "import") return importForm(*form);
     return printForm(*form);
@@ -226,15 +242,15 @@ class Tool {
 
   int exportForm(const FormData& form) {
     platform::ProgressLine line(machine_.showProgress, "Export");
-    const auto result = exportRecords(state_, form, progressTo(line));
+    const std::string csv = exportRecords(state_.header, form, progressTo(line));
     line.finish();
     if (args_.operands.size() == 2) {
-      if (const auto why = platform::writeOutsideFile(args_.operands[1], result.csv); !why.empty())
+      if (const auto why = platform::writeOutsideFile(args_.operands[1], csv); !why.empty())
         return fail(args_.operands[1] + ": " + why);
     } else {
-      machine_.out << result.csv;
+      machine_.out << csv;
     }
-    return report(result.problems);
+    return kExitOk;
   }
 
   int importForm(const FormData& form) {

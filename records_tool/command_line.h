@@ -13,6 +13,7 @@
 
 #include "frame/printer_profile.h"
 #include "platform/console.h"
+#include "platform/drive_locks.h"
 #include "platform/file_system.h"
 #include "platform/printer_sink.h"
 
@@ -34,6 +35,8 @@ struct ToolMachine {
   std::ostream& out;
   std::ostream& err;
   bool showProgress = false;  // stderr is a terminal
+  // The locks of a drive shared with other users; none for one user alone.
+  platform::DriveLocks* locks = nullptr;
 };
 
 // args without the program's name.

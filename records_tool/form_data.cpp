@@ -86,6 +86,17 @@ bool readIndex(ProgramState& state, FormData& form) {
   return true;
 }
 
+// A missing record file is not created: it holds no values.
+bool readRecordFile(ProgramState& state, FormData& form) {
+  const std::string name = storage::recordFileName(state);
+  form.recordFile.clear();
+  if (!form.hasRecords() || !state.files.exists(name)) return true;
+  std::uint64_t length = 0;
+  if (!state.files.length(name, length).ok()) return false;
+  form.recordFile.assign(static_cast<std::size_t>(length), ' ');
+  return form.recordFile.empty() || state.files.readAt(name, 0, std::span(form.recordFile)).ok();
+}
+
 bool namesMatch(std::string_view stored, std::string_view wanted, bool anyCase) {
   const std::string_view name = withoutTrailingBlanks(stored);
   if (name.size() != wanted.size()) return false;
@@ -162,6 +173,10 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
     storage::scanPageFields(data.layout.back(), data.grid, page, data.fields);
   }
   data.headers = columnHeaders(data.layout, data.fields, data.grid);
+  if (!readRecordFile(state, data)) {
+    problem = "Formular \"" + formName + "\": die Datensatzdatei ist nicht lesbar";
+    return std::nullopt;
+  }
   if (!readIndex(state, data)) {
     problem = "Formular \"" + formName + "\": das Datensatzverzeichnis ist nicht lesbar";
     return std::nullopt;
@@ -187,9 +202,12 @@ std::vector<std::string> columnHeaders(const std::vector<frame::Page>& layout, c
   return headers;
 }
 
-std::optional<std::vector<std::string>> recordValuesOf(ProgramState& state, const IndexEntry& entry) {
-  if (!state.files.exists(storage::recordFileName(state))) return std::vector<std::string>{};
-  return storage::readRecordValues(state, entry.index);
+std::vector<std::string> recordValuesOf(const frame::FormHeader& header, const FormData& form,
+                                        const IndexEntry& entry) {
+  const auto length = static_cast<std::size_t>(std::max(header.recordLength, 0L));
+  const std::size_t start = static_cast<std::size_t>(entry.index) * length + storage::kRecordHeadBytes;
+  if (length < storage::kRecordHeadBytes || start >= form.recordFile.size()) return {};
+  return storage::recordValuesIn(std::string_view(form.recordFile).substr(start, length - storage::kRecordHeadBytes));
 }
 
 std::vector<frame::Page> entryPagesOf(const FormData& form, const std::vector<std::string>& values) {

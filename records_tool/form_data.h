@@ -1,7 +1,7 @@
 #pragma once
 // A stored form as the command-line tool sees it: found by its list number
 // or its name on the data drive, with its layout pages, its entry fields,
-// a column header per field and its record index. Reading a form writes
+// a column header per field, its record index and its record file. Reading a form writes
 // nothing (no missing file is created on the way).
 #include <optional>
 #include <string>
@@ -33,6 +33,7 @@ struct FormData {
   storage::FieldList fields;         // of the layout, in record order
   std::vector<std::string> headers;  // UTF-8, one per field
   std::vector<IndexEntry> index;     // every entry, deleted ones included
+  std::string recordFile;            // the whole record file (empty when there is none)
   bool hasRecords() const { return headerFileLength > 500; }
 };
 
@@ -52,9 +53,8 @@ std::optional<FormData> openForm(frame::ProgramState& state, std::string_view fo
 std::vector<std::string> columnHeaders(const std::vector<frame::Page>& layout, const storage::FieldList& fields,
                                        storage::PageGrid grid);
 
-// The stored values of a record; none when a read was skipped. A missing
-// record file gives no values, and is not created.
-std::optional<std::vector<std::string>> recordValuesOf(frame::ProgramState& state, const IndexEntry& entry);
+// The stored values of a record, from the record file as it was read.
+std::vector<std::string> recordValuesOf(const frame::FormHeader& header, const FormData& form, const IndexEntry& entry);
 
 // The pages of a record as the fill-in shows it after loading: the layout
 // with each value over its field's content from the left.

@@ -12,13 +12,8 @@
 
 namespace records_tool {
 
-struct ExportResult {
-  std::string csv;
-  std::vector<std::string> problems;  // records that could not be read
-};
-
 // progress(done, total) after each record.
-ExportResult exportRecords(frame::ProgramState& state, const FormData& form,
-                           const std::function<void(long, long)>& progress = {});
+std::string exportRecords(const frame::FormHeader& header, const FormData& form,
+                          const std::function<void(long, long)>& progress = {});
 
 }  // namespace records_tool

@@ -21,7 +21,7 @@ expected=(
   usr/share/man/de/man1/belegix.1 usr/share/man/de/man1/start.1
 )
 # Tools of the project that users run are packaged when they are built.
-for tool in belegix-daten; do
+for tool in belegix-daten belegix-pdf; do
   [ -x "$build/tools/$tool" ] || [ -x "$build/$tool" ] && expected+=("usr/bin/$tool")
 done
 actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)

@@ -1,6 +1,7 @@
 #include "storage/form_header.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -218,28 +219,78 @@ std::uint64_t readFormHeader(frame::ProgramState& state) {
   return length;
 }
 
+namespace {
+
+// Renames the files of the given extensions from one base name to the
+// other; missing ones are passed over (a form without records has no record
+// file). On a failure the files already renamed go back, so the form is not
+// split across two names; what a stop leaves behind is completed on the
+// next load.
+bool renameFiles(frame::ProgramState& state, std::string_view from, std::string_view to,
+                 std::span<const std::string_view> extensions) {
+  std::vector<std::string_view> renamed;
+  for (const auto extension : extensions) {
+    const std::string source = formFileName(state.dataDrive, from, extension);
+    if (!state.files.exists(source)) continue;
+    if (!state.files.rename(source, formFileName(state.dataDrive, to, extension)).ok()) {
+      for (const auto done : renamed)
+        (void)state.files.rename(formFileName(state.dataDrive, to, done), formFileName(state.dataDrive, from, done));
+      return false;
+    }
+    renamed.push_back(extension);
+  }
+  return true;
+}
+
+// The whole header file of a base name; none when it could not be read.
+std::optional<std::string> wholeFile(frame::ProgramState& state, const std::string& name) {
+  std::uint64_t length = 0;
+  if (!state.files.exists(name)) return std::string();
+  if (!state.files.length(name, length).ok()) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(length), ' ');
+  if (!bytes.empty() && !state.files.readAt(name, 0, std::span(bytes)).ok()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
 bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
   const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
   if (!lock) return false;
   const std::string newBaseName = fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
   if (upperCase(oldBaseName) == upperCase(newBaseName)) return true;
-  const auto nameOf = [&](std::string_view baseName, std::string_view extension) {
-    return formFileName(state.dataDrive, baseName, extension);
-  };
-  // A form without records has no record file, and a missing layout or
-  // header file has nothing to rename.
-  std::vector<std::string_view> renamed;
-  for (const auto extension : kFileExtensions) {
-    if (!state.files.exists(nameOf(oldBaseName, extension))) continue;
-    if (!state.files.rename(nameOf(oldBaseName, extension), nameOf(newBaseName, extension)).ok()) {
-      // Back to the old name, so the form is not split across two names;
-      // what a stop leaves behind is completed on the next load.
-      for (const auto done : renamed) (void)state.files.rename(nameOf(newBaseName, done), nameOf(oldBaseName, done));
-      return false;
-    }
-    renamed.push_back(extension);
+  if (!renameFiles(state, oldBaseName, newBaseName, kFileExtensions)) return false;
+  state.formBaseName = newBaseName;
+  return true;
+}
+
+bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
+  const std::string oldBaseName = state.formBaseName;
+  const std::string newBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
+  if (upperCase(oldBaseName) == upperCase(newBaseName))
+    return writeFormHeader(state, listNumber, formNumber, hasRecords);
+
+  const std::string oldHeader = formFileName(state.dataDrive, oldBaseName, ".DAT");
+  const std::string newHeader = formFileName(state.dataDrive, newBaseName, ".DAT");
+  const auto oldBytes = wholeFile(state, oldHeader);
+  if (!oldBytes) return false;
+  if (!hasRecords) state.header.recordLength = computeRecordLength(state);  // from the layout, still under the old name
+  // The new header file from scratch beside the old one, which stays the
+  // listed form's until the entry names the new base name.
+  const std::string index = oldBytes->size() > kHeaderBytes ? oldBytes->substr(kHeaderBytes) : std::string();
+  if (state.files.exists(newHeader) && !state.files.remove(newHeader).ok()) return false;
+  if (!state.files.writeAt(newHeader, 0, buildHeaderBlock(state.header) + index).ok()) return false;
+  static constexpr std::string_view kMoved[] = {".TXT", ".PCH"};
+  if (!renameFiles(state, oldBaseName, newBaseName, kMoved)) return false;
+  if (!rewriteEntry(state, listNumber, state.header.formName, formNumber)) {
+    (void)renameFiles(state, newBaseName, oldBaseName, kMoved);
+    return false;
   }
   state.formBaseName = newBaseName;
+  // Left behind, the old header file is unlisted and never read again.
+  (void)state.files.remove(oldHeader);
   return true;
 }
 

@@ -69,6 +69,16 @@ std::uint64_t readFormHeader(frame::ProgramState& state);
 // formBaseName is the new base name only on success.
 [[nodiscard]] bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName);
 
+// Stores a changed form: the header block and the directory entry, under
+// the base name of the (possibly new) form name with the form's number.
+// With a new base name the order keeps one commit point, the entry: the
+// header file is written anew under the new name beside the old one, the
+// layout and record files are renamed, the entry is rewritten, and only
+// then the old header file goes. A stop before the entry leaves the form
+// as it was (a load completes renamed files back); after it, the changed
+// form. False when a step failed; nothing after it was done.
+[[nodiscard]] bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
+
 // A listed form whose file is missing under its base name but lies under
 // another file code with the same number (a change stopped between its
 // renames) gets that file back under the listed name.

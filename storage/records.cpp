@@ -92,8 +92,13 @@ std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, in
       std::min<std::uint64_t>(std::uint64_t(state.header.recordLength - kRecordHeadBytes), length - start);
   std::string bytes(static_cast<std::size_t>(wanted), ' ');
   if (!bytes.empty() && !state.files.readAt(file, start, std::span(bytes)).ok()) return std::nullopt;
-  for (std::size_t from = 0, end; (end = bytes.find(kLineEnd, from)) != std::string::npos; from = end + 2)
-    values.push_back(bytes.substr(from, end - from));
+  return recordValuesIn(bytes);
+}
+
+std::vector<std::string> recordValuesIn(std::string_view body) {
+  std::vector<std::string> values;
+  for (std::size_t from = 0, end; (end = body.find(kLineEnd, from)) != std::string_view::npos; from = end + 2)
+    values.emplace_back(body.substr(from, end - from));
   return values;
 }
 

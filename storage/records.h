@@ -41,6 +41,8 @@ std::optional<std::vector<std::string>> readIndexNames(frame::ProgramState& stat
 // by CR LF (the blanks after the last value are none). None when a read
 // was skipped.
 std::optional<std::vector<std::string>> readRecordValues(frame::ProgramState& state, int index);
+// The values in the bytes of a record's place after its head.
+std::vector<std::string> recordValuesIn(std::string_view body);
 
 // A value over a field's content of a page, from the left: a longer value
 // is cut, a shorter one leaves the rest of the content. Field marks in a
@@ -52,8 +54,7 @@ void putValue(frame::Page& page, const FormField& field, std::string_view value)
 // characters), ":", CR LF, the contents of the entry fields that fit, each
 // with CR LF, and blanks to the end. *complete (when given) turns false
 // when a value had to be dropped.
-std::string recordPlace(long recordLength, std::string_view name, const FieldList& entries,
-                        bool* complete = nullptr);
+std::string recordPlace(long recordLength, std::string_view name, const FieldList& entries, bool* complete = nullptr);
 
 // When filling starts: no current record and no found entry.
 void forgetRecords(frame::ProgramState& state);

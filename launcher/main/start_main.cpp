@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "launcher/launcher.h"
+#include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
   try {
     platform::TerminalConsole console;
     try {
-      launcher::LauncherState state(console, dos, *printer, platform::programDirectory());
+      platform::PosixDriveLocks locks;
+      launcher::LauncherState state(console, dos, *printer, platform::programDirectory(), locks);
       printer_emulation::attachToFormFiles(*printer, dos);
       launcher::runLauncher(state);
     } catch (const platform::TerminalClosed& closed) {

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "platform/batch_console.h"
+#include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/print_calibration.h"
@@ -11,6 +12,13 @@
 
 int main(int argc, char** argv) {
   try {
+    const auto lockWait = platform::lockWaitFromEnvironment();
+    if (!lockWait) {
+      std::cerr << "belegix-daten: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n";
+      return records_tool::kExitUsage;
+    }
+    platform::PosixDriveLocks locks;
+    locks.setWaitTime(*lockWait);
     auto dos = platform::PosixFileSystem::fromEnvironment();
     platform::BatchConsole console;
     records_tool::ToolMachine machine{
@@ -28,6 +36,7 @@ int main(int argc, char** argv) {
         std::cout,
         std::cerr,
         platform::stderrIsTerminal(),
+        &locks,
     };
     const int status = records_tool::runTool(std::vector<std::string>(argv + 1, argv + argc), machine, BELEGIX_VERSION);
     std::cout.flush();

@@ -625,7 +625,7 @@ TEST(DesignerMacros, AMissingHeaderFileIsNotCreated) {
   for (int field = 0; field < 12; ++field) d.keys().pressChar(13);
   d.keys().pressChar('j');
   d.run();
-  EXPECT_FALSE(std::filesystem::exists(d.machine.dir('A') / "test1.DAT"));
+  EXPECT_FALSE(d.machine.fileExists(d.machine.dir('A') / "test1.DAT"));
 }
 
 }  // namespace

@@ -81,11 +81,8 @@ TEST(InvoiceEndToEnd, ARecordLoadedWalkedAndOverwrittenKeepsItsBytesAndPrintsIts
   TempDirectory home;
   TempDirectory driveA;
   TempDirectory spool;
-  const fs::path dist(DIST_DIRECTORY);
   const fs::path printer = spool.path() / "lp0";
-  fs::copy_file(dist / "FORM.CON", home.path() / "FORM.CON");
-  for (const char* name : {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"})
-    fs::copy_file(dist / name, driveA.path() / name);
+  e2e::copyDistribution(home.path(), driveA.path());
   const std::string header = readFile(driveA.path() / "RECHN1.DAT");
   const int rows = std::stoi(header.substr(39, 2));
   const int columns = std::stoi(header.substr(41, 2));
@@ -113,20 +110,23 @@ TEST(InvoiceEndToEnd, ARecordLoadedWalkedAndOverwrittenKeepsItsBytesAndPrintsIts
     ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
   };
 
-  // Amounts whose sum needs more digits than single precision holds.
+  // Unit prices whose sum needs more digits than single precision holds;
+  // quantities 1, 2, 3 (the transfer fields a, c, e; prices are b, d, f).
   const std::vector<std::string> amounts = {"12.50", "23456789", "0.12"};
   openInvoice();
   std::size_t nextAmount = 0;
   int quantity = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& field = fields[i];
-    if (field.transfer()) {
-      session.keys("C-y");
-      session.literal(amounts.at(nextAmount++ % amounts.size()));
-    } else if (field.numeric()) {
+    if (field.formula() || field.date()) {
+      // computed, or today's date
+    } else if (field.transfer() && std::string("ace").find(field.content[1]) != std::string::npos) {
       session.keys("C-y");
       session.literal(std::to_string(++quantity));
-    } else if (!field.formula() && !field.date()) {
+    } else if (field.transfer()) {
+      session.keys("C-y");
+      session.literal(amounts.at(nextAmount++ % amounts.size()));
+    } else {
       session.keys("C-y");
       session.literal(std::string("T").append(std::to_string(i)).substr(0, field.content.size()));
     }
@@ -180,20 +180,29 @@ TEST(InvoiceEndToEnd, ARecordLoadedWalkedAndOverwrittenKeepsItsBytesAndPrintsIts
     const auto& line = lines.at(static_cast<std::size_t>(field.row - 1));
     return line.substr(static_cast<std::size_t>(field.startColumn), field.content.size());
   };
-  std::int64_t items = 0;
-  std::int64_t total = -1;
+  // Line amounts (A, B, C), net (N), VAT (M) and the total as printed.
+  std::int64_t items = 0, net = -1, vat = -1, total = -1;
   int itemCount = 0;
   for (const auto& field : fields) {
-    if (field.formula()) {
-      total = hundredths(printedText(field));
-    } else if (field.transfer()) {
-      items += hundredths(printedText(field));
+    if (!field.formula()) continue;
+    const char name = field.content[0] == '#' ? field.content[1] : '=';
+    const std::int64_t value = hundredths(printedText(field));
+    if (name == 'N') {
+      net = value;
+    } else if (name == 'M') {
+      vat = value;
+    } else if (name == '=') {
+      total = value;
+    } else {
+      items += value;
       ++itemCount;
     }
   }
   EXPECT_EQ(itemCount, 3);
-  EXPECT_EQ(items, 1250 + 2345678900 + 12);
-  EXPECT_EQ(total, items);
+  EXPECT_EQ(items, 1 * 1250 + 2 * 2345678900 + 3 * 12);
+  EXPECT_EQ(net, items);
+  EXPECT_EQ(vat, (net * 19 + 50) / 100) << "19 % to the cent";  // no exact half here
+  EXPECT_EQ(total, net + vat);
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ inline ::testing::AssertionResult answerNewFormDialog(TmuxSession& session, cons
   return ::testing::AssertionSuccess();
 }
 
+// A home with the shipped FORM.CON and a drive A with the shipped form
+// directory and sample forms.
+inline void copyDistribution(const std::filesystem::path& home, const std::filesystem::path& driveA) {
+  const std::filesystem::path dist(DIST_DIRECTORY);
+  std::filesystem::copy_file(dist / "FORM.CON", home / "FORM.CON");
+  for (const char* name : {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"})
+    std::filesystem::copy_file(dist / name, driveA / name);
+}
+
 // Item "1." from the start menu on drive A: the form of this list number is
 // chosen and starts loading.
 inline ::testing::AssertionResult chooseFormToFill(TmuxSession& session, const std::string& number) {

@@ -83,7 +83,7 @@ TEST_F(MenuTest, WithoutRecordTheMenuHasNoOverwriteChoiceAndOneDoesNothing) {
     EXPECT_EQ(screen.at(24, 56).foreground, 11);
     EXPECT_EQ(screen.at(24, 58).foreground, 14);
   }
-  EXPECT_FALSE(std::filesystem::exists(machine.dir('C') / "rechn4.PCH"));
+  EXPECT_FALSE(machine.fileExists(machine.dir('C') / "rechn4.PCH"));
   // Enter: page 1 of the entries for the next pass, the key bar back.
   EXPECT_EQ(state.cancelFlag, ' ');
   EXPECT_EQ(state.currentPage, 1);

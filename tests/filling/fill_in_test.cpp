@@ -251,26 +251,31 @@ TEST(FillIn, AFormWithoutFieldsRunsToTheEndOfFormMenu) {
 namespace filling {
 namespace {
 
-// The shipped invoice: a date field, quantities, transfer amounts and their
-// sum as a formula, filled with Enter and a few numbers.
-TEST(FillIn, TheSampleInvoiceGetsItsDateAlignedAmountsAndTheirSum) {
+// The shipped invoice, two positions filled: each line amount is quantity
+// times unit price, then the net sum, 19 % VAT of it and the total, each
+// rounded to the cent with an exact half going to the even cent
+// (1.5 x 19.99 = 29.985 gives 29.98; 19 % of 67.50 = 12.825 gives 12.82).
+TEST(FillIn, TheSampleInvoiceComputesLineAmountsNetVatAndTotalToTheCent) {
   FillMachine m;
   ASSERT_TRUE(storage::writeSampleForms(m.state, 'C'));
   m.state.formBaseName = "rechn1";
   storage::readFormHeader(m.state);
   m.machine.console.setDate({15, 3, 1989});
-  for (int field = 1; field <= 8; ++field) m.press({enter});  // addresses, date, number
-  m.machine.console.press(enter).type("2").press(enter).type("10.5").press(enter);
-  m.machine.console.press(enter).press(enter).type("4,25").press(enter);
-  m.press({enter, enter, enter});
-  m.press({enter, enter});  // the sum, the signature
-  m.press({escape, yes});   // from the end-of-form menu
+  for (int field = 1; field <= 10; ++field) m.press({enter});  // sender, recipient, dates, number
+  m.machine.console.press(enter).type("1.5").press(enter).type("19,99").press(enter).press(enter);
+  m.machine.console.press(enter).type("4").press(enter).type("9.38").press(enter).press(enter);
+  m.press({enter, enter, enter, enter});  // the third position stays empty
+  m.press({enter, enter, enter, enter});  // net, VAT, total, signature
+  m.press({escape, yes});                 // from the end-of-form menu
   m.run();
-  EXPECT_EQ(m.entryText(1, 11, 51, 18), "Datum: » 15.03.89«");
-  EXPECT_EQ(m.entryText(1, 18, 44, 27), "»      2.00«│»      10.50«║");
-  EXPECT_EQ(m.entryText(1, 19, 44, 27), "»          «│»       4.25«║");
-  EXPECT_EQ(m.entryText(1, 20, 44, 27), "»          «│»           «║");
-  EXPECT_EQ(m.entryText(1, 22, 57, 14), "»      14.75«║");
+  EXPECT_EQ(m.entryText(1, 11, 46, 27), "Rechnungsdatum: » 15.03.89«");
+  EXPECT_EQ(m.entryText(1, 20, 35, 42), "»    1.50«│»      19.99«│»         29.98«║");
+  EXPECT_EQ(m.entryText(1, 21, 35, 42), "»    4.00«│»       9.38«│»         37.52«║");
+  // A zero shows as an empty field: the templates end with a blank.
+  EXPECT_EQ(m.entryText(1, 22, 35, 42), "»        «│»           «│»              «║");
+  EXPECT_EQ(m.entryText(1, 24, 59, 18), "│»         67.50«║");
+  EXPECT_EQ(m.entryText(1, 25, 59, 18), "│»         12.82«║");
+  EXPECT_EQ(m.entryText(1, 27, 59, 18), "│»         80.32«║");
 }
 
 }  // namespace

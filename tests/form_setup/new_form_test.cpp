@@ -60,7 +60,7 @@ class NewFormTest : public ::testing::Test {
   frame::ProgramState& state() { return *machine.state; }
   platform::HeadlessConsole& keys() { return machine.console; }
   std::string fileOnA(const std::string& name) const { return machine.readFile(machine.dir('A') / name); }
-  bool driveAIsEmpty() const { return testing_support::fs::is_empty(machine.dir('A')); }
+  bool driveAIsEmpty() const { return machine.entries(machine.dir('A')).empty(); }
   TestMachine machine;
   Script script{machine.console};
 };
@@ -91,11 +91,7 @@ TEST_F(NewFormTest, ItemTwoCreatesTheFilesByteForByteAndShowsPageOne) {
   EXPECT_EQ(header.substr(0, 50), "Rechnung 1990           2 E0D30521000P1727712JNN0 ");
   EXPECT_EQ(header.substr(416, 84), std::string(73, ' ') + "22       \r\n");
   EXPECT_EQ(fileOnA("rechn1.TXT"), std::string(2 * 72 * 77, ' '));
-  std::vector<std::string> files;
-  for (const auto& file : testing_support::fs::directory_iterator(machine.dir('A')))
-    files.push_back(file.path().filename().string());
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"FormNam.dat", "rechn1.DAT", "rechn1.TXT"}));
+  EXPECT_EQ(machine.entries(machine.dir('A')), (std::vector<std::string>{"FormNam.dat", "rechn1.DAT", "rechn1.TXT"}));
   EXPECT_TRUE(machine.printed().empty());
 
   // The designer showed page 1 (the screen before ESC).
@@ -163,7 +159,7 @@ TEST_F(NewFormTest, LeavingAnyStepReturnsWithNothingWritten) {
     c.keys(steps);
     EXPECT_TRUE(frame::StartMenu(*fresh.state)) << c.step;
     EXPECT_EQ(fresh.console.keysLeft(), 0u) << c.step;
-    EXPECT_TRUE(testing_support::fs::is_empty(fresh.dir('A'))) << c.step;
+    EXPECT_TRUE(fresh.entries(fresh.dir('A')).empty()) << c.step;
   }
 }
 
@@ -308,9 +304,7 @@ TEST_F(NewFormTest, AFullDirectorySaysSoAfterTheFormDialogAndWritesNoFiles) {
             "Formularverzeichnis voll, Formular nicht angelegt ");
   EXPECT_TRUE(state().cancelled());
   EXPECT_EQ(fileOnA("FormNam.dat"), directory);
-  int files = 0;
-  for ([[maybe_unused]] const auto& file : testing_support::fs::directory_iterator(machine.dir('A'))) ++files;
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(machine.entries(machine.dir('A')).size(), 1u);
 }
 
 }  // namespace

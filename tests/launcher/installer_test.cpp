@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "launcher/launcher.h"
+#include "platform/drive_locks.h"
 #include "support/test_machine.h"
 
 namespace {
 
 using platform::FileOperation;
 using platform::Key;
-using testing_support::TestMachine;
+using testing_support::DiskTestMachine;
 namespace fs = std::filesystem;
 
 constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
@@ -21,7 +22,7 @@ const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "REC
 // A distribution disk in the home (the current directory), the main program
 // in its own directory, hard disks C to E.
 struct Installer {
-  TestMachine m;
+  DiskTestMachine m;
   fs::path programs = m.root.path() / "prog";
   launcher::LauncherState state{m.console, m.dos, m.printer, programs};
 
@@ -264,6 +265,30 @@ TEST(Removal, ADirectoryWithOtherFilesStaysAndOnlyTheSystemsFilesGo) {
   EXPECT_EQ(left, std::vector<std::string>{"BRIEF.DOC"});
   EXPECT_EQ(trimmed(i.m.console.screen().rowText(25)),
             " Re-Installation abgeschlossen, Verzeichnis FORMHD konnte nicht entfernt werden");
+}
+
+// The installed forms are a data drive of the program: a user at work
+// there keeps the removal out, and the lock file goes with the rest.
+TEST(Removal, WaitsForTheFormsUsersAndTakesTheirLockFileWithTheDirectory) {
+  using namespace std::chrono_literals;
+  Installer i;
+  i.run("4e1 x");
+  platform::PosixDriveLocks user;
+  ASSERT_EQ(user.lock(i.formhd('E'), platform::kDriveLockByte, platform::LockKind::shared, 0ms),
+            platform::DosError::none);
+  platform::PosixDriveLocks locks;
+  locks.setWaitTime(50ms);
+  launcher::LauncherState withLocks{i.m.console, i.m.dos, i.m.printer, i.programs, locks};
+
+  i.m.console.press(Key::character(27));  // gives up at the message
+  launcher::removeSystem(withLocks, 'e');
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
+  EXPECT_EQ(i.m.console.screensAtKeyWaits().back().rowText(25).rfind("Datei gegen Zugriff gesperrt !", 0), 0u);
+  EXPECT_TRUE(fs::exists(i.formhd('E') / "RECHN1.DAT"));
+
+  user.unlock(i.formhd('E'), platform::kDriveLockByte, platform::LockKind::shared);
+  launcher::removeSystem(withLocks, 'e');
+  EXPECT_FALSE(fs::exists(i.formhd('E')));
 }
 
 TEST(Removal, OfANeverInstalledSystemChangesNothingAndEnds) {

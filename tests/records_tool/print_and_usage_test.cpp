@@ -9,14 +9,14 @@ namespace records_tool_test {
 namespace {
 
 const std::vector<TypedRecord> kThree = {
-    {"Erster", {"Erste Firma", "", "", "", "", "", "", "1", "Stuhl", "2", "10"}},
-    {"Zweiter", {"Zweite Firma", "", "", "", "", "", "", "2", "Tisch", "1", "99,5"}},
-    {"Dritter", {"Dritte Firma", "", "", "", "", "", "", "3", "Lampe", "3", "1.25"}},
+    {"Erster", {"Erste Firma", "", "", "", "", "", "", "", "", "1", "Stuhl", "2", "10"}},
+    {"Zweiter", {"Zweite Firma", "", "", "", "", "", "", "", "", "2", "Tisch", "1", "99,5"}},
+    {"Dritter", {"Dritte Firma", "", "", "", "", "", "", "", "", "3", "Lampe", "3", "1.25"}},
 };
 
 // The rest of an invoice pass: the remaining fields left with Enter.
 std::vector<TypedRecord> completed(std::vector<TypedRecord> records) {
-  for (auto& record : records) record.fields.resize(19);
+  for (auto& record : records) record.fields.resize(26);
   return records;
 }
 
@@ -134,7 +134,7 @@ TEST(RecordsToolCommandLine, HelpPerCommandOptionsAnywhereAndFormsByNumberOrName
   EXPECT_EQ(m.run({"--drive", "C", "list"}).out, listing);
   EXPECT_EQ(m.run({"list", "--drive=c"}).out, listing);
   EXPECT_EQ(m.run({"list", "--drive", "B"}).out, "Keine Formulare auf Laufwerk B.\n");
-  EXPECT_FALSE(fs::exists(m.machine.dir('B') / "FormNam.dat")) << "listing creates no file";
+  EXPECT_FALSE(m.machine.fileExists(m.machine.dir('B') / "FormNam.dat")) << "listing creates no file";
 
   const std::string header = "Datensatz,Name,Vorname,Geburtsdatum,Tag. Monat Jahr,Unterschrift\r\n";
   for (const auto* form : {"2", "Beispiel", "beispiel"}) {
@@ -146,7 +146,7 @@ TEST(RecordsToolCommandLine, HelpPerCommandOptionsAnywhereAndFormsByNumberOrName
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.err, "belegix-daten: kein Formular namens \"Bestellung\"\n");
   EXPECT_EQ(m.runOnC({"export", "3"}).err, "belegix-daten: kein Formular mit der Nummer 3\n");
-  EXPECT_FALSE(fs::exists(m.file("beisp2.PCH"))) << "exporting creates no record file";
+  EXPECT_FALSE(m.machine.fileExists(m.file("beisp2.PCH"))) << "exporting creates no record file";
 
   m.machine.writeFile(m.file("beisp2.DAT"), std::string(500, '0'));  // no pages, no grid
   const auto damaged = m.runOnC({"export", "2"});
@@ -165,7 +165,7 @@ TEST(RecordsToolCommandLine, DryRunChecksButWritesNothing) {
     EXPECT_EQ(dry.out, "Keine Fehler: 2 neue und 0 ersetzte Datensätze würden gespeichert.\n");
   }
   EXPECT_EQ(m.read("beisp2.DAT"), before);
-  EXPECT_FALSE(fs::exists(m.file("beisp2.PCH")));
+  EXPECT_FALSE(m.machine.fileExists(m.file("beisp2.PCH")));
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ void expectContains(const std::string& text, const std::string& part) {
 // Three invoices typed in the fill-in: commas, quotes and umlauts in texts,
 // whole, decimal, comma-typed and negative amounts, a sum, an empty row, a
 // date, and a clerk's name handed on to the signature by repeat number 1.
+// Fields in order: sender (3), tax number, recipient (3), two dates, number,
+// three positions of description, quantity, unit price and line amount, net,
+// VAT, total, clerk, signature.
 const std::vector<TypedRecord> kInvoices = {
     {"Kunde 1",
      {"Möbel Huber, GmbH",
@@ -26,13 +29,20 @@ const std::vector<TypedRecord> kInvoices = {
       "",
       "",
       "",
+      "",
+      "",
       "2026-17",
       "Stuhl",
       "2",
       "10.5",
+      "",
       "Tisch",
       "1",
       "199,99",
+      "",
+      "",
+      "",
+      "",
       "",
       "",
       "",
@@ -43,9 +53,11 @@ const std::vector<TypedRecord> kInvoices = {
      {"Ölwerke Süd",
       "",
       "",
+      "",
       "Herrn Müller",
       "Gasse 7",
       "12345 Ort",
+      "",
       "",
       "2026-18",
       "Gutschrift",
@@ -58,10 +70,15 @@ const std::vector<TypedRecord> kInvoices = {
       "",
       "",
       "",
+      "",
+      "",
+      "",
+      "",
+      "",
       "Weiß",
       ""}},
-    {"Kunde 3", {"",  "",      "",  "",     "",         "",  "",  "", "Lampe", "12",
-                 "0", "Kabel", "3", "1.25", "Schalter", "1", "7", "", "Groß",  "i.A. Groß"}},
+    {"Kunde 3", {"",      "",  "",     "", "",         "",  "",  "", "", "", "Lampe", "12",   "0",        "",
+                 "Kabel", "3", "1.25", "", "Schalter", "1", "7", "", "", "", "",      "Groß", "i.A. Groß"}},
 };
 
 struct Invoices : ToolMachine {
@@ -82,10 +99,12 @@ TEST(RecordsTool, ExportedInvoicesReimportIntoACopyWithByteIdenticalRecordFiles)
   ASSERT_EQ(exported.status, 0) << exported.err;
   const std::string csv = m.machine.readFile(csvPath);
   expectContains(csv, "Datensatz,Firma,Straße S1Z3Sp3,");
-  expectContains(csv, "Sachbearbeiter:,S1Z29Sp3\r\n");
-  expectContains(csv, "Kunde 1,\"Möbel Huber, GmbH\",\"Am \"\"Markt\"\" 3\",80331 München,Empfänger,");
-  expectContains(csv, ",\" 24.12.26\",2026-17,Stuhl,\"      2.00\",\"      10.50\",Tisch,");
-  expectContains(csv, "\"     210.49\",Schmidt,Schmidt\r\n");
+  expectContains(csv, "Sachbearbeiter:,S1Z34Sp3\r\n");
+  expectContains(csv, "Kunde 1,\"Möbel Huber, GmbH\",\"Am \"\"Markt\"\" 3\",80331 München,,Empfänger,");
+  expectContains(csv,
+                 ",\" 24.12.26\",\" 24.12.26\",2026-17,Stuhl,\"    2.00\",\"      10.50\",\"         21.00\",Tisch,");
+  // Net 21.00 + 199.99, 19 % VAT of it (41.9881) and the total, to the cent.
+  expectContains(csv, "\"        220.99\",\"         41.99\",\"        262.98\",Schmidt,Schmidt\r\n");
   expectContains(csv, "Kunde 3,Firma,Straße,PLZ Ort,");  // fields left as designed
 
   // The copy: the same directory, layout and header block, no records.
@@ -96,7 +115,7 @@ TEST(RecordsTool, ExportedInvoicesReimportIntoACopyWithByteIdenticalRecordFiles)
   EXPECT_EQ(imported.err, "");
   EXPECT_EQ(m.read("rechn1.DAT", 'D'), header);
   EXPECT_EQ(m.read("rechn1.PCH", 'D'), records);
-  EXPECT_FALSE(fs::exists(m.file("rechn1.PC$", 'D'))) << "no side file is left";
+  EXPECT_FALSE(m.machine.fileExists(m.file("rechn1.PC$", 'D'))) << "no side file is left";
 }
 
 TEST(RecordsTool, ACsvWithBomQuotesCommasAndUmlautsImportsAsTyped) {
@@ -138,7 +157,7 @@ TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
     std::string message;  // after "FILE:"
     std::vector<std::string> options = {};
   };
-  const std::string head = "Datensatz,Firma,S1Z18Sp44\r\n";
+  const std::string head = "Datensatz,Firma,S1Z20Sp35\r\n";
   const std::vector<Case> cases = {
       {"no CP437 code", head + "Neu,Preis 5 €,1\r\n", "2:2: Zeichen \"€\" gibt es im Zeichensatz nicht"},
       {"refused by the line editor", head + "Neu,Nr. #5,1\r\n",
@@ -147,8 +166,8 @@ TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
       {"line graphics", head + "Neu,a╔b,1\r\n", "2:2: Zeichen \"╔\" ist in einem Eintrag nicht erlaubt"},
       {"a control character", head + "Neu,a\tb,1\r\n", "2:2: Zeichen \"\t\" gibt es im Zeichensatz nicht"},
       {"line break in a value", head + "Neu,\"a\r\nb\",1\r\n", "2:2: Zeilenumbruch im Wert"},
-      {"longer than the field", head + "Neu," + std::string(30, 'x') + ",1\r\n",
-       "2:2: Wert zu lang (30 Zeichen, Platz für 29)"},
+      {"longer than the field", head + "Neu," + std::string(31, 'x') + ",1\r\n",
+       "2:2: Wert zu lang (31 Zeichen, Platz für 30)"},
       {"thousands mark", head + "Neu,a,\"1.234,56\"\r\n", "2:3: keine Zahl: \"1.234,56\""},
       {"letters in a number", head + "Neu,a,12a\r\n", "2:3: keine Zahl: \"12a\""},
       {"exponent", head + "Neu,a,1e5\r\n", "2:3: keine Zahl: \"1e5\""},
@@ -172,7 +191,7 @@ TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
                    10),
        "1:1: keine Textdatei in UTF-8 (ungültiges Byte)"},
       {"a 10 MB line", head + "Neu," + std::string(10 * 1024 * 1024, 'x') + ",1\r\n",
-       "2:2: Wert zu lang (10485760 Zeichen, Platz für 29)"},
+       "2:2: Wert zu lang (10485760 Zeichen, Platz für 30)"},
       {"quote left open", head + "Neu,\"a,1\r\n", "2:2: Anführungszeichen nicht geschlossen"},
       {"dry run finds the same", head + "Neu,a,x\r\n", "2:3: keine Zahl: \"x\"", {"--dry-run"}},
   };
@@ -190,7 +209,7 @@ TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
 
 TEST(RecordsTool, EveryRefusedRowIsReportedAndAGoodFileAfterwardsIsStoredWhole) {
   Invoices m;
-  const std::string head = "Datensatz,Firma,S1Z18Sp44\r\n";
+  const std::string head = "Datensatz,Firma,S1Z20Sp35\r\n";
   const auto refused = m.runOnC({"import", "1", m.csv("two.csv", head + "A,#,1\r\nB,b,x\r\nC,c,3\r\n")});
   EXPECT_EQ(refused.status, 1);
   expectContains(refused.err, "two.csv:2:2:");
@@ -203,10 +222,10 @@ TEST(RecordsTool, EveryRefusedRowIsReportedAndAGoodFileAfterwardsIsStoredWhole) 
   const auto exported = m.runOnC({"export", "1"});
   // The new record behind the others; the one of the same name replaced
   // in its place, its other fields back to the design.
-  expectContains(exported.out, "\r\nKunde 1,neu,Straße,PLZ Ort,Empfänger,");
-  expectContains(exported.out, "\"      7.50\"");
+  expectContains(exported.out, "\r\nKunde 1,neu,Straße,PLZ Ort,,Empfänger,");
+  expectContains(exported.out, "\"    7.50\"");
   expectContains(exported.out, "\r\nA,a,Straße,");
-  expectContains(exported.out, "\"     -4.00\"");
+  expectContains(exported.out, "\"   -4.00\"");
   EXPECT_LT(exported.out.find("Kunde 1,neu"), exported.out.find("Müller-Lüdenschd"));
   EXPECT_EQ(m.read("rechn1.DAT").size(), 500u + 4 * 18);
 }
@@ -234,7 +253,7 @@ TEST(RecordsTool, AFailedSwitchLeavesTheRecordsAsTheyWere) {
   EXPECT_EQ(m.read("rechn1.DAT"), header);
   EXPECT_EQ(m.read("rechn1.PCH").substr(0, records.size()), records);
   EXPECT_EQ(m.runOnC({"export", "1"}).out, before);
-  for (const auto* side : {"rechn1.PC$", "rechn1.DA$"}) EXPECT_FALSE(fs::exists(m.file(side))) << side;
+  for (const auto* side : {"rechn1.PC$", "rechn1.DA$"}) EXPECT_FALSE(m.machine.fileExists(m.file(side))) << side;
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ struct TypedRecord {
   std::vector<std::string> fields;
 };
 
+// On the disk: the tool reads and writes CSV files outside the drives.
 struct ToolMachine {
-  testing_support::TestMachine machine;
+  testing_support::DiskTestMachine machine;
   frame::ProgramState& state = *machine.state;
 
   ToolMachine() {
@@ -61,7 +62,8 @@ struct ToolMachine {
                                    {},
                                    out,
                                    err,
-                                   false};
+                                   false,
+                                   locks};
     const int status = records_tool::runTool(args, tool, "test");
     return {status, out.str(), err.str()};
   }
@@ -70,23 +72,25 @@ struct ToolMachine {
     return run(args);
   }
 
+  platform::DriveLocks* locks = nullptr;  // those of the tool's run
+
   fs::path file(const std::string& name, char drive = 'C') const { return machine.dir(drive) / name; }
   std::string read(const std::string& name, char drive = 'C') const { return machine.readFile(file(name, drive)); }
   // A CSV file in the home.
-  std::string csv(const std::string& name, const std::string& bytes) const {
+  std::string csv(const std::string& name, const std::string& bytes) {
     const auto path = machine.dir() / name;
     machine.writeFile(path, bytes);
     return path.string();
   }
 
   // The invoice with two fields of repeat number 1 added: a clerk's name
-  // on row 26 and the signature on row 29 that takes it over.
+  // on row 33 and the signature on row 34 that takes it over.
   void addRepeatFieldsToInvoice() {
     useForm("rechn1", 1);
     frame::Page page;
     storage::readPage(state, storage::layoutFileName(state), 1, page);
-    page.setRow(26, frame::cp("  Sachbearbeiter: »#1                «"));
-    page.setRow(29, frame::cp("  »#1                           «"));
+    page.setRow(33, frame::cp("  Sachbearbeiter: »#1                «"));
+    page.setRow(34, frame::cp("  »#1                           «"));
     EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), 1, page));
     state.header.recordLength = storage::computeRecordLength(state);
     machine.writeFile(file("rechn1.DAT"), storage::buildHeaderBlock(state.header));

@@ -256,7 +256,7 @@ TEST_F(Records, LoadingFromAMissingRecordFileChangesNoFieldAndCreatesNoFile) {
   EXPECT_TRUE(loadRecord(state, entry(3, "Huber")));
 
   EXPECT_EQ(entries(), before);
-  EXPECT_FALSE(std::filesystem::exists(file("rechn4.PCH"))) << "a drive may be read-only";
+  EXPECT_FALSE(machine.fileExists(file("rechn4.PCH"))) << "a drive may be read-only";
 }
 
 TEST_F(Records, ADeletedEntryIsReusedWithItsPlaceByTheNextNewRecord) {
@@ -335,7 +335,7 @@ TEST_F(Records, ARecordThatOutgrewItsPlaceKeepsOffTheNextOne) {
 TEST_F(Records, ARecordBehindTheEndOfAShortRecordFileLeavesBlanksNotAHole) {
   makeForm(kTwoFields);
   saveAll({"Meier", "Huber"});
-  std::filesystem::remove(file("rechn4.PCH"));
+  machine.removeFile(file("rechn4.PCH"));
 
   enter({"Schulz"});
   ASSERT_TRUE(save("Schulz"));

@@ -107,6 +107,7 @@ InvoiceForm makeInvoiceForm(User& user) {
 }
 
 void openForm(User& user, const InvoiceForm& form) {
+  user.state.dataDrive = 'A';
   user.state.formBaseName = form.baseName;
   user.state.listNumber = form.listNumber;
   readFormHeader(user.state);
@@ -342,6 +343,45 @@ TEST_F(TwoUsers, ADriveLockedBeyondTheWaitIsReportedAndTriedAgainAfterAKey) {
             0u);
   EXPECT_GT(other.console.keysLeft(), 0u) << "tried again until the other user was done";
   EXPECT_EQ(busy.wait(), 0);
+}
+
+TEST_F(TwoUsers, EscAtTheLockedDriveGivesTheOperationUp) {
+  ASSERT_EQ(holder.locks.lock(drive(), platform::kDriveLockByte, platform::LockKind::shared, 0ms),
+            platform::DosError::none);
+  other.posixLocks.setWaitTime(50ms);
+  other.state.dataDrive = 'A';
+  other.console.pressChar(27);
+  const std::string directory = file("FormNam.dat");
+
+  EXPECT_FALSE(addForm(other.state, frame::padded("Angebot", 16)).added());
+
+  EXPECT_EQ(other.console.keysLeft(), 0u);
+  EXPECT_EQ(file("FormNam.dat"), directory);
+}
+
+// What a user chose a while ago (a record found, the record loaded) is
+// looked at again under the lock: another user may have deleted it and
+// saved another record into its place since.
+TEST_F(TwoUsers, ARecordReplacedByAnotherUserIsNeitherLoadedNorDeletedNorOverwritten) {
+  const InvoiceForm sample{"beisp2", 2};
+  openForm(holder, sample);
+  openForm(other, sample);
+  ASSERT_TRUE(saveRecord(holder.state, SaveMode::newRecord, "Meier"));
+  const auto found = findRecord(other.state, "Meier", false);
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(loadRecord(other.state, *found));
+
+  deleteRecord(holder.state, *found);
+  ASSERT_TRUE(saveRecord(holder.state, SaveMode::newRecord, "Schulz"));
+  const std::string index = file("beisp2.DAT").substr(kHeaderBytes);
+  ASSERT_EQ(index, frame::padded("Schulz", 16) + "\r\n") << "the deleted place is reused";
+
+  EXPECT_FALSE(loadRecord(other.state, *found));
+  ASSERT_TRUE(saveRecord(other.state, SaveMode::overwrite));
+  const std::string both = frame::padded("Schulz", 16) + "\r\n" + frame::padded("Meier", 16) + "\r\n";
+  EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Meier comes back as a new record beside Schulz";
+  deleteRecord(other.state, *found);
+  EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Schulz is not deleted";
 }
 
 }  // namespace
