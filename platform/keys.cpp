@@ -67,6 +67,7 @@ std::optional<Key> decodeCsi(std::u32string_view body) {
   int value = -1;
   for (char32_t c : params) {
     if (c >= '0' && c <= '9') {
+      if (value > 9999) return std::nullopt;  // no key has such a parameter
       value = (value < 0 ? 0 : value * 10) + static_cast<int>(c - '0');
     } else if (c == ';') {
       numbers.push_back(value < 0 ? 1 : value);

@@ -62,6 +62,10 @@ fs::path PosixFileSystem::resolve(std::string_view dosName) const {
   return findIn(directory, parts.name);
 }
 
+DosError PosixFileSystem::errorFor(int error, const fs::path& path) {
+  return dosErrorFromErrno(error, error != EACCES || ::access(path.parent_path().c_str(), W_OK) == 0);
+}
+
 // A missing drive directory is a drive that is not ready (the user may
 // mount it); a missing directory on a ready drive just means nothing is there.
 DosError PosixFileSystem::missingDirectoryError(std::string_view dosName) const {
@@ -74,7 +78,7 @@ FileResult PosixFileSystem::openFile(std::string_view dosName, bool forWriting, 
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   fd = ::open(path.c_str(), forWriting ? O_WRONLY | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return {dosErrorFromErrno(errno), 0};
+  if (fd < 0) return {errorFor(errno, path), 0};
   return {};
 }
 
@@ -136,7 +140,7 @@ bool PosixFileSystem::exists(std::string_view dosName) const {
 FileResult PosixFileSystem::remove(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
-  if (::unlink(path.c_str()) != 0) return {errno == ENOENT ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  if (::unlink(path.c_str()) != 0) return {errno == ENOENT ? DosError::ignore : errorFor(errno, path), 0};
   return {};
 }
 
@@ -148,8 +152,14 @@ FileResult PosixFileSystem::rename(std::string_view from, std::string_view to) {
     ::fsync(fd);
     ::close(fd);
   }
-  if (::rename(source.c_str(), target.c_str()) != 0)
-    return {errno == ENOENT ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  if (::rename(source.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    if (error == ENOENT) return {DosError::ignore, 0};
+    // Both directories change: either one that cannot be written is a
+    // write-protected diskette.
+    const DosError code = errorFor(error, source);
+    return {code == DosError::locked ? errorFor(error, target) : code, 0};
+  }
   if (const int fd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
     ::fsync(fd);
     ::close(fd);
@@ -180,7 +190,7 @@ FileResult PosixFileSystem::list(char drive, std::string_view pattern, std::vect
 FileResult PosixFileSystem::makeDirectory(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
-  if (::mkdir(path.c_str(), 0755) != 0) return {errno == EEXIST ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  if (::mkdir(path.c_str(), 0755) != 0) return {errno == EEXIST ? DosError::ignore : errorFor(errno, path), 0};
   return {};
 }
 
@@ -189,7 +199,7 @@ FileResult PosixFileSystem::removeDirectory(std::string_view dosName) {
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   if (::rmdir(path.c_str()) != 0) {
     const bool nothingToDo = errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR;
-    return {nothingToDo ? DosError::ignore : dosErrorFromErrno(errno), 0};
+    return {nothingToDo ? DosError::ignore : errorFor(errno, path), 0};
   }
   return {};
 }
@@ -209,7 +219,7 @@ FileResult PosixFileSystem::copyFile(const fs::path& source, std::string_view to
   if (out < 0) {
     const int error = errno;
     ::close(in);
-    return {dosErrorFromErrno(error), 0};
+    return {errorFor(error, temporary), 0};
   }
   FileResult result;
   char buffer[65536];
@@ -237,7 +247,7 @@ FileResult PosixFileSystem::copyFile(const fs::path& source, std::string_view to
   if (result.ok() && ::fchmod(out, info.st_mode & 07777) != 0) result.error = dosErrorFromErrno(errno);
   if (result.ok() && ::fsync(out) != 0) result.error = dosErrorFromErrno(errno);
   if (::close(out) != 0 && result.ok()) result.error = dosErrorFromErrno(errno);
-  if (result.ok() && ::rename(temporary.c_str(), target.c_str()) != 0) result.error = dosErrorFromErrno(errno);
+  if (result.ok() && ::rename(temporary.c_str(), target.c_str()) != 0) result.error = errorFor(errno, target);
   if (!result.ok()) ::unlink(temporary.c_str());
   return result;
 }
@@ -255,7 +265,7 @@ FileResult PosixFileSystem::removeMatching(std::string_view dosPattern) {
   if (ec) return {dosErrorFromErrno(ec.value()), 0};
   FileResult result;
   for (const auto& path : matches) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return {dosErrorFromErrno(errno), result.count};
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return {errorFor(errno, path), result.count};
     ++result.count;
   }
   if (matches.empty()) result.error = DosError::ignore;

@@ -35,6 +35,9 @@ class PosixFileSystem final : public FileSystem {
 
  private:
   DosError missingDirectoryError(std::string_view dosName) const;
+  // The code of a failed call on path: no access counts as a
+  // write-protected diskette when path's directory cannot be written.
+  static DosError errorFor(int error, const std::filesystem::path& path);
   FileResult openFile(std::string_view dosName, bool forWriting, int& fd);
   std::filesystem::path home_;
   std::map<char, std::filesystem::path> drives_;

@@ -13,6 +13,7 @@
 #include "printing/raster_print.h"
 #include "storage/form_header.h"
 #include "support/test_machine.h"
+#include "support/write_faults.h"
 
 namespace form_setup {
 namespace {
@@ -60,7 +61,7 @@ class NewFormTest : public ::testing::Test {
   frame::ProgramState& state() { return *machine.state; }
   platform::HeadlessConsole& keys() { return machine.console; }
   std::string fileOnA(const std::string& name) const { return machine.readFile(machine.dir('A') / name); }
-  bool driveAIsEmpty() const { return testing_support::fs::is_empty(machine.dir('A')); }
+  bool driveAIsEmpty() const { return machine.entries(machine.dir('A')).empty(); }
   TestMachine machine;
   Script script{machine.console};
 };
@@ -91,11 +92,7 @@ TEST_F(NewFormTest, ItemTwoCreatesTheFilesByteForByteAndShowsPageOne) {
   EXPECT_EQ(header.substr(0, 50), "Rechnung 1990           2 E0D30521000P1727712JNN0 ");
   EXPECT_EQ(header.substr(416, 84), std::string(73, ' ') + "22       \r\n");
   EXPECT_EQ(fileOnA("rechn1.TXT"), std::string(2 * 72 * 77, ' '));
-  std::vector<std::string> files;
-  for (const auto& file : testing_support::fs::directory_iterator(machine.dir('A')))
-    files.push_back(file.path().filename().string());
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"FormNam.dat", "rechn1.DAT", "rechn1.TXT"}));
+  EXPECT_EQ(machine.entries(machine.dir('A')), (std::vector<std::string>{"FormNam.dat", "rechn1.DAT", "rechn1.TXT"}));
   EXPECT_TRUE(machine.printed().empty());
 
   // The designer showed page 1 (the screen before ESC).
@@ -163,7 +160,7 @@ TEST_F(NewFormTest, LeavingAnyStepReturnsWithNothingWritten) {
     c.keys(steps);
     EXPECT_TRUE(frame::StartMenu(*fresh.state)) << c.step;
     EXPECT_EQ(fresh.console.keysLeft(), 0u) << c.step;
-    EXPECT_TRUE(testing_support::fs::is_empty(fresh.dir('A'))) << c.step;
+    EXPECT_TRUE(fresh.entries(fresh.dir('A')).empty()) << c.step;
   }
 }
 
@@ -308,9 +305,32 @@ TEST_F(NewFormTest, AFullDirectorySaysSoAfterTheFormDialogAndWritesNoFiles) {
             "Formularverzeichnis voll, Formular nicht angelegt ");
   EXPECT_TRUE(state().cancelled());
   EXPECT_EQ(fileOnA("FormNam.dat"), directory);
-  int files = 0;
-  for ([[maybe_unused]] const auto& file : testing_support::fs::directory_iterator(machine.dir('A'))) ++files;
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(machine.entries(machine.dir('A')).size(), 1u);
+}
+
+// Whichever of its files could not be written, a new form is not listed:
+// the directory stays as it was and the designer does not start.
+TEST_F(NewFormTest, AFormWhoseFilesCouldNotBeWrittenIsNotListed) {
+  for (const int writesThatWork : {0, 1, 2}) {  // layout pages, header
+    for (const auto& fault : testing_support::kWriteFaults) {
+      SCOPED_TRACE(std::string(fault.name) + " after " + std::to_string(writesThatWork));
+      TestMachine fresh;
+      fresh.state->printerProfile = printing_test::epsonProfile("009");
+      Script steps{fresh.console};
+      steps.formDialog();
+      steps.printerSettings();
+      fresh.console.pressChar('n');
+      steps.macroKeys();
+      testing_support::failNextWrite(fresh.dos, fresh.console, fault, writesThatWork);
+      fresh.console.pressChar(' ');  // the key the warning waits for
+      EXPECT_FALSE(createNewForm(*fresh.state));
+      EXPECT_EQ(fresh.console.keysLeft(), 0u);
+      const auto& waits = fresh.console.screensAtKeyWaits();
+      EXPECT_EQ(platform::fromCp437(waits.back().bytes(25, 1, 57)),
+                "Daten konnten nicht gespeichert werden !  Taste drücken !");
+      EXPECT_FALSE(testing_support::fs::exists(fresh.dir('A') / "FormNam.dat"));
+    }
+  }
 }
 
 }  // namespace

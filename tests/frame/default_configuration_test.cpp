@@ -19,7 +19,7 @@ std::filesystem::path shippedConfiguration() {
 TEST(DefaultConfiguration, ShippedFileIsWhatTheWritersProduce) {
   TestMachine m;
   ASSERT_TRUE(frame::writeDefaultConfiguration(*m.state));
-  const auto shipped = m.readFile(shippedConfiguration());
+  const auto shipped = testing_support::readWholeFile(shippedConfiguration());
   ASSERT_EQ(shipped.size(), 220u) << shippedConfiguration();
   EXPECT_EQ(m.readFile(m.dir() / "FORM.CON"), shipped) << "dist/FORM.CON is out of date: run make_form_con dist";
 }
@@ -34,7 +34,7 @@ class ShippedConfiguration : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedConfiguration, StartsWithEpsonCodesAndReadableColours) {
   TestMachine m(GetParam());
-  m.writeFile(m.dir() / "FORM.CON", m.readFile(shippedConfiguration()));
+  m.writeFile(m.dir() / "FORM.CON", testing_support::readWholeFile(shippedConfiguration()));
   auto& state = *m.state;
   frame::startUp(state);
 

@@ -1,39 +1,20 @@
 // Fuzzes the FORM.CON readers: whatever the file holds, loading must give
 // colours 0..15, fields of their stored widths and code values 0..255, and
 // writing the profile back must reproduce every field byte.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "frame/configuration.h"
 #include "frame/state.h"
 #include "platform/headless_console.h"
-#include "platform/posix_file_system.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
-}
-
-// One directory for the whole run, removed at exit (kept alive until then).
-const std::filesystem::path& home() {
-  static const auto* directory = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-form-con-XXXXXX").string();
-    check(::mkdtemp(pattern.data()) != nullptr);
-    return new std::filesystem::path(pattern);
-  }();
-  static const int removedAtExit = std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(*directory, ignored);
-  });
-  (void)removedAtExit;
-  return *directory;
 }
 
 void checkProfile(const frame::PrinterProfile& profile, std::string_view record) {
@@ -66,13 +47,10 @@ void checkProfile(const frame::PrinterProfile& profile, std::string_view record)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream out(home() / "FORM.CON", std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  platform::MemoryFileSystem dos;
+  dos.put(dos.home() / "FORM.CON", bytes);
   for (const int displayKind : {2, 3}) {
     platform::HeadlessConsole console(displayKind);
-    platform::PosixFileSystem dos(home());
     platform::CapturingPrinter printer;
     frame::ProgramState state(console, dos, printer);
     state.displayKind = displayKind;

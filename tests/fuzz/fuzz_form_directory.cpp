@@ -52,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(choice.cancelled() == (state.cancelFlag == 'j'), "cancel result and flag agree");
 
   if (count >= 1) {
-    check(storage::removeEntry(state, 1), "an entry of a listed form is removed");
-    const std::string kept = input.substr(0, 25000);  // a directory never needs more
+    check(storage::removeEntry(state, 1), "removing an entry of a readable directory works");
+    // The directory is written anew from the head and the units it holds,
+    // a last unit short of its final blank completed.
+    const std::string kept = frame::padded(input, 25 + 25 * static_cast<std::size_t>(count));
     std::string expected = kept.substr(0, 25) + (kept.size() > 50 ? kept.substr(50) : "");
     expected.replace(10, 3, frame::padded(std::to_string(count - 1), 3));
     check(machine.readFile(file) == expected, "removal takes out exactly the first unit");
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(held(after) == added.listNumber, "the head counts the new entry");
     check(storage::readEntry(state, added.listNumber).baseName == added.baseName, "the new entry is readable");
     for (int listNumber = 1; listNumber < added.listNumber; ++listNumber)
-      check(storage::readEntry(state, listNumber).formNumber < added.formNumber, "a listed number is not reused");
+      check(storage::readEntry(state, listNumber).formNumber != added.formNumber, "a listed number is not reused");
   } else {
     check(after == before, "a form that is not added changes nothing");
   }

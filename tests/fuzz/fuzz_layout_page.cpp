@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data) + 4, size - 4);
   // Files stay from input to input (creating them anew each time costs more
   // than the code under test); only the copy's target must not be there.
-  std::filesystem::remove(machine.dir('B') / "kopie2.TXT");
+  machine.removeFile(machine.dir('B') / "kopie2.TXT");
   const auto layout = machine.dir('B') / "rechn1.TXT";
   machine.writeFile(layout, input);
 

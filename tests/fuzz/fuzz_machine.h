@@ -1,7 +1,7 @@
 #pragma once
-// The machine of a fuzz target: drive directories A to F and a home in one
-// temporary directory for the whole process, and a fresh console and program
-// state for every input (so nothing piles up between inputs). No GoogleTest.
+// The machine of a fuzz target: drives A to F and a home in memory for the
+// whole process, and a fresh console and program state for every input (so
+// nothing piles up between inputs). No GoogleTest.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +12,7 @@
 #include "frame/state.h"
 #include "platform/faulty_file_system.h"
 #include "platform/headless_console.h"
-#include "platform/posix_file_system.h"
-#include "support/drive_files.h"
-#include "support/temp_directory.h"
+#include "platform/memory_file_system.h"
 
 namespace fuzzing {
 
@@ -22,7 +20,6 @@ namespace fs = std::filesystem;
 
 class FuzzMachine {
  public:
-  FuzzMachine() : disk_(root_.path() / "home", testing_support::makeDrives(root_.path())) {}
 
   // The machine of the process; its files stay from one input to the next.
   static FuzzMachine& instance() {
@@ -44,17 +41,17 @@ class FuzzMachine {
   platform::FaultyFileSystem& dos() { return dos_; }
 
   // Directory of a drive letter, or of the home for ' '.
-  fs::path dir(char drive = ' ') const { return testing_support::driveDirectory(root_.path(), drive); }
-  std::string readFile(const fs::path& path) const { return testing_support::readWholeFile(path); }
-  void writeFile(const fs::path& path, std::string_view bytes) const { testing_support::writeWholeFile(path, bytes); }
+  fs::path dir(char drive = ' ') const { return drive == ' ' ? disk_.home() : disk_.driveDirectory(drive); }
+  std::string readFile(const fs::path& path) const { return disk_.contents(path).value_or(""); }
+  void writeFile(const fs::path& path, std::string_view bytes) { disk_.put(path, bytes); }
+  void removeFile(const fs::path& path) { disk_.erase(path); }
   // Removes every file of a drive (or of the home).
-  void clearDrive(char drive = ' ') const {
-    for (const auto& entry : fs::directory_iterator(dir(drive))) fs::remove_all(entry.path());
+  void clearDrive(char drive = ' ') {
+    for (const auto& name : disk_.entries(dir(drive))) disk_.erase(dir(drive) / name);
   }
 
  private:
-  testing_support::TempDirectory root_;
-  platform::PosixFileSystem disk_;
+  platform::MemoryFileSystem disk_;
   platform::FaultyFileSystem dos_{disk_};
   platform::CapturingPrinter printer_;
   std::unique_ptr<platform::HeadlessConsole> console_;

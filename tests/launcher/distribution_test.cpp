@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::readWholeFile;
-using testing_support::TestMachine;
+using testing_support::DiskTestMachine;
 
 TEST(DistributionDisk, ManualAndCatalogueAreNinePagesOfPrintableCrLfText) {
   for (const char* name : {"Anleitg", "KATALOG"}) {
@@ -36,7 +36,7 @@ TEST(DistributionDisk, ManualAndCatalogueAreNinePagesOfPrintableCrLfText) {
       }
     }
     // Printed, the manual keeps its bytes and gets one line end after each form feed.
-    TestMachine m;
+    DiskTestMachine m;
     m.writeFile(m.dir() / (std::string(name) + ".txt"), text);
     launcher::LauncherState state{m.console, m.dos, m.printer, m.root.path()};
     launcher::printTextFile(state, name);

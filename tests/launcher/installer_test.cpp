@@ -13,7 +13,7 @@ namespace {
 
 using platform::FileOperation;
 using platform::Key;
-using testing_support::TestMachine;
+using testing_support::DiskTestMachine;
 namespace fs = std::filesystem;
 
 constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
@@ -22,7 +22,7 @@ const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "REC
 // A distribution disk in the home (the current directory), the main program
 // in its own directory, hard disks C to E.
 struct Installer {
-  TestMachine m;
+  DiskTestMachine m;
   fs::path programs = m.root.path() / "prog";
   launcher::LauncherState state{m.console, m.dos, m.printer, programs};
 

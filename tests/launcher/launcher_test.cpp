@@ -11,12 +11,12 @@
 namespace {
 
 using platform::Key;
-using testing_support::TestMachine;
+using testing_support::DiskTestMachine;
 namespace fs = std::filesystem;
 namespace scan = platform::scancode;
 
 struct Launcher {
-  TestMachine m;
+  DiskTestMachine m;
   launcher::LauncherState state{m.console, m.dos, m.printer, m.root.path() / "prog"};
 
   void run(const std::string& keys) {
@@ -148,7 +148,7 @@ namespace {
 
 // Drive C in a directory of the given name; the command row of its start.
 std::string commandRowFor(const std::string& directoryName) {
-  TestMachine m;
+  DiskTestMachine m;
   const fs::path directory = m.root.path() / directoryName;
   platform::PosixFileSystem disk(m.dir(), {{'C', directory}});
   launcher::LauncherState state{m.console, disk, m.printer, m.root.path() / "prog"};

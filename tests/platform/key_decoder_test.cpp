@@ -95,6 +95,12 @@ TEST(KeyDecoder, SequencesInARowStayApartAndUnknownOnesAreDropped) {
   EXPECT_EQ(keys, expected);
 }
 
+// A parameter too big for any key (a garbled or hostile terminal)
+// is dropped like any unknown sequence, without overflowing.
+TEST(KeyDecoder, AnOverlongParameterIsDropped) {
+  EXPECT_EQ(decodeAll(U"\x1b[9999999999~\x1b[A"), std::vector<Key>{Key::scan(up)});
+}
+
 TEST(KeyDecoder, CharactersWithoutACp437CodeAreDropped) {
   EXPECT_EQ(decodeAll(U"€x"), std::vector<Key>{Key::character('x')});
 }

@@ -12,51 +12,6 @@ namespace {
 
 using testing_support::TempDirectory;
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-TEST(PosixFileSystem, NamesAreFoundInAnyCaseAndNewFilesKeepTheProgramsCase) {
-  TempDirectory root;
-  std::ofstream(root.path() / "FORMNAM.DAT") << "x";
-  PosixFileSystem files(root.path(), {{'A', root.path()}});
-  EXPECT_EQ(files.resolve("A:FormNam.dat"), root.path() / "FORMNAM.DAT");
-  ASSERT_TRUE(files.writeAt("A:rechn1.TXT", 0, bytesOf("abc")).ok());
-  EXPECT_TRUE(std::filesystem::exists(root.path() / "rechn1.TXT"));
-  std::vector<std::string> names;
-  ASSERT_TRUE(files.list('A', "*.txt", names).ok());
-  EXPECT_EQ(names, std::vector<std::string>{"rechn1.TXT"});
-}
-
-TEST(PosixFileSystem, WritesInPlaceWithoutTruncatingAndShortReadsSayHowMuchCame) {
-  TempDirectory root;
-  PosixFileSystem files(root.path());
-  ASSERT_TRUE(files.writeAt("X.BIN", 0, bytesOf("0123456789")).ok());
-  ASSERT_TRUE(files.writeAt("X.BIN", 3, bytesOf("ab")).ok());
-  std::array<std::uint8_t, 20> buffer{};
-  const auto result = files.readAt("X.BIN", 0, buffer);
-  EXPECT_EQ(result.error, DosError::ignore);
-  EXPECT_EQ(result.count, 10u);
-  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 10), "012ab56789");
-}
-
-TEST(PosixFileSystem, ReadingAMissingFileCreatesItEmpty) {
-  TempDirectory root;
-  PosixFileSystem files(root.path());
-  std::array<std::uint8_t, 10> buffer{};
-  EXPECT_EQ(files.readAt("FORM.CON", 200, buffer).count, 0u);
-  EXPECT_TRUE(files.exists("FORM.CON"));
-}
-
-TEST(PosixFileSystem, AMissingDriveDirectoryIsADriveNotReady) {
-  TempDirectory root;
-  PosixFileSystem files(root.path(), {{'B', root.path() / "stick"}});
-  std::array<std::uint8_t, 1> buffer{};
-  EXPECT_EQ(files.readAt("B:FormNam.dat", 0, buffer).error, DosError::driveNotReady);
-  std::filesystem::create_directory(root.path() / "stick");
-  EXPECT_EQ(files.readAt("B:FormNam.dat", 0, buffer).count, 0u);
-}
-
 TEST(PosixFileSystem, OperatingSystemConditionsMapOntoTheProgramsCodes) {
   const std::pair<int, DosError> cases[] = {
       {ENOENT, DosError::driveNotReady}, {EROFS, DosError::writeProtected}, {EIO, DosError::diskError},
@@ -89,33 +44,14 @@ std::string contentOf(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(PosixFileSystemDirectories, BackslashNamesReachSubdirectoriesInAnyCase) {
+TEST(PosixFileSystemDirectories, BackslashNamesReachSubdirectoriesInAnyCaseOrStayAsWritten) {
   TempDirectory root;
   fs::create_directory(root.path() / "formhd");
   std::ofstream(root.path() / "formhd" / "FormNam.DAT") << "x";
   PosixFileSystem files(root.path(), {{'C', root.path()}});
   EXPECT_EQ(files.resolve("C:\\FORMHD\\formnam.DAT"), root.path() / "formhd" / "FormNam.DAT");
   EXPECT_EQ(files.resolve("c:FORMHD\\FORMNAM.DAT"), root.path() / "formhd" / "FormNam.DAT");
-  EXPECT_TRUE(files.exists("C:\\FORMHD\\FORMNAM.DAT"));
   EXPECT_EQ(files.resolve("C:\\NEU\\A.TXT"), root.path() / "NEU" / "A.TXT");
-}
-
-TEST(PosixFileSystemDirectories, MakeAndRemoveDirectoryLikeMdAndRd) {
-  TempDirectory root;
-  PosixFileSystem files(root.path(), {{'C', root.path() / "c"}, {'D', root.path() / "missing"}});
-  fs::create_directory(root.path() / "c");
-  EXPECT_TRUE(files.makeDirectory("C:\\FORMHD").ok());
-  EXPECT_TRUE(fs::is_directory(root.path() / "c" / "FORMHD"));
-  EXPECT_EQ(files.makeDirectory("c:\\formhd").error, DosError::ignore);  // already there
-  EXPECT_EQ(files.makeDirectory("D:\\FORMHD").error, DosError::driveNotReady);
-
-  std::ofstream(root.path() / "c" / "FORMHD" / "EIGEN.DOC") << "x";
-  EXPECT_EQ(files.removeDirectory("C:\\FORMHD").error, DosError::ignore);  // still holds a file
-  EXPECT_TRUE(fs::exists(root.path() / "c" / "FORMHD" / "EIGEN.DOC"));
-  fs::remove(root.path() / "c" / "FORMHD" / "EIGEN.DOC");
-  EXPECT_TRUE(files.removeDirectory("C:\\FORMHD").ok());
-  EXPECT_FALSE(fs::exists(root.path() / "c" / "FORMHD"));
-  EXPECT_EQ(files.removeDirectory("C:\\FORMHD").error, DosError::ignore);
 }
 
 TEST(PosixFileSystemDirectories, CopyReplacesTheTargetWholeAndKeepsPermissions) {

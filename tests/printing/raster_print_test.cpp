@@ -187,9 +187,8 @@ class PeekingConsole final : public platform::Console {
 };
 
 TEST(RasterPrint, ShowsHowToStopWhilePrinting) {
-  testing_support::TempDirectory root;
   PeekingConsole console;
-  platform::PosixFileSystem dos(root.path() / "home", testing_support::makeDrives(root.path()));
+  platform::MemoryFileSystem dos;
   platform::CapturingPrinter port;
   frame::ProgramState state(console, dos, port);
   state.printerProfile = printing_test::epsonProfile();
@@ -217,8 +216,8 @@ TEST(RasterPrint, ThroughAPrintCommandIsOneJob) {
   printing::printerSetUp(state);
   printing::rasterPrint(state);
 
-  EXPECT_EQ(capturing.readFile(out), capturing.printed());
-  EXPECT_EQ(capturing.readFile(runs), "run\n");
+  EXPECT_EQ(testing_support::readWholeFile(out), capturing.printed());
+  EXPECT_EQ(testing_support::readWholeFile(runs), "run\n");
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST(RecordsToolCommandLine, HelpPerCommandOptionsAnywhereAndFormsByNumberOrName
   EXPECT_EQ(m.run({"--drive", "C", "list"}).out, listing);
   EXPECT_EQ(m.run({"list", "--drive=c"}).out, listing);
   EXPECT_EQ(m.run({"list", "--drive", "B"}).out, "Keine Formulare auf Laufwerk B.\n");
-  EXPECT_FALSE(fs::exists(m.machine.dir('B') / "FormNam.dat")) << "listing creates no file";
+  EXPECT_FALSE(m.machine.fileExists(m.machine.dir('B') / "FormNam.dat")) << "listing creates no file";
 
   const std::string header = "Datensatz,Name,Vorname,Geburtsdatum,Tag. Monat Jahr,Unterschrift\r\n";
   for (const auto* form : {"2", "Beispiel", "beispiel"}) {
@@ -146,12 +146,24 @@ TEST(RecordsToolCommandLine, HelpPerCommandOptionsAnywhereAndFormsByNumberOrName
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.err, "belegix-daten: kein Formular namens \"Bestellung\"\n");
   EXPECT_EQ(m.runOnC({"export", "3"}).err, "belegix-daten: kein Formular mit der Nummer 3\n");
-  EXPECT_FALSE(fs::exists(m.file("beisp2.PCH"))) << "exporting creates no record file";
+  EXPECT_FALSE(m.machine.fileExists(m.file("beisp2.PCH"))) << "exporting creates no record file";
 
   m.machine.writeFile(m.file("beisp2.DAT"), std::string(500, '0'));  // no pages, no grid
   const auto damaged = m.runOnC({"export", "2"});
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.err, "belegix-daten: Formular \"Beispiel\": die Formulardatei ist beschädigt\n");
+}
+
+TEST(RecordsToolCommandLine, FilesThatCannotBeReadOrWrittenAreReported) {
+  ToolMachine m;
+  const std::string missing = (m.machine.dir() / "fehlt.csv").string();
+  const auto notThere = m.runOnC({"import", "2", missing});
+  EXPECT_EQ(notThere.status, 1);
+  EXPECT_EQ(notThere.err, "belegix-daten: " + missing + ": No such file or directory\n");
+  const std::string nowhere = (m.machine.dir() / "kein" / "ordner.csv").string();
+  const auto unwritable = m.runOnC({"export", "2", nowhere});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err.rfind("belegix-daten: " + nowhere + ": ", 0), 0u) << unwritable.err;
 }
 
 TEST(RecordsToolCommandLine, DryRunChecksButWritesNothing) {
@@ -165,7 +177,7 @@ TEST(RecordsToolCommandLine, DryRunChecksButWritesNothing) {
     EXPECT_EQ(dry.out, "Keine Fehler: 2 neue und 0 ersetzte Datensätze würden gespeichert.\n");
   }
   EXPECT_EQ(m.read("beisp2.DAT"), before);
-  EXPECT_FALSE(fs::exists(m.file("beisp2.PCH")));
+  EXPECT_FALSE(m.machine.fileExists(m.file("beisp2.PCH")));
 }
 
 }  // namespace

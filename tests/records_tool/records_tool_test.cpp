@@ -115,7 +115,7 @@ TEST(RecordsTool, ExportedInvoicesReimportIntoACopyWithByteIdenticalRecordFiles)
   EXPECT_EQ(imported.err, "");
   EXPECT_EQ(m.read("rechn1.DAT", 'D'), header);
   EXPECT_EQ(m.read("rechn1.PCH", 'D'), records);
-  EXPECT_FALSE(fs::exists(m.file("rechn1.PC$", 'D'))) << "no side file is left";
+  EXPECT_FALSE(m.machine.fileExists(m.file("rechn1.PC$", 'D'))) << "no side file is left";
 }
 
 TEST(RecordsTool, ACsvWithBomQuotesCommasAndUmlautsImportsAsTyped) {
@@ -253,7 +253,7 @@ TEST(RecordsTool, AFailedSwitchLeavesTheRecordsAsTheyWere) {
   EXPECT_EQ(m.read("rechn1.DAT"), header);
   EXPECT_EQ(m.read("rechn1.PCH").substr(0, records.size()), records);
   EXPECT_EQ(m.runOnC({"export", "1"}).out, before);
-  for (const auto* side : {"rechn1.PC$", "rechn1.DA$"}) EXPECT_FALSE(fs::exists(m.file(side))) << side;
+  for (const auto* side : {"rechn1.PC$", "rechn1.DA$"}) EXPECT_FALSE(m.machine.fileExists(m.file(side))) << side;
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ struct TypedRecord {
   std::vector<std::string> fields;
 };
 
+// On the disk: the tool reads and writes CSV files outside the drives.
 struct ToolMachine {
-  testing_support::TestMachine machine;
+  testing_support::DiskTestMachine machine;
   frame::ProgramState& state = *machine.state;
 
   ToolMachine() {
@@ -76,7 +77,7 @@ struct ToolMachine {
   fs::path file(const std::string& name, char drive = 'C') const { return machine.dir(drive) / name; }
   std::string read(const std::string& name, char drive = 'C') const { return machine.readFile(file(name, drive)); }
   // A CSV file in the home.
-  std::string csv(const std::string& name, const std::string& bytes) const {
+  std::string csv(const std::string& name, const std::string& bytes) {
     const auto path = machine.dir() / name;
     machine.writeFile(path, bytes);
     return path.string();

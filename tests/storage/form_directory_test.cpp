@@ -26,12 +26,6 @@ std::string unit(std::string_view utf8Name, std::string_view code, std::string_v
   return frame::padded(cp(utf8Name), 16) + std::string(code) + frame::padded(number, 3) + " ";
 }
 
-std::set<std::string> filesIn(const fs::path& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 struct Directory : ::testing::Test {
   TestMachine machine;
   frame::ProgramState& state = *machine.state;
@@ -40,7 +34,7 @@ struct Directory : ::testing::Test {
     state.dataDrive = 'A';
   }
   std::string onDisk() const { return machine.readFile(machine.dir('A') / "FormNam.dat"); }
-  void store(std::string_view bytes) const { machine.writeFile(machine.dir('A') / "FormNam.dat", bytes); }
+  void store(std::string_view bytes) { machine.writeFile(machine.dir('A') / "FormNam.dat", bytes); }
   void addForms(std::initializer_list<const char*> utf8Names) {
     for (const char* name : utf8Names) ASSERT_TRUE(addForm(state, cp(name)).added()) << name;
   }
@@ -74,7 +68,7 @@ TEST_F(Directory, AddingFormsToAMissingFileWritesTheHeadWithItsBlanksAndOneUnitE
 
   EXPECT_EQ(onDisk(), head("3", "3") + unit("Rechnung 1990", "rechn", "1") + unit("Beispiel", "beisp", "2") +
                           unit("Ölöfen", "olofe", "3"));
-  EXPECT_EQ(filesIn(machine.dir('A')), std::set<std::string>{"FormNam.dat"});
+  EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"FormNam.dat"});
   const DirectoryEntry entry = readEntry(state, 3);
   EXPECT_EQ(entry.name, frame::padded(cp("Ölöfen"), 16));
   EXPECT_EQ(entry.fileCode, "olofe");
@@ -91,7 +85,7 @@ TEST_F(Directory, RemovingEntryThreeOfFiveMovesTheLaterOnesUpAndTheCounterIsNeve
   EXPECT_EQ(onDisk(), afterRemoval);
   EXPECT_EQ(readEntry(state, 3).baseName, "vierx4");
   EXPECT_EQ(readEntry(state, 4).baseName, "funfx5");
-  EXPECT_EQ(filesIn(machine.dir('A')), std::set<std::string>{"FormNam.dat"}) << "no temporary file is left";
+  EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"FormNam.dat"}) << "no temporary file is left";
 
   const NewForm next = addForm(state, cp("Sechs"));
   EXPECT_EQ(next.formNumber, 6);
@@ -173,7 +167,7 @@ TEST_F(Directory, AnEmptyOrMissingDirectoryListsNothingAndEveryNumberCancels) {
     EXPECT_EQ(state.cancelFlag, 'j') << typed;
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(machine.row(row), std::string(80, ' ')) << row;
   }
-  EXPECT_FALSE(fs::exists(machine.dir('A') / "FormNam.dat")) << "choosing creates no file";
+  EXPECT_FALSE(machine.fileExists(machine.dir('A') / "FormNam.dat")) << "choosing creates no file";
 }
 
 TEST_F(Directory, TheNumberPromptChoosesAListedFormAndCancelsOtherwise) {
@@ -221,7 +215,7 @@ TEST_F(Directory, AFileWrittenInCapitalsByAnotherToolIsFoundAndKeepsItsName) {
   EXPECT_EQ(readEntry(state, 2).baseName, "beisp2");
   addForms({"Brief"});
   EXPECT_TRUE(removeEntry(state, 1));
-  EXPECT_EQ(filesIn(machine.dir('A')), std::set<std::string>{"FORMNAM.DAT"});
+  EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"FORMNAM.DAT"});
   EXPECT_EQ(machine.readFile(machine.dir('A') / "FORMNAM.DAT"),
             head("3", "2") + unit("Beispiel", "beisp", "2") + unit("Brief", "brief", "3"));
 }
@@ -345,7 +339,7 @@ TEST_P(RemoveEntryFaults, LeaveEitherTheOldOrTheNewDirectory) {
     EXPECT_TRUE(removeEntry(state, 2));
   }
   EXPECT_EQ(machine.readFile(file), after);
-  EXPECT_EQ(filesIn(machine.dir('B')), std::set<std::string>{"FormNam.dat"});
+  EXPECT_EQ(machine.entries(machine.dir('B')), std::vector<std::string>{"FormNam.dat"});
 }
 
 std::string faultName(const ::testing::TestParamInfo<std::tuple<Fault, Reaction>>& param) {

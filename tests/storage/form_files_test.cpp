@@ -46,7 +46,7 @@ struct FormFiles : ::testing::Test {
 TEST_F(FormFiles, ANewThreePageLayoutFileIsExactlyItsPagesOfBlanks) {
   EXPECT_TRUE(createLayoutFile(state));
   EXPECT_EQ(layoutBytes(), std::string(22869, ' '));
-  EXPECT_TRUE(fs::exists(machine.dir('C') / "rechn1.TXT")) << "the program's own letter case";
+  EXPECT_TRUE(machine.fileExists(machine.dir('C') / "rechn1.TXT")) << "the program's own letter case";
 }
 
 TEST_F(FormFiles, SavingPageTwoChangesOnlyItsBlockAndOneWriteMovesIt) {
@@ -115,7 +115,7 @@ TEST_F(FormFiles, TheWorkFilesAreCopiesOfTheLayoutInTheHomeAndEachPageMovesOnce)
   EXPECT_EQ(writes(), 6);
   EXPECT_EQ(home("Blatt.tmp"), design);
   EXPECT_EQ(home("Feld.tmp"), design);
-  EXPECT_FALSE(fs::exists(machine.dir('C') / "Blatt.tmp"));
+  EXPECT_FALSE(machine.fileExists(machine.dir('C') / "Blatt.tmp"));
 
   state.currentPage = 3;
   machine.dos.resetCounts();

@@ -141,7 +141,7 @@ class FormHeaderFiles : public ::testing::Test {
   }
   frame::ProgramState& state() { return *machine.state; }
   std::string fileOnA(const std::string& name) const { return machine.readFile(machine.dir('A') / name); }
-  bool existsOnA(const std::string& name) const { return testing_support::fs::exists(machine.dir('A') / name); }
+  bool existsOnA(const std::string& name) const { return machine.fileExists(machine.dir('A') / name); }
   // A layout of the given rows (one page per group) on a grid of 3 x 20.
   void writeLayout(const std::string& baseName, const std::vector<std::string>& rows) {
     state().header.rowsPerPage = 3;
@@ -270,7 +270,7 @@ TEST_F(FormHeaderFiles, RenameWithMissingFilesLeavesNothingToRename) {
   empty.state->dataDrive = 'A';
   empty.state->header.formName = padded("Angebot", 16);
   EXPECT_TRUE(renameFormFiles(*empty.state, "rechn4"));
-  EXPECT_TRUE(testing_support::fs::is_empty(empty.dir('A')));
+  EXPECT_TRUE(empty.entries(empty.dir('A')).empty());
 }
 
 TEST_F(FormHeaderFiles, AFailedRenameTakesTheRenamedFilesBackAndKeepsTheBaseName) {
@@ -307,10 +307,7 @@ TEST_F(FormHeaderFiles, ANameWithTheSameCodeRenamesNothing) {
   machine.writeFile(machine.dir('A') / "RECHN4.TXT", "layout");  // as the installer copies them
   state().header.formName = padded("RECHNEN", 16);
   EXPECT_TRUE(renameFormFiles(state(), "RECHN4"));
-  std::vector<std::string> names;
-  for (const auto& file : testing_support::fs::directory_iterator(machine.dir('A')))
-    names.push_back(file.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"RECHN4.TXT"});
+  EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"RECHN4.TXT"});
 }
 
 }  // namespace

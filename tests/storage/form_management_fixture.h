@@ -19,10 +19,10 @@ namespace storage_test {
 inline constexpr std::uint8_t kEnter = 13;
 
 // Every file of a directory with its content.
-inline std::map<std::string, std::string> filesIn(const testing_support::fs::path& directory) {
+inline std::map<std::string, std::string> filesIn(const testing_support::TestMachine& machine,
+                                                  const testing_support::fs::path& directory) {
   std::map<std::string, std::string> files;
-  for (const auto& file : testing_support::fs::directory_iterator(directory))
-    files[file.path().filename().string()] = testing_support::readWholeFile(file.path());
+  for (const auto& name : machine.entries(directory)) files[name] = machine.readFile(directory / name);
   return files;
 }
 
@@ -39,11 +39,11 @@ class FormManagementTest : public ::testing::Test {
   frame::ProgramState& state() { return *machine.state; }
   platform::HeadlessConsole& keys() { return machine.console; }
   std::string fileOnA(const std::string& name) const { return machine.readFile(machine.dir('A') / name); }
-  void writeOnA(const std::string& name, std::string_view bytes) const {
+  void writeOnA(const std::string& name, std::string_view bytes) {
     machine.writeFile(machine.dir('A') / name, bytes);
   }
-  bool existsOnA(const std::string& name) const { return testing_support::fs::exists(machine.dir('A') / name); }
-  std::map<std::string, std::string> driveA() const { return filesIn(machine.dir('A')); }
+  bool existsOnA(const std::string& name) const { return machine.fileExists(machine.dir('A') / name); }
+  std::map<std::string, std::string> driveA() const { return filesIn(machine, machine.dir('A')); }
   // Record index entries behind the header block and a record file, as
   // saving records leaves them.
   void giveRecords(const std::string& baseName, int records, long recordLength) {

@@ -122,11 +122,11 @@ TEST_F(FormManagementTest, ADamagedHeaderIsNeitherConvertedNorOpened) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing_support::fs::remove(machine.dir('A') / "rechn1.PCH");
+    machine.removeFile(machine.dir('A') / "rechn1.PCH");
     if (c.header)
       writeOnA("rechn1.DAT", *c.header);
     else
-      testing_support::fs::remove(machine.dir('A') / "rechn1.DAT");
+      machine.removeFile(machine.dir('A') / "rechn1.DAT");
     if (c.withRecords) writeOnA("rechn1.PCH", padded("\r\nKunde 1         :\r\n", 493));
     const auto before = driveA();
     const std::size_t waitsBefore = keys().screensAtKeyWaits().size();
@@ -220,7 +220,7 @@ TEST_F(FormManagementTest, CancellingTheDriveOrNumberOfAnyItemReturnsWithoutAFur
       SCOPED_TRACE(std::string("item ") + item + ", " + cancel.how);
       TestMachine fresh;
       ASSERT_TRUE(writeSampleForms(*fresh.state, 'A'));
-      const auto before = filesIn(fresh.dir('A'));
+      const auto before = filesIn(fresh, fresh.dir('A'));
       fresh.console.pressChar(static_cast<std::uint8_t>(item));
       cancel.keys(fresh.console);
       EXPECT_TRUE(frame::StartMenu(*fresh.state));
@@ -228,7 +228,7 @@ TEST_F(FormManagementTest, CancellingTheDriveOrNumberOfAnyItemReturnsWithoutAFur
       EXPECT_EQ(fresh.console.screensAtKeyWaits().size(), cancel.keyWaits);
       EXPECT_EQ(fresh.state->cancelFlag, 'j');
       EXPECT_EQ(std::count(fresh.console.events().begin(), fresh.console.events().end(), "beep"), 0);
-      EXPECT_EQ(filesIn(fresh.dir('A')), before);
+      EXPECT_EQ(filesIn(fresh, fresh.dir('A')), before);
     }
   }
 }
@@ -367,8 +367,8 @@ TEST_F(DeleteFormTest, OnlyJConfirmsTheDeletion) {
 }
 
 TEST_F(DeleteFormTest, AFormWhoseFilesAreMissingLosesItsEntryAllTheSame) {
-  testing_support::fs::remove(machine.dir('A') / "rechn3.TXT");
-  testing_support::fs::remove(machine.dir('A') / "rechn3.DAT");
+  machine.removeFile(machine.dir('A') / "rechn3.TXT");
+  machine.removeFile(machine.dir('A') / "rechn3.DAT");
   keys().pressChar('a');
   chooseNumber("3");
   keys().pressChar('j');

@@ -11,6 +11,7 @@
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 #include "support/test_machine.h"
+#include "support/write_faults.h"
 
 namespace storage {
 namespace {
@@ -256,7 +257,26 @@ TEST_F(Records, LoadingFromAMissingRecordFileChangesNoFieldAndCreatesNoFile) {
   EXPECT_TRUE(loadRecord(state, entry(3, "Huber")));
 
   EXPECT_EQ(entries(), before);
-  EXPECT_FALSE(std::filesystem::exists(file("rechn4.PCH"))) << "a drive may be read-only";
+  EXPECT_FALSE(machine.fileExists(file("rechn4.PCH"))) << "a drive may be read-only";
+}
+
+TEST(RecordDeletion, AMarkThatCouldNotBeWrittenSaysNichtGeloeschtAndTheIndexStays) {
+  for (const auto& fault : testing_support::kWriteFaults) {
+    SCOPED_TRACE(fault.name);
+    struct : RecordForm {
+    } form;
+    form.makeForm(kTwoFields);
+    form.saveAll({"Meier", "Huber"});
+    const std::string header = form.headerFile();
+    testing_support::failNextWrite(form.machine.dos, form.machine.console, fault);
+    EXPECT_FALSE(deleteRecord(form.state, form.entry(1, "Huber")));
+    EXPECT_EQ(form.machine.console.keysLeft(), 0u);
+    // It ends where "Datensatz gelöscht !" ends; the name stays in its field.
+    EXPECT_EQ(form.machine.text(23, 35, 26), "Datensatz NICHT gelöscht !");
+    EXPECT_EQ(form.machine.console.screen().at(23, 35).foreground, form.state.colours.headerText);
+    EXPECT_EQ(form.machine.text(23, 63, 16), padded("Huber", 16));
+    EXPECT_EQ(form.headerFile(), header);
+  }
 }
 
 TEST_F(Records, ADeletedEntryIsReusedWithItsPlaceByTheNextNewRecord) {
@@ -335,7 +355,7 @@ TEST_F(Records, ARecordThatOutgrewItsPlaceKeepsOffTheNextOne) {
 TEST_F(Records, ARecordBehindTheEndOfAShortRecordFileLeavesBlanksNotAHole) {
   makeForm(kTwoFields);
   saveAll({"Meier", "Huber"});
-  std::filesystem::remove(file("rechn4.PCH"));
+  machine.removeFile(file("rechn4.PCH"));
 
   enter({"Schulz"});
   ASSERT_TRUE(save("Schulz"));

@@ -21,8 +21,8 @@ TEST(SampleForms, TheShippedFilesAreWhatTheWritersProduce) {
   ASSERT_TRUE(writeSampleForms(*m.state, 'A'));
   for (const char* name : {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"}) {
     const auto written = m.dos.resolve(std::string("A:") + name);
-    ASSERT_TRUE(std::filesystem::exists(written)) << name;
-    EXPECT_EQ(m.readFile(written), m.readFile(distDirectory() / name))
+    ASSERT_TRUE(m.fileExists(written)) << name;
+    EXPECT_EQ(m.readFile(written), testing_support::readWholeFile(distDirectory() / name))
         << "dist/" << name << " is out of date: run make_samples dist";
   }
 }
@@ -30,7 +30,7 @@ TEST(SampleForms, TheShippedFilesAreWhatTheWritersProduce) {
 TEST(SampleForms, TheShippedFormsLoadWithTheirNamesGridAndFields) {
   TestMachine m;
   for (const auto& entry : std::filesystem::directory_iterator(distDirectory()))
-    std::filesystem::copy_file(entry.path(), m.dir('B') / entry.path().filename());
+    m.writeFile(m.dir('B') / entry.path().filename(), testing_support::readWholeFile(entry.path()));
   auto& state = *m.state;
   state.dataDrive = 'B';
   EXPECT_EQ(readDirectoryHead(state).count, 2);
