@@ -227,7 +227,7 @@ class Tool {
     machine_.out << "Nr. Name             Seiten Datensätze\n";
     for (const auto& [listNumber, entry] : forms) {
       std::string problem;
-      const auto form = openForm(state_, std::to_string(listNumber), problem);
+      const auto form = openForm(state_, std::to_string(listNumber), problem, /*withRecordFile=*/false);
       const std::string name = platform::fromCp437(entry.name);
       machine_.out << std::setw(3) << listNumber << " " << name << " ";
       if (!form) {

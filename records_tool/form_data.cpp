@@ -143,7 +143,8 @@ std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(ProgramState& s
   return forms;
 }
 
-std::optional<FormData> openForm(ProgramState& state, std::string_view form, std::string& problem) {
+std::optional<FormData> openForm(ProgramState& state, std::string_view form, std::string& problem,
+                                 bool withRecordFile) {
   FormData data;
   data.listNumber = listNumberOf(state, form, problem);
   if (data.listNumber == 0) return std::nullopt;
@@ -173,7 +174,7 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
     storage::scanPageFields(data.layout.back(), data.grid, page, data.fields);
   }
   data.headers = columnHeaders(data.layout, data.fields, data.grid);
-  if (!readRecordFile(state, data)) {
+  if (withRecordFile && !readRecordFile(state, data)) {
     problem = "Formular \"" + formName + "\": die Datensatzdatei ist nicht lesbar";
     return std::nullopt;
   }

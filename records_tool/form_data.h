@@ -45,7 +45,9 @@ std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(frame::ProgramS
 // the one form whose name matches regardless of letter case) the current
 // form of state and reads it. Sets problem (German) and gives none when
 // there is no such form or its files cannot be read.
-std::optional<FormData> openForm(frame::ProgramState& state, std::string_view form, std::string& problem);
+// Without withRecordFile the record file is not read (recordFile stays empty).
+std::optional<FormData> openForm(frame::ProgramState& state, std::string_view form, std::string& problem,
+                                 bool withRecordFile = true);
 
 // The column header of each field: the nearest design text left of it on
 // its row, else its default text, else its place (S1Z4Sp6); a header that

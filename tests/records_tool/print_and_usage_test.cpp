@@ -154,6 +154,18 @@ TEST(RecordsToolCommandLine, HelpPerCommandOptionsAnywhereAndFormsByNumberOrName
   EXPECT_EQ(damaged.err, "belegix-daten: Formular \"Beispiel\": die Formulardatei ist beschädigt\n");
 }
 
+TEST(RecordsToolCommandLine, FilesThatCannotBeReadOrWrittenAreReported) {
+  ToolMachine m;
+  const std::string missing = (m.machine.dir() / "fehlt.csv").string();
+  const auto notThere = m.runOnC({"import", "2", missing});
+  EXPECT_EQ(notThere.status, 1);
+  EXPECT_EQ(notThere.err, "belegix-daten: " + missing + ": No such file or directory\n");
+  const std::string nowhere = (m.machine.dir() / "kein" / "ordner.csv").string();
+  const auto unwritable = m.runOnC({"export", "2", nowhere});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err.rfind("belegix-daten: " + nowhere + ": ", 0), 0u) << unwritable.err;
+}
+
 TEST(RecordsToolCommandLine, DryRunChecksButWritesNothing) {
   ToolMachine m;
   const std::string before = m.read("beisp2.DAT");
