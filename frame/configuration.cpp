@@ -52,7 +52,11 @@ bool writeColourScheme(ProgramState& state) {
 }
 
 bool saveColourScheme(ProgramState& state) {
+  // An error message in between selects its own colours: the answer keeps
+  // those the confirmation has.
+  const int foreground = state.screen.foreground(), background = state.screen.background();
   const bool saved = writeColourScheme(state);
+  state.screen.setColours(foreground, background);
   writeMessageRow(state, saved ? "Farbinstellungen wurden gesichert !" : "Farbinstellungen NICHT gesichert !");
   state.console.pauseSeconds(kConfirmationSeconds);
   return saved;

@@ -94,7 +94,8 @@ void HeldLock::release() {
 }
 
 PosixDriveLocks::~PosixDriveLocks() {
-  for (auto& [directory, file] : files_) ::close(file.fd);
+  for (auto& [directory, file] : files_)
+    if (file.fd >= 0) ::close(file.fd);
 }
 
 PosixDriveLocks::LockFile* PosixDriveLocks::lockFile(const fs::path& directory, DosError& error) {
@@ -110,7 +111,12 @@ PosixDriveLocks::LockFile* PosixDriveLocks::lockFile(const fs::path& directory, 
   const fs::path path = key / kLockFileName;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   // On a drive we may only read, read locks still keep out a writer who can.
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without a lock file there is no writer to keep out that locks; reading
+    // goes on unlocked, writing fails as the drive does.
+    if (fd < 0 && errno == ENOENT) return &files_.emplace(key, LockFile{-1, {}}).first->second;
+  }
   if (fd < 0) {
     error = dosErrorFromErrno(errno);
     return nullptr;
@@ -127,7 +133,11 @@ DosError PosixDriveLocks::lock(const fs::path& directory, std::uint64_t byte, Lo
   Holders after = holders;
   ++(kind == LockKind::exclusive ? after.exclusive : after.shared);
   const Strength wanted = strongest(after.shared, after.exclusive);
-  if (wanted != strongest(holders.shared, holders.exclusive)) {
+  if (file->fd < 0 && wanted == Strength::exclusive) {
+    if (strongest(holders.shared, holders.exclusive) == Strength::none) file->bytes.erase(byte);
+    return DosError::writeProtected;
+  }
+  if (file->fd >= 0 && wanted != strongest(holders.shared, holders.exclusive)) {
     error = setLock(file->fd, byte, wanted, wait);
     if (error != DosError::none) {
       if (strongest(holders.shared, holders.exclusive) == Strength::none) file->bytes.erase(byte);
@@ -149,7 +159,7 @@ void PosixDriveLocks::unlock(const fs::path& directory, std::uint64_t byte, Lock
   if (count > 0) --count;
   const Strength after = strongest(holders.shared, holders.exclusive);
   // Giving up or going down to a read lock never has to wait.
-  if (after != before) setLock(file->fd, byte, after, std::chrono::milliseconds{0});
+  if (after != before && file->fd >= 0) setLock(file->fd, byte, after, std::chrono::milliseconds{0});
   if (after == Strength::none) file->bytes.erase(byte);
 }
 
@@ -157,7 +167,7 @@ void PosixDriveLocks::close(const fs::path& directory) {
   std::error_code ignored;
   const auto it = files_.find(fs::weakly_canonical(directory, ignored));
   if (it == files_.end() || !it->second.bytes.empty()) return;
-  ::close(it->second.fd);
+  if (it->second.fd >= 0) ::close(it->second.fd);
   files_.erase(it);
 }
 

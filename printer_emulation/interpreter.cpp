@@ -73,7 +73,7 @@ std::vector<Command> dotMatrixCommands() {
       esc('M', Action::elite),
       esc(':', Action::elite),
       esc('0', Action::lineSpacing8),
-      esc('1', Action::lineSpacing7_72),
+      esc('1', Action::lineSpacing7Of72),
       esc('2', Action::lineSpacing6),
       esc('3', Action::lineSpacingSteps, 1),
       esc('A', Action::lineSpacing72ths, 1),
@@ -247,7 +247,7 @@ Interpreter::Outcome Interpreter::classify(bool atEnd, Match& match) const {
     match = {std::min<std::size_t>(3, pending_.size()), Action::ignore, 0, false};
     return Outcome::matched;
   }
-  match = {1, Action::ignore, isControl(first) ? -1 : first, false};
+  match = {1, isControl(first) ? Action::ignore : Action::print, first, false};
   return Outcome::matched;
 }
 
@@ -256,7 +256,7 @@ bool Interpreter::honours(Action action) const {
   switch (action) {
     case Action::reset: case Action::boldOn: case Action::boldOff: case Action::underlineOn:
     case Action::underlineOff: case Action::reverseLineFeed: case Action::formFeed: case Action::lineFeed:
-    case Action::carriageReturn: case Action::backspace: case Action::ignore:
+    case Action::carriageReturn: case Action::backspace: case Action::ignore: case Action::print:
       return true;
     default:
       return false;
@@ -268,9 +268,8 @@ void Interpreter::apply(const Match& match) {
   const int n = match.parameter;
   const bool twentyFour = kind_ == PrinterKind::twentyFourPin;
   switch (match.action) {
-    case Action::ignore:
-      if (match.length == 1 && n > 0) print(static_cast<std::uint8_t>(n));
-      break;
+    case Action::print: print(static_cast<std::uint8_t>(n)); break;
+    case Action::ignore: break;
     case Action::reset: resetModes(); break;
     case Action::pica: elite_ = false; break;
     case Action::elite: elite_ = true; break;
@@ -278,7 +277,7 @@ void Interpreter::apply(const Match& match) {
     case Action::condensedOff: condensed_ = false; break;
     case Action::lineSpacing8: lineSpacing_ = kEighthInch; break;
     case Action::lineSpacing6: lineSpacing_ = kSixthInch; break;
-    case Action::lineSpacing7_72: lineSpacing_ = 7 * kUnitsPerInch / 72; break;
+    case Action::lineSpacing7Of72: lineSpacing_ = 7 * kUnitsPerInch / 72; break;
     case Action::lineSpacingSteps: lineSpacing_ = n * (twentyFour ? kUnitsPerInch / 180 : kUnitsPerInch / 216); break;
     case Action::lineSpacing72ths: lineSpacing_ = n * (twentyFour ? kUnitsPerInch / 60 : kUnitsPerInch / 72); break;
     case Action::pageLengthInches:

@@ -25,7 +25,7 @@ enum class PrinterKind { ninePin, twentyFourPin, daisyWheel };
 PrinterKind printerKindOf(const std::string& printerType);
 
 enum class Action : std::uint8_t {
-  reset, pica, elite, condensedOn, condensedOff, lineSpacing8, lineSpacing6, lineSpacing7_72,
+  print, reset, pica, elite, condensedOn, condensedOff, lineSpacing8, lineSpacing6, lineSpacing7Of72,
   lineSpacingSteps,  // n/216 inch (9-pin) or n/180 inch (24-pin)
   lineSpacing72ths,  // n/72 inch (9-pin) or n/60 inch (24-pin)
   pageLengthInches, pageLengthLines, formFeed, lineFeed, carriageReturn, backspace, boldOn, boldOff,
@@ -80,7 +80,7 @@ class Interpreter {
   struct Match {
     std::size_t length = 0;
     Action action = Action::ignore;
-    int parameter = 0;  // the command's parameter; for a plain byte the code to print, -1 none
+    int parameter = 0;  // the command's parameter, or the code to print
     bool fromProfile = false;
   };
   enum class Outcome { needMore, matched };

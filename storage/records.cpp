@@ -221,9 +221,13 @@ bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
     if (found && found->index == entry.index && !found->name.empty()) found->name[0] = kDeletedMark;
   }
   frame::clearRows(state, kMessageRow, kMessageRow);
-  writeIn(state, state.colours.headerText, kMessageRow, 41,
-          deleted ? "Datensatz gelöscht !" : "Datensatz NICHT gelöscht !");
-  showNameField(state, "");
+  // The longer answer ends where the confirmation ends, before the name
+  // field, which still shows the record that was not deleted.
+  if (deleted)
+    writeIn(state, state.colours.headerText, kMessageRow, 41, "Datensatz gelöscht !");
+  else
+    writeIn(state, state.colours.headerText, kMessageRow, 35, "Datensatz NICHT gelöscht !");
+  showNameField(state, deleted ? std::string_view() : std::string_view(entry.name));
   state.records.current.reset();
   return deleted;
 }

@@ -6,9 +6,9 @@
 #include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
+#include "platform/print_calibration.h"
 #include "platform/printer_sink.h"
 #include "platform/start_checks.h"
-#include "platform/print_calibration.h"
 #include "platform/terminal_console.h"
 #include "printer_emulation/virtual_printer.h"
 
@@ -24,14 +24,20 @@ constexpr const char* kHelp =
 int main(int argc, char** argv) {
   if (const auto status = platform::checkStart(argc, argv, {"start", kHelp, "start " BELEGIX_VERSION}, stdout, stderr))
     return *status;
+  const auto lockWait = platform::lockWaitFromEnvironment();
+  if (!lockWait) {
+    std::fputs("start: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n", stderr);
+    return 2;
+  }
   auto dos = platform::launcherFiles(
       platform::distributionDirectory(std::filesystem::current_path(), platform::programDirectory()));
-  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(),
-                                                     platform::calibrationFromEnvironment());
+  const auto printer =
+      printer_emulation::makePrinter(platform::printerTargetFromEnvironment(), platform::calibrationFromEnvironment());
   try {
     platform::TerminalConsole console;
     try {
       platform::PosixDriveLocks locks;
+      locks.setWaitTime(*lockWait);
       launcher::LauncherState state(console, dos, *printer, platform::programDirectory(), locks);
       printer_emulation::attachToFormFiles(*printer, dos);
       launcher::runLauncher(state);

@@ -8,6 +8,7 @@
 #include "printing/control_codes.h"
 #include "printing/profile_fixture.h"
 #include "storage/form_header.h"
+#include "support/write_faults.h"
 
 namespace designer {
 namespace {
@@ -57,6 +58,37 @@ TEST(Designer, StartsOnAClearedScreenWithTheFirstPageAndLeavesWithItStored) {
   EXPECT_EQ(d.text(25, 12, 53), "Formular wird gesichert, anschließend zum Startmenü !");
   EXPECT_EQ(d.layoutPage(1).substr(0, 9), "Abchnung ");
   EXPECT_EQ(d.state.designer.lineMode, frame::LineMode::Off);
+}
+
+// A page that could not be stored stays in memory and on the screen, with
+// the warning on row 25, whether the store was for a page change or for
+// leaving; the layout file keeps what it had.
+TEST(Designer, APageThatCouldNotBeStoredStaysInMemoryAndOnScreen) {
+  const char* const kWarning = "Daten konnten nicht gespeichert werden !  Taste drücken !";
+  for (const bool leaving : {false, true}) {
+    for (const auto& fault : testing_support::kWriteFaults) {
+      SCOPED_TRACE(std::string(leaving ? "leaving, " : "page change, ") + fault.name);
+      DesignerRun d(10, 40, 2);
+      const std::string layout = d.machine.readFile(d.machine.dir('A') / "test1.TXT");
+      d.keys().type("Ab");
+      if (leaving) {
+        d.keys().pressChar(kEsc).pressChar('j');
+      } else {
+        for (int push = 0; push < 2; ++push) d.keys().pressScan(platform::scancode::ctrlPageDown);
+      }
+      testing_support::failNextWrite(d.machine.dos, d.machine.console, fault);
+      d.keys().pressChar(' ');  // the key the warning waits for
+      // The designer goes on with the page; the script ends there.
+      EXPECT_THROW(designer::runDesigner(d.state), platform::ScriptExhausted);
+      const auto& waits = d.waits();
+      ASSERT_GE(waits.size(), 2u);
+      EXPECT_EQ(platform::fromCp437(waits[waits.size() - 2].bytes(25, 1, 57)), kWarning);
+      EXPECT_EQ(d.state.currentPage, 1);
+      EXPECT_EQ(d.row1(2), "Ab");
+      EXPECT_EQ(d.text(4, 4, 2), "Ab");
+      EXPECT_EQ(d.machine.readFile(d.machine.dir('A') / "test1.TXT"), layout);
+    }
+  }
 }
 
 TEST(Designer, EscAsksFirstAndOnlyJLeaves) {

@@ -10,6 +10,7 @@
 #include "storage/form_header.h"
 #include "storage/records.h"
 #include "support/test_machine.h"
+#include "support/write_faults.h"
 
 namespace filling {
 namespace {
@@ -118,6 +119,56 @@ TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
   EXPECT_EQ(rowOf(screenAtKey(1), 24).substr(0, 11), "1:Datensatz");
   EXPECT_EQ(storage::currentRecordName(state), padded("Kunde A", 16));
   EXPECT_EQ(state.cancelFlag, 'j');
+}
+
+// The last screen shown for a while (a pause) with its row 25 as UTF-8.
+std::string pausedRow25(const platform::HeadlessConsole& console) {
+  if (console.screensAtPauses().empty()) return "";
+  const std::string row = console.screensAtPauses().back().rowText(25);
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+TEST_F(MenuTest, ARecordThatCouldNotBeSavedSaysNichtGespeichertAndTheFilesStay) {
+  for (const auto& fault : testing_support::kWriteFaults) {
+    SCOPED_TRACE(fault.name);
+    ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Alt")));
+    const std::string header = machine.readFile(machine.dir('C') / "rechn4.DAT");
+    const std::string records = recordFile();
+    machine.console.type("2").type("Meier").pressChar(key::enter);
+    testing_support::failNextWrite(machine.dos, machine.console, fault);  // the values
+    machine.console.pressChar(key::escape);
+    endOfFormMenu(state);
+    EXPECT_EQ(machine.console.keysLeft(), 0u);
+    EXPECT_EQ(pausedRow25(machine.console), "Datensatz NICHT gespeichert !");
+    const auto& shown = machine.console.screensAtPauses().back();
+    EXPECT_EQ(shown.at(25, 1).foreground, 14);  // in frame colour, as the confirmation
+    const auto& events = machine.console.events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "seconds 1"), events.end());
+    EXPECT_EQ(machine.readFile(machine.dir('C') / "rechn4.DAT"), header);
+    EXPECT_EQ(recordFile(), records);
+  }
+}
+
+TEST_F(MenuTest, AnOverwriteThatFailedIsToldOnRow25AndTheRecordStaysAsItWas) {
+  for (const auto& fault : testing_support::kWriteFaults) {
+    SCOPED_TRACE(fault.name);
+    ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Kunde A")));
+    state.records.current = frame::RecordNameEntry{0, padded("Kunde A", 16)};
+    const std::string records = recordFile();
+    enter(1, "Kunde »Schulze   «");
+    machine.console.type("1");
+    testing_support::failNextWrite(machine.dos, machine.console, fault);
+    machine.console.pressChar(' ').pressChar(key::escape);  // the key the warning waits for, then leave
+    endOfFormMenu(state);
+    EXPECT_EQ(machine.console.keysLeft(), 0u);
+    const auto& waits = machine.console.screensAtKeyWaits();
+    const std::string warning = waits.at(waits.size() - 2).rowText(25);
+    EXPECT_EQ(warning.substr(0, warning.find_last_not_of(' ') + 1),
+              "Daten konnten nicht gespeichert werden !  Taste drücken !");
+    EXPECT_EQ(recordFile(), records);
+    for (const auto& screen : machine.console.screensAtPauses())
+      EXPECT_EQ(platform::fromCp437(screen.bytes(25, 1, 25)).find("überschrieben"), std::string::npos);
+  }
 }
 
 TEST_F(MenuTest, SavingANewRecordAsksItsNameAndLeavesNoCurrentRecord) {

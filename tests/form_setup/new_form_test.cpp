@@ -13,6 +13,7 @@
 #include "printing/raster_print.h"
 #include "storage/form_header.h"
 #include "support/test_machine.h"
+#include "support/write_faults.h"
 
 namespace form_setup {
 namespace {
@@ -305,6 +306,31 @@ TEST_F(NewFormTest, AFullDirectorySaysSoAfterTheFormDialogAndWritesNoFiles) {
   EXPECT_TRUE(state().cancelled());
   EXPECT_EQ(fileOnA("FormNam.dat"), directory);
   EXPECT_EQ(machine.entries(machine.dir('A')).size(), 1u);
+}
+
+// Whichever of its files could not be written, a new form is not listed:
+// the directory stays as it was and the designer does not start.
+TEST_F(NewFormTest, AFormWhoseFilesCouldNotBeWrittenIsNotListed) {
+  for (const int writesThatWork : {0, 1, 2}) {  // layout pages, header
+    for (const auto& fault : testing_support::kWriteFaults) {
+      SCOPED_TRACE(std::string(fault.name) + " after " + std::to_string(writesThatWork));
+      TestMachine fresh;
+      fresh.state->printerProfile = printing_test::epsonProfile("009");
+      Script steps{fresh.console};
+      steps.formDialog();
+      steps.printerSettings();
+      fresh.console.pressChar('n');
+      steps.macroKeys();
+      testing_support::failNextWrite(fresh.dos, fresh.console, fault, writesThatWork);
+      fresh.console.pressChar(' ');  // the key the warning waits for
+      EXPECT_FALSE(createNewForm(*fresh.state));
+      EXPECT_EQ(fresh.console.keysLeft(), 0u);
+      const auto& waits = fresh.console.screensAtKeyWaits();
+      EXPECT_EQ(platform::fromCp437(waits.back().bytes(25, 1, 57)),
+                "Daten konnten nicht gespeichert werden !  Taste drücken !");
+      EXPECT_FALSE(testing_support::fs::exists(fresh.dir('A') / "FormNam.dat"));
+    }
+  }
 }
 
 }  // namespace

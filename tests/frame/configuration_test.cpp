@@ -6,6 +6,7 @@
 
 #include "frame/startup/startup.h"
 #include "support/test_machine.h"
+#include "support/write_faults.h"
 
 namespace {
 
@@ -75,6 +76,26 @@ TEST(ColourRecords, SavingConfirmsOnRow25AndWaitsTwoSeconds) {
   EXPECT_EQ(m.row(25), "Farbinstellungen wurden gesichert !" + std::string(45, ' '));
   EXPECT_EQ(state.screen.at(25, 80).background, 4);  // blanked in the colours selected before
   EXPECT_EQ(m.console.events(), std::vector<std::string>{"seconds 2"});
+}
+
+TEST(ColourRecords, AFailedSaveSaysNichtGesichertInTheSamePlaceAndLeavesTheFile) {
+  for (const auto& fault : testing_support::kWriteFaults) {
+    SCOPED_TRACE(fault.name);
+    TestMachine m;
+    auto& state = *m.state;
+    const auto before = patternFile();
+    m.writeFile(configurationPath(m), before);
+    state.colours = someColours();
+    state.screen.setColours(7, 4);
+    testing_support::failNextWrite(m.dos, m.console, fault);
+    EXPECT_FALSE(frame::saveColourScheme(state));
+    EXPECT_EQ(m.console.keysLeft(), 0u);
+    EXPECT_EQ(m.row(25), "Farbinstellungen NICHT gesichert !" + std::string(46, ' '));
+    EXPECT_EQ(state.screen.at(25, 1).foreground, 7);
+    EXPECT_EQ(state.screen.at(25, 1).background, 4);
+    EXPECT_EQ(m.console.events().back(), "seconds 2");
+    EXPECT_EQ(m.readFile(configurationPath(m)), before);
+  }
 }
 
 TEST(ColourRecords, ShortFileKeepsTheColoursItCannotHold) {

@@ -1,7 +1,9 @@
 #include "platform/drive_locks.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -90,6 +92,33 @@ TEST(DriveLocks, TheLockFileIsCreatedOnceAndNeverReplaced) {
 
   PosixDriveLocks user;
   EXPECT_EQ(user.lock(drive.path() / "missing", kDriveLockByte, LockKind::shared, kNoWait), DosError::driveNotReady);
+}
+
+// A drive the user may only read: with a lock file, read locks still keep
+// out a writer who may; without one nobody locks, so reading goes on. A
+// write lock is refused as the writes would be.
+TEST(DriveLocks, ADriveThatMayOnlyBeReadIsReadAndItsWriteLockRefused) {
+  TempDirectory root;
+  fs::permissions(root.path(), fs::perms::owner_all | fs::perms::others_exec);
+  for (const char* name : {"with", "without"}) fs::create_directory(root.path() / name);
+  std::ofstream(root.path() / "with" / kLockFileName).flush();
+  for (const char* name : {"with", "without"})
+    fs::permissions(root.path() / name, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  ChildProcess reader([&] {
+    // Root may write anywhere: the reader is nobody.
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+    PosixDriveLocks locks;
+    int status = 0;
+    for (const char* name : {"with", "without"}) {
+      const fs::path drive = root.path() / name;
+      if (locks.lock(drive, kDriveLockByte, LockKind::shared, kNoWait) != DosError::none) status |= 1;
+      locks.unlock(drive, kDriveLockByte, LockKind::shared);
+      if (locks.lock(drive, kDriveLockByte, LockKind::exclusive, kNoWait) != DosError::writeProtected) status |= 2;
+    }
+    return status;
+  });
+  EXPECT_EQ(reader.wait(), 0);
+  EXPECT_FALSE(fs::exists(root.path() / "without" / kLockFileName));
 }
 
 TEST(DriveLocks, TwoNamesOfOneDirectoryShareOneLockFile) {

@@ -12,6 +12,7 @@
 #include "printing/control_codes.h"
 #include "printing/profile_fixture.h"
 #include "support/test_machine.h"
+#include "support/write_faults.h"
 
 namespace {
 
@@ -223,6 +224,26 @@ TEST(PrinterAdaptation, DaisyWheelSkipsScreenTwoAndUnsavedValuesStayInUse) {
     printing::sendSequence(*m.state, &PrinterProfile::formFeed);
     printing::sendSequence(*m.state, &PrinterProfile::userCode3);
     EXPECT_EQ(m.printed(), bytes({12, 0, 1, 2, 3}));
+  }
+}
+
+TEST(PrinterAdaptation, AFailedSaveSaysNichtGesichertWhereTheConfirmationStands) {
+  for (const auto& fault : testing_support::kWriteFaults) {
+    SCOPED_TRACE(fault.name);
+    Machine m;
+    m.key("3");
+    m.typeScreen(kScreen1);
+    m.key("xj");
+    testing_support::failNextWrite(m.dos, m.console, fault);
+    m.run();
+    const auto& pauses = m.console.screensAtPauses();
+    ASSERT_FALSE(pauses.empty());
+    const std::string shown = pauses.back().rowText(25);
+    EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), "Druckeranpassung NICHT gesichert !");
+    EXPECT_EQ(pauses.back().at(25, 80).foreground, 1);  // the inverse bar of the confirmation
+    EXPECT_EQ(pauses.back().at(25, 80).background, 7);
+    EXPECT_EQ(m.console.events().back(), "seconds 2");
+    EXPECT_EQ(m.readFile(m.conPath()), Machine::pattern());
   }
 }
 

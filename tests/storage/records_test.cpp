@@ -11,6 +11,7 @@
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 #include "support/test_machine.h"
+#include "support/write_faults.h"
 
 namespace storage {
 namespace {
@@ -257,6 +258,25 @@ TEST_F(Records, LoadingFromAMissingRecordFileChangesNoFieldAndCreatesNoFile) {
 
   EXPECT_EQ(entries(), before);
   EXPECT_FALSE(machine.fileExists(file("rechn4.PCH"))) << "a drive may be read-only";
+}
+
+TEST(RecordDeletion, AMarkThatCouldNotBeWrittenSaysNichtGeloeschtAndTheIndexStays) {
+  for (const auto& fault : testing_support::kWriteFaults) {
+    SCOPED_TRACE(fault.name);
+    struct : RecordForm {
+    } form;
+    form.makeForm(kTwoFields);
+    form.saveAll({"Meier", "Huber"});
+    const std::string header = form.headerFile();
+    testing_support::failNextWrite(form.machine.dos, form.machine.console, fault);
+    EXPECT_FALSE(deleteRecord(form.state, form.entry(1, "Huber")));
+    EXPECT_EQ(form.machine.console.keysLeft(), 0u);
+    // It ends where "Datensatz gelöscht !" ends; the name stays in its field.
+    EXPECT_EQ(form.machine.text(23, 35, 26), "Datensatz NICHT gelöscht !");
+    EXPECT_EQ(form.machine.console.screen().at(23, 35).foreground, form.state.colours.headerText);
+    EXPECT_EQ(form.machine.text(23, 63, 16), padded("Huber", 16));
+    EXPECT_EQ(form.headerFile(), header);
+  }
 }
 
 TEST_F(Records, ADeletedEntryIsReusedWithItsPlaceByTheNextNewRecord) {

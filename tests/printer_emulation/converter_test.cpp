@@ -1,0 +1,89 @@
+// belegix-pdf run as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "render_fixture.h"
+#include "support/drive_files.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int status;
+  std::string err;
+};
+
+Run convert(const fs::path& dir, const std::string& arguments) {
+  const auto err = dir / "stderr";
+  const int status = std::system(("cd '" + dir.string() + "' && '" BELEGIX_PDF_BINARY "' " + arguments +
+                                  " >/dev/null 2>'" + err.string() + "'")
+                                     .c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::readWholeFile(err)};
+}
+
+TEST(Converter, RefusesInputsItCannotUse) {
+  testing_support::TempDirectory dir;
+  testing_support::writeWholeFile(dir.path() / "empty.prn", "");
+  testing_support::writeWholeFile(dir.path() / "blank.prn", "\x1b@   \r\n");
+  testing_support::writeWholeFile(dir.path() / "ok.prn", "Meier");
+  fs::create_directory(dir.path() / "folder.prn");
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"missing.prn -o out.pdf", 1, "missing.prn"},
+      {"empty.prn -o out.pdf", 1, "empty"},
+      {"folder.prn -o out.pdf", 1, "folder.prn"},
+      {"blank.prn -o out.pdf", 1, "prints nothing"},
+      {"ok.prn -o out.txt", 2, ".pdf or .png"},
+      {"ok.prn", 2, "no output"},
+      {"-o out.pdf", 2, "no input"},
+      {"ok.prn -o out.pdf --printer 12", 2, "printer kind"},
+      {"ok.prn -o out.pdf --offset 3", 2, "offset"},
+      {"ok.prn -o out.pdf --scale 0", 2, "scale"},
+      {"ok.prn -o out.pdf --paper A4", 2, "paper"},
+      {"ok.prn -o out.pdf --scan missing.png", 1, "missing.png"},
+      {"ok.prn -o out.pdf --form-con missing.con", 1, "missing.con"},
+      {"ok.prn -o out.pdf --colour", 2, "unknown option"},
+  };
+  for (const auto& c : cases) {
+    const auto run = convert(dir.path(), c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << c.arguments << ": " << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "out.pdf")) << c.arguments;
+  }
+}
+
+TEST(Converter, WritesAPdfOrOnePngPerPage) {
+  testing_support::TempDirectory dir;
+  testing_support::writeWholeFile(dir.path() / "two.prn", "eins\fzwei\f");
+  ASSERT_EQ(convert(dir.path(), "two.prn -o seiten.png").status, 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "seiten-1.png"));
+  EXPECT_TRUE(fs::exists(dir.path() / "seiten-2.png"));
+  EXPECT_FALSE(fs::exists(dir.path() / "seiten.png"));
+
+  // A daisy-wheel adaptation: ESC W is its bold, and the paper is A5.
+  std::string record(200, ' ');
+  record.replace(196, 3, "TRD");
+  record.replace(47, 4, "2787");
+  testing_support::writeWholeFile(dir.path() / "FORM.CON", record);
+  testing_support::writeWholeFile(dir.path() / "bold.prn", "\x1bWfett\x1b&\r\n\r\n          Meier");
+  ASSERT_EQ(convert(dir.path(), "bold.prn -o a5.pdf --form-con FORM.CON --paper 148,210 --offset 2,5:0").status, 0);
+  const auto pdfText = testing_support::readWholeFile(dir.path() / "a5.pdf");
+  const std::vector<std::uint8_t> pdf(pdfText.begin(), pdfText.end());
+  EXPECT_NE(render_test::popplerReport("pdfinfo", pdf).find("419.528 x 595.276 pts"), std::string::npos);
+  EXPECT_NE(render_test::popplerReport("pdffonts", pdf).find("DejaVuSansMono-Bold"), std::string::npos);
+  const auto words = render_test::wordsOf(pdf);
+  const auto* entry = render_test::find(words, "Meier");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NEAR(entry->xMin, 72 + 2.5 * 72 / 25.4, 0.5);
+}
+
+}  // namespace
