@@ -37,6 +37,22 @@ inline ::testing::AssertionResult answerNewFormDialog(TmuxSession& session, cons
   return ::testing::AssertionSuccess();
 }
 
+// A new one-page pre-printed form with the proposed printer settings, up to
+// the raster question, answered "j": the raster is printed next.
+inline ::testing::AssertionResult printRasterOfNewForm(TmuxSession& session, const std::string& name) {
+  if (auto dialog = answerNewFormDialog(session, name, "1", "1"); !dialog) return dialog;
+  session.literal("j");
+  if (!session.waitForText(1, "D R U C K E R E I N S T E L L U N G E N"))
+    return ::testing::AssertionFailure() << session.row(1);
+  for (int answer = 0; answer < 9; ++answer) session.keys("Enter");
+  if (!session.waitForText(25, "Alle Angaben richtig ?")) return ::testing::AssertionFailure() << session.row(25);
+  session.literal("j");
+  if (!session.waitForText(25, "Raster zur Ermittlung der Druckstellen ausdrucken ?"))
+    return ::testing::AssertionFailure() << session.row(25);
+  session.literal("j");
+  return ::testing::AssertionSuccess();
+}
+
 // A home with the shipped FORM.CON and a drive A with the shipped form
 // directory and sample forms.
 inline void copyDistribution(const std::filesystem::path& home, const std::filesystem::path& driveA) {

@@ -59,16 +59,7 @@ TEST(PrinterEndToEnd, RasterOfANewFormReachesAPrinterThatComesReadyLate) {
       "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()) + " BELEGIX_PRINTER=" + e2e::quoted(printer.string()));
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
 
-  ASSERT_TRUE(e2e::answerNewFormDialog(session, "Raster", "1", "1"));
-  session.literal("j");
-
-  ASSERT_TRUE(session.waitForText(1, "D R U C K E R E I N S T E L L U N G E N"));
-  for (int answer = 0; answer < 9; ++answer) session.keys("Enter");
-  ASSERT_TRUE(session.waitForText(25, "Alle Angaben richtig ?"));
-  session.literal("j");
-
-  ASSERT_TRUE(session.waitForText(25, "Raster zur Ermittlung der Druckstellen ausdrucken ?"));
-  session.literal("j");
+  ASSERT_TRUE(e2e::printRasterOfNewForm(session, "Raster"));
   ASSERT_TRUE(session.waitForText(25, "Drucker ist nicht bereit ! Bitte Fehler beseitigen und Taste drücken !"))
       << session.row(25);
   EXPECT_FALSE(fs::exists(printer));
