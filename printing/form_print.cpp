@@ -112,7 +112,12 @@ void announceForm(ProgramState& state) {
 }
 
 bool printForm(ProgramState& state) {
-  storage::saveEntryPage(state);
+  // The print reads every page from Feld.tmp: without this page in it the
+  // paper would not show what the screen shows.
+  if (!storage::saveEntryPage(state)) {
+    frame::warnDataNotSaved(state);
+    return false;
+  }
   const bool singleSheets = state.header.feedMode == "E";
   const int pages = storage::pageCountOf(state.header);
   beginPrintRun(state);

@@ -98,6 +98,18 @@ TEST(SampleInvoiceEndToEnd, TwoPositionsAreRightToTheCentOnScreenAndOnPaper) {
   EXPECT_EQ(amountAt(25, 61, 14), "         12.82");
   EXPECT_EQ(amountAt(27, 61, 14), "         80.32");
   EXPECT_NE(lines[19].find("Beratung"), std::string::npos) << lines[19];
+
+  // Through the virtual printer with the shipped printer adaptation: one A4
+  // page that carries the amounts where the form has them.
+  const fs::path pdf = home.path() / "rechnung.pdf";
+  e2e::run(std::string(PDF_BINARY) + " --form-con " + e2e::quoted((home.path() / "FORM.CON").string()) + " " +
+           e2e::quoted(printer.string()) + " -o " + e2e::quoted(pdf.string()));
+  const std::string info = e2e::run("pdfinfo " + e2e::quoted(pdf.string()));
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+  const std::string text = e2e::run("pdftotext -layout " + e2e::quoted(pdf.string()) + " -");
+  for (const char* amount : {"29.98", "37.52", "67.50", "12.82", "80.32", "R E C H N U N G"})
+    EXPECT_NE(text.find(amount), std::string::npos) << amount << " in\n" << text;
 }
 
 }  // namespace
