@@ -93,7 +93,7 @@ void overwriteCurrentRecord(frame::ProgramState& state) {
 // Blank entries on every page and no values handed on: a new pass.
 void startNewPass(frame::ProgramState& state) {
   clearFieldValues(state);
-  storage::clearEntries(state);
+  if (!storage::clearEntries(state)) frame::warnDataNotSaved(state);
   storage::loadEntryPage(state);
   storage::loadTemplatePage(state);
   state.screen.setColours(state.colours.headerText, state.colours.background);

@@ -22,6 +22,13 @@ namespace filling {
 
 namespace {
 
+// Entries that could not be stored in the work file: row 25 says so, then
+// the message line is blank again.
+void warnEntriesNotStored(frame::ProgramState& state) {
+  frame::warnDataNotSaved(state);
+  frame::clearMessageLine(state);
+}
+
 using platform::keycode::escape;
 namespace scan = platform::scancode;
 
@@ -153,7 +160,7 @@ class FillIn {
     state_.editor.editEndKey = ' ';
     frame::clearRows(state_, 1, 25);
     designer::drawFrame(state_);
-    storage::startWorkFiles(state_);
+    if (!storage::startWorkFiles(state_)) warnEntriesNotStored(state_);
     loadPage(state_);
     designer::drawPageRows(state_, state_.pageBuffer);
     designer::drawRowNumbers(state_);
@@ -254,7 +261,8 @@ class FillIn {
   }
 
   void changePage(int page, int row) {
-    storage::saveEntryPage(state_);
+    // The entries of a page that could not be stored stay on the screen.
+    if (!storage::saveEntryPage(state_)) return warnEntriesNotStored(state_);
     state_.currentPage = page;
     loadPage(state_);
     showPageNumber(state_);
@@ -275,8 +283,8 @@ class FillIn {
     // values are handed on as if they had just been typed.
     if (loaded)
       takeValuesFromEntries(state_);
-    else
-      storage::saveEntryPage(state_);
+    else if (!storage::saveEntryPage(state_))
+      warnEntriesNotStored(state_);
     state_.currentPage = 1;
     loadPage(state_);
     designer::drawPageRows(state_, state_.entryPage);
@@ -288,7 +296,11 @@ class FillIn {
   // False when the user leaves the fill-in from the end-of-form menu.
   bool endOfPage() {
     resumeAt({1, 1});
-    storage::saveEntryPage(state_);
+    if (!storage::saveEntryPage(state_)) {
+      // The page and its entries stay as they are, for another try.
+      warnEntriesNotStored(state_);
+      return true;
+    }
     if (state_.currentPage >= pagesOf(state_)) {
       // Only an ESC in the menu itself is to be asked about.
       state_.cancelFlag = ' ';
@@ -334,7 +346,11 @@ ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn) {
         frame::clearMessageLine(state);
         return {1, 1};
       }
-      storage::saveEntryPage(state);
+      if (!storage::saveEntryPage(state)) {
+        warnEntriesNotStored(state);
+        row = 1;
+        return {1, 1};
+      }
       --state.currentPage;
       loadPage(state);
       showPageNumber(state);

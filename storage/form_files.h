@@ -44,11 +44,11 @@ bool readPage(frame::ProgramState& state, std::string_view fileName, int page, f
 [[nodiscard]] bool createLayoutFile(frame::ProgramState& state);  // pageCount pages of blanks
 void loadDesignPage(frame::ProgramState& state);                  // layout file -> pageBuffer
 [[nodiscard]] bool saveDesignPage(frame::ProgramState& state);    // pageBuffer -> layout file
-bool startWorkFiles(frame::ProgramState& state);                  // every layout page -> Blatt.tmp and Feld.tmp
+[[nodiscard]] bool startWorkFiles(frame::ProgramState& state);    // every layout page -> Blatt.tmp and Feld.tmp
 void loadTemplatePage(frame::ProgramState& state);                // Blatt.tmp -> pageBuffer, and lastFieldRow
 void loadEntryPage(frame::ProgramState& state);                   // Feld.tmp -> entryPage
-bool saveEntryPage(frame::ProgramState& state);                   // entryPage -> Feld.tmp
-bool clearEntries(frame::ProgramState& state);                    // every page of Blatt.tmp -> Feld.tmp
+[[nodiscard]] bool saveEntryPage(frame::ProgramState& state);     // entryPage -> Feld.tmp
+[[nodiscard]] bool clearEntries(frame::ProgramState& state);      // every page of Blatt.tmp -> Feld.tmp
 
 // The layout file of one base name, byte for byte, as the layout file of
 // another (on the current data drive). False when it was not copied whole.

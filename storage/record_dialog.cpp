@@ -67,8 +67,13 @@ bool actOnFound(ProgramState& state, const std::string& name) {
       waitText(state, "Eintrag (Datensatz wird geladen) !        Bitte warten !");
       // What the user typed on this page is in Feld.tmp too, so a field the
       // record does not fill keeps what the screen showed.
-      saveEntryPage(state);
-      loadRecord(state, *state.records.found);
+      if (!saveEntryPage(state)) {
+        frame::warnDataNotSaved(state);
+        return false;
+      }
+      // A load that stopped half way has still changed pages: the caller
+      // shows them from page 1 either way.
+      (void)loadRecord(state, *state.records.found);
       state.currentPage = 1;
       loadEntryPage(state);
       return true;

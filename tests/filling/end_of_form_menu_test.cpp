@@ -38,7 +38,7 @@ struct MenuTest : ::testing::Test {
     writeDesign({"Kunde »..........«", "", "Ort »......«"});
     state.header.recordLength = storage::computeRecordLength(state);
     machine.writeFile(machine.dir('C') / "rechn4.DAT", storage::buildHeaderBlock(state.header));
-    storage::startWorkFiles(state);
+    EXPECT_TRUE(storage::startWorkFiles(state));
     enter(1, "Kunde »Müller    «");
     enter(2, "Ort »Bonn  «");
     state.currentPage = 2;
@@ -147,6 +147,18 @@ TEST_F(MenuTest, ARecordThatCouldNotBeSavedSaysNichtGespeichertAndTheFilesStay) 
     EXPECT_EQ(machine.readFile(machine.dir('C') / "rechn4.DAT"), header);
     EXPECT_EQ(recordFile(), records);
   }
+}
+
+// A layout grown past the record length: the values that do not fit are
+// dropped, and the confirmation says so instead of claiming the record.
+TEST_F(MenuTest, ARecordWithDroppedValuesIsSavedAsIncomplete) {
+  state.header.recordLength = 21 + 12;  // room for the first value only
+  machine.console.type("2").type("Meier").pressChar(key::enter).pressChar(key::escape);
+  endOfFormMenu(state);
+  EXPECT_EQ(pausedRow25(machine.console), "Datensatz unvollständig gespeichert !");
+  EXPECT_NE(recordFile().find(cp("Müller")), std::string::npos);
+  EXPECT_EQ(recordFile().find("Bonn"), std::string::npos);
+  EXPECT_EQ(recordFile().size(), 33u);
 }
 
 TEST_F(MenuTest, AnOverwriteThatFailedIsToldOnRow25AndTheRecordStaysAsItWas) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fill_machine.h"
+#include "support/write_faults.h"
 #include "frame/text.h"
 #include "storage/form_files.h"
 #include "storage/sample_forms.h"
@@ -158,6 +159,30 @@ TEST(FillIn, RecordDialogKeepsThePageEntriesAndRestartsOnPageOne) {
   const auto& backOnPageOne = m.machine.console.screensAtKeyWaits().at(7);
   EXPECT_EQ(backOnPageOne.rowText(23).substr(0, 8), "F1=HILFE");
   EXPECT_EQ(textAt(backOnPageOne, 5, 4, 10), "    »aaaa«");
+}
+
+TEST(FillIn, EntriesThatCouldNotBeStoredOnAPageChangeStayOnScreen) {
+  for (const auto& fault : testing_support::kWriteFaults) {
+    SCOPED_TRACE(fault.name);
+    FillMachine m;
+    m.makeForm(2, 4, 40, {{1, 2, "    »aaaa«"}, {2, 3, "»bbbb«"}});
+    m.machine.console.type("Neu");
+    m.press({pageDown});
+    // The work files take four pages first; the fifth write is this page's.
+    testing_support::failNextWrite(m.machine.dos, m.machine.console, fault, 4);
+    m.press({Key::character(' '), escape, yes});  // the warning's key, then leave
+    m.run();
+    const auto& waits = m.machine.console.screensAtKeyWaits();
+    const auto warning = std::find_if(waits.begin(), waits.end(), [](const platform::Screen& screen) {
+      return textAt(screen, 25, 1, 57) == "Daten konnten nicht gespeichert werden !  Taste drücken !";
+    });
+    ASSERT_NE(warning, waits.end());
+    // The page and its entries stay on the screen with the warning; the walk
+    // then goes on, and the end of the page stores them on its own try.
+    EXPECT_EQ(warning->rowText(2).substr(0, 10), "Seite:  1 ");
+    EXPECT_EQ(textAt(*warning, 5, 4, 10), "    »Neua«");
+    EXPECT_EQ(m.entryRow(1, 2, 10), "    »Neua«");
+  }
 }
 
 // Repeat and transfer fields, a formula over the transfer value.

@@ -230,6 +230,24 @@ TEST(RecordsTool, EveryRefusedRowIsReportedAndAGoodFileAfterwardsIsStoredWhole) 
   EXPECT_EQ(m.read("rechn1.DAT").size(), 500u + 4 * 18);
 }
 
+// A deleted entry is left out of the export, and the next new record takes
+// its place, as saving a new record in the fill-in does.
+TEST(RecordsTool, DeletedEntriesAreLeftOutAndTheirPlacesReused) {
+  Invoices m;
+  m.useForm("rechn1", 1);
+  storage::deleteRecord(m.state, {1, frame::padded(frame::cp("Müller-Lüdenschd"), 16)});
+  const auto without = m.runOnC({"export", "1"});
+  EXPECT_EQ(without.out.find("Lüdenschd"), std::string::npos);
+  EXPECT_NE(without.out.find("\r\nKunde 3,"), std::string::npos);
+
+  const auto imported = m.runOnC({"import", "1", m.csv("neu.csv", "Datensatz,Firma\r\nNeu,Neue Firma\r\n")});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(m.read("rechn1.DAT").size(), 500u + 3 * 18) << "no new index entry";
+  const std::string exported = m.runOnC({"export", "1"}).out;
+  EXPECT_LT(exported.find("\r\nKunde 1,"), exported.find("\r\nNeu,Neue Firma,"));
+  EXPECT_LT(exported.find("\r\nNeu,Neue Firma,"), exported.find("\r\nKunde 3,"));
+}
+
 // A disk that fails while the import is switched in: before the first
 // rename nothing changes; between the two renames the old index still
 // names only its own records, whose places the new record file keeps.

@@ -109,7 +109,7 @@ TEST_F(FormFiles, TheWorkFilesAreCopiesOfTheLayoutInTheHomeAndEachPageMovesOnce)
   const std::string design = layoutBytes();
   machine.dos.resetCounts();
 
-  startWorkFiles(state);
+  EXPECT_TRUE(startWorkFiles(state));
 
   EXPECT_EQ(reads(), 3);
   EXPECT_EQ(writes(), 6);
@@ -127,7 +127,7 @@ TEST_F(FormFiles, TheWorkFilesAreCopiesOfTheLayoutInTheHomeAndEachPageMovesOnce)
 
   state.entryPage.setRow(7, "entered");
   machine.dos.resetCounts();
-  saveEntryPage(state);
+  EXPECT_TRUE(saveEntryPage(state));
   EXPECT_EQ(writes(), 1);
   EXPECT_EQ(home("Feld.tmp").substr(2 * kPage + 6 * 77, 77), frame::padded("entered", 77));
   EXPECT_EQ(home("Blatt.tmp"), design);
@@ -139,16 +139,16 @@ TEST_F(FormFiles, AfterClearingEveryEntryPageEqualsItsTemplate) {
     state.pageBuffer = {numbered(page)};
     EXPECT_TRUE(saveDesignPage(state));
   }
-  startWorkFiles(state);
+  EXPECT_TRUE(startWorkFiles(state));
   for (int page = 1; page <= 3; ++page) {
     state.currentPage = page;
     state.entryPage = {numbered(page + 10)};
-    saveEntryPage(state);
+    EXPECT_TRUE(saveEntryPage(state));
   }
   ASSERT_NE(home("Feld.tmp"), home("Blatt.tmp"));
   machine.dos.resetCounts();
 
-  clearEntries(state);
+  EXPECT_TRUE(clearEntries(state));
 
   EXPECT_EQ(reads(), 3);
   EXPECT_EQ(writes(), 3);

@@ -56,13 +56,13 @@ struct RecordForm {
     }
     state.header.recordLength = computeRecordLength(state);
     machine.writeFile(file("rechn4.DAT"), buildHeaderBlock(state.header));
-    startWorkFiles(state);
+    EXPECT_TRUE(startWorkFiles(state));
   }
 
   // Types values into the fields of blank entries in Feld.tmp, in field
   // order, from the left.
   void enter(const std::vector<std::string>& values) {
-    clearEntries(state);
+    EXPECT_TRUE(clearEntries(state));
     std::size_t next = 0;
     for (int number = 1; number <= state.header.pageCount; ++number) {
       frame::Page page;
@@ -443,7 +443,7 @@ struct RecordDialog : ::testing::Test, RecordForm {
     if (!saveRecord(state, SaveMode::newRecord, "Huber")) throw std::runtime_error("not saved");
     enter({"Meister", "3", "Köln"});
     if (!saveRecord(state, SaveMode::newRecord, "MEISTER")) throw std::runtime_error("not saved");
-    clearEntries(state);
+    EXPECT_TRUE(clearEntries(state));
   }
   void typeName(const std::string& name) { keys.type(name).pressChar(kEnter); }
   const platform::Screen& atWait(std::size_t i) const { return keys.screensAtKeyWaits().at(i); }

@@ -111,7 +111,7 @@ void openForm(User& user, const InvoiceForm& form) {
   user.state.formBaseName = form.baseName;
   user.state.listNumber = form.listNumber;
   readFormHeader(user.state);
-  startWorkFiles(user.state);
+  EXPECT_TRUE(startWorkFiles(user.state));
   forgetRecords(user.state);
 }
 
