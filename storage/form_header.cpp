@@ -16,6 +16,8 @@ namespace {
 
 constexpr long kRecordOverhead = kMinRecordLength;
 constexpr std::string_view kFileExtensions[] = {".TXT", ".DAT", ".PCH"};
+// A changed header block written beside the header file, not yet in force.
+constexpr std::string_view kWaitingHeader = ".NEU";
 
 // Where each field lies in the block.
 struct Offsets {
@@ -271,34 +273,53 @@ bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber
   if (!lock) return false;
   const std::string oldBaseName = state.formBaseName;
   const std::string newBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
-  if (upperCase(oldBaseName) == upperCase(newBaseName))
-    return writeFormHeader(state, listNumber, formNumber, hasRecords);
+  const bool sameBaseName = upperCase(oldBaseName) == upperCase(newBaseName);
 
   const std::string oldHeader = formFileName(state.dataDrive, oldBaseName, ".DAT");
-  const std::string newHeader = formFileName(state.dataDrive, newBaseName, ".DAT");
   const auto oldBytes = wholeFile(state, oldHeader);
   if (!oldBytes) return false;
   if (!hasRecords) state.header.recordLength = computeRecordLength(state);  // from the layout, still under the old name
-  // The new header file from scratch beside the old one, which stays the
-  // listed form's until the entry names the new base name.
   const std::string index = oldBytes->size() > kHeaderBytes ? oldBytes->substr(kHeaderBytes) : std::string();
-  if (state.files.exists(newHeader) && !state.files.remove(newHeader).ok()) return false;
-  if (!state.files.writeAt(newHeader, 0, buildHeaderBlock(state.header) + index).ok()) return false;
+  // The changed header file, from scratch, waits beside the old one (which
+  // stays the listed form's) until the entry carries the new name.
+  const std::string changed = sameBaseName ? formFileName(state.dataDrive, oldBaseName, kWaitingHeader)
+                                           : formFileName(state.dataDrive, newBaseName, ".DAT");
+  if (state.files.exists(changed) && !state.files.remove(changed).ok()) return false;
+  if (!state.files.writeAt(changed, 0, buildHeaderBlock(state.header) + index).ok()) return false;
   static constexpr std::string_view kMoved[] = {".TXT", ".PCH"};
-  if (!renameFiles(state, oldBaseName, newBaseName, kMoved)) return false;
+  if (!sameBaseName && !renameFiles(state, oldBaseName, newBaseName, kMoved)) return false;
   if (!rewriteEntry(state, listNumber, state.header.formName, formNumber)) {
-    (void)renameFiles(state, newBaseName, oldBaseName, kMoved);
+    if (sameBaseName)
+      (void)state.files.remove(changed);
+    else
+      (void)renameFiles(state, newBaseName, oldBaseName, kMoved);
     return false;
   }
   state.formBaseName = newBaseName;
-  // Left behind, the old header file is unlisted and never read again.
-  (void)state.files.remove(oldHeader);
+  // Stored. What fails from here a load completes (a waiting header swapped
+  // in) or never reads (an old header file under the old name).
+  if (sameBaseName)
+    (void)state.files.rename(changed, oldHeader);
+  else
+    (void)state.files.remove(oldHeader);
   return true;
 }
 
-void completeFormFiles(frame::ProgramState& state, std::string_view baseName) {
+void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry) {
   const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
   if (!lock) return;
+  const std::string_view baseName = entry.baseName;
+  // A changed header waiting beside the header file counts once the entry
+  // carries its name: the change was stored. Otherwise it never was.
+  const std::string waiting = formFileName(state.dataDrive, baseName, kWaitingHeader);
+  if (!baseName.empty() && state.files.exists(waiting)) {
+    std::string name(kFormNameWidth, ' ');
+    const bool read = state.files.readAt(waiting, 0, std::span(name)).ok();
+    if (read && name == entry.name)
+      (void)state.files.rename(waiting, formFileName(state.dataDrive, baseName, ".DAT"));
+    else
+      (void)state.files.remove(waiting);
+  }
   const std::string digits = numberDigitsOf(baseName);
   if (baseName.size() <= static_cast<std::size_t>(kFileCodeWidth) || digits.empty()) return;
   for (const auto extension : kFileExtensions) {

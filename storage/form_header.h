@@ -9,6 +9,7 @@
 
 #include "frame/pages.h"
 #include "frame/state.h"
+#include "storage/form_directory.h"
 #include "storage/form_files.h"
 
 namespace storage {
@@ -70,18 +71,23 @@ std::uint64_t readFormHeader(frame::ProgramState& state);
 [[nodiscard]] bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName);
 
 // Stores a changed form: the header block and the directory entry, under
-// the base name of the (possibly new) form name with the form's number.
-// With a new base name the order keeps one commit point, the entry: the
-// header file is written anew under the new name beside the old one, the
-// layout and record files are renamed, the entry is rewritten, and only
-// then the old header file goes. A stop before the entry leaves the form
-// as it was (a load completes renamed files back); after it, the changed
-// form. False when a step failed; nothing after it was done.
+// the base name of the (possibly new) form name with the form's number,
+// with one commit point, the entry. The changed header file is written
+// first beside the old one (under the new base name, or as base name +
+// ".NEU" when the base name stays), then a new base name's layout and
+// record files are renamed, then the entry is rewritten, and only then the
+// old header file goes (or the waiting one is swapped in). A stop before
+// the entry leaves the form as it was; after it, the changed form (a load
+// completes what is left). False when a step failed; nothing after it was
+// done.
 [[nodiscard]] bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
 
 // A listed form whose file is missing under its base name but lies under
 // another file code with the same number (a change stopped between its
 // renames) gets that file back under the listed name.
-void completeFormFiles(frame::ProgramState& state, std::string_view baseName);
+// A changed header left waiting beside the header file by a stop (see
+// storeChangedForm) is swapped in when the entry carries its name, and
+// dropped otherwise.
+void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry);
 
 }  // namespace storage

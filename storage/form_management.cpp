@@ -151,7 +151,7 @@ LoadedForm loadForm(ProgramState& state) {
   const DirectoryEntry entry = readEntry(state, listNumber);
   state.listNumber = listNumber;
   state.formBaseName = entry.baseName;
-  completeFormFiles(state, entry.baseName);
+  completeFormFiles(state, entry);
   if (!headerFileUsable(state)) {
     lock.release();
     frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);

@@ -67,7 +67,7 @@ void openForm(frame::ProgramState& state, int listNumber) {
   const storage::DirectoryEntry entry = storage::readEntry(state, listNumber);
   state.listNumber = listNumber;
   state.formBaseName = entry.baseName;
-  storage::completeFormFiles(state, entry.baseName);
+  storage::completeFormFiles(state, entry);
   (void)storage::readFormHeader(state);
 }
 
@@ -239,6 +239,21 @@ MemoryFileSystem startingFiles(const fs::path& programs) {
   return memory;
 }
 
+// Item "3." on form 1 with its dialogs once more: a new name, tractor paper.
+std::function<void(ProgramRun&)> changeFormTo(const char* name) {
+  return [name](ProgramRun& run) {
+    auto& keys = run.console;
+    keys.pressChar('a').type("1").pressChar(kEnter).pressChar(' ').pressChar('1');
+    keys.pressChar(kCtrlY).type(name).pressChar(kEnter).pressChar(kEnter).pressChar('j');
+    keys.type("T").pressChar(kEnter);
+    for (int question = 0; question < 6; ++question) keys.pressChar(kEnter);
+    keys.pressChar('j');
+    for (int field = 0; field < 12; ++field) keys.pressChar(kEnter);
+    keys.pressChar('j');
+    (void)form_setup::changeForm(run.state);
+  };
+}
+
 std::vector<Operation> operations(const fs::path& programs) {
   const auto onForm = [](int listNumber, std::function<void(frame::ProgramState&)> step) {
     return [listNumber, step](ProgramRun& run) {
@@ -274,18 +289,9 @@ std::vector<Operation> operations(const fs::path& programs) {
          run.console.pressChar('a').type("1").pressChar(kEnter).type("Kopie").pressChar(kEnter);
          storage::duplicateForm(run.state);
        }},
-      {"change with rename",
-       [](ProgramRun& run) {
-         auto& keys = run.console;
-         keys.pressChar('a').type("1").pressChar(kEnter).pressChar(' ').pressChar('1');
-         keys.pressChar(kCtrlY).type("Angebot").pressChar(kEnter).pressChar(kEnter).pressChar('j');
-         keys.type("T").pressChar(kEnter);
-         for (int question = 0; question < 6; ++question) keys.pressChar(kEnter);
-         keys.pressChar('j');
-         for (int field = 0; field < 12; ++field) keys.pressChar(kEnter);
-         keys.pressChar('j');
-         (void)form_setup::changeForm(run.state);
-       }},
+      {"change with rename", changeFormTo("Angebot")},
+      // "Rechnung 2" keeps the file code "rechn": new name and settings, same files.
+      {"change, same base name", changeFormTo("Rechnung 2")},
       {"delete form",
        [](ProgramRun& run) {
          run.console.pressChar('a').type("1").pressChar(kEnter).pressChar('j');

@@ -295,7 +295,9 @@ TEST_F(FormHeaderFiles, FilesLeftUnderAnotherCodeWithTheSameNumberAreCompletedTo
   machine.writeFile(machine.dir('A') / "angeb4.DAT", "header");
   machine.writeFile(machine.dir('A') / "rechn4.PCH", "records");
   machine.writeFile(machine.dir('A') / "rechn14.TXT", "form 14");  // another number
-  completeFormFiles(state(), "rechn4");
+  DirectoryEntry entry;
+  entry.baseName = "rechn4";
+  completeFormFiles(state(), entry);
   EXPECT_EQ(fileOnA("rechn4.TXT"), "layout");
   EXPECT_EQ(fileOnA("rechn4.DAT"), "header");
   EXPECT_EQ(fileOnA("rechn4.PCH"), "records");
