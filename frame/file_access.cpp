@@ -144,6 +144,8 @@ bool PrinterOutput::underPolicy(Call call) {
 bool PrinterOutput::send(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   return underPolicy([&] {
+    // All taken, but handing them to the device failed: that is what to retry.
+    if (done == bytes.size() && !bytes.empty()) return sink_.flush();
     const auto result = sink_.send(bytes.subspan(done));
     done += result.count;
     return result;

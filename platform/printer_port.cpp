@@ -1,6 +1,7 @@
 #include "platform/printer_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,45 +19,64 @@ int openPath(const std::string& path) {
   // that name in its place would swallow the output.
   const bool device = path.starts_with("/dev/");
   const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT);
-  // A named pipe nobody reads would hold the open for good: that printer
-  // is not ready. Once open it is written like any device.
-  struct stat info {};
-  const bool namedPipe = ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-  const int fd = ::open(path.c_str(), flags | (namedPipe ? O_NONBLOCK : 0), 0644);
-  if (fd >= 0 && namedPipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  // Non-blocking: a named pipe nobody reads fails the open instead of
+  // holding it for good, and a device that stops taking bytes is noticed.
+  return ::open(path.c_str(), flags | O_NONBLOCK, 0644);
 }
 
 }  // namespace
 
-PrinterPort::PrinterPort(std::string target) : target_(std::move(target)) {}
+PrinterPort::PrinterPort(std::string target, std::chrono::milliseconds stallLimit)
+    : target_(std::move(target)), stallLimit_(stallLimit) {}
 
-PrinterPort::~PrinterPort() { closePath(); }
-
-PrinterResult PrinterPort::send(std::span<const std::uint8_t> bytes) {
-  if (isCommand()) {
-    run_.insert(run_.end(), bytes.begin(), bytes.end());
-    return {DosError::none, bytes.size()};
-  }
-  return writeToPath(bytes);
+PrinterPort::~PrinterPort() {
+  if (!isCommand() && !run_.empty()) writeToPath();
+  closePath();
 }
 
-PrinterResult PrinterPort::writeToPath(std::span<const std::uint8_t> bytes) {
+PrinterResult PrinterPort::send(std::span<const std::uint8_t> bytes) {
+  run_.insert(run_.end(), bytes.begin(), bytes.end());
+  if (!isCommand() && run_.size() >= kChunkBytes) {
+    if (const auto written = writeToPath(); !written.ok()) return {written.error, bytes.size()};
+  }
+  return {DosError::none, bytes.size()};
+}
+
+PrinterResult PrinterPort::flush() {
+  if (isCommand()) return {};
+  return writeToPath();
+}
+
+PrinterResult PrinterPort::writeToPath() {
+  if (run_.empty()) return {};
   if (fd_ < 0) fd_ = openPath(target_);
   if (fd_ < 0) return {DosError::printerNotReady, 0};
+  using Clock = std::chrono::steady_clock;
   PrinterResult result;
-  while (result.count < bytes.size()) {
-    const ssize_t put = ::write(fd_, bytes.data() + result.count, bytes.size() - result.count);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      // The device may come back as another file (a replugged printer):
-      // open it afresh when the rest is sent again.
-      closePath();
-      result.error = DosError::printerNotReady;
-      break;
+  auto lastProgress = Clock::now();
+  while (result.count < run_.size()) {
+    const ssize_t put = ::write(fd_, run_.data() + result.count, run_.size() - result.count);
+    if (put > 0) {
+      result.count += static_cast<std::size_t>(put);
+      lastProgress = Clock::now();
+      continue;
     }
-    result.count += static_cast<std::size_t>(put);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(stallLimit_ - (Clock::now() - lastProgress));
+      if (left.count() > 0) {
+        pollfd ready{fd_, POLLOUT, 0};
+        ::poll(&ready, 1, static_cast<int>(left.count()));
+        continue;
+      }
+    }
+    // Not ready. The device may come back as another file (a replugged
+    // printer): it is opened afresh for the rest.
+    closePath();
+    result.error = DosError::printerNotReady;
+    break;
   }
+  run_.erase(run_.begin(), run_.begin() + static_cast<std::ptrdiff_t>(result.count));
   return result;
 }
 
@@ -67,6 +87,7 @@ void PrinterPort::closePath() {
 
 PrinterResult PrinterPort::endJob() {
   if (isCommand()) return runCommand();
+  if (const auto written = writeToPath(); !written.ok()) return written;
   closePath();
   return {};
 }

@@ -41,7 +41,9 @@ class PrinterSink {
   // nothing of it. Other prints (raster, design, manual) announce nothing.
   virtual void beginJob(const PrintJobInfo&) {}
   // Takes bytes of the current run. On failure, count tells how many were
-  // taken; the caller sends only the rest again.
+  // taken; the caller sends only the rest again. A sink that gathers bytes
+  // and fails handing them to the device counts them all as taken; the
+  // caller then retries with flush.
   virtual PrinterResult send(std::span<const std::uint8_t> bytes) = 0;
   // Hands everything taken so far to the device.
   virtual PrinterResult flush() { return {}; }

@@ -141,6 +141,7 @@ std::optional<std::vector<std::uint8_t>> renderPdf(std::span<const Page> pages, 
   const double width = settings.paperWidthMm * kPointsPerMm, height = settings.paperHeightMm * kPointsPerMm;
   Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &out, width, height));
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "belegix");
+  if (!settings.title.empty()) cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, settings.title.c_str());
   {
     Context cr(cairo_create(surface.get()));
     for (const auto& page : pages) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/print_calibration.h"
@@ -22,6 +23,7 @@ struct RenderSettings {
   double paperHeightMm = 297;
   Calibration calibration;
   const Scan* scan = nullptr;  // drawn under every page, unscaled by the calibration
+  std::string title;           // of the PDF document (UTF-8), e.g. the form's name
 };
 
 constexpr int kPngDotsPerInch = 150;

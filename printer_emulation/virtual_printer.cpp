@@ -2,6 +2,7 @@
 
 #include "frame/configuration.h"
 #include "frame/default_configuration.h"
+#include "platform/cp437.h"
 #include "platform/output_files.h"
 #include "platform/printer_port.h"
 
@@ -106,6 +107,8 @@ std::optional<std::vector<std::vector<std::uint8_t>>> VirtualPrinter::draw(const
   RenderSettings settings;
   settings.paperWidthMm = job_.paperWidthMm > 0 ? job_.paperWidthMm : kDefaultWidthMm;
   settings.paperHeightMm = job_.paperHeightMm > 0 ? job_.paperHeightMm : kDefaultHeightMm;
+  const auto nameEnd = job_.formName.find_last_not_of(' ');
+  if (nameEnd != std::string::npos) settings.title = platform::fromCp437(job_.formName.substr(0, nameEnd + 1));
   // Only what goes to paper is calibrated; a preview shows the print where
   // the form puts it.
   if (target_.kind == TargetKind::pdfDirectory || target_.kind == TargetKind::pdfCommand)

@@ -88,6 +88,9 @@ void sendPage(ProgramState& state, const frame::Page& entries, int lastFieldRow)
     state.printer.send("\r\n");
   }
   sendSequence(state, &PrinterProfile::formFeed);
+  // The page goes out whole at its end; a failure here is told and
+  // answered like one of any byte before it.
+  (void)state.printer.flush();
 }
 
 // False when the user stops the print with ESC.
@@ -99,6 +102,8 @@ bool askForSheet(ProgramState& state) {
   state.screen.writeAt(25, 1, frame::formatNumber(state.currentPage));
   state.screen.setColours(colours.headerText, colours.background);
   state.screen.write(frame::cp(". Formularseite einlegen, Druckerbereitschaft prüfen und eine Taste drücken"));
+  // Nothing of the sheets before may wait in the sink while the user does.
+  if (!state.printer.flush()) return false;
   const auto key = state.console.waitKey();
   frame::clearRows(state, 25, 25);
   return !key.isCharacter(platform::keycode::escape);

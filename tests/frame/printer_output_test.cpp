@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -92,7 +96,7 @@ TEST(PrinterOutput, PartlyWrittenOutputIsContinuedNotRepeated) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 
   const std::string bytes = "0123456789abcdefghijklmno";
-  const bool sent = printing.output.send(bytes);
+  const bool sent = printing.output.send(bytes) && printing.output.flush();
   ::setrlimit(RLIMIT_FSIZE, &original);
   EXPECT_TRUE(sent);
   EXPECT_TRUE(printing.output.endJob());
@@ -155,6 +159,43 @@ TEST(PrinterOutput, EscapeAtAFailingPrintCommandDropsTheRun) {
   EXPECT_TRUE(printing.output.send("next run"));
   EXPECT_TRUE(printing.output.endJob());
   EXPECT_EQ(readFile(spool / "job"), "next run");
+}
+
+// An open printer that takes nothing for the stall limit is not ready; ESC
+// at the message drops the rest of the run: the device keeps what it took.
+TEST(PrinterOutput, EscapeAtAStalledDeviceDropsWhatItHasNotTaken) {
+  testing_support::TempDirectory dir;
+  const auto pipePath = dir.path() / "lp0";
+  ASSERT_EQ(::mkfifo(pipePath.c_str(), 0600), 0);
+  const int reader = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ::alarm(20);
+  UserAtThePrinter console([] {});
+  console.answer = platform::Key::character(platform::keycode::escape);
+  platform::PrinterPort port(pipePath.string(), std::chrono::milliseconds(100));
+  frame::ColourScheme colours;
+  frame::ErrorPolicy policy(console, colours);
+  frame::PrinterOutput output(port, policy);
+
+  EXPECT_FALSE(output.send(std::string(200000, 'x')));
+  EXPECT_FALSE(output.send("more of the run"));
+  EXPECT_FALSE(output.endJob());
+  ASSERT_EQ(console.rowsAtKeys.size(), 1u);
+  EXPECT_EQ(console.rowsAtKeys[0].substr(0, kNotReady.size()), kNotReady);
+  std::string received;
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(got));
+  EXPECT_GT(received.size(), 0u);
+  EXPECT_LT(received.size(), 200000u);
+  EXPECT_EQ(received, std::string(received.size(), 'x'));
+
+  EXPECT_TRUE(output.send("next run"));
+  EXPECT_TRUE(output.endJob());
+  ::alarm(0);
+  received.clear();
+  for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(got));
+  EXPECT_EQ(received, "next run");
+  ::close(reader);
 }
 
 }  // namespace

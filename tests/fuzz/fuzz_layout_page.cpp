@@ -58,15 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (grown.size() < start + pageBytes) grown.resize(start + pageBytes, ' ');
   check(saved == grown, "saving a loaded page changes nothing but the missing bytes of the page");
 
-  storage::startWorkFiles(state);
+  check(storage::startWorkFiles(state), "the work files are made");
   storage::loadTemplatePage(state);
   check(state.lastFieldRow >= 0 && state.lastFieldRow <= grid.rows, "last field row inside the page");
   check(state.currentPage > pages || static_cast<const frame::Page&>(state.pageBuffer) == design,
         "the template is the design");
   storage::loadEntryPage(state);
   state.entryPage.setRow(1, input.substr(0, 77));
-  storage::saveEntryPage(state);
-  storage::clearEntries(state);
+  check(storage::saveEntryPage(state), "the entry page is saved");
+  check(storage::clearEntries(state), "the entries are cleared");
   for (int page = 1; page <= pages; ++page) {
     state.currentPage = page;
     storage::loadEntryPage(state);

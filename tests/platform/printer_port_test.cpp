@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,8 @@ TEST(PrinterPort, PathThatCannotBeOpenedIsNotReady) {
   testing_support::TempDirectory dir;
   for (const auto& target : {dir.path() / "missing" / "lp0", dir.path()}) {
     PrinterPort port(target.string());
-    const auto result = port.send(asBytes("abc"));
+    EXPECT_TRUE(port.send(asBytes("abc")).ok()) << "gathered for one write";
+    const auto result = port.flush();
     EXPECT_EQ(result.error, DosError::printerNotReady) << target;
     EXPECT_EQ(result.count, 0u);
   }
@@ -54,7 +56,8 @@ TEST(PrinterPort, PathThatCannotBeOpenedIsNotReady) {
 TEST(PrinterPort, MissingDeviceIsNotCreated) {
   const fs::path device = "/dev/belegix-test-printer-" + std::to_string(::getpid());
   PrinterPort port(device.string());
-  EXPECT_EQ(port.send(asBytes("abc")).error, DosError::printerNotReady);
+  port.send(asBytes("abc"));
+  EXPECT_EQ(port.endJob().error, DosError::printerNotReady);
   EXPECT_FALSE(fs::exists(device));
   std::error_code ignored;
   fs::remove(device, ignored);
@@ -68,17 +71,70 @@ TEST(PrinterPort, NamedPipeWithoutAReaderIsNotReady) {
   ASSERT_EQ(::mkfifo(pipePath.c_str(), 0600), 0);
   ::alarm(10);  // a blocking open would hang the test
   PrinterPort port(pipePath.string());
-  EXPECT_EQ(port.send(asBytes("abc")).error, DosError::printerNotReady);
+  EXPECT_TRUE(port.send(asBytes("abc")).ok());
+  EXPECT_EQ(port.flush().error, DosError::printerNotReady);
 
   const int reader = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_TRUE(port.send(asBytes("abc")).ok());
-  EXPECT_TRUE(port.endJob().ok());
+  EXPECT_TRUE(port.endJob().ok()) << "what the pipe did not take goes now";
   ::alarm(0);
   char got[8] = {};
   EXPECT_EQ(::read(reader, got, sizeof got), 3);
   EXPECT_EQ(std::string(got), "abc");
   ::close(reader);
+}
+
+// A run goes to a path in chunks and at flush, not byte by byte.
+TEST(PrinterPort, BytesGoOutInChunksAndAtFlush) {
+  testing_support::TempDirectory dir;
+  const auto path = dir.path() / "lp0";
+  PrinterPort port(path.string());
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(port.send(asBytes("a")).ok());
+  EXPECT_FALSE(fs::exists(path)) << "nothing written before a chunk has gathered";
+  ASSERT_TRUE(port.flush().ok());
+  EXPECT_EQ(readFile(path), std::string(100, 'a'));
+  for (std::size_t i = 0; i < PrinterPort::kChunkBytes + 10; ++i) ASSERT_TRUE(port.send(asBytes("b")).ok());
+  EXPECT_EQ(readFile(path), std::string(100, 'a') + std::string(PrinterPort::kChunkBytes, 'b'));
+  ASSERT_TRUE(port.endJob().ok());
+  EXPECT_EQ(readFile(path), std::string(100, 'a') + std::string(PrinterPort::kChunkBytes + 10, 'b'));
+}
+
+// A printer that is open but takes nothing (a full pipe nobody empties, an
+// offline device) is not ready once the stall limit has passed; afterwards
+// only what it did not take goes again.
+TEST(PrinterPort, ADeviceThatTakesNothingIsNotReadyAfterTheStallLimit) {
+  testing_support::TempDirectory dir;
+  const auto pipePath = dir.path() / "lp0";
+  ASSERT_EQ(::mkfifo(pipePath.c_str(), 0600), 0);
+  const int reader = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ::alarm(20);  // a blocking write would hang the test
+  const std::chrono::milliseconds limit{300};
+  PrinterPort port(pipePath.string(), limit);
+  std::string bytes(200000, ' ');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+
+  const auto started = std::chrono::steady_clock::now();
+  const auto sent = port.send(asBytes(bytes));
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(sent.error, DosError::printerNotReady);
+  EXPECT_EQ(sent.count, bytes.size()) << "every byte is taken; the rest waits in the run";
+  EXPECT_GE(waited, limit);
+  EXPECT_LT(waited, PrinterPort::kStallLimit);
+
+  std::string received;
+  auto drain = [&] {
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(got));
+  };
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    drain();
+    if (port.endJob().ok()) break;
+  }
+  drain();
+  ::alarm(0);
+  ::close(reader);
+  EXPECT_EQ(received, bytes);
 }
 
 TEST(PrinterPort, CommandGetsOneRunPerJob) {

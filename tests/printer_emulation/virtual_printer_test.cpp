@@ -106,6 +106,7 @@ TEST(PdfDirectory, EachJobIsOneNumberedPdfNamedByItsForm) {
   EXPECT_NE(render_test::find(render_test::wordsOf(first), "Meier"), nullptr);
   const auto info = render_test::popplerReport("pdfinfo", fileBytes(dir.path() / "20261224-103000-009-Lieferschein.pdf"));
   EXPECT_NE(info.find("419.528 x 595.276 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           Lieferschein"), std::string::npos) << info;
 }
 
 TEST(PdfDirectory, MissingDirectoryIsNotReadyUntilItExists) {

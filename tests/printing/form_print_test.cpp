@@ -315,4 +315,17 @@ TEST(PrintForm, EachRunNamesTheFormItPrints) {
   }
 }
 
+// Each page is handed to the printer at its end, and nothing waits in the
+// sink while the user puts a sheet in.
+TEST(PrintForm, PagesAreFlushedAtTheirEndAndBeforeEachSheetPrompt) {
+  for (const auto& [feedMode, flushes] : {std::pair{"T", 2}, std::pair{"E", 4}}) {
+    SCOPED_TRACE(feedMode);
+    Machine m(2, feedMode, 1, 3, 2);
+    m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
+    if (std::string(feedMode) == "E") m.console.type("xy");
+    EXPECT_TRUE(printing::printForm(*m.state));
+    EXPECT_EQ(m.printer.flushes(), flushes);
+  }
+}
+
 }  // namespace
