@@ -185,4 +185,10 @@ std::optional<std::chrono::milliseconds> lockWaitFromEnvironment() {
   return std::chrono::milliseconds{static_cast<long>(seconds * 1000 + 0.5)};
 }
 
+std::string lockWaitSettingProblem() {
+  if (lockWaitFromEnvironment()) return "";
+  return std::string("BELEGIX_LOCK_WAIT=") + std::getenv("BELEGIX_LOCK_WAIT") +
+         " ist ungueltig: erlaubt sind Sekunden von 0 bis 3600";
+}
+
 }  // namespace platform

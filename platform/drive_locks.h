@@ -117,5 +117,8 @@ DriveLocks& noDriveLocks();
 // BELEGIX_LOCK_WAIT in seconds (fractions allowed); the default when unset.
 // None when the value is not a number of seconds from 0 to 3600.
 std::optional<std::chrono::milliseconds> lockWaitFromEnvironment();
+// What is wrong with BELEGIX_LOCK_WAIT, naming what it accepts; "" when it
+// is valid or unset.
+std::string lockWaitSettingProblem();
 
 }  // namespace platform

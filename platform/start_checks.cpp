@@ -1,13 +1,14 @@
 #include "platform/start_checks.h"
 
-#include "platform/print_calibration.h"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/drive_locks.h"
+#include "platform/print_calibration.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -51,7 +52,7 @@ bool noColourRequested(const char* value) { return value != nullptr && *value !=
 
 std::string settingsProblem() {
   // Each setting read from the environment is checked here, one after the other.
-  for (const auto check : {displaySettingProblem, calibrationSettingProblem})
+  for (const auto check : {displaySettingProblem, calibrationSettingProblem, lockWaitSettingProblem})
     if (std::string problem = check(); !problem.empty()) return problem;
   return "";
 }

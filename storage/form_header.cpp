@@ -195,6 +195,8 @@ bool headerFileUsable(frame::ProgramState& state) {
 }
 
 bool writeMacroKeys(frame::ProgramState& state) {
+  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
+  if (!lock) return false;
   const std::string name = headerFileName(state);
   if (!state.files.exists(name)) return true;
   constexpr std::size_t first = Offsets::macroText;

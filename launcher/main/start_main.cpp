@@ -24,11 +24,6 @@ constexpr const char* kHelp =
 int main(int argc, char** argv) {
   if (const auto status = platform::checkStart(argc, argv, {"start", kHelp, "start " BELEGIX_VERSION}, stdout, stderr))
     return *status;
-  const auto lockWait = platform::lockWaitFromEnvironment();
-  if (!lockWait) {
-    std::fputs("start: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n", stderr);
-    return 2;
-  }
   auto dos = platform::launcherFiles(
       platform::distributionDirectory(std::filesystem::current_path(), platform::programDirectory()));
   const auto printer =
@@ -37,7 +32,7 @@ int main(int argc, char** argv) {
     platform::TerminalConsole console;
     try {
       platform::PosixDriveLocks locks;
-      locks.setWaitTime(*lockWait);
+      locks.setWaitTime(platform::lockWaitFromEnvironment().value_or(platform::kDefaultLockWait));  // checked above
       launcher::LauncherState state(console, dos, *printer, platform::programDirectory(), locks);
       printer_emulation::attachToFormFiles(*printer, dos);
       launcher::runLauncher(state);

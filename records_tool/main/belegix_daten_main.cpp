@@ -12,13 +12,12 @@
 
 int main(int argc, char** argv) {
   try {
-    const auto lockWait = platform::lockWaitFromEnvironment();
-    if (!lockWait) {
-      std::cerr << "belegix-daten: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n";
+    if (const std::string problem = platform::lockWaitSettingProblem(); !problem.empty()) {
+      std::cerr << "belegix-daten: " << problem << "\n";
       return records_tool::kExitUsage;
     }
     platform::PosixDriveLocks locks;
-    locks.setWaitTime(*lockWait);
+    locks.setWaitTime(platform::lockWaitFromEnvironment().value_or(platform::kDefaultLockWait));
     auto dos = platform::PosixFileSystem::fromEnvironment();
     platform::BatchConsole console;
     records_tool::ToolMachine machine{

@@ -196,6 +196,7 @@ TEST(DriveLocks, TheWaitComesFromTheEnvironment) {
     else
       ::setenv("BELEGIX_LOCK_WAIT", c.value, 1);
     EXPECT_EQ(lockWaitFromEnvironment(), c.wait) << (c.value ? c.value : "unset");
+    EXPECT_EQ(lockWaitSettingProblem().empty(), c.wait.has_value()) << "refused at start";
   }
   ::unsetenv("BELEGIX_LOCK_WAIT");
 }

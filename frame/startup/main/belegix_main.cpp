@@ -5,9 +5,9 @@
 #include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
+#include "platform/print_calibration.h"
 #include "platform/printer_sink.h"
 #include "platform/start_checks.h"
-#include "platform/print_calibration.h"
 #include "platform/terminal_console.h"
 #include "printer_emulation/virtual_printer.h"
 
@@ -25,17 +25,12 @@ int main(int argc, char** argv) {
   if (const auto status =
           platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
     return *status;
-  const auto lockWait = platform::lockWaitFromEnvironment();
-  if (!lockWait) {
-    std::fputs("belegix: BELEGIX_LOCK_WAIT must be a number of seconds from 0 to 3600\n", stderr);
-    return 2;
-  }
   platform::PosixDriveLocks locks;
-  locks.setWaitTime(*lockWait);
+  locks.setWaitTime(platform::lockWaitFromEnvironment().value_or(platform::kDefaultLockWait));  // checked above
   auto dos = platform::PosixFileSystem::fromEnvironment();
   platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-  const auto printer = printer_emulation::makePrinter(platform::printerTargetFromEnvironment(),
-                                                     platform::calibrationFromEnvironment());
+  const auto printer =
+      printer_emulation::makePrinter(platform::printerTargetFromEnvironment(), platform::calibrationFromEnvironment());
   try {
     platform::TerminalConsole console;
     try {
