@@ -3,9 +3,9 @@
 // counts the bytes of each step until the output has been quiet a while.
 //   terminal_benchmark BELEGIX DIST_DIRECTORY [RUNS]
 // Steps: the start menu's first draw, the same menu drawn again (an unused
-// key), then in the designer of the sample invoice: one typed character, one
-// cursor step and one page down that scrolls the view. RUNS > 0 also times the start-up to
-// the first drawn menu.
+// key), then in the designer of the sample invoice: two typed characters,
+// one cursor step and one page down that scrolls the view. RUNS > 0 also
+// times the start-up to the first drawn menu.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
