@@ -12,6 +12,7 @@
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 #include "storage/form_management_fixture.h"
+#include "support/write_faults.h"
 
 namespace storage {
 namespace {
@@ -323,6 +324,43 @@ class DeleteFormTest : public FormManagementTest {
     giveRecords("beisp2", 2, 60);
   }
 };
+
+// Deleting, like duplicating, ends at the directory: when it cannot be
+// written every form and file stays as it was (a duplicate's new files lie
+// there unlisted) and row 25 says so.
+TEST_F(DeleteFormTest, ADirectoryThatCouldNotBeWrittenLeavesEveryFormAndSaysSo) {
+  const struct {
+    const char* item;
+    void (*keys)(platform::HeadlessConsole&);
+    void (*run)(frame::ProgramState&);
+  } items[] = {
+      {"delete", [](platform::HeadlessConsole& k) { k.pressChar('a').type("2").pressChar(kEnter).pressChar('j'); },
+       deleteForm},
+      {"duplicate",
+       [](platform::HeadlessConsole& k) {
+         k.pressChar('a').type("2").pressChar(kEnter).type("Kopie").pressChar(kEnter);
+       },
+       duplicateForm},
+  };
+  for (const auto& item : items) {
+    for (const auto& fault : testing_support::kWriteFaults) {
+      SCOPED_TRACE(std::string(item.item) + ", " + fault.name);
+      const auto before = driveA();
+      item.keys(keys());
+      // The swap of the directory is its one rename.
+      machine.dos.injectFault(platform::FileOperation::rename, fault.error, 1, 0);
+      if (fault.answeredWithEsc) keys().pressChar(kEsc);
+      keys().pressChar(' ');  // the key the warning waits for
+      item.run(state());
+      EXPECT_EQ(keys().keysLeft(), 0u);
+      EXPECT_NE(screenShowing(25, 1, "Daten konnten nicht gespeichert werden !  Taste drücken !"), nullptr);
+      auto after = driveA();
+      EXPECT_EQ(after["FormNam.dat"], before.at("FormNam.dat"));
+      for (const auto& [name, bytes] : before) EXPECT_EQ(after[name], bytes) << name;
+      frame::resetFormState(state());
+    }
+  }
+}
 
 TEST_F(DeleteFormTest, DeletingForm2Of4RemovesItsFilesAndMovesTheLaterEntriesUp) {
   const auto before = driveA();
