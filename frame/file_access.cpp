@@ -36,6 +36,10 @@ FileResult FileAccess::rename(std::string_view from, std::string_view to) {
   return withPolicy([&] { return dos_.rename(from, to); });
 }
 
+FileResult FileAccess::flush(std::string_view name) {
+  return withPolicy([&] { return dos_.flush(name); });
+}
+
 FileResult FileAccess::freeSpace(char drive, std::uint64_t& bytes) {
   return withPolicy([&] { return dos_.freeSpace(drive, bytes); });
 }
@@ -80,23 +84,35 @@ bool FileAccess::replaceFile(std::string_view name, std::string_view content) {
   return replaced;
 }
 
+std::string FileAccess::sideFileName(std::string_view name) {
+  return std::string(name.substr(0, name.size() - 1)) + "$";
+}
+
 bool FileAccess::replaceFiles(std::span<const Replacement> files) {
   std::vector<std::string> sides;
   const auto removeSides = [&] {
-    for (const auto& side : sides)
-      if (exists(side)) (void)dos_.remove(side);  // leftovers only: the next call removes them too
+    // The later side files first; one that will not go keeps those before it.
+    for (auto side = sides.rbegin(); side != sides.rend(); ++side)
+      if (exists(*side) && !dos_.remove(*side).ok()) return;  // leftovers: the next call removes them too
   };
   for (const auto& file : files) {
-    sides.push_back(file.name.substr(0, file.name.size() - 1) + "$");
+    sides.push_back(sideFileName(file.name));
     // A stale side file would leave its tail behind the new content.
     if ((exists(sides.back()) && !remove(sides.back()).ok()) || !writeAt(sides.back(), 0, file.content).ok()) {
       removeSides();
       return false;
     }
   }
+  // Every side file on the disk before the first switch: the renames may
+  // rely on those still to come.
+  for (const auto& side : sides)
+    if (!flush(side).ok()) {
+      removeSides();
+      return false;
+    }
   for (std::size_t i = 0; i < files.size(); ++i)
     if (!rename(sides[i], files[i].name).ok()) {
-      removeSides();
+      if (i == 0) removeSides();
       return false;
     }
   return true;

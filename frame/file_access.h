@@ -31,6 +31,7 @@ class FileAccess {
   platform::FileResult length(std::string_view name, std::uint64_t& bytes);
   platform::FileResult remove(std::string_view name);
   platform::FileResult rename(std::string_view from, std::string_view to);
+  platform::FileResult flush(std::string_view name);
   platform::FileResult freeSpace(char drive, std::uint64_t& bytes);
   platform::FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names);
   bool exists(std::string_view name) const { return dos_.exists(name); }
@@ -44,15 +45,21 @@ class FileAccess {
   // skipped; the old file is then untouched.
   [[nodiscard]] bool replaceFile(std::string_view name, std::string_view content);
   // Replaces several whole files together: every new content is written
-  // to its side file first (the name with its last character "$"), and
-  // only when all are there are they renamed over the old files, in the
-  // order given. False when a step was skipped; before the first rename
-  // that leaves every old file untouched.
+  // to its side file first (sideFileName), and only when all are on the
+  // disk are they renamed over the old files, in the order given. False
+  // when a step was skipped. Before the first rename every old file is
+  // untouched and the side files are removed, the later ones first, so a
+  // side file never outlives one written before it. After the first rename
+  // the side files not yet renamed stay, for the owner of the files to
+  // finish the switch.
   struct Replacement {
     std::string name;
     std::string_view content;
   };
   [[nodiscard]] bool replaceFiles(std::span<const Replacement> files);
+  // The side file of replaceFiles: the name with its last character "$"
+  // ("A:rechn1.DA$"), a name no other writer uses.
+  static std::string sideFileName(std::string_view name);
 
  private:
   platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<std::byte> data) {

@@ -82,6 +82,12 @@ FileResult FaultyFileSystem::rename(std::string_view from, std::string_view to) 
   return inner_.rename(from, to);
 }
 
+// Changes nothing a reader sees, so it is no changing call.
+FileResult FaultyFileSystem::flush(std::string_view dosName) {
+  checkRunning();
+  return inner_.flush(dosName);
+}
+
 FileResult FaultyFileSystem::freeSpace(char drive, std::uint64_t& bytes) {
   DosError injected{};
   if (takeFault(FileOperation::freeSpace, injected)) return {injected, 0};

@@ -79,6 +79,9 @@ class FileSystem {
   // The source's bytes reach the disk before the swap, and the swap itself
   // before the call returns.
   virtual FileResult rename(std::string_view from, std::string_view to) = 0;
+  // Makes the bytes written to a file reach the disk now, for a step that
+  // relies on them before the file itself is renamed.
+  virtual FileResult flush(std::string_view dosName) = 0;
   virtual FileResult freeSpace(char drive, std::uint64_t& bytes) = 0;
   // Names of files on a drive matching a pattern such as "*.DAT", any case.
   virtual FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names) = 0;

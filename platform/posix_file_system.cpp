@@ -167,6 +167,17 @@ FileResult PosixFileSystem::rename(std::string_view from, std::string_view to) {
   return {};
 }
 
+FileResult PosixFileSystem::flush(std::string_view dosName) {
+  const fs::path path = resolve(dosName);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {errno == ENOENT ? DosError::ignore : errorFor(errno, path), 0};
+  const int synced = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (synced != 0) return {errorFor(error, path), 0};
+  return {};
+}
+
 FileResult PosixFileSystem::freeSpace(char drive, std::uint64_t& bytes) {
   struct statvfs info {};
   if (::statvfs(driveDirectory(drive).c_str(), &info) != 0) return {dosErrorFromErrno(errno), 0};

@@ -152,6 +152,10 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
   state.listNumber = data.listNumber;
   state.formBaseName = data.entry.baseName;
   const std::string formName = platform::fromCp437(withoutTrailingBlanks(data.entry.name));
+  if (!data.entry.baseName.empty() && !storage::finishRecordSwitch(state)) {
+    problem = "Formular \"" + formName + "\": ein unterbrochener Import ließ sich nicht abschließen";
+    return std::nullopt;
+  }
   for (const auto& file : {storage::headerFileName(state), storage::layoutFileName(state)}) {
     if (!data.entry.baseName.empty() && state.files.exists(file)) continue;
     problem = "Formular \"" + formName + "\": Datei " + file + " fehlt";

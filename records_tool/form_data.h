@@ -2,7 +2,8 @@
 // A stored form as the command-line tool sees it: found by its list number
 // or its name on the data drive, with its layout pages, its entry fields,
 // a column header per field, its record index and its record file. Reading a form writes
-// nothing (no missing file is created on the way).
+// nothing (no missing file is created on the way), except that an import
+// stopped half-way is finished first.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -372,9 +372,17 @@ class Import {
     const frame::FileAccess::Replacement files[] = {{recordName, recordsFile}, {headerName, header}};
     if (!state_.files.replaceFiles(files)) {
       const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
-      problem(1, 1,
-              "die Dateien des Formulars ließen sich nicht schreiben" + (reason.empty() ? "" : " (" + reason + ")") +
-                  "; nichts importiert");
+      const std::string why = reason.empty() ? "" : " (" + reason + ")";
+      // With the record file in, the import stands: the header file
+      // follows when the form is next opened.
+      if (state_.files.exists(frame::FileAccess::sideFileName(headerName)) &&
+          !state_.files.exists(frame::FileAccess::sideFileName(recordName))) {
+        problem(1, 1,
+                "die Indexdatei des Formulars ließ sich nicht umstellen" + why +
+                    "; das Öffnen des Formulars schließt den Import ab");
+        return;
+      }
+      problem(1, 1, "die Dateien des Formulars ließen sich nicht schreiben" + why + "; nichts importiert");
       result_.added = result_.overwritten = 0;
       return;
     }

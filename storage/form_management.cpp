@@ -13,6 +13,7 @@
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "storage/records.h"
 
 namespace storage {
 namespace {
@@ -152,6 +153,10 @@ LoadedForm loadForm(ProgramState& state) {
   state.listNumber = listNumber;
   state.formBaseName = entry.baseName;
   completeFormFiles(state, entry.baseName);
+  if (!finishRecordSwitch(state)) {  // the error policy has told the user
+    state.cancelFlag = 'j';
+    return {};
+  }
   if (!headerFileUsable(state)) {
     lock.release();
     frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);

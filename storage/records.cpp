@@ -147,6 +147,23 @@ std::string recordFileName(const ProgramState& state) {
   return formFileName(state.dataDrive, state.formBaseName, ".PCH");
 }
 
+bool finishRecordSwitch(ProgramState& state) {
+  const std::string header = headerFileName(state);
+  const std::string headerSide = frame::FileAccess::sideFileName(header);
+  const std::string recordSide = frame::FileAccess::sideFileName(recordFileName(state));
+  if (!state.files.exists(headerSide) && !state.files.exists(recordSide)) return true;
+  const auto lock = frame::lockDrive(state, LockKind::exclusive);
+  if (!lock) return false;
+  // Seen again under the lock: another user may have finished it meanwhile.
+  if (!state.files.exists(recordSide))
+    return !state.files.exists(headerSide) || state.files.rename(headerSide, header).ok();
+  // The header's first: a stop in between leaves the record's alone, which
+  // still means never begun.
+  for (const auto& side : {headerSide, recordSide})
+    if (state.files.exists(side) && !state.files.remove(side).ok()) return false;
+  return true;
+}
+
 std::uint64_t freeDiskSpace(ProgramState& state, char drive) {
   std::uint64_t bytes = 0;
   if (!state.files.freeSpace(drive, bytes).ok()) return std::numeric_limits<std::uint64_t>::max();

@@ -26,6 +26,16 @@ constexpr char kDeletedMark = '?';
 // "X:" + base name + ".PCH" of the current form.
 std::string recordFileName(const frame::ProgramState& state);
 
+// A whole import of records switches in the record file first, then the
+// header file, each from its side file (FileAccess::replaceFiles). Whoever
+// opens the form's records next finishes what a stop left: the header's
+// side file alone means the record file is in, so the header follows; the
+// record's side file (with the header's or alone) means the switch never
+// began, so they go. Takes the drive's write lock only when a side file is
+// there. False when a step failed: the files are as before, for the next
+// open.
+[[nodiscard]] bool finishRecordSwitch(frame::ProgramState& state);
+
 // Free bytes on a drive. When the query is skipped the space is unknown and
 // counts as plenty: running short is only ever a warning.
 std::uint64_t freeDiskSpace(frame::ProgramState& state, char drive);

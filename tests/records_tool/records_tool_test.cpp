@@ -251,7 +251,7 @@ TEST(RecordsTool, DeletedEntriesAreLeftOutAndTheirPlacesReused) {
 // A disk that fails while the import is switched in: before the first
 // rename nothing changes; between the two renames the old index still
 // names only its own records, whose places the new record file keeps.
-TEST(RecordsTool, AFailedSwitchLeavesTheRecordsAsTheyWere) {
+TEST(RecordsTool, AFailedSwitchLeavesTheOldRecordsOrIsFinishedByTheNextOpen) {
   Invoices m;
   const std::string header = m.read("rechn1.DAT");
   const std::string records = m.read("rechn1.PCH");
@@ -265,12 +265,17 @@ TEST(RecordsTool, AFailedSwitchLeavesTheRecordsAsTheyWere) {
   EXPECT_EQ(m.read("rechn1.DAT"), header);
   EXPECT_EQ(m.read("rechn1.PCH"), records);
 
+  // Once the record file is in, the import stands: the header file follows
+  // when the form is next opened.
   m.machine.dos.injectFault(platform::FileOperation::rename, platform::DosError::diskError, 1, 1);
   const auto halfway = m.runOnC({"import", "1", csv});
   EXPECT_EQ(halfway.status, 1);
+  expectContains(halfway.err, "das Öffnen des Formulars schließt den Import ab");
   EXPECT_EQ(m.read("rechn1.DAT"), header);
   EXPECT_EQ(m.read("rechn1.PCH").substr(0, records.size()), records);
-  EXPECT_EQ(m.runOnC({"export", "1"}).out, before);
+  const std::string finished = m.runOnC({"export", "1"}).out;
+  EXPECT_EQ(finished.substr(0, before.size()), before);
+  expectContains(finished.substr(before.size()), "Neu,Neue Firma,");
   for (const auto* side : {"rechn1.PC$", "rechn1.DA$"}) EXPECT_FALSE(m.machine.fileExists(m.file(side))) << side;
 }
 

@@ -607,5 +607,63 @@ TEST_F(RecordDialog, NothingFoundAsksForAKeyAndEnds) {
   EXPECT_FALSE(state.records.found);
 }
 
+// What an import stopped by a power cut leaves beside a form, and what
+// opening the form makes of it. The import writes rechn4.PC$ and rechn4.DA$,
+// then renames the record file in, then the header file.
+TEST(RecordSwitch, OpeningFinishesAStoppedImportOrDropsOneThatNeverBegan) {
+  struct Case {
+    const char* name;
+    bool recordFileIn;  // the record file already renamed in
+    bool headerSide, recordSide;
+    const char* otherFile;  // a file of another writer that must stay as it is
+    bool finished;          // the new header file is in afterwards
+  };
+  const Case cases[] = {
+      {"stopped before any side file", false, false, false, nullptr, false},
+      {"stopped after the record side file", false, false, true, nullptr, false},
+      {"stopped after both side files", false, true, true, nullptr, false},
+      {"stopped after the record file's rename", true, true, false, nullptr, true},
+      {"a whole-file temporary beside it", false, false, false, "rechn4.$$$", false},
+      {"a side file of another form", false, false, false, "rechn5.DA$", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordForm form;
+    form.makeForm(kTwoFields);
+    form.saveAll({"Alt"});
+    const std::string oldHeader = form.headerFile(), oldRecords = form.recordFile();
+    const std::string newHeader = oldHeader + RecordForm::indexEntry("Neu");
+    const std::string newRecords = oldRecords + recordPlace(form.state.header.recordLength, padded("Neu", 16), {});
+    if (c.recordFileIn) form.machine.writeFile(form.file("rechn4.PCH"), newRecords);
+    if (c.recordSide) form.machine.writeFile(form.file("rechn4.PC$"), newRecords);
+    if (c.headerSide) form.machine.writeFile(form.file("rechn4.DA$"), newHeader);
+    if (c.otherFile) form.machine.writeFile(form.file(c.otherFile), newHeader);
+
+    EXPECT_TRUE(finishRecordSwitch(form.state));
+    EXPECT_EQ(form.headerFile(), c.finished ? newHeader : oldHeader);
+    EXPECT_EQ(form.recordFile(), c.recordFileIn ? newRecords : oldRecords);
+    EXPECT_FALSE(form.machine.fileExists(form.file("rechn4.DA$")));
+    EXPECT_FALSE(form.machine.fileExists(form.file("rechn4.PC$")));
+    if (c.otherFile) {
+      EXPECT_EQ(form.machine.readFile(form.file(c.otherFile)), newHeader);
+    }
+  }
+}
+
+TEST(RecordSwitch, ARenameThatFailsLeavesTheSideFileForTheNextOpen) {
+  RecordForm form;
+  form.makeForm(kTwoFields);
+  form.saveAll({"Alt"});
+  const std::string oldHeader = form.headerFile();
+  form.machine.writeFile(form.file("rechn4.DA$"), oldHeader + RecordForm::indexEntry("Neu"));
+  form.machine.dos.injectFault(FileOperation::rename, DosError::ignore);
+  EXPECT_FALSE(finishRecordSwitch(form.state));
+  EXPECT_EQ(form.headerFile(), oldHeader);
+  EXPECT_TRUE(form.machine.fileExists(form.file("rechn4.DA$")));
+
+  EXPECT_TRUE(finishRecordSwitch(form.state));
+  EXPECT_EQ(form.headerFile(), oldHeader + RecordForm::indexEntry("Neu"));
+}
+
 }  // namespace
 }  // namespace storage
