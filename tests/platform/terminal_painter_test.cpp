@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <map>
+#include <string>
+
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
 #endif
@@ -12,10 +15,17 @@
 namespace platform {
 namespace {
 
-// The painter reads the terminfo entry in use.
+// The painter reads the terminfo entry in use. Each entry is read once and
+// kept for the whole run.
 void useTerminal(const char* name) {
+  static std::map<std::string, TERMINAL*> loaded;
+  if (const auto it = loaded.find(name); it != loaded.end()) {
+    set_curterm(it->second);
+    return;
+  }
   int error = 0;
   ASSERT_EQ(setupterm(name, STDOUT_FILENO, &error), OK) << name;
+  loaded[name] = cur_term;
 }
 
 // A designer-like screen: white on blue, a ruler row with an inverse

@@ -3,6 +3,7 @@
 // reads back from the PDF.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -51,6 +52,17 @@ inline std::string popplerReport(const std::string& tool, const std::vector<std:
   const auto path = dir.path() / "print.pdf";
   writeFile(path, pdf);
   return commandOutput(tool + " '" + path.string() + "' " + after + " 2>&1");
+}
+
+// The colour of a PDF page at a point (rendered at 72 dpi), each channel
+// 0..255; -1 when it could not be rendered.
+inline std::array<int, 3> colourAt(const std::vector<std::uint8_t>& pdf, int page, int x, int y) {
+  const auto ppm = popplerReport("pdftoppm -r 72 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -x " +
+                                     std::to_string(x) + " -y " + std::to_string(y) + " -W 1 -H 1",
+                                 pdf);
+  if (ppm.size() < 3) return {-1, -1, -1};
+  const auto* rgb = reinterpret_cast<const unsigned char*>(ppm.data() + ppm.size() - 3);
+  return {rgb[0], rgb[1], rgb[2]};
 }
 
 struct Word {

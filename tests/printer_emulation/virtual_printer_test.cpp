@@ -184,16 +184,10 @@ std::vector<std::uint8_t> redScan(int width, int height, int dpi) {
   return png;
 }
 
-// The colour of a PDF page at a point (72 dpi rendering), as "r,g,b".
+// Red, green and blue of a PDF page at a point, each as light (1) or dark (0).
 std::string colourAt(const std::vector<std::uint8_t>& pdf, int page, int x, int y) {
-  testing_support::TempDirectory dir;
-  render_test::writeFile(dir.path() / "p.pdf", pdf);
-  const auto ppm = render_test::commandOutput("pdftoppm -r 72 -f " + std::to_string(page) + " -l " +
-                                              std::to_string(page) + " -x " + std::to_string(x) + " -y " +
-                                              std::to_string(y) + " -W 1 -H 1 '" + (dir.path() / "p.pdf").string() +
-                                              "'");
-  if (ppm.size() < 3) return "none";
-  const auto* rgb = reinterpret_cast<const unsigned char*>(ppm.data() + ppm.size() - 3);
+  const auto rgb = render_test::colourAt(pdf, page, x, y);
+  if (rgb[0] < 0) return "none";
   return std::to_string(rgb[0] > 128) + std::to_string(rgb[1] > 128) + std::to_string(rgb[2] > 128);
 }
 

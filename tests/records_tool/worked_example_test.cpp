@@ -8,37 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "dist_home.h"
 #include "support/drive_files.h"
-#include "support/temp_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Run {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-struct Home {
-  testing_support::TempDirectory root;
-  fs::path home = root.path() / "demo";
-
-  Home() {
-    fs::create_directories(home);
-    for (const auto& entry : fs::directory_iterator(DIST_DIRECTORY))
-      fs::copy(entry.path(), home / entry.path().filename());
-  }
-  Run daten(const std::string& args) const {
-    const fs::path out = root.path() / "out", err = root.path() / "err";
-    const std::string command = "cd '" + home.string() + "' && env -u BELEGIX_DRIVE_A -u BELEGIX_PRINTER '" +
-                                DATEN_BINARY + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::readWholeFile(out),
-            testing_support::readWholeFile(err)};
-  }
-};
+using records_tool_test::Home;
 
 TEST(WorkedExample, ThreePersonsImportedExportedAndPrintedInOneRun) {
   Home demo;
