@@ -43,9 +43,11 @@ class TmuxSession {
     std::ofstream(config_) << "set -g default-terminal tmux-256color\nset -g escape-time 10\n"
                               "set -g status off\n";
     // A shell stays in the pane after the program, so that the terminal's
-    // state can be read once it has ended.
-    const std::string inner =
-        "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + environment + " " + command + "; echo \"EXIT=$?\"; exec sleep 600";
+    // state can be read once it has ended. A sanitizer build's leak check
+    // hangs in a process whose terminal went away with the server, and such
+    // a process spins on: leaks are the unit tests' business, not these.
+    const std::string inner = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + environment + " " +
+                              command + "; echo \"EXIT=$?\"; exec sleep 600";
     run(tmux() + " -f " + quoted(config_.string()) + " new-session -d -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " -c " + quoted(directory.string()) + " " + quoted("sh -c " + quoted(inner)));
   }
