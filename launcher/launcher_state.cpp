@@ -58,10 +58,13 @@ std::string shellWord(const std::string& path) {
 
 std::string startCommandRow(LauncherState& state, char drive) {
   const std::string directory = state.dos.resolve(std::string(1, drive) + ":\\FORMHD").lexically_normal().string();
-  const std::string command = frame::cp("cd " + shellWord(directory) + " && ./belegix");
+  const std::string word = shellWord(directory);
+  const std::string command = frame::cp("cd " + word + " && ./belegix");
   if (command.size() <= platform::Screen::columns) return command;
-  // The end names the program and its directory; the start gives way.
-  return "..." + command.substr(command.size() - (platform::Screen::columns - 3));
+  // The path gives way at its start; "cd " (and an opening quote) stays, so
+  // the row still reads as the command, and so does its end.
+  const std::size_t head = word.front() == '\'' ? 4 : 3;
+  return command.substr(0, head) + "..." + command.substr(command.size() - (platform::Screen::columns - head - 3));
 }
 
 }  // namespace launcher

@@ -159,8 +159,13 @@ TEST(StartCommand, ALongPathGivesWayAtItsStartAndAnOddOneIsQuoted) {
   const std::string deep = std::string(40, 'a') + "/" + std::string(40, 'b');
   const std::string longRow = commandRowFor(deep);
   EXPECT_EQ(longRow.size(), 80u);
-  EXPECT_EQ(longRow.rfind("...", 0), 0u) << longRow;
+  EXPECT_EQ(longRow.rfind("cd ...", 0), 0u) << longRow;
   EXPECT_EQ(longRow.substr(longRow.size() - 28), std::string(8, 'b') + "/FORMHD && ./belegix") << longRow;
+
+  const std::string longQuoted = commandRowFor(std::string(40, 'a') + "/" + std::string(40, ' '));
+  EXPECT_EQ(longQuoted.size(), 80u);
+  EXPECT_EQ(longQuoted.rfind("cd '...", 0), 0u) << longQuoted;
+  EXPECT_EQ(longQuoted.substr(longQuoted.size() - 29), std::string(8, ' ') + "/FORMHD' && ./belegix") << longQuoted;
 
   const std::string quoted = commandRowFor("Meine Formulare");
   EXPECT_EQ(quoted.rfind("cd '", 0), 0u) << quoted;
