@@ -23,7 +23,15 @@ constexpr std::size_t kRecordLengthOffset = 489;
 constexpr std::size_t kRecordLengthDigits = 8;
 constexpr int kNoColumn = -1;
 
-std::string inQuotes(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
+// A text of the file in a message, cut at a character's start so that a
+// huge header or value cannot flood the terminal.
+std::string inQuotes(std::string_view utf8) {
+  constexpr std::size_t kShownBytes = 60;
+  if (utf8.size() <= kShownBytes) return "\"" + std::string(utf8) + "\"";
+  std::size_t cut = kShownBytes;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(utf8.substr(0, cut)) + "...\"";
+}
 
 // The CP437 bytes of a UTF-8 text (checked by the reader), or the first
 // character without a code.

@@ -192,6 +192,10 @@ TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
        "1:1: keine Textdatei in UTF-8 (ungültiges Byte)"},
       {"a 10 MB line", head + "Neu," + std::string(10 * 1024 * 1024, 'x') + ",1\r\n",
        "2:2: Wert zu lang (10485760 Zeichen, Platz für 30)"},
+      {"a 10 MB header", "Datensatz," + std::string(10 * 1024 * 1024, 'y') + "\r\n",
+       "1:2: unbekannte Spalte \"" + std::string(60, 'y') + "...\""},
+      {"a long header cut before an umlaut", "Datensatz," + std::string(59, 'y') + "ä\r\n",
+       "1:2: unbekannte Spalte \"" + std::string(59, 'y') + "...\""},
       {"quote left open", head + "Neu,\"a,1\r\n", "2:2: Anführungszeichen nicht geschlossen"},
       {"dry run finds the same", head + "Neu,a,x\r\n", "2:3: keine Zahl: \"x\"", {"--dry-run"}},
   };
@@ -202,6 +206,7 @@ TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
     const auto result = m.runOnC(args);
     EXPECT_EQ(result.status, 1) << c.what;
     expectContains(result.err, "belegix-daten: " + path + ":" + c.message);
+    EXPECT_LT(result.err.size(), 300u) << c.what;
     EXPECT_EQ(m.read("rechn1.DAT"), header) << c.what;
     EXPECT_EQ(m.read("rechn1.PCH"), records) << c.what;
   }
