@@ -9,8 +9,8 @@ namespace frame {
 namespace {
 
 // The directory behind a drive letter, as the file services see it.
-std::filesystem::path directoryOf(ProgramState& state, char drive) {
-  return state.dos.resolve(std::string(1, drive) + ":" + platform::kLockFileName).parent_path();
+std::filesystem::path directoryOf(Machine& machine, char drive) {
+  return machine.dos.resolve(std::string(1, drive) + ":" + platform::kLockFileName).parent_path();
 }
 
 }  // namespace
@@ -28,8 +28,8 @@ platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& polic
   }
 }
 
-platform::HeldLock lockDrive(ProgramState& state, char drive, platform::LockKind kind) {
-  return lockDirectory(state.locks, state.errorPolicy, directoryOf(state, drive), kind);
+platform::HeldLock lockDrive(Machine& machine, char drive, platform::LockKind kind) {
+  return lockDirectory(machine.locks, machine.errorPolicy, directoryOf(machine, drive), kind);
 }
 
 FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind) {
@@ -48,8 +48,8 @@ FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind ki
   return FormLock::taken;
 }
 
-void showFormInUse(ProgramState& state) {
-  warnAndWait(state, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
+void showFormInUse(Machine& machine) {
+  warnAndWait(machine, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
 }
 
 bool holdForm(ProgramState& state, int formNumber, platform::LockKind kind) {

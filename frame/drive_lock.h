@@ -8,6 +8,7 @@
 
 namespace frame {
 
+struct Machine;
 struct ProgramState;
 class ErrorPolicy;
 
@@ -21,7 +22,7 @@ platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& polic
 // policy: "Datei gegen Zugriff gesperrt !", a key tries again, giving up
 // leaves the result empty and the operation must then do nothing.
 platform::HeldLock lockDrive(ProgramState& state, platform::LockKind kind);
-platform::HeldLock lockDrive(ProgramState& state, char drive, platform::LockKind kind);
+platform::HeldLock lockDrive(Machine& machine, char drive, platform::LockKind kind);
 
 enum class FormLock {
   taken,
@@ -35,7 +36,7 @@ FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind ki
 
 // Row 25: the form is in another user's hands; after a key the caller
 // goes back to the start menu.
-void showFormInUse(ProgramState& state);
+void showFormInUse(Machine& machine);
 
 // takeFormLock for the designer or the fill-in, telling the user when
 // another user has the form. True when it is held.

@@ -39,8 +39,8 @@ std::string formFileName(char drive, std::string_view baseName, std::string_view
   return std::string(1, drive) + ":" + std::string(baseName) + std::string(extension);
 }
 
-std::string layoutFileName(const frame::ProgramState& state) {
-  return formFileName(state.dataDrive, state.formBaseName, ".TXT");
+std::string layoutFileName(const frame::CurrentForm& form) {
+  return formFileName(form.dataDrive, form.formBaseName, ".TXT");
 }
 
 bool readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into) {

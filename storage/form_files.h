@@ -30,7 +30,7 @@ int pageCountOf(const frame::FormHeader& header);  // 0 to 9
 // "X:" + base name + extension, e.g. "A:rechn1.TXT".
 std::string formFileName(char drive, std::string_view baseName, std::string_view extension);
 // The layout file of the current form.
-std::string layoutFileName(const frame::ProgramState& state);
+std::string layoutFileName(const frame::CurrentForm& form);
 
 // One page of a file in the layout format. Bytes the file does not have
 // read as blanks; cells outside the grid are blank after reading. False

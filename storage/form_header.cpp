@@ -74,8 +74,8 @@ std::string upperCase(std::string_view name) {
 
 }  // namespace
 
-std::string headerFileName(const frame::ProgramState& state) {
-  return formFileName(state.dataDrive, state.formBaseName, ".DAT");
+std::string headerFileName(const frame::CurrentForm& form) {
+  return formFileName(form.dataDrive, form.formBaseName, ".DAT");
 }
 
 std::string buildHeaderBlock(const frame::FormHeader& h) {

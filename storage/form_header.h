@@ -21,7 +21,7 @@ constexpr long kMaxRecordLength = (11L * kMaxPages * frame::kMaxRows * frame::kM
 constexpr long kMinRecordLength = 22;
 
 // "X:" + base name + ".DAT" of the current form.
-std::string headerFileName(const frame::ProgramState& state);
+std::string headerFileName(const frame::CurrentForm& form);
 
 // The header block of a form, exactly 500 bytes.
 std::string buildHeaderBlock(const frame::FormHeader& header);

@@ -143,8 +143,8 @@ bool writeRecordPlace(ProgramState& state, int index, const std::string& name, b
 
 }  // namespace
 
-std::string recordFileName(const ProgramState& state) {
-  return formFileName(state.dataDrive, state.formBaseName, ".PCH");
+std::string recordFileName(const frame::CurrentForm& form) {
+  return formFileName(form.dataDrive, form.formBaseName, ".PCH");
 }
 
 bool finishRecordSwitch(ProgramState& state) {
@@ -164,9 +164,9 @@ bool finishRecordSwitch(ProgramState& state) {
   return true;
 }
 
-std::uint64_t freeDiskSpace(ProgramState& state, char drive) {
+std::uint64_t freeDiskSpace(frame::Machine& machine, char drive) {
   std::uint64_t bytes = 0;
-  if (!state.files.freeSpace(drive, bytes).ok()) return std::numeric_limits<std::uint64_t>::max();
+  if (!machine.files.freeSpace(drive, bytes).ok()) return std::numeric_limits<std::uint64_t>::max();
   return bytes;
 }
 
@@ -175,7 +175,7 @@ void warnWhenDiskSpaceLow(ProgramState& state, std::uint64_t neededBytes) {
   frame::warnAndWait(state, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
 }
 
-void forgetRecords(ProgramState& state) { state.records = {}; }
+void forgetRecords(frame::CurrentForm& form) { form.records = {}; }
 
 std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view text, bool continueSearch) {
   const std::string_view searched = text.substr(0, text.find_last_not_of(' ') + 1);
@@ -285,8 +285,8 @@ RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name)
   return result;
 }
 
-std::string currentRecordName(const ProgramState& state) {
-  return state.records.current ? state.records.current->name : std::string();
+std::string currentRecordName(const frame::CurrentForm& form) {
+  return form.records.current ? form.records.current->name : std::string();
 }
 
 }  // namespace storage

@@ -24,7 +24,7 @@ constexpr long kRecordHeadBytes = 21;  // CR LF, name, ":", CR LF
 constexpr char kDeletedMark = '?';
 
 // "X:" + base name + ".PCH" of the current form.
-std::string recordFileName(const frame::ProgramState& state);
+std::string recordFileName(const frame::CurrentForm& form);
 
 // A whole import of records switches in the record file first, then the
 // header file, each from its side file (FileAccess::replaceFiles). Whoever
@@ -38,7 +38,7 @@ std::string recordFileName(const frame::ProgramState& state);
 
 // Free bytes on a drive. When the query is skipped the space is unknown and
 // counts as plenty: running short is only ever a warning.
-std::uint64_t freeDiskSpace(frame::ProgramState& state, char drive);
+std::uint64_t freeDiskSpace(frame::Machine& machine, char drive);
 // With fewer than neededBytes free on the data drive: the warning on row 25,
 // three beeps and a key, so the user can make room. The caller goes on.
 void warnWhenDiskSpaceLow(frame::ProgramState& state, std::uint64_t neededBytes);
@@ -67,7 +67,7 @@ void putValue(frame::Page& page, const FormField& field, std::string_view value)
 std::string recordPlace(long recordLength, std::string_view name, const FieldList& entries, bool* complete = nullptr);
 
 // When filling starts: no current record and no found entry.
-void forgetRecords(frame::ProgramState& state);
+void forgetRecords(frame::CurrentForm& form);
 
 // The first entry from the start of the index (continueSearch: from the
 // entry after the found one) whose name begins with text, trailing blanks
@@ -104,7 +104,7 @@ struct RecordSave {
 [[nodiscard]] RecordSave saveRecord(frame::ProgramState& state, SaveMode mode, std::string_view name = {});
 
 // The name of the current record (16 characters), or "" when there is none.
-std::string currentRecordName(const frame::ProgramState& state);
+std::string currentRecordName(const frame::CurrentForm& form);
 
 // F4 while filling: asks for a name on rows 23 to 25, searches, then lets
 // the user load, search on, delete or leave; ESC in the name leaves at
