@@ -2,8 +2,8 @@
 
 namespace frame {
 
-ProgramState::ProgramState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
-                           platform::DriveLocks& locksIn)
+Machine::Machine(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
+                 platform::DriveLocks& locksIn)
     : console(consoleIn),
       screen(consoleIn.screen()),
       dos(dosIn),

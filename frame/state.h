@@ -133,12 +133,14 @@ struct FieldValues {
   std::array<std::string, kTransferIndexes> transferValues;  // index 1 at [0]
 };
 
-struct ProgramState {
+// The machine the program runs on: devices, configuration loaded at start-up,
+// and the services that report device failures.
+struct Machine {
   // Without locks, for one user alone; the program passes the real ones.
-  ProgramState(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer,
-               platform::DriveLocks& locks = platform::noDriveLocks());
-  ProgramState(const ProgramState&) = delete;
-  ProgramState& operator=(const ProgramState&) = delete;
+  Machine(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer,
+          platform::DriveLocks& locks = platform::noDriveLocks());
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
   platform::Console& console;
   platform::Screen& screen;
@@ -151,11 +153,14 @@ struct ProgramState {
   PrinterProfile printerProfile;
   PrinterSwitches printerSwitches;
 
+  // Declared after console, dos and colours: they are built over them.
   ErrorPolicy errorPolicy;
   FileAccess files;
   PrinterOutput printer;
+};
 
-  // The current form.
+// The form being designed, filled in or printed.
+struct CurrentForm {
   FormHeader header;
   char dataDrive = ' ';
   std::string formBaseName;
@@ -171,10 +176,18 @@ struct ProgramState {
   RecordStore records;
 
   FieldValues fieldValues;
+};
 
+// What the dialog in progress shares: the line editor and the ESC flag.
+struct DialogState {
   LineEditorState editor;
   char cancelFlag = ' ';
   bool cancelled() const { return cancelFlag == 'j'; }
+};
+
+// The whole run's state. Functions that touch only one part take that part.
+struct ProgramState : Machine, CurrentForm, DialogState {
+  using Machine::Machine;
 };
 
 }  // namespace frame

@@ -77,7 +77,8 @@ FileResult PosixFileSystem::openFile(std::string_view dosName, bool forWriting, 
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   fd = ::open(path.c_str(), forWriting ? O_WRONLY | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // The umask decides who else may write it (users sharing a drive).
+  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return {errorFor(errno, path), 0};
   return {};
 }
@@ -201,7 +202,7 @@ FileResult PosixFileSystem::list(char drive, std::string_view pattern, std::vect
 FileResult PosixFileSystem::makeDirectory(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
-  if (::mkdir(path.c_str(), 0755) != 0) return {errno == EEXIST ? DosError::ignore : errorFor(errno, path), 0};
+  if (::mkdir(path.c_str(), 0777) != 0) return {errno == EEXIST ? DosError::ignore : errorFor(errno, path), 0};
   return {};
 }
 

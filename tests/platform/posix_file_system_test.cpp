@@ -1,9 +1,11 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <fstream>
+#include <tuple>
 
 #include "support/test_machine.h"
 
@@ -92,6 +94,31 @@ TEST(PosixFileSystemDirectories, RemoveMatchingDeletesByPatternOnlyInTheNamedDir
   EXPECT_TRUE(fs::exists(root.path() / "c" / "OBEN.DAT"));
   EXPECT_EQ(files.removeMatching("C:\\FORMHD\\*.DAT").error, DosError::ignore);
   EXPECT_EQ(files.removeMatching("C:\\FEHLT\\*.DAT").error, DosError::ignore);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Users of one shared drive write each other's files: what the program
+// creates takes its access rights from the umask, as any file a user makes.
+TEST(PosixFileSystemDirectories, NewFilesAndDirectoriesFollowTheUmask) {
+  for (const auto& [mask, file, directory] : {std::tuple{mode_t(002), 0664, 0775}, std::tuple{mode_t(022), 0644, 0755}}) {
+    TempDirectory root;
+    PosixFileSystem files(root.path(), {{'A', root.path()}});
+    const mode_t previous = ::umask(mask);
+    const std::uint8_t byte = 'x';
+    const bool written = files.writeAt("A:NEU.DAT", 0, {&byte, 1}).ok();
+    const bool made = files.makeDirectory("A:\\FORMHD").ok();
+    ::umask(previous);
+    ASSERT_TRUE(written && made);
+    EXPECT_EQ(int(fs::status(root.path() / "NEU.DAT").permissions()), file) << "umask " << mask;
+    EXPECT_EQ(int(fs::status(root.path() / "FORMHD").permissions()), directory) << "umask " << mask;
+  }
 }
 
 }  // namespace
