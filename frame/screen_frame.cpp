@@ -15,7 +15,7 @@ void clearRows(platform::Screen& screen, const ColourScheme& colours, int first,
   }
 }
 
-void clearRows(ProgramState& state, int first, int last) { clearRows(state.screen, state.colours, first, last); }
+void clearRows(Machine& machine, int first, int last) { clearRows(machine.screen, machine.colours, first, last); }
 
 void selectWarningColours(platform::Screen& screen) {
   screen.setColours(fixed_colour::blinkingLightGreen, fixed_colour::black);
@@ -26,54 +26,56 @@ void writeMessageRow(platform::Screen& screen, std::string_view utf8Text, int co
   if (!utf8Text.empty()) screen.writeAt(25, column, cp(utf8Text));
 }
 
-void writeMessageRow(ProgramState& state, std::string_view utf8Text, int column) {
-  writeMessageRow(state.screen, utf8Text, column);
+void writeMessageRow(Machine& machine, std::string_view utf8Text, int column) {
+  writeMessageRow(machine.screen, utf8Text, column);
 }
 
-void selectNormal(ProgramState& state) { state.screen.setColours(state.colours.formText, state.colours.background); }
+void selectNormal(Machine& machine) { machine.screen.setColours(machine.colours.formText, machine.colours.background); }
 
-void selectInverse(ProgramState& state) { state.screen.setColours(state.colours.background, state.colours.formText); }
-
-void clearMessageLine(ProgramState& state) {
-  state.screen.setColours(state.colours.frameColour, state.colours.background);
-  writeMessageRow(state, "");
-  selectNormal(state);
+void selectInverse(Machine& machine) {
+  machine.screen.setColours(machine.colours.background, machine.colours.formText);
 }
 
-void writeText(ProgramState& state, int row, int column, std::string_view utf8Text) {
-  state.screen.writeAt(row, column, cp(utf8Text));
+void clearMessageLine(Machine& machine) {
+  machine.screen.setColours(machine.colours.frameColour, machine.colours.background);
+  writeMessageRow(machine, "");
+  selectNormal(machine);
 }
 
-void showWaitMessage(ProgramState& state, int column, int background) {
-  state.screen.setColours(fixed_colour::blinkingLightGreen, background);
-  writeText(state, 25, column, "B I T T E   W A R T E N !");
+void writeText(Machine& machine, int row, int column, std::string_view utf8Text) {
+  machine.screen.writeAt(row, column, cp(utf8Text));
 }
 
-void warnAndWait(ProgramState& state, std::string_view utf8Text, int beeps) {
-  selectWarningColours(state.screen);
-  writeMessageRow(state, utf8Text);
+void showWaitMessage(Machine& machine, int column, int background) {
+  machine.screen.setColours(fixed_colour::blinkingLightGreen, background);
+  writeText(machine, 25, column, "B I T T E   W A R T E N !");
+}
+
+void warnAndWait(Machine& machine, std::string_view utf8Text, int beeps) {
+  selectWarningColours(machine.screen);
+  writeMessageRow(machine, utf8Text);
   for (int beep = 0; beep < beeps; ++beep) {
-    state.console.beep();
-    state.console.pauseTicks(8);
+    machine.console.beep();
+    machine.console.pauseTicks(8);
   }
-  state.console.waitKey();
-  clearRows(state, 25, 25);
+  machine.console.waitKey();
+  clearRows(machine, 25, 25);
 }
 
-void warnDataNotSaved(ProgramState& state) {
-  warnAndWait(state, "Daten konnten nicht gespeichert werden !  Taste drücken !", 1);
+void warnDataNotSaved(Machine& machine) {
+  warnAndWait(machine, "Daten konnten nicht gespeichert werden !  Taste drücken !", 1);
 }
 
-bool allEntriesConfirmed(ProgramState& state) {
-  selectInverse(state);
-  writeMessageRow(state, "Alle Angaben richtig ?   j/n eingeben", 22);
-  const auto key = state.console.waitKey();
+bool allEntriesConfirmed(Machine& machine) {
+  selectInverse(machine);
+  writeMessageRow(machine, "Alle Angaben richtig ?   j/n eingeben", 22);
+  const auto key = machine.console.waitKey();
   return !key.isCharacter('n') && !key.isCharacter('N');
 }
 
-void inverseBar(ProgramState& state, std::string_view utf8Text, int column) {
-  selectInverse(state);
-  writeMessageRow(state, utf8Text, column);
+void inverseBar(Machine& machine, std::string_view utf8Text, int column) {
+  selectInverse(machine);
+  writeMessageRow(machine, utf8Text, column);
 }
 
 void drawFillHeader(ProgramState& state) {
