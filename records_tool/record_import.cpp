@@ -24,13 +24,28 @@ constexpr std::size_t kRecordLengthDigits = 8;
 constexpr int kNoColumn = -1;
 
 // A text of the file in a message, cut at a character's start so that a
-// huge header or value cannot flood the terminal.
+// huge header or value cannot flood the terminal, and with control
+// characters written as "<U+001B>" so that none reaches the terminal.
 std::string inQuotes(std::string_view utf8) {
   constexpr std::size_t kShownBytes = 60;
-  if (utf8.size() <= kShownBytes) return "\"" + std::string(utf8) + "\"";
-  std::size_t cut = kShownBytes;
-  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + std::string(utf8.substr(0, cut)) + "...\"";
+  std::size_t cut = utf8.size();
+  if (cut > kShownBytes) {
+    cut = kShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string quoted = "\"";
+  for (std::size_t i = 0; i < cut; ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < cut && (static_cast<unsigned char>(utf8[i + 1]) & 0xE0) == 0x80;
+    if (byte >= 0x20 && byte != 0x7F && !c1) {
+      quoted += utf8[i];
+      continue;
+    }
+    const unsigned code = c1 ? static_cast<unsigned char>(utf8[++i]) : byte;
+    constexpr char kHex[] = "0123456789ABCDEF";
+    quoted += std::string("<U+00") + kHex[code >> 4] + kHex[code & 0xF] + ">";
+  }
+  return quoted + (cut < utf8.size() ? "...\"" : "\"");
 }
 
 // The CP437 bytes of a UTF-8 text (checked by the reader), or the first
