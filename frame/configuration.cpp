@@ -30,11 +30,11 @@ constexpr int kPrinterTypeWidth = 3;
 
 int colourRecordOffset(int displayKind) { return displayKind == 2 ? kColourDisplayOffset : kOtherDisplayOffset; }
 
-void loadColourScheme(ProgramState& state) {
+void loadColourScheme(Machine& machine) {
   std::array<std::uint8_t, kColourRecordLength> record{};
-  const auto result = state.files.readAt(kConfigurationFile, colourRecordOffset(state.displayKind), record);
+  const auto result = machine.files.readAt(kConfigurationFile, colourRecordOffset(machine.displayKind), record);
   for (std::size_t i = 0; i < kColourFields.size() && i < result.count; ++i) {
-    state.colours.*kColourFields[i] = record[i] & 15;  // a damaged byte still names one of the 16 colours
+    machine.colours.*kColourFields[i] = record[i] & 15;  // a damaged byte still names one of the 16 colours
   }
 }
 
@@ -46,8 +46,9 @@ std::string colourRecord(const ColourScheme& colours) {
   return record;
 }
 
-bool writeColourScheme(ProgramState& state) {
-  return state.files.writeAt(kConfigurationFile, colourRecordOffset(state.displayKind), colourRecord(state.colours))
+bool writeColourScheme(Machine& machine) {
+  return machine.files
+      .writeAt(kConfigurationFile, colourRecordOffset(machine.displayKind), colourRecord(machine.colours))
       .ok();
 }
 
@@ -93,15 +94,15 @@ void applyProfileRecord(PrinterProfile& profile, std::string_view record) {
   }
 }
 
-void loadPrinterProfile(ProgramState& state) {
+void loadPrinterProfile(Machine& machine) {
   std::string record(kProfileRecordLength, ' ');
-  const auto result = state.files.readAt(kConfigurationFile, 0, std::span(record.data(), record.size()));
+  const auto result = machine.files.readAt(kConfigurationFile, 0, std::span(record.data(), record.size()));
   record.resize(result.count);
-  applyProfileRecord(state.printerProfile, record);
+  applyProfileRecord(machine.printerProfile, record);
 }
 
-bool writePrinterProfile(ProgramState& state) {
-  return state.files.writeAt(kConfigurationFile, 0, profileRecord(state.printerProfile)).ok();
+bool writePrinterProfile(Machine& machine) {
+  return machine.files.writeAt(kConfigurationFile, 0, profileRecord(machine.printerProfile)).ok();
 }
 
 int codeValue(const std::string& field) {

@@ -19,9 +19,9 @@ int colourRecordOffset(int displayKind);
 
 // Colours for this display kind; a colour whose byte is missing keeps its
 // value.
-void loadColourScheme(ProgramState& state);
+void loadColourScheme(Machine& machine);
 // Stores the colours for this display kind; false when the write failed.
-[[nodiscard]] bool writeColourScheme(ProgramState& state);
+[[nodiscard]] bool writeColourScheme(Machine& machine);
 // writeColourScheme, then tells on row 25 (in the colours selected at the
 // moment) whether the colours were stored, and waits 2 seconds.
 bool saveColourScheme(ProgramState& state);
@@ -30,10 +30,10 @@ std::string colourRecord(const ColourScheme& colours);
 
 // Splits the profile record into its sequences and the printer type; a
 // sequence that the file does not hold completely keeps its value.
-void loadPrinterProfile(ProgramState& state);
+void loadPrinterProfile(Machine& machine);
 // Writes the profile record over the first 200 bytes of FORM.CON; false
 // when the write failed.
-[[nodiscard]] bool writePrinterProfile(ProgramState& state);
+[[nodiscard]] bool writePrinterProfile(Machine& machine);
 // The 200-byte record: blanks, each field at its place, cut or blank-padded
 // to its width (a sequence with fewer fields leaves the rest blank).
 std::string profileRecord(const PrinterProfile& profile);

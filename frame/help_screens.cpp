@@ -112,8 +112,8 @@ constexpr HelpRow kControlCodes[] = {
 
 // Writes from the output position on; a tab moves it to the next column
 // 8 × n + 1 without writing.
-void writeWithTabs(ProgramState& state, std::string_view utf8Text) {
-  auto& screen = state.screen;
+void writeWithTabs(Machine& machine, std::string_view utf8Text) {
+  auto& screen = machine.screen;
   for (std::size_t start = 0;;) {
     const std::size_t tab = utf8Text.find('\t', start);
     screen.write(cp(utf8Text.substr(start, tab - start)));

@@ -247,12 +247,12 @@ bool renameFiles(frame::ProgramState& state, std::string_view from, std::string_
 }
 
 // The whole header file of a base name; none when it could not be read.
-std::optional<std::string> wholeFile(frame::ProgramState& state, const std::string& name) {
+std::optional<std::string> wholeFile(frame::Machine& machine, const std::string& name) {
   std::uint64_t length = 0;
-  if (!state.files.exists(name)) return std::string();
-  if (!state.files.length(name, length).ok()) return std::nullopt;
+  if (!machine.files.exists(name)) return std::string();
+  if (!machine.files.length(name, length).ok()) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(length), ' ');
-  if (!bytes.empty() && !state.files.readAt(name, 0, std::span(bytes)).ok()) return std::nullopt;
+  if (!bytes.empty() && !machine.files.readAt(name, 0, std::span(bytes)).ok()) return std::nullopt;
   return bytes;
 }
 

@@ -27,8 +27,8 @@ bool usableRecordLength(long length) { return length >= kRecordHeadBytes && leng
 
 std::uint64_t indexEntryOffset(int index) { return kHeaderBytes + kIndexEntryBytes * std::uint64_t(index); }
 
-std::uint64_t recordOffset(const ProgramState& state, int index) {
-  return std::uint64_t(index) * std::uint64_t(state.header.recordLength);
+std::uint64_t recordOffset(const frame::CurrentForm& form, int index) {
+  return std::uint64_t(index) * std::uint64_t(form.header.recordLength);
 }
 
 void writeIn(ProgramState& state, int colour, int row, int column, std::string_view utf8Text) {

@@ -50,9 +50,9 @@ void printerOrColours(ProgramState& state) {
   }
 }
 
-void endProgram(ProgramState& state) {
-  state.screen.setColours(fixed_colour::white, fixed_colour::black);
-  state.screen.clear();
+void endProgram(frame::Machine& machine) {
+  machine.screen.setColours(fixed_colour::white, fixed_colour::black);
+  machine.screen.clear();
 }
 
 }  // namespace
