@@ -15,8 +15,8 @@ namespace scan = platform::scancode;
 
 constexpr int kPageKeyRows = 17;
 
-int rowsOf(const ProgramState& state) { return storage::pageGridOf(state.header).rows; }
-int columnsOf(const ProgramState& state) { return storage::pageGridOf(state.header).columns; }
+int rowsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).rows; }
+int columnsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).columns; }
 int lastViewLine(const ProgramState& state) { return std::min(ViewRows, rowsOf(state)); }
 int lastTopRow(const ProgramState& state) { return std::max(1, rowsOf(state) - (ViewRows - 1)); }
 
@@ -42,9 +42,9 @@ void showFormEdge(ProgramState& state, std::string_view message) {
 
 }  // namespace
 
-void resetPageEdgeCounters(ProgramState& state, platform::Key key) {
+void resetPageEdgeCounters(frame::CurrentForm& form, platform::Key key) {
   if (!key.extended) return;
-  auto& designer = state.designer;
+  auto& designer = form.designer;
   switch (key.code) {
     case scan::left:
     case scan::right: designer.topBumps = designer.bottomBumps = 0; break;

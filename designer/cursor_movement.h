@@ -12,7 +12,7 @@ namespace designer {
 // The counter resets a key makes before its movement: Left and Right clear
 // both, Up and the upward page keys the bottom counter, Down and the
 // downward page keys the top counter; every other key neither.
-void resetPageEdgeCounters(frame::ProgramState& state, platform::Key key);
+void resetPageEdgeCounters(frame::CurrentForm& form, platform::Key key);
 
 void stepRight(frame::ProgramState& state);
 void stepLeft(frame::ProgramState& state);

@@ -62,14 +62,14 @@ constexpr const char* kDoubleLineLabel = "F9 =Grafik ║═";
 constexpr const char* kSingleLineLabel = "F10=Grafik ─│";
 constexpr const char* kSymbolLabel = "F8=Grafik ╣╫╒";
 
-int columnsOf(const ProgramState& state) { return storage::pageGridOf(state.header).columns; }
-int rowsOf(const ProgramState& state) { return storage::pageGridOf(state.header).rows; }
+int columnsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).columns; }
+int rowsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).rows; }
 
-void selectHeaderText(ProgramState& state) {
-  state.screen.setColours(state.colours.headerText, state.colours.background);
+void selectHeaderText(frame::Machine& machine) {
+  machine.screen.setColours(machine.colours.headerText, machine.colours.background);
 }
-void selectFrameColour(ProgramState& state) {
-  state.screen.setColours(state.colours.frameColour, state.colours.background);
+void selectFrameColour(frame::Machine& machine) {
+  machine.screen.setColours(machine.colours.frameColour, machine.colours.background);
 }
 
 // Row 25 as 80 blanks in the given text colour on background.
@@ -94,14 +94,14 @@ constexpr int kBlinking = -1;
 
 // Texts one after the other on row 25 from column 1, on background.
 template <std::size_t N>
-void writePieces(ProgramState& state, const Piece (&pieces)[N]) {
-  state.screen.moveTo(25, 1);
+void writePieces(frame::Machine& machine, const Piece (&pieces)[N]) {
+  machine.screen.moveTo(25, 1);
   for (const auto& piece : pieces) {
     if (piece.colour == kBlinking)
-      state.screen.setColours(kBlinkingLightGreen, kBlack);
+      machine.screen.setColours(kBlinkingLightGreen, kBlack);
     else
-      state.screen.setColours(piece.colour, state.colours.background);
-    state.screen.write(cp(piece.text));
+      machine.screen.setColours(piece.colour, machine.colours.background);
+    machine.screen.write(cp(piece.text));
   }
 }
 

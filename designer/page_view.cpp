@@ -50,10 +50,10 @@ constexpr Label kDesignerKeyBar[] = {
     {24, 37, "F8=Grafik ╣╫╒"}, {24, 51, "F10=Grafik ─│"}, {24, 65, "ESC=zumStartmenü"},
 };
 
-storage::PageGrid gridOf(const ProgramState& state) { return storage::pageGridOf(state.header); }
+storage::PageGrid gridOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header); }
 
-void selectFrameColour(ProgramState& state) {
-  state.screen.setColours(state.colours.frameColour, state.colours.background);
+void selectFrameColour(frame::Machine& machine) {
+  machine.screen.setColours(machine.colours.frameColour, machine.colours.background);
 }
 
 std::string repeated(std::string_view utf8Glyph, int times) {

@@ -17,6 +17,6 @@ struct Piece {
 
 constexpr int kHere = 0;  // as column: go on at the output position
 
-void writePieces(frame::ProgramState& state, int row, int column, std::initializer_list<Piece> pieces);
+void writePieces(frame::Machine& machine, int row, int column, std::initializer_list<Piece> pieces);
 
 }  // namespace filling

@@ -19,8 +19,8 @@ std::string twoDigits(int value) {
   return text;
 }
 
-std::string& transferValue(frame::ProgramState& state, int transferIndex) {
-  return state.fieldValues.transferValues[static_cast<std::size_t>(transferIndex - 1)];
+std::string& transferValue(frame::CurrentForm& form, int transferIndex) {
+  return form.fieldValues.transferValues[static_cast<std::size_t>(transferIndex - 1)];
 }
 
 void writeRepeatHint(frame::ProgramState& state, int repeatNumber) {
@@ -52,7 +52,7 @@ DateTexts makeDateTexts(const platform::Date& date) {
   return texts;
 }
 
-DateTexts makeDateTexts(frame::ProgramState& state) { return makeDateTexts(state.console.today()); }
+DateTexts makeDateTexts(frame::Machine& machine) { return makeDateTexts(machine.console.today()); }
 
 FieldKinds recogniseKinds(const EntryField& field) {
   const char t1 = field.templateChar(1);
@@ -73,9 +73,9 @@ FieldKinds recogniseKinds(const EntryField& field) {
   return kinds;
 }
 
-void clearFieldValues(frame::ProgramState& state) {
-  state.fieldValues.repeatValues.fill("");
-  state.fieldValues.transferValues.fill("");
+void clearFieldValues(frame::CurrentForm& form) {
+  form.fieldValues.repeatValues.fill("");
+  form.fieldValues.transferValues.fill("");
 }
 
 std::optional<Decimal> fetchRepeatValue(frame::ProgramState& state, EntryField& field) {

@@ -27,7 +27,7 @@ struct DateTexts {
   std::string longDateText;   // " 15. März 1989" and blanks, 18 characters
 };
 DateTexts makeDateTexts(const platform::Date& date);
-DateTexts makeDateTexts(frame::ProgramState& state);  // today's
+DateTexts makeDateTexts(frame::Machine& machine);  // today's
 
 // A field may be of several kinds at once ("#1^" repeats a number).
 struct FieldKinds {
@@ -44,7 +44,7 @@ struct FieldKinds {
 FieldKinds recogniseKinds(const EntryField& field);
 
 // Every repeat and transfer value becomes "".
-void clearFieldValues(frame::ProgramState& state);
+void clearFieldValues(frame::CurrentForm& form);
 
 // Before the edit of a "#" field: its repeat or transfer value, blanks for
 // any other "#" field; a repeat field also shows its hint on the message

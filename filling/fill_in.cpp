@@ -32,9 +32,9 @@ void warnEntriesNotStored(frame::ProgramState& state) {
 using platform::keycode::escape;
 namespace scan = platform::scancode;
 
-int rowsOf(const frame::ProgramState& state) { return storage::pageGridOf(state.header).rows; }
-int columnsOf(const frame::ProgramState& state) { return storage::pageGridOf(state.header).columns; }
-int pagesOf(const frame::ProgramState& state) { return storage::pageCountOf(state.header); }
+int rowsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).rows; }
+int columnsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).columns; }
+int pagesOf(const frame::CurrentForm& form) { return storage::pageCountOf(form.header); }
 
 void loadPage(frame::ProgramState& state) {
   storage::loadEntryPage(state);
@@ -81,11 +81,11 @@ EntryField fieldAt(const frame::ProgramState& state, int row, int startColumn) {
 
 // Copies text over the field's characters of the entry page; a shorter text
 // leaves the rest of the field as it was.
-void writeIntoField(frame::ProgramState& state, const EntryField& field, std::string_view text) {
-  const int row = state.pageView.cursorRow;
+void writeIntoField(frame::CurrentForm& form, const EntryField& field, std::string_view text) {
+  const int row = form.pageView.cursorRow;
   const auto count = std::min(text.size(), static_cast<std::size_t>(field.fieldLength));
   for (std::size_t i = 0; i < count; ++i)
-    state.entryPage.at(row, field.fieldStartColumn + 1 + static_cast<int>(i)) = text[i];
+    form.entryPage.at(row, field.fieldStartColumn + 1 + static_cast<int>(i)) = text[i];
 }
 
 // The field's whole text as the entry page holds it.

@@ -206,9 +206,9 @@ void normaliseNumber(frame::ProgramState& state, EntryField& field, std::optiona
                         : overflowText(length);
 }
 
-void endNumericInput(frame::ProgramState& state) {
-  state.editor.numericInput = false;
-  state.editor.signedNumbers = false;
+void endNumericInput(frame::DialogState& dialog) {
+  dialog.editor.numericInput = false;
+  dialog.editor.signedNumbers = false;
 }
 
 bool formatNumber(frame::ProgramState& state, EntryField& field, NumberSource source) {
@@ -222,8 +222,8 @@ bool formatNumber(frame::ProgramState& state, EntryField& field, NumberSource so
   return true;
 }
 
-Decimal evaluateFormula(frame::ProgramState& state, EntryField& field) {
-  const Decimal value = formulaValue(field.fieldTemplate, state.fieldValues);
+Decimal evaluateFormula(frame::CurrentForm& form, EntryField& field) {
+  const Decimal value = formulaValue(field.fieldTemplate, form.fieldValues);
   field.fieldText = signedTextWithin(value, static_cast<std::size_t>(field.fieldLength));
   return value;
 }

@@ -64,7 +64,7 @@ void normaliseNumber(frame::ProgramState& state, EntryField& field, std::optiona
 // Digits-only input with a sign in front, the decimal position, and the
 // numeric hint on the message row; fieldText stays as it is.
 void startNumericInput(frame::ProgramState& state, EntryField& field);
-void endNumericInput(frame::ProgramState& state);
+void endNumericInput(frame::DialogState& dialog);
 
 enum class NumberSource { typed, handedOn };
 // After the edit: fieldText rounded and aligned on the decimal position,
@@ -75,6 +75,6 @@ bool formatNumber(frame::ProgramState& state, EntryField& field, NumberSource so
 
 // Before the edit of a formula field: fieldText = the formula's result; the
 // exact value is returned for the numeric formatting that follows.
-Decimal evaluateFormula(frame::ProgramState& state, EntryField& field);
+Decimal evaluateFormula(frame::CurrentForm& form, EntryField& field);
 
 }  // namespace filling

@@ -30,9 +30,9 @@ void printRaster(ProgramState& state) {
   printing::rasterPrint(state);
 }
 
-void writeInFrameColour(ProgramState& state, const char* text) {
-  state.screen.setColours(state.colours.frameColour, state.colours.background);
-  state.screen.write(frame::cp(text));
+void writeInFrameColour(frame::Machine& machine, const char* text) {
+  machine.screen.setColours(machine.colours.frameColour, machine.colours.background);
+  machine.screen.write(frame::cp(text));
 }
 
 // True unless the user answers "n": then no raster is printed.

@@ -21,14 +21,14 @@ std::uint8_t codeByte(const std::string& field) { return static_cast<std::uint8_
 
 // The first `count` fields of a sequence as bytes; a field the profile does
 // not hold (never adapted) is byte 0 like a blank one.
-std::vector<std::uint8_t> sequenceBytes(const ProgramState& state, SequenceField sequence, std::size_t count) {
-  const auto& fields = (state.printerProfile.*sequence).fields;
+std::vector<std::uint8_t> sequenceBytes(const frame::Machine& machine, SequenceField sequence, std::size_t count) {
+  const auto& fields = (machine.printerProfile.*sequence).fields;
   std::vector<std::uint8_t> bytes(count, 0);
   for (std::size_t i = 0; i < count && i < fields.size(); ++i) bytes[i] = codeByte(fields[i]);
   return bytes;
 }
 
-void sendBytes(ProgramState& state, const std::vector<std::uint8_t>& bytes) { state.printer.send(bytes); }
+void sendBytes(frame::Machine& machine, const std::vector<std::uint8_t>& bytes) { machine.printer.send(bytes); }
 
 bool isBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
@@ -76,7 +76,7 @@ void resetPrinter(ProgramState& state) {
   state.printerSwitches = {};
 }
 
-void beginPrintRun(ProgramState& state) { state.printerSwitches = {}; }
+void beginPrintRun(frame::Machine& machine) { machine.printerSwitches = {}; }
 
 void endPrintRun(ProgramState& state) {
   auto& switches = state.printerSwitches;

@@ -28,7 +28,7 @@ void printerSetUp(frame::ProgramState& state);
 void resetPrinter(frame::ProgramState& state);
 // A print starts with the switches off, as the printer has them after the
 // end of the print before.
-void beginPrintRun(frame::ProgramState& state);
+void beginPrintRun(frame::Machine& machine);
 // Switches off bold, underline and italic where they are still on, so
 // that the next print meets the printer as this one did.
 void endPrintRun(frame::ProgramState& state);

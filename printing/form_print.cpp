@@ -70,9 +70,10 @@ void sendRow(ProgramState& state, const frame::Page& entries, int row, int colum
 // The row after which the page ends without a line end: the row of the
 // last field end mark, on an own design the last row with anything on it
 // if that lies lower. 0 for a page without fields, which goes out whole.
-int lastRowToSend(const ProgramState& state, const frame::Page& entries, int lastFieldRow, storage::PageGrid grid) {
+int lastRowToSend(const frame::CurrentForm& form, const frame::Page& entries, int lastFieldRow,
+                  storage::PageGrid grid) {
   if (lastFieldRow == 0) return 0;
-  if (state.header.formKind == kPrePrintedForm) return lastFieldRow;
+  if (form.header.formKind == kPrePrintedForm) return lastFieldRow;
   int lastWritten = 0;
   for (int row = 1; row <= grid.rows; ++row)
     if (entries.row(row, grid.columns).find_first_not_of(' ') != std::string_view::npos) lastWritten = row;

@@ -96,8 +96,8 @@ void clearScreen(ProgramState& state) {
   state.screen.clear();
 }
 
-std::string lineSpacingLabel(const ProgramState& state) {
-  const std::string unit = state.printerProfile.printerType == "024" ? "180" : "216";
+std::string lineSpacingLabel(const frame::Machine& machine) {
+  const std::string unit = machine.printerProfile.printerType == "024" ? "180" : "216";
   return "Zeilenanstand n/" + unit + "\"   : ";
 }
 

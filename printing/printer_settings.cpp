@@ -93,10 +93,10 @@ void showHint(ProgramState& state, const Question& question) {
   frame::writeText(state, 25, question.hintColumn, question.hint);
 }
 
-std::string proposal(const ProgramState& state, const Question& question) {
+std::string proposal(const frame::CurrentForm& form, const Question& question) {
   const auto width = static_cast<std::size_t>(question.width);
-  if (question.letter) return frame::padded(state.header.*question.letter, width);
-  const std::string digits = std::to_string(state.header.*question.number);
+  if (question.letter) return frame::padded(form.header.*question.letter, width);
+  const std::string digits = std::to_string(form.header.*question.number);
   return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
 }
 
@@ -113,17 +113,17 @@ std::optional<int> numberOf(const std::string& answer) {
   return value;
 }
 
-bool accept(ProgramState& state, const Question& question, const std::string& answer) {
+bool accept(frame::CurrentForm& form, const Question& question, const std::string& answer) {
   if (question.letter) {
     char letter = answer.empty() ? ' ' : answer.front();
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     if (letter == ' ' || question.choices.find(letter) == std::string_view::npos) return false;
-    state.header.*question.letter = std::string(1, letter);
+    form.header.*question.letter = std::string(1, letter);
     return true;
   }
   const auto value = numberOf(answer);
   if (!value || *value < question.low || *value > question.high) return false;
-  state.header.*question.number = *value;
+  form.header.*question.number = *value;
   return true;
 }
 
@@ -162,8 +162,8 @@ bool askLineSpacing(ProgramState& state) {
 
 // Between the pitch and the spacing question. A form being changed keeps
 // its page grid: its layout file is laid out in it.
-void workOutGeometry(ProgramState& state, bool designing) {
-  auto& header = state.header;
+void workOutGeometry(frame::CurrentForm& form, bool designing) {
+  auto& header = form.header;
   if (header.paperWidthMm >= kWidePaperMm) header.pitch = "P";
   if (!designing) return;
   const bool elite = header.pitch == "E";

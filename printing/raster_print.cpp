@@ -25,7 +25,7 @@ constexpr std::string_view kDaisyWheelRaster =
 constexpr double kCondensedPerMm = 0.6523809;
 constexpr std::size_t kRowNumberPosition = 6;
 
-void send(ProgramState& state, std::string_view text) { state.printer.send(text); }
+void send(frame::Machine& machine, std::string_view text) { machine.printer.send(text); }
 
 void finish(ProgramState& state) {
   // Nothing follows the raster: a run given up was told on row 25 already.
@@ -45,9 +45,9 @@ void daisyWheelRaster(ProgramState& state) {
   finish(state);
 }
 
-std::string scaleText(const ProgramState& state) {
-  const auto length = static_cast<std::size_t>(std::max(state.header.paperWidthMm * kCondensedPerMm, 0.0));
-  return std::string((state.header.pitch == "E" ? kEliteScale : kPicaScale).substr(0, length));
+std::string scaleText(const frame::CurrentForm& form) {
+  const auto length = static_cast<std::size_t>(std::max(form.header.paperWidthMm * kCondensedPerMm, 0.0));
+  return std::string((form.header.pitch == "E" ? kEliteScale : kPicaScale).substr(0, length));
 }
 
 // Written over the scale from position 6 on, never past its end.
@@ -80,8 +80,8 @@ void sendDotLine(ProgramState& state) {
   }
 }
 
-bool escapePressed(ProgramState& state) {
-  const auto key = state.console.pollKey();
+bool escapePressed(frame::Machine& machine) {
+  const auto key = machine.console.pollKey();
   return key && key->isCharacter(platform::keycode::escape);
 }
 
