@@ -17,8 +17,8 @@ constexpr int kPageKeyRows = 17;
 
 int rowsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).rows; }
 int columnsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).columns; }
-int lastViewLine(const ProgramState& state) { return std::min(ViewRows, rowsOf(state)); }
-int lastTopRow(const ProgramState& state) { return std::max(1, rowsOf(state) - (ViewRows - 1)); }
+int lastViewLine(const frame::CurrentForm& form) { return std::min(ViewRows, rowsOf(form)); }
+int lastTopRow(const frame::CurrentForm& form) { return std::max(1, rowsOf(form) - (ViewRows - 1)); }
 
 void drawView(ProgramState& state) {
   drawPageRows(state, state.pageBuffer);
@@ -32,12 +32,12 @@ void showPageDigit(ProgramState& state) {
 }
 
 // The form has no page beyond this one: a second's message on row 25.
-void showFormEdge(ProgramState& state, std::string_view message) {
-  frame::clearRows(state, 25, 25);
-  frame::writeText(state, 25, 24, message);
-  state.console.beep();
-  state.console.pauseSeconds(1.0);
-  clearMessageLine(state);
+void showFormEdge(frame::Machine& machine, std::string_view message) {
+  frame::clearRows(machine, 25, 25);
+  frame::writeText(machine, 25, 24, message);
+  machine.console.beep();
+  machine.console.pauseSeconds(1.0);
+  clearMessageLine(machine);
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ void selectFrameColour(frame::Machine& machine) {
 }
 
 // Row 25 as 80 blanks in the given text colour on background.
-void blankMessageRow(ProgramState& state, int foreground) {
-  state.screen.setColours(foreground, state.colours.background);
-  frame::writeMessageRow(state, "");
+void blankMessageRow(frame::Machine& machine, int foreground) {
+  machine.screen.setColours(foreground, machine.colours.background);
+  frame::writeMessageRow(machine, "");
 }
 
 // Row 25 blanked, then the message in header-text colour.
@@ -105,13 +105,13 @@ void writePieces(frame::Machine& machine, const Piece (&pieces)[N]) {
   }
 }
 
-void writeKeyBarLabel(ProgramState& state, int row, int column, const char* label, bool highlighted = false) {
+void writeKeyBarLabel(frame::Machine& machine, int row, int column, const char* label, bool highlighted = false) {
   if (highlighted)
-    state.screen.setColours(kBlinkingLightGreen, kBlack);
+    machine.screen.setColours(kBlinkingLightGreen, kBlack);
   else
-    state.screen.setColours(state.colours.keyBarText, state.colours.keyBarBackground);
-  frame::writeText(state, row, column, label);
-  frame::selectNormal(state);
+    machine.screen.setColours(machine.colours.keyBarText, machine.colours.keyBarBackground);
+  frame::writeText(machine, row, column, label);
+  frame::selectNormal(machine);
 }
 
 // Shown at the cursor and stored in the page buffer.

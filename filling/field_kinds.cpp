@@ -23,12 +23,12 @@ std::string& transferValue(frame::CurrentForm& form, int transferIndex) {
   return form.fieldValues.transferValues[static_cast<std::size_t>(transferIndex - 1)];
 }
 
-void writeRepeatHint(frame::ProgramState& state, int repeatNumber) {
-  auto& screen = state.screen;
-  const auto& c = state.colours;
-  frame::clearMessageLine(state);
+void writeRepeatHint(frame::Machine& machine, int repeatNumber) {
+  auto& screen = machine.screen;
+  const auto& c = machine.colours;
+  frame::clearMessageLine(machine);
   screen.setColours(c.headerText, c.background);
-  frame::writeText(state, 25, 1, "Feld");
+  frame::writeText(machine, 25, 1, "Feld");
   screen.setColours(c.frameColour, c.background);
   screen.write(frame::formatNumber(repeatNumber));
   screen.setColours(c.headerText, c.background);

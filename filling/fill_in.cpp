@@ -24,9 +24,9 @@ namespace {
 
 // Entries that could not be stored in the work file: row 25 says so, then
 // the message line is blank again.
-void warnEntriesNotStored(frame::ProgramState& state) {
-  frame::warnDataNotSaved(state);
-  frame::clearMessageLine(state);
+void warnEntriesNotStored(frame::Machine& machine) {
+  frame::warnDataNotSaved(machine);
+  frame::clearMessageLine(machine);
 }
 
 using platform::keycode::escape;
@@ -42,12 +42,12 @@ void loadPage(frame::ProgramState& state) {
 }
 
 // Leaving the fill-in is asked on the message row; true for "j" or "J".
-bool confirmLeaving(frame::ProgramState& state) {
-  frame::clearMessageLine(state);
-  state.screen.setColours(state.colours.headerText, state.colours.background);
-  frame::writeText(state, 25, 1, "wirklich abbrechen ? mit j/n bestätigen ");
-  frame::selectNormal(state);
-  const auto key = state.console.waitKey();
+bool confirmLeaving(frame::Machine& machine) {
+  frame::clearMessageLine(machine);
+  machine.screen.setColours(machine.colours.headerText, machine.colours.background);
+  frame::writeText(machine, 25, 1, "wirklich abbrechen ? mit j/n bestätigen ");
+  frame::selectNormal(machine);
+  const auto key = machine.console.waitKey();
   return key.isCharacter('j') || key.isCharacter('J');
 }
 
@@ -110,24 +110,24 @@ void placeViewWindow(frame::ProgramState& state) {
 }
 
 // F2: the short or the long form of today's date, for a field of that width.
-std::string dateDialog(frame::ProgramState& state, std::size_t fieldWidth) {
-  const DateTexts dates = makeDateTexts(state);
-  frame::clearMessageLine(state);
-  writePieces(state, 25, 1,
+std::string dateDialog(frame::Machine& machine, std::size_t fieldWidth) {
+  const DateTexts dates = makeDateTexts(machine);
+  frame::clearMessageLine(machine);
+  writePieces(machine, 25, 1,
               {{Colour::header, "Darstellung Datum :  zB. "},
                {Colour::frame, "1."},
                {Colour::form, " 15.03.89 / "},
                {Colour::frame, "2."},
                {Colour::form, " 15. März 1989  "}});
-  frame::selectWarningColours(state.screen);
-  state.screen.write(frame::cp("1 oder 2 eingeben !"));
+  frame::selectWarningColours(machine.screen);
+  machine.screen.write(frame::cp("1 oder 2 eingeben !"));
   std::string_view date;
   while (date.empty()) {
-    const auto key = state.console.waitKey();
+    const auto key = machine.console.waitKey();
     if (key.isCharacter('1')) date = dates.shortDateText;
     if (key.isCharacter('2')) date = dates.longDateText;
   }
-  frame::clearMessageLine(state);
+  frame::clearMessageLine(machine);
   // Padded to the field, so that no template text is left behind.
   return frame::padded(date, fieldWidth);
 }

@@ -36,12 +36,12 @@ std::string signedTextWithin(const Decimal& value, std::size_t width) {
   return text.size() <= width ? frame::padded(text, width) : overflowText(width);
 }
 
-void writeNumericHint(frame::ProgramState& state, int places, bool hasComma) {
-  auto& screen = state.screen;
-  const auto& c = state.colours;
-  frame::clearMessageLine(state);
+void writeNumericHint(frame::Machine& machine, int places, bool hasComma) {
+  auto& screen = machine.screen;
+  const auto& c = machine.colours;
+  frame::clearMessageLine(machine);
   screen.setColours(c.headerText, c.background);
-  frame::writeText(state, 25, 1, "Numerisches Feld ");
+  frame::writeText(machine, 25, 1, "Numerisches Feld ");
   if (hasComma) {
     screen.write(frame::cp("mit"));
     screen.setColours(c.frameColour, c.background);

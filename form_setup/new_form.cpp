@@ -36,17 +36,17 @@ void writeInFrameColour(frame::Machine& machine, const char* text) {
 }
 
 // True unless the user answers "n": then no raster is printed.
-bool rasterWanted(ProgramState& state) {
-  frame::clearRows(state, 25, 25);
-  selectInverse(state);
-  writeText(state, 25, 1, "Raster zur Ermittlung der Druckstellen ausdrucken ?   ");
-  writeInFrameColour(state, "J");
-  selectInverse(state);
-  state.screen.write(frame::cp("a oder "));
-  writeInFrameColour(state, "N");
-  selectInverse(state);
-  state.screen.write(frame::cp("ein eingeben"));
-  const auto key = state.console.waitKey();
+bool rasterWanted(frame::Machine& machine) {
+  frame::clearRows(machine, 25, 25);
+  selectInverse(machine);
+  writeText(machine, 25, 1, "Raster zur Ermittlung der Druckstellen ausdrucken ?   ");
+  writeInFrameColour(machine, "J");
+  selectInverse(machine);
+  machine.screen.write(frame::cp("a oder "));
+  writeInFrameColour(machine, "N");
+  selectInverse(machine);
+  machine.screen.write(frame::cp("ein eingeben"));
+  const auto key = machine.console.waitKey();
   return !key.isCharacter('n') && !key.isCharacter('N');
 }
 

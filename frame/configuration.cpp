@@ -52,14 +52,14 @@ bool writeColourScheme(Machine& machine) {
       .ok();
 }
 
-bool saveColourScheme(ProgramState& state) {
+bool saveColourScheme(frame::Machine& machine) {
   // An error message in between selects its own colours: the answer keeps
   // those the confirmation has.
-  const int foreground = state.screen.foreground(), background = state.screen.background();
-  const bool saved = writeColourScheme(state);
-  state.screen.setColours(foreground, background);
-  writeMessageRow(state, saved ? "Farbinstellungen wurden gesichert !" : "Farbinstellungen NICHT gesichert !");
-  state.console.pauseSeconds(kConfirmationSeconds);
+  const int foreground = machine.screen.foreground(), background = machine.screen.background();
+  const bool saved = writeColourScheme(machine);
+  machine.screen.setColours(foreground, background);
+  writeMessageRow(machine, saved ? "Farbinstellungen wurden gesichert !" : "Farbinstellungen NICHT gesichert !");
+  machine.console.pauseSeconds(kConfirmationSeconds);
   return saved;
 }
 

@@ -24,7 +24,7 @@ void loadColourScheme(Machine& machine);
 [[nodiscard]] bool writeColourScheme(Machine& machine);
 // writeColourScheme, then tells on row 25 (in the colours selected at the
 // moment) whether the colours were stored, and waits 2 seconds.
-bool saveColourScheme(ProgramState& state);
+bool saveColourScheme(frame::Machine& machine);
 // The 10 bytes of a colour record: six colour numbers, four blanks.
 std::string colourRecord(const ColourScheme& colours);
 

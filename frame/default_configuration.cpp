@@ -59,17 +59,17 @@ ColourScheme defaultColours(int displayKind) {
   return {0, 15, 15, 7, 7, 0};
 }
 
-bool writeDefaultConfiguration(ProgramState& state) {
-  state.printerProfile = defaultPrinterProfile();
-  bool written = writePrinterProfile(state);
-  const int ownKind = state.displayKind;
+bool writeDefaultConfiguration(frame::Machine& machine) {
+  machine.printerProfile = defaultPrinterProfile();
+  bool written = writePrinterProfile(machine);
+  const int ownKind = machine.displayKind;
   for (const int kind : {kMonochromeDisplay, kColourDisplay}) {
-    state.displayKind = kind;
-    state.colours = defaultColours(kind);
-    written = written && writeColourScheme(state);
+    machine.displayKind = kind;
+    machine.colours = defaultColours(kind);
+    written = written && writeColourScheme(machine);
   }
-  state.displayKind = ownKind;
-  state.colours = defaultColours(ownKind);
+  machine.displayKind = ownKind;
+  machine.colours = defaultColours(ownKind);
   return written;
 }
 

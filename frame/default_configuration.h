@@ -10,6 +10,6 @@ PrinterProfile defaultPrinterProfile();
 ColourScheme defaultColours(int displayKind);
 // Writes the profile and both colour records through the program's own
 // writers; the state ends with the colours of its display kind.
-[[nodiscard]] bool writeDefaultConfiguration(ProgramState& state);
+[[nodiscard]] bool writeDefaultConfiguration(frame::Machine& machine);
 
 }  // namespace frame

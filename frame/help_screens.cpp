@@ -123,26 +123,26 @@ void writeWithTabs(Machine& machine, std::string_view utf8Text) {
   }
 }
 
-void drawRows(ProgramState& state, std::span<const HelpRow> rows) {
+void drawRows(frame::Machine& machine, std::span<const HelpRow> rows) {
   for (const auto& [row, text] : rows) {
-    state.screen.moveTo(row, 1);
-    writeWithTabs(state, text);
+    machine.screen.moveTo(row, 1);
+    writeWithTabs(machine, text);
   }
 }
 
-void beginPage(ProgramState& state) {
-  clearRows(state, 1, 25);
-  state.screen.moveTo(1, 1);
+void beginPage(frame::Machine& machine) {
+  clearRows(machine, 1, 25);
+  machine.screen.moveTo(1, 1);
 }
 
 // The inverse bar on row 25, then any key ends the page.
-void endPage(ProgramState& state) {
-  selectInverse(state);
-  writeMessageRow(state, "  W E I T E R = eine Taste drücken !");
-  selectNormal(state);
-  state.console.waitKey();
-  clearRows(state, 1, 25);
-  state.screen.moveTo(1, 1);
+void endPage(frame::Machine& machine) {
+  selectInverse(machine);
+  writeMessageRow(machine, "  W E I T E R = eine Taste drücken !");
+  selectNormal(machine);
+  machine.console.waitKey();
+  clearRows(machine, 1, 25);
+  machine.screen.moveTo(1, 1);
 }
 
 void showPage(ProgramState& state, std::span<const HelpRow> rows) {

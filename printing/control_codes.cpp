@@ -50,8 +50,8 @@ void sendSwitch(ProgramState& state, bool& on, SequenceField onSequence, Sequenc
 
 bool isDotMatrix(const PrinterProfile& profile) { return profile.printerType == "009" || profile.printerType == "024"; }
 
-void sendSequence(ProgramState& state, SequenceField sequence) {
-  sendBytes(state, sequenceBytes(state, sequence, fieldCount(sequence)));
+void sendSequence(frame::Machine& machine, SequenceField sequence) {
+  sendBytes(machine, sequenceBytes(machine, sequence, fieldCount(sequence)));
 }
 
 void sendPitch(ProgramState& state) {
@@ -141,10 +141,10 @@ void sendUserCode(ProgramState& state, int k) {
   if (k >= 1 && k <= 3) sendSequence(state, kUserCodes[k - 1]);
 }
 
-void lineFeedReturn(ProgramState& state) { sendBytes(state, {kLineFeed, kCarriageReturn}); }
+void lineFeedReturn(frame::Machine& machine) { sendBytes(machine, {kLineFeed, kCarriageReturn}); }
 
-void backspaces(ProgramState& state, int n) {
-  sendBytes(state, std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(n, 0)), kBackspace));
+void backspaces(frame::Machine& machine, int n) {
+  sendBytes(machine, std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(n, 0)), kBackspace));
 }
 
 }  // namespace printing

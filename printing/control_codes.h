@@ -11,7 +11,7 @@ using SequenceField = frame::ControlSequence frame::PrinterProfile::*;
 
 // Every code field of the sequence as one byte (blank 0). The profile is
 // read at each call, so a changed adaptation counts from the next byte.
-void sendSequence(frame::ProgramState& state, SequenceField sequence);
+void sendSequence(frame::Machine& machine, SequenceField sequence);
 
 // The pitch of the form: pica for "P", elite for "E".
 void sendPitch(frame::ProgramState& state);
@@ -41,8 +41,8 @@ void toggleItalic(frame::ProgramState& state);
 // User sequence 1, 2 or 3; takes no column.
 void sendUserCode(frame::ProgramState& state, int k);
 
-void lineFeedReturn(frame::ProgramState& state);
-void backspaces(frame::ProgramState& state, int n);
+void lineFeedReturn(frame::Machine& machine);
+void backspaces(frame::Machine& machine, int n);
 
 bool isDotMatrix(const frame::PrinterProfile& profile);
 

@@ -79,21 +79,21 @@ void giveFieldsTheirWidths(std::vector<std::string>& fields, const std::vector<i
     fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
 }
 
-void titleBar(ProgramState& state) {
-  frame::selectInverse(state);
-  state.screen.writeAt(1, 1, std::string(80, ' '));
-  frame::writeText(state, 1, 21, kTitle);
+void titleBar(frame::Machine& machine) {
+  frame::selectInverse(machine);
+  machine.screen.writeAt(1, 1, std::string(80, ' '));
+  frame::writeText(machine, 1, 21, kTitle);
 }
 
 // Row 25 messages and questions wait without the editor's cursor.
-void messageOnRow25(ProgramState& state, std::string_view text) {
-  state.screen.setCursorVisible(false);
-  frame::inverseBar(state, text);
+void messageOnRow25(frame::Machine& machine, std::string_view text) {
+  machine.screen.setCursorVisible(false);
+  frame::inverseBar(machine, text);
 }
 
-void clearScreen(ProgramState& state) {
-  frame::selectNormal(state);
-  state.screen.clear();
+void clearScreen(frame::Machine& machine) {
+  frame::selectNormal(machine);
+  machine.screen.clear();
 }
 
 std::string lineSpacingLabel(const frame::Machine& machine) {
@@ -120,27 +120,27 @@ void editFields(ProgramState& state, Sequence sequence, int row) {
   }
 }
 
-void writeLabel(ProgramState& state, int row, std::string_view label) {
-  frame::selectNormal(state);
+void writeLabel(frame::Machine& machine, int row, std::string_view label) {
+  frame::selectNormal(machine);
   const std::string text = frame::cp(label);
-  state.screen.writeAt(row, kLabelEnd + 1 - static_cast<int>(text.size()), text);
+  machine.screen.writeAt(row, kLabelEnd + 1 - static_cast<int>(text.size()), text);
 }
 
-void writeReferences(ProgramState& state, const SequenceLine& line, bool withDaisyWheel) {
-  frame::selectNormal(state);
-  frame::writeText(state, line.row, kEpsonColumn, line.epson);
-  frame::writeText(state, line.row, kIbmColumn, line.ibm);
-  if (withDaisyWheel) frame::writeText(state, line.row, kDaisyWheelColumn, line.daisyWheel);
+void writeReferences(frame::Machine& machine, const SequenceLine& line, bool withDaisyWheel) {
+  frame::selectNormal(machine);
+  frame::writeText(machine, line.row, kEpsonColumn, line.epson);
+  frame::writeText(machine, line.row, kIbmColumn, line.ibm);
+  if (withDaisyWheel) frame::writeText(machine, line.row, kDaisyWheelColumn, line.daisyWheel);
 }
 
-void writeColumnHeads(ProgramState& state, int row, bool withDaisyWheel) {
-  const auto& colours = state.colours;
-  state.screen.setColours(colours.headerText, colours.background);
-  frame::writeText(state, row, 1, kDecimalOnly);
-  state.screen.setColours(colours.frameColour, colours.background);
-  frame::writeText(state, row, kEpsonColumn, "EPSON:");
-  frame::writeText(state, row, kIbmColumn, "IBM:");
-  if (withDaisyWheel) frame::writeText(state, row, kDaisyWheelColumn, "TRD:");
+void writeColumnHeads(frame::Machine& machine, int row, bool withDaisyWheel) {
+  const auto& colours = machine.colours;
+  machine.screen.setColours(colours.headerText, colours.background);
+  frame::writeText(machine, row, 1, kDecimalOnly);
+  machine.screen.setColours(colours.frameColour, colours.background);
+  frame::writeText(machine, row, kEpsonColumn, "EPSON:");
+  frame::writeText(machine, row, kIbmColumn, "IBM:");
+  if (withDaisyWheel) frame::writeText(machine, row, kDaisyWheelColumn, "TRD:");
 }
 
 // "Alle Angaben richtig ?" with the screen's own layout of the line.

@@ -86,11 +86,11 @@ void drawFrame(ProgramState& state) {
   frame::writeText(state, 4, 21, "vorgegebene Werte mit ENTER übernehemen");
 }
 
-void showHint(ProgramState& state, const Question& question) {
-  frame::clearRows(state, 25, 25);
+void showHint(frame::Machine& machine, const Question& question) {
+  frame::clearRows(machine, 25, 25);
   if (question.hint.empty()) return;
-  frame::selectInverse(state);
-  frame::writeText(state, 25, question.hintColumn, question.hint);
+  frame::selectInverse(machine);
+  frame::writeText(machine, 25, question.hintColumn, question.hint);
 }
 
 std::string proposal(const frame::CurrentForm& form, const Question& question) {

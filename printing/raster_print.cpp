@@ -27,11 +27,11 @@ constexpr std::size_t kRowNumberPosition = 6;
 
 void send(frame::Machine& machine, std::string_view text) { machine.printer.send(text); }
 
-void finish(ProgramState& state) {
+void finish(frame::Machine& machine) {
   // Nothing follows the raster: a run given up was told on row 25 already.
-  (void)state.printer.endJob();
-  frame::selectNormal(state);
-  state.screen.clear();
+  (void)machine.printer.endJob();
+  frame::selectNormal(machine);
+  machine.screen.clear();
 }
 
 void daisyWheelRaster(ProgramState& state) {

@@ -174,18 +174,18 @@ int listNumberOf(const DirectoryFile& directory, int formNumber) {
   return 0;
 }
 
-int showForms(frame::ProgramState& state, const DirectoryFile& directory) {
+int showForms(frame::Machine& machine, const DirectoryFile& directory) {
   const int count = entriesHeld(directory);
-  auto& screen = state.screen;
-  frame::selectNormal(state);
+  auto& screen = machine.screen;
+  frame::selectNormal(machine);
   screen.clear();
   screen.setCursorVisible(false);
   // Items of 20 characters one after the other: four fill a row.
   screen.moveTo(1, 1);
   for (int listNumber = 1; listNumber <= std::min(count, kMaxListedForms); ++listNumber) {
-    screen.setColours(state.colours.frameColour, state.colours.background);
+    screen.setColours(machine.colours.frameColour, machine.colours.background);
     screen.write(listLabel(listNumber));
-    frame::selectNormal(state);
+    frame::selectNormal(machine);
     screen.write(entryOf(unitOf(directory, listNumber)).name);
   }
   static_assert(kMaxListedForms / kItemsPerRow == 24);

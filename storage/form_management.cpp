@@ -32,11 +32,11 @@ constexpr std::size_t kRecordLengthEnd = kHeaderBytes - 2;  // before the CR LF
 constexpr std::string_view kFormExtensions[] = {".PCH", ".TXT", ".DAT"};
 
 // Row 25 cleared, then "Formular Nr. n " and what happens to it, inverse.
-void announce(ProgramState& state, int listNumber, const char* what) {
-  frame::clearRows(state, 25, 25);
-  selectInverse(state);
-  writeText(state, 25, 25, "Formular Nr." + frame::formatNumber(listNumber) + what);
-  selectNormal(state);
+void announce(frame::Machine& machine, int listNumber, const char* what) {
+  frame::clearRows(machine, 25, 25);
+  selectInverse(machine);
+  writeText(machine, 25, 25, "Formular Nr." + frame::formatNumber(listNumber) + what);
+  selectNormal(machine);
 }
 
 // A form without records gets the record length of its present layout. A
@@ -60,12 +60,12 @@ bool storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
   return state.files.writeAt(headerFileName(state), from, tail).ok();
 }
 
-void showConversionNotice(ProgramState& state) {
-  frame::clearRows(state, 24, 25);
-  writeText(state, 24, 1, "Es wurde ein Formular einer älteren Programmversion konvertiert !");
-  writeText(state, 25, 1, "Aufruf bitte Wiederholen !               Drücken Sie eine Taste !");
-  state.console.beep();
-  state.console.waitKey();
+void showConversionNotice(frame::Machine& machine) {
+  frame::clearRows(machine, 24, 25);
+  writeText(machine, 24, 1, "Es wurde ein Formular einer älteren Programmversion konvertiert !");
+  writeText(machine, 25, 1, "Aufruf bitte Wiederholen !               Drücken Sie eine Taste !");
+  machine.console.beep();
+  machine.console.waitKey();
 }
 
 // The duplicate's name, from 16 blanks; like every form name it must start
@@ -132,8 +132,8 @@ bool askDriveBelowMenu(ProgramState& state) {
   return askDataDrive(state) != ' ';
 }
 
-void showDirectoryFull(ProgramState& state) {
-  frame::warnAndWait(state, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+void showDirectoryFull(frame::Machine& machine) {
+  frame::warnAndWait(machine, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
 }
 
 LoadedForm loadForm(ProgramState& state) {
@@ -183,7 +183,7 @@ LoadedForm loadForm(ProgramState& state) {
   return form;
 }
 
-void showRecordsWarning(ProgramState& state) {
+void showRecordsWarning(frame::Machine& machine) {
   static constexpr struct {
     int row;
     const char* text;
@@ -201,14 +201,14 @@ void showRecordsWarning(ProgramState& state) {
       {21, "  6. Texte, Vorgabetexte, Feldangaben sowie Steuerzeichen dürfen ohne"},
       {22, "     Einschränkungen verändert werden"},
   };
-  selectNormal(state);
-  state.screen.clear();
-  for (const auto& line : kLines) writeText(state, line.row, 1, line.text);
-  state.screen.writeAt(3, 1, std::string(5, ' ') + std::string(69, frame::cp("═")[0]));
-  inverseBar(state, "  W E I T E R = eine Taste drücken !");
-  state.console.waitKey();
-  selectNormal(state);
-  state.screen.clear();
+  selectNormal(machine);
+  machine.screen.clear();
+  for (const auto& line : kLines) writeText(machine, line.row, 1, line.text);
+  machine.screen.writeAt(3, 1, std::string(5, ' ') + std::string(69, frame::cp("═")[0]));
+  inverseBar(machine, "  W E I T E R = eine Taste drücken !");
+  machine.console.waitKey();
+  selectNormal(machine);
+  machine.screen.clear();
 }
 
 bool selectFormForFilling(ProgramState& state) {

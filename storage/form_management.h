@@ -42,7 +42,7 @@ bool removeFormFiles(frame::ProgramState& state, std::string_view baseName);
 bool askDriveBelowMenu(frame::ProgramState& state);
 
 // Row 25 tells that the directory takes no more forms, and waits for a key.
-void showDirectoryFull(frame::ProgramState& state);
+void showDirectoryFull(frame::Machine& machine);
 
 struct AddedForm {
   enum class Outcome { stored, directoryFull, notSaved, gaveUp };
@@ -58,7 +58,7 @@ struct AddedForm {
 AddedForm addNewForm(frame::ProgramState& state, const std::function<bool(const NewForm&)>& writeLayout);
 
 // The screen shown before a form that already has data records is changed.
-void showRecordsWarning(frame::ProgramState& state);
+void showRecordsWarning(frame::Machine& machine);
 
 // Item "1.": data drive and form. True when the form is loaded and the
 // fill-in is to begin; false after a cancel, and after an older form was

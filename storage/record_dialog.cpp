@@ -24,8 +24,8 @@ bool askForName(ProgramState& state, std::string& name) {
   return state.editor.editEndKey != static_cast<char>(platform::keycode::escape);
 }
 
-void showChoices(ProgramState& state) {
-  const auto& c = state.colours;
+void showChoices(frame::Machine& machine) {
+  const auto& c = machine.colours;
   const struct {
     const char* text;
     int colour;
@@ -35,25 +35,25 @@ void showChoices(ProgramState& state) {
       {"s:", c.headerText},     {"weitersuchen     ", c.frameColour},
       {"l:", c.headerText},     {"Datensatz löschen", c.frameColour},
   };
-  state.screen.moveTo(24, 1);
+  machine.screen.moveTo(24, 1);
   for (const auto& part : parts) {
-    state.screen.setColours(part.colour, c.background);
-    state.screen.write(frame::cp(part.text));
+    machine.screen.setColours(part.colour, c.background);
+    machine.screen.write(frame::cp(part.text));
   }
-  frame::selectNormal(state);
-  frame::writeText(state, 25, 1, "Bitte ESC, ENTER, s oder l drücken !");
+  frame::selectNormal(machine);
+  frame::writeText(machine, 25, 1, "Bitte ESC, ENTER, s oder l drücken !");
 }
 
-void waitText(ProgramState& state, const char* utf8Text) {
-  frame::clearRows(state, 25, 25);
-  frame::writeText(state, 25, 1, utf8Text);
+void waitText(frame::Machine& machine, const char* utf8Text) {
+  frame::clearRows(machine, 25, 25);
+  frame::writeText(machine, 25, 1, utf8Text);
 }
 
 // The end of every way but ESC and loading.
-void awaitKeyToEnd(ProgramState& state) {
-  frame::clearRows(state, 24, 25);
-  frame::writeText(state, 25, 1, "Bitte drücken Sie eine Taste !");
-  state.console.waitKey();
+void awaitKeyToEnd(frame::Machine& machine) {
+  frame::clearRows(machine, 24, 25);
+  frame::writeText(machine, 25, 1, "Bitte drücken Sie eine Taste !");
+  machine.console.waitKey();
 }
 
 // What the user does with a found entry; true when it was loaded.

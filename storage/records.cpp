@@ -31,17 +31,17 @@ std::uint64_t recordOffset(const frame::CurrentForm& form, int index) {
   return std::uint64_t(index) * std::uint64_t(form.header.recordLength);
 }
 
-void writeIn(ProgramState& state, int colour, int row, int column, std::string_view utf8Text) {
-  state.screen.setColours(colour, state.colours.background);
-  frame::writeText(state, row, column, utf8Text);
+void writeIn(frame::Machine& machine, int colour, int row, int column, std::string_view utf8Text) {
+  machine.screen.setColours(colour, machine.colours.background);
+  frame::writeText(machine, row, column, utf8Text);
 }
 
 // The name field of row 23 in inverse colours: 16 blanks, then the name.
-void showNameField(ProgramState& state, std::string_view name) {
-  frame::selectInverse(state);
-  state.screen.writeAt(kMessageRow, kNameColumn, std::string(kRecordNameWidth, ' '));
-  state.screen.writeAt(kMessageRow, kNameColumn, name);
-  frame::selectNormal(state);
+void showNameField(frame::Machine& machine, std::string_view name) {
+  frame::selectInverse(machine);
+  machine.screen.writeAt(kMessageRow, kNameColumn, std::string(kRecordNameWidth, ' '));
+  machine.screen.writeAt(kMessageRow, kNameColumn, name);
+  frame::selectNormal(machine);
 }
 
 }  // namespace

@@ -72,22 +72,22 @@ void resetFormState(ProgramState& state) {
   state.header.recordLength = recordLength;
 }
 
-void drawStartMenu(ProgramState& state) {
-  auto& screen = state.screen;
-  selectNormal(state);
+void drawStartMenu(frame::Machine& machine) {
+  auto& screen = machine.screen;
+  selectNormal(machine);
   screen.clear();
   screen.setCursorVisible(false);
-  screen.setColours(state.colours.frameColour, state.colours.background);
-  writeText(state, 13, 15, "Startmenü :");
-  writeText(state, 14, 15, "═══════════");
+  screen.setColours(machine.colours.frameColour, machine.colours.background);
+  writeText(machine, 13, 15, "Startmenü :");
+  writeText(machine, 14, 15, "═══════════");
   for (const auto& item : kMenuItems) {
-    selectInverse(state);
-    writeText(state, item.row, 15, item.number);
-    selectNormal(state);
-    writeText(state, item.row, 17, item.text);
+    selectInverse(machine);
+    writeText(machine, item.row, 15, item.number);
+    selectNormal(machine);
+    writeText(machine, item.row, 17, item.text);
   }
-  selectInverse(state);
-  writeMessageRow(state, "Bitte wählen !", 15);
+  selectInverse(machine);
+  writeMessageRow(machine, "Bitte wählen !", 15);
 }
 
 bool StartMenu(ProgramState& state) {

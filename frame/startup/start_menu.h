@@ -5,7 +5,7 @@ namespace frame {
 
 // Puts the form state back to the values of a new, empty form.
 void resetFormState(ProgramState& state);
-void drawStartMenu(ProgramState& state);
+void drawStartMenu(frame::Machine& machine);
 // Resets, draws, reads one key and runs its item. False once item "0." has
 // ended the program (the screen is then cleared in white on black).
 bool StartMenu(ProgramState& state);
