@@ -79,11 +79,11 @@ void blankMessageRow(frame::Machine& machine, int foreground) {
 }
 
 // Row 25 blanked, then the message in header-text colour.
-void showMessage(ProgramState& state, int blankForeground, int column, std::string_view message) {
-  blankMessageRow(state, blankForeground);
-  selectHeaderText(state);
-  frame::writeText(state, 25, column, message);
-  frame::selectNormal(state);
+void showMessage(frame::Machine& machine, int blankForeground, int column, std::string_view message) {
+  blankMessageRow(machine, blankForeground);
+  selectHeaderText(machine);
+  frame::writeText(machine, 25, column, message);
+  frame::selectNormal(machine);
 }
 
 struct Piece {
@@ -205,13 +205,13 @@ constexpr LineModeKey kSingleLineKey{LineMode::Single,
                                      "Jetzt mit CURSOR-Tasten Linien ziehen !  nochmal F10 = Grafikmodus AUS"};
 
 // The labels and the message row that say which line mode is on.
-void showLineModeOn(ProgramState& state, const LineModeKey& key) {
-  writeKeyBarLabel(state, key.labelRow, 51, key.label, true);
-  writeKeyBarLabel(state, key.otherLabelRow, 51, key.otherLabel);
-  writeKeyBarLabel(state, 24, 37, kSymbolLabel);
-  blankMessageRow(state, state.colours.headerText);
-  frame::writeText(state, 25, 5, key.message);
-  frame::selectNormal(state);
+void showLineModeOn(frame::Machine& machine, const LineModeKey& key) {
+  writeKeyBarLabel(machine, key.labelRow, 51, key.label, true);
+  writeKeyBarLabel(machine, key.otherLabelRow, 51, key.otherLabel);
+  writeKeyBarLabel(machine, 24, 37, kSymbolLabel);
+  blankMessageRow(machine, machine.colours.headerText);
+  frame::writeText(machine, 25, 5, key.message);
+  frame::selectNormal(machine);
 }
 
 void lineModeKey(ProgramState& state, const LineModeKey& key) {

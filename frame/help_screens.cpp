@@ -145,35 +145,35 @@ void endPage(frame::Machine& machine) {
   machine.screen.moveTo(1, 1);
 }
 
-void showPage(ProgramState& state, std::span<const HelpRow> rows) {
-  beginPage(state);
-  drawRows(state, rows);
-  endPage(state);
+void showPage(frame::Machine& machine, std::span<const HelpRow> rows) {
+  beginPage(machine);
+  drawRows(machine, rows);
+  endPage(machine);
 }
 
 }  // namespace
 
-void showFieldSyntaxHelp(ProgramState& state) {
-  beginPage(state);
-  drawRows(state, kFieldSyntax);
-  state.screen.setColours(state.colours.headerText, state.colours.background);
-  writeText(state, 21, 1, kExampleTitle);
-  selectNormal(state);
-  writeWithTabs(state, kExampleSumRow);
-  endPage(state);
+void showFieldSyntaxHelp(frame::Machine& machine) {
+  beginPage(machine);
+  drawRows(machine, kFieldSyntax);
+  machine.screen.setColours(machine.colours.headerText, machine.colours.background);
+  writeText(machine, 21, 1, kExampleTitle);
+  selectNormal(machine);
+  writeWithTabs(machine, kExampleSumRow);
+  endPage(machine);
 }
 
-void showControlCodeHelp(ProgramState& state) { showPage(state, kControlCodes); }
+void showControlCodeHelp(frame::Machine& machine) { showPage(machine, kControlCodes); }
 
-void showFillHelp(ProgramState& state) {
-  showPage(state, kFillKeys);
-  showControlCodeHelp(state);
+void showFillHelp(frame::Machine& machine) {
+  showPage(machine, kFillKeys);
+  showControlCodeHelp(machine);
 }
 
-void showDesignHelp(ProgramState& state) {
-  showPage(state, kDesignKeys);
-  showFieldSyntaxHelp(state);
-  showControlCodeHelp(state);
+void showDesignHelp(frame::Machine& machine) {
+  showPage(machine, kDesignKeys);
+  showFieldSyntaxHelp(machine);
+  showControlCodeHelp(machine);
 }
 
 }  // namespace frame

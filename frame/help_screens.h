@@ -5,14 +5,14 @@
 
 namespace frame {
 
-struct ProgramState;
+struct Machine;
 
 // Fill-in keys, then the printer control characters.
-void showFillHelp(ProgramState& state);
+void showFillHelp(Machine& machine);
 // Design keys, the entry-field syntax, then the printer control characters.
-void showDesignHelp(ProgramState& state);
+void showDesignHelp(Machine& machine);
 
-void showFieldSyntaxHelp(ProgramState& state);
-void showControlCodeHelp(ProgramState& state);
+void showFieldSyntaxHelp(Machine& machine);
+void showControlCodeHelp(Machine& machine);
 
 }  // namespace frame

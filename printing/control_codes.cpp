@@ -41,8 +41,8 @@ std::uint8_t freeSpacingSteps(const ProgramState& state) {
   return static_cast<std::uint8_t>(steps);
 }
 
-void sendSwitch(ProgramState& state, bool& on, SequenceField onSequence, SequenceField offSequence) {
-  sendSequence(state, on ? offSequence : onSequence);
+void sendSwitch(frame::Machine& machine, bool& on, SequenceField onSequence, SequenceField offSequence) {
+  sendSequence(machine, on ? offSequence : onSequence);
   on = !on;
 }
 
@@ -71,18 +71,18 @@ void sendLineSpacing(ProgramState& state) {
   }
 }
 
-void resetPrinter(ProgramState& state) {
-  sendSequence(state, &PrinterProfile::printerReset);
-  state.printerSwitches = {};
+void resetPrinter(frame::Machine& machine) {
+  sendSequence(machine, &PrinterProfile::printerReset);
+  machine.printerSwitches = {};
 }
 
 void beginPrintRun(frame::Machine& machine) { machine.printerSwitches = {}; }
 
-void endPrintRun(ProgramState& state) {
-  auto& switches = state.printerSwitches;
-  if (switches.bold) sendSequence(state, &PrinterProfile::boldOff);
-  if (switches.underline) sendSequence(state, &PrinterProfile::underlineOff);
-  if (switches.italic) sendSequence(state, &PrinterProfile::italicOff);
+void endPrintRun(frame::Machine& machine) {
+  auto& switches = machine.printerSwitches;
+  if (switches.bold) sendSequence(machine, &PrinterProfile::boldOff);
+  if (switches.underline) sendSequence(machine, &PrinterProfile::underlineOff);
+  if (switches.italic) sendSequence(machine, &PrinterProfile::italicOff);
   switches = {};
 }
 
@@ -113,32 +113,32 @@ void printerSetUp(ProgramState& state) {
   for (int line = 0; line < header.startLineFeeds; ++line) state.printer.sendByte(kLineFeed);
 }
 
-void toggleBold(ProgramState& state) {
-  sendSwitch(state, state.printerSwitches.bold, &PrinterProfile::boldOn, &PrinterProfile::boldOff);
-  state.printer.sendByte(kBlank);
+void toggleBold(frame::Machine& machine) {
+  sendSwitch(machine, machine.printerSwitches.bold, &PrinterProfile::boldOn, &PrinterProfile::boldOff);
+  machine.printer.sendByte(kBlank);
 }
 
-void toggleUnderline(ProgramState& state) {
-  bool& on = state.printerSwitches.underline;
+void toggleUnderline(frame::Machine& machine) {
+  bool& on = machine.printerSwitches.underline;
   if (on) {
-    sendSequence(state, &PrinterProfile::underlineOff);
-    state.printer.sendByte(kBlank);
+    sendSequence(machine, &PrinterProfile::underlineOff);
+    machine.printer.sendByte(kBlank);
   } else {
-    state.printer.sendByte(kBlank);
-    sendSequence(state, &PrinterProfile::underlineOn);
+    machine.printer.sendByte(kBlank);
+    sendSequence(machine, &PrinterProfile::underlineOn);
   }
   on = !on;
 }
 
-void toggleItalic(ProgramState& state) {
-  sendSwitch(state, state.printerSwitches.italic, &PrinterProfile::italicOn, &PrinterProfile::italicOff);
-  state.printer.sendByte(kBlank);
+void toggleItalic(frame::Machine& machine) {
+  sendSwitch(machine, machine.printerSwitches.italic, &PrinterProfile::italicOn, &PrinterProfile::italicOff);
+  machine.printer.sendByte(kBlank);
 }
 
-void sendUserCode(ProgramState& state, int k) {
+void sendUserCode(frame::Machine& machine, int k) {
   static constexpr SequenceField kUserCodes[] = {&PrinterProfile::userCode1, &PrinterProfile::userCode2,
                                                  &PrinterProfile::userCode3};
-  if (k >= 1 && k <= 3) sendSequence(state, kUserCodes[k - 1]);
+  if (k >= 1 && k <= 3) sendSequence(machine, kUserCodes[k - 1]);
 }
 
 void lineFeedReturn(frame::Machine& machine) { sendBytes(machine, {kLineFeed, kCarriageReturn}); }

@@ -25,21 +25,21 @@ void sendLineSpacing(frame::ProgramState& state);
 void printerSetUp(frame::ProgramState& state);
 
 // Sends the printer reset; the printer's switches are all off after it.
-void resetPrinter(frame::ProgramState& state);
+void resetPrinter(frame::Machine& machine);
 // A print starts with the switches off, as the printer has them after the
 // end of the print before.
 void beginPrintRun(frame::Machine& machine);
 // Switches off bold, underline and italic where they are still on, so
 // that the next print meets the printer as this one did.
-void endPrintRun(frame::ProgramState& state);
+void endPrintRun(frame::Machine& machine);
 
 // The switches take the column of their control character: each sends a
 // blank besides its sequence, and underlining never covers that blank.
-void toggleBold(frame::ProgramState& state);
-void toggleUnderline(frame::ProgramState& state);
-void toggleItalic(frame::ProgramState& state);
+void toggleBold(frame::Machine& machine);
+void toggleUnderline(frame::Machine& machine);
+void toggleItalic(frame::Machine& machine);
 // User sequence 1, 2 or 3; takes no column.
-void sendUserCode(frame::ProgramState& state, int k);
+void sendUserCode(frame::Machine& machine, int k);
 
 void lineFeedReturn(frame::Machine& machine);
 void backspaces(frame::Machine& machine, int n);

@@ -22,34 +22,34 @@ bool isControlCode(std::uint8_t c) { return c >= 1 && c <= 6; }
 
 // The sequence behind an in-text control code; the switches keep the
 // column of their code, the user codes take none.
-void sendControlCode(ProgramState& state, std::uint8_t code) {
+void sendControlCode(frame::Machine& machine, std::uint8_t code) {
   switch (code) {
-    case 1: toggleBold(state); break;
-    case 2: toggleUnderline(state); break;
-    case 3: toggleItalic(state); break;
-    default: sendUserCode(state, code - 3); break;
+    case 1: toggleBold(machine); break;
+    case 2: toggleUnderline(machine); break;
+    case 3: toggleItalic(machine); break;
+    default: sendUserCode(machine, code - 3); break;
   }
 }
 
 // A character inside a field: its control code, or itself.
-void sendFieldCharacter(ProgramState& state, std::uint8_t c) {
+void sendFieldCharacter(frame::Machine& machine, std::uint8_t c) {
   if (isControlCode(c))
-    sendControlCode(state, c);
+    sendControlCode(machine, c);
   else if (c > 6)
-    state.printer.sendByte(c);
+    machine.printer.sendByte(c);
 }
 
 // The field marks print as blanks; a field that runs to the last column
 // ends there, with a blank in that column.
-int sendField(ProgramState& state, const frame::Page& entries, int row, int startColumn, int columns) {
-  state.printer.sendByte(kBlank);
+int sendField(frame::Machine& machine, const frame::Page& entries, int row, int startColumn, int columns) {
+  machine.printer.sendByte(kBlank);
   for (int column = startColumn + 1; column <= columns; ++column) {
     const auto c = static_cast<std::uint8_t>(entries.at(row, column));
     if (column == columns || c == static_cast<std::uint8_t>(storage::kFieldEndMark)) {
-      state.printer.sendByte(kBlank);
+      machine.printer.sendByte(kBlank);
       return column;
     }
-    sendFieldCharacter(state, c);
+    sendFieldCharacter(machine, c);
   }
   return columns;
 }

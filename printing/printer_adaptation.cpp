@@ -144,20 +144,20 @@ void writeColumnHeads(frame::Machine& machine, int row, bool withDaisyWheel) {
 }
 
 // "Alle Angaben richtig ?" with the screen's own layout of the line.
-Check askAllCorrect(ProgramState& state, std::string_view question) {
-  messageOnRow25(state, question);
-  const auto key = state.console.waitKey();
+Check askAllCorrect(frame::Machine& machine, std::string_view question) {
+  messageOnRow25(machine, question);
+  const auto key = machine.console.waitKey();
   if (key.isCharacter(platform::keycode::escape)) return Check::cancelled;
   if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'n') {
-    frame::clearRows(state, 25, 25);
+    frame::clearRows(machine, 25, 25);
     return Check::again;
   }
   return Check::accepted;
 }
 
-void choosePrinterKind(ProgramState& state) {
-  clearScreen(state);
-  titleBar(state);
+void choosePrinterKind(frame::Machine& machine) {
+  clearScreen(machine);
+  titleBar(machine);
   constexpr struct {
     const char* number;
     const char* text;
@@ -166,29 +166,29 @@ void choosePrinterKind(ProgramState& state) {
       {"1.", " 9 Nadel Drucker", "009"}, {"2.", " 24 Nadel Drucker", "024"}, {"3.", " Typenraddrucker (TRD)", "TRD"}};
   int row = 12;
   for (const auto& kind : kKinds) {
-    frame::selectInverse(state);
-    frame::writeText(state, row, 10, kind.number);
-    frame::selectNormal(state);
-    frame::writeText(state, row, 12, kind.text);
+    frame::selectInverse(machine);
+    frame::writeText(machine, row, 10, kind.number);
+    frame::selectNormal(machine);
+    frame::writeText(machine, row, 12, kind.text);
     ++row;
   }
-  messageOnRow25(state, " Welche Druckerart betreiben Sie ?           Bitte wählen 1-3 ");
+  messageOnRow25(machine, " Welche Druckerart betreiben Sie ?           Bitte wählen 1-3 ");
   for (;;) {
-    const auto key = state.console.waitKey();
+    const auto key = machine.console.waitKey();
     if (key.extended || key.code < '1' || key.code > '3') continue;
-    state.printerProfile.printerType = kKinds[key.code - '1'].type;
+    machine.printerProfile.printerType = kKinds[key.code - '1'].type;
     return;
   }
 }
 
-void drawScreen1(ProgramState& state) {
-  clearScreen(state);
-  titleBar(state);
-  frame::selectInverse(state);
-  frame::writeText(state, 2, 1, "Passende Steuerzeichen  (Dezimalangaben) bitte im Druckerhandbuch nachschlagen !");
-  frame::selectNormal(state);
-  frame::writeText(state, 3, 1, "TRD = Typenraddrucker (angegebenen Werte entsprechen TRIUMPH ADLER TRD 7020)");
-  writeColumnHeads(state, 5, true);
+void drawScreen1(frame::Machine& machine) {
+  clearScreen(machine);
+  titleBar(machine);
+  frame::selectInverse(machine);
+  frame::writeText(machine, 2, 1, "Passende Steuerzeichen  (Dezimalangaben) bitte im Druckerhandbuch nachschlagen !");
+  frame::selectNormal(machine);
+  frame::writeText(machine, 3, 1, "TRD = Typenraddrucker (angegebenen Werte entsprechen TRIUMPH ADLER TRD 7020)");
+  writeColumnHeads(machine, 5, true);
 }
 
 void editScreen1(ProgramState& state) {
@@ -218,10 +218,10 @@ void editScreen1(ProgramState& state) {
   }
 }
 
-void drawScreen2(ProgramState& state) {
-  clearScreen(state);
-  writeColumnHeads(state, 1, false);
-  messageOnRow25(state, kInputHint);
+void drawScreen2(frame::Machine& machine) {
+  clearScreen(machine);
+  writeColumnHeads(machine, 1, false);
+  messageOnRow25(machine, kInputHint);
 }
 
 void editScreen2(ProgramState& state) {
@@ -263,14 +263,14 @@ bool adaptScreen2(ProgramState& state) {
   return editUntilConfirmed(state, editScreen2, "ESC=Abbruch               Alle Angaben richtig ?  j/n    ");
 }
 
-void offerSaving(ProgramState& state) {
-  messageOnRow25(state, "ESC=Abbruch            Druckereinstellungen sichern ?   j/n ");
-  const auto key = state.console.waitKey();
+void offerSaving(frame::Machine& machine) {
+  messageOnRow25(machine, "ESC=Abbruch            Druckereinstellungen sichern ?   j/n ");
+  const auto key = machine.console.waitKey();
   // Only "j" saves; any other answer, "J" included, leaves FORM.CON alone.
   if (key.isCharacter('j')) {
-    const bool saved = frame::writePrinterProfile(state);
-    messageOnRow25(state, saved ? "Druckeranpassung gesichert !" : "Druckeranpassung NICHT gesichert !");
-    state.console.pauseSeconds(2);
+    const bool saved = frame::writePrinterProfile(machine);
+    messageOnRow25(machine, saved ? "Druckeranpassung gesichert !" : "Druckeranpassung NICHT gesichert !");
+    machine.console.pauseSeconds(2);
   }
 }
 

@@ -127,10 +127,10 @@ bool accept(frame::CurrentForm& form, const Question& question, const std::strin
   return true;
 }
 
-void drawQuestion(ProgramState& state, const Question& question) {
-  frame::selectNormal(state);
-  frame::writeText(state, question.row, kQuestionColumn, question.text);
-  showHint(state, question);
+void drawQuestion(frame::Machine& machine, const Question& question) {
+  frame::selectNormal(machine);
+  frame::writeText(machine, question.row, kQuestionColumn, question.text);
+  showHint(machine, question);
 }
 
 // Asks until the answer is valid; false on ESC.

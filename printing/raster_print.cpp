@@ -59,14 +59,14 @@ void writeRowNumber(std::string& scale, int rowNumber) {
   }
 }
 
-void sendScale(ProgramState& state, std::string& scale, int rowNumber) {
-  sendSequence(state, &PrinterProfile::condensedOn);
-  sendSequence(state, &PrinterProfile::superscriptOn);
+void sendScale(frame::Machine& machine, std::string& scale, int rowNumber) {
+  sendSequence(machine, &PrinterProfile::condensedOn);
+  sendSequence(machine, &PrinterProfile::superscriptOn);
   writeRowNumber(scale, rowNumber);
-  send(state, scale);
-  backspaces(state, static_cast<int>(scale.size()));
-  sendSequence(state, &PrinterProfile::superscriptOff);
-  sendSequence(state, &PrinterProfile::condensedOff);
+  send(machine, scale);
+  backspaces(machine, static_cast<int>(scale.size()));
+  sendSequence(machine, &PrinterProfile::superscriptOff);
+  sendSequence(machine, &PrinterProfile::condensedOff);
 }
 
 // The pitch and spacing go again before every group of five columns.

@@ -6,12 +6,12 @@
 
 namespace frame {
 
-void startUp(ProgramState& state) {
-  warnIfProgramChanged(state.console);
+void startUp(frame::Machine& machine) {
+  warnIfProgramChanged(machine.console);
 
-  state.displayKind = state.console.displayKind();
-  loadColourScheme(state);
-  loadPrinterProfile(state);
+  machine.displayKind = machine.console.displayKind();
+  loadColourScheme(machine);
+  loadPrinterProfile(machine);
 }
 
 void runProgram(ProgramState& state) {

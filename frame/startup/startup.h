@@ -5,7 +5,7 @@ namespace frame {
 
 // The start-up steps after the console is open: display kind, colours and
 // printer profile from FORM.CON.
-void startUp(ProgramState& state);
+void startUp(frame::Machine& machine);
 // Start-up, then the start menu until item "0.".
 void runProgram(ProgramState& state);
 

@@ -42,7 +42,7 @@ void expectFrame(const platform::Screen& page, const frame::ColourScheme& c) {
 TEST(HelpScreens, EachKeyTurnsOnePageUntilTheLastEnds) {
   struct Case {
     const char* name;
-    void (*show)(frame::ProgramState&);
+    void (*show)(frame::Machine&);
     std::vector<std::string> firstRows;
   };
   const Case cases[] = {
