@@ -97,12 +97,12 @@ std::optional<Decimal> fetchRepeatValue(frame::ProgramState& state, EntryField& 
   return number;
 }
 
-void storeRepeatValue(frame::ProgramState& state, const EntryField& field) {
+void storeRepeatValue(frame::CurrentForm& form, const EntryField& field) {
   const auto kinds = recogniseKinds(field);
   // A field still holding its template holds no entry.
   const std::string value = field.fieldText == field.fieldTemplate ? std::string() : field.fieldText;
-  if (kinds.repeat) state.fieldValues.repeatValues[static_cast<std::size_t>(kinds.repeatNumber)] = value;
-  if (kinds.transfer) transferValue(state, kinds.transferIndex) = value;
+  if (kinds.repeat) form.fieldValues.repeatValues[static_cast<std::size_t>(kinds.repeatNumber)] = value;
+  if (kinds.transfer) transferValue(form, kinds.transferIndex) = value;
 }
 
 void prepareField(frame::ProgramState& state, EntryField& field) {
@@ -138,9 +138,9 @@ bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view 
   return false;
 }
 
-void finishField(frame::ProgramState& state, EntryField& field, std::string_view writtenBack) {
+void finishField(frame::CurrentForm& form, EntryField& field, std::string_view writtenBack) {
   field.fieldText = std::string(writtenBack);
-  if (field.templateChar(1) == '#') storeRepeatValue(state, field);
+  if (field.templateChar(1) == '#') storeRepeatValue(form, field);
 }
 
 void takeValuesFromEntries(frame::ProgramState& state) {

@@ -52,7 +52,7 @@ void clearFieldValues(frame::CurrentForm& form);
 std::optional<Decimal> fetchRepeatValue(frame::ProgramState& state, EntryField& field);
 // After the edit of a "#" field: its text becomes the repeat or transfer
 // value; a text still equal to the template counts as empty.
-void storeRepeatValue(frame::ProgramState& state, const EntryField& field);
+void storeRepeatValue(frame::CurrentForm& form, const EntryField& field);
 
 // After a record was loaded into Feld.tmp: the repeat and transfer values
 // become those of the loaded fields, the first field of each number and
@@ -72,6 +72,6 @@ bool keepsEdit(char endKey);
 bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared);
 // Once the field's whole text is written back: fieldText = that text, and
 // a "#" field stores it as its repeat or transfer value.
-void finishField(frame::ProgramState& state, EntryField& field, std::string_view writtenBack);
+void finishField(frame::CurrentForm& form, EntryField& field, std::string_view writtenBack);
 
 }  // namespace filling

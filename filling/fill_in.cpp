@@ -58,13 +58,13 @@ void drawFillScreen(frame::ProgramState& state) {
 }
 
 // The field at a start mark: its extent on the row, its entry and template.
-EntryField fieldAt(const frame::ProgramState& state, int row, int startColumn) {
-  const int columns = columnsOf(state);
+EntryField fieldAt(const frame::CurrentForm& form, int row, int startColumn) {
+  const int columns = columnsOf(form);
   // Without an end mark the field stops before the row's last column, as
   // the field scan stores it and the print sends it.
   int endColumn = std::max(columns, startColumn + 1);
   for (int column = startColumn + 1; column < columns; ++column) {
-    if (state.entryPage.at(row, column) == storage::kFieldEndMark) {
+    if (form.entryPage.at(row, column) == storage::kFieldEndMark) {
       endColumn = column;
       break;
     }
@@ -74,8 +74,8 @@ EntryField fieldAt(const frame::ProgramState& state, int row, int startColumn) {
   field.fieldLength = endColumn - startColumn - 1;
   const auto first = static_cast<std::size_t>(startColumn);
   const auto length = static_cast<std::size_t>(field.fieldLength);
-  field.fieldText = std::string(state.entryPage.row(row, columns).substr(first, length));
-  field.fieldTemplate = std::string(state.pageBuffer.row(row, columns).substr(first, length));
+  field.fieldText = std::string(form.entryPage.row(row, columns).substr(first, length));
+  field.fieldTemplate = std::string(form.pageBuffer.row(row, columns).substr(first, length));
   return field;
 }
 
@@ -89,8 +89,8 @@ void writeIntoField(frame::CurrentForm& form, const EntryField& field, std::stri
 }
 
 // The field's whole text as the entry page holds it.
-std::string writtenText(const frame::ProgramState& state, const EntryField& field) {
-  const std::string_view entries = state.entryPage.row(state.pageView.cursorRow, columnsOf(state));
+std::string writtenText(const frame::CurrentForm& form, const EntryField& field) {
+  const std::string_view entries = form.entryPage.row(form.pageView.cursorRow, columnsOf(form));
   return std::string(
       entries.substr(static_cast<std::size_t>(field.fieldStartColumn), static_cast<std::size_t>(field.fieldLength)));
 }
@@ -102,9 +102,9 @@ void showFieldOnScreen(frame::ProgramState& state, const EntryField& field) {
 }
 
 // The field's row as near the middle of the view as the page allows.
-void placeViewWindow(frame::ProgramState& state) {
-  auto& view = state.pageView;
-  const int rows = rowsOf(state);
+void placeViewWindow(frame::CurrentForm& form) {
+  auto& view = form.pageView;
+  const int rows = rowsOf(form);
   view.topRow = rows <= designer::ViewRows ? 1 : std::clamp(view.cursorRow - 9, 1, rows - 17);
   view.viewRow = view.cursorRow - view.topRow + 1;
 }
