@@ -4,7 +4,8 @@
 //   terminal_benchmark BELEGIX DIST_DIRECTORY [RUNS]
 // Steps: the start menu's first draw, the same menu drawn again (an unused
 // key), then in the designer of the sample invoice: two typed characters,
-// one cursor step and one page down that scrolls the view. RUNS > 0 also
+// one cursor step, one page down that scrolls the view and the change to
+// the form's second page (a blank one added to the copy). RUNS > 0 also
 // times the start-up to the first drawn menu.
 #include <poll.h>
 #include <pty.h>
@@ -94,11 +95,39 @@ std::string type(const Child& child, const std::string& keys) {
   return drain(child.master);
 }
 
+// The sample invoice gets a second, blank page, so that a change between the
+// form's pages can be measured: the page count in the header (offset 24)
+// goes up by one and the layout file grows by one page of blanks.
+void addBlankPage(const fs::path& header, const fs::path& layout) {
+  std::FILE* file = std::fopen(header.c_str(), "r+b");
+  char grid[4] = {};
+  char pages = 0;
+  if (!file || std::fseek(file, 24, SEEK_SET) != 0 || std::fread(&pages, 1, 1, file) != 1 ||
+      std::fseek(file, 39, SEEK_SET) != 0 || std::fread(grid, 1, 4, file) != 4) {
+    std::fputs("cannot read the sample invoice's header\n", stderr);
+    std::exit(1);
+  }
+  const int rows = std::atoi(std::string(grid, 2).c_str());
+  const int columns = std::atoi(std::string(grid + 2, 2).c_str());
+  pages = static_cast<char>(pages + 1);
+  if (std::fseek(file, 24, SEEK_SET) != 0 || std::fwrite(&pages, 1, 1, file) != 1 || std::fclose(file) != 0) {
+    std::fputs("cannot write the sample invoice's header\n", stderr);
+    std::exit(1);
+  }
+  std::FILE* text = std::fopen(layout.c_str(), "ab");
+  const std::string blankPage(static_cast<std::size_t>(rows * columns), ' ');
+  if (!text || std::fwrite(blankPage.data(), 1, blankPage.size(), text) != blankPage.size() || std::fclose(text) != 0) {
+    std::fputs("cannot extend the sample invoice's layout\n", stderr);
+    std::exit(1);
+  }
+}
+
 fs::path homeFrom(const fs::path& dist) {
   const fs::path home = fs::temp_directory_path() / ("belegix-benchmark-" + std::to_string(::getpid()));
   fs::remove_all(home);
   fs::create_directories(home);
   for (const auto& entry : fs::directory_iterator(dist)) fs::copy_file(entry.path(), home / entry.path().filename());
+  addBlankPage(home / "RECHN1.DAT", home / "RECHN1.TXT");
   return home;
 }
 
@@ -121,6 +150,10 @@ void measureSteps(const char* binary, const fs::path& home) {
   report("designer, cursor step:", type(child, "\x1b[C"));
   type(child, "\x1b[6~");  // the cursor goes to the view's last row
   report("designer, page down (scrolls):", type(child, "\x1b[6~"));
+  // The first Ctrl+PgDn goes to the page's last row, the second push leaves
+  // the page and draws the next one.
+  report("designer, Ctrl+PgDn to the page's end:", type(child, "\x1b[6;5~"));
+  report("designer, page change (Ctrl+PgDn):", type(child, "\x1b[6;5~"));
   stop(child);
 }
 
