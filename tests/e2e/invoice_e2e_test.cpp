@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "fill_in_steps.h"
 #include "new_form_steps.h"
 #include "support/temp_directory.h"
 #include "tmux_session.h"
@@ -20,10 +19,6 @@ using e2e::TmuxSession;
 using testing_support::TempDirectory;
 
 constexpr char kStartMark = '\xaf', kEndMark = '\xae', kFormulaMark = '\xf8';  // », «, ° in CP437
-
-void pauseAfterEscape() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a key right after ESC would be Alt+key
-}
 
 // An entry field of the layout file: where it stands and its template.
 struct LayoutField {
@@ -94,21 +89,10 @@ TEST(InvoiceEndToEnd, ARecordLoadedWalkedAndOverwrittenKeepsItsBytesAndPrintsIts
       "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()) + " BELEGIX_PRINTER=" + e2e::quoted(printer.string()));
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
   const auto openInvoice = [&] {
-    session.keys("1");
-    ASSERT_TRUE(session.waitForText(25, "In welchem Disk-Laufwerk")) << session.row(25);
-    session.literal("a");
-    ASSERT_TRUE(session.waitForText(25, "Nr. des zu ladenden Formulares eingeben")) << session.row(25);
-    session.literal("1");
-    session.keys("Enter");
+    ASSERT_TRUE(e2e::chooseFormToFill(session, "1"));
     ASSERT_TRUE(session.waitForText(23, "F1=HILFE")) << session.row(23);
   };
-  const auto leave = [&] {
-    session.keys("Escape");
-    ASSERT_TRUE(session.waitForText(25, "wirklich abbrechen ? mit j/n bestätigen")) << session.row(25);
-    pauseAfterEscape();
-    session.literal("j");
-    ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
-  };
+  const auto leave = [&] { ASSERT_TRUE(e2e::leaveFillIn(session)); };
 
   // Unit prices whose sum needs more digits than single precision holds;
   // quantities 1, 2, 3 (the transfer fields a, c, e; prices are b, d, f).

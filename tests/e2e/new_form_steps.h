@@ -62,10 +62,10 @@ inline void copyDistribution(const std::filesystem::path& home, const std::files
     std::filesystem::copy_file(dist / name, driveA / name);
 }
 
-// Item "1." from the start menu on drive A: the form of this list number is
-// chosen and starts loading.
-inline ::testing::AssertionResult chooseFormToFill(TmuxSession& session, const std::string& number) {
-  session.keys("1");
+// A start-menu item that chooses a form ("1", "3", "4", "5") on drive A:
+// the form of this list number is chosen and starts loading.
+inline ::testing::AssertionResult chooseForm(TmuxSession& session, const std::string& item, const std::string& number) {
+  session.literal(item);
   if (!session.waitForText(25, "In welchem Disk-Laufwerk")) return ::testing::AssertionFailure() << session.row(25);
   session.literal("a");
   if (!session.waitForText(25, "Nr. des zu ladenden Formulares eingeben"))
@@ -73,6 +73,10 @@ inline ::testing::AssertionResult chooseFormToFill(TmuxSession& session, const s
   session.literal(number);
   session.keys("Enter");
   return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult chooseFormToFill(TmuxSession& session, const std::string& number) {
+  return chooseForm(session, "1", number);
 }
 
 }  // namespace e2e

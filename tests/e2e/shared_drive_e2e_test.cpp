@@ -42,12 +42,7 @@ struct Office {
 // Item "menuKey" of the start menu on drive A for the sample form
 // "Beispiel" (list number 2), up to what the item shows next.
 void chooseSampleForm(TmuxSession& session, const char* menuKey) {
-  session.literal(menuKey);
-  ASSERT_TRUE(session.waitForText(25, "In welchem Disk-Laufwerk")) << session.row(25);
-  session.literal("a");
-  ASSERT_TRUE(session.waitForText(25, "Nr. des zu ladenden Formulares eingeben")) << session.row(25);
-  session.literal("2");
-  session.keys("Enter");
+  ASSERT_TRUE(e2e::chooseForm(session, menuKey, "2"));
 }
 
 // Item "1." for the sample form, up to its first field.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "new_form_steps.h"
 #include "support/temp_directory.h"
 #include "tmux_session.h"
 
@@ -166,12 +167,7 @@ TEST(TerminalUpdates, AMessageBeforeAFileOperationIsShownWhileItRuns) {
     std::filesystem::copy_file(dist / name, driveA.path() / name);
   TmuxSession session(BELEGIX_BINARY, home.path(), "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()));
   ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
-  session.keys("3");
-  ASSERT_TRUE(session.waitForText(25, "In welchem Disk-Laufwerk")) << session.row(25);
-  session.literal("a");
-  ASSERT_TRUE(session.waitForText(25, "Nr. des zu ladenden Formulares eingeben")) << session.row(25);
-  session.literal("1");
-  session.keys("Enter");
+  ASSERT_TRUE(e2e::chooseForm(session, "3", "1"));
   ASSERT_TRUE(session.waitForText(25, "2. direkt zum Formular")) << session.row(25);
   session.literal("2");
   ASSERT_TRUE(session.waitForText(23, "F1=HILFE")) << session.row(23);
