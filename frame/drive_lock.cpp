@@ -15,8 +15,24 @@ std::filesystem::path directoryOf(Machine& machine, char drive) {
 
 }  // namespace
 
+LockPlace drivePlace(Machine& machine, char drive) {
+  return {machine.locks, machine.errorPolicy, directoryOf(machine, drive)};
+}
+
+LockPlace drivePlace(ProgramState& state) { return drivePlace(state, state.dataDrive); }
+
 platform::HeldLock lockDrive(ProgramState& state, platform::LockKind kind) {
-  return lockDrive(state, state.dataDrive, kind);
+  return lockDirectory(state.locks, state.errorPolicy, directoryOf(state, state.dataDrive), kind);
+}
+
+bool attemptUnderLock(const LockPlace& place, platform::LockKind kind, const std::function<void()>& body) {
+  if (!place.policy.holdingBack()) place.policy.forgetLastAnswer();
+  const platform::HeldLock lock = lockDirectory(place.locks, place.policy, place.directory, kind);
+  if (!lock) return false;
+  // Ends before the lock goes: what is held back is shown without it.
+  const ErrorPolicy::HoldBack holdBack(place.policy);
+  body();
+  return true;
 }
 
 platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& policy,
@@ -26,10 +42,6 @@ platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& polic
     if (error == platform::DosError::none) return {locks, directory, platform::kDriveLockByte, kind};
     if (!policy.shouldRetry(error)) return {};
   }
-}
-
-platform::HeldLock lockDrive(Machine& machine, char drive, platform::LockKind kind) {
-  return lockDirectory(machine.locks, machine.errorPolicy, directoryOf(machine, drive), kind);
 }
 
 FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind) {

@@ -31,12 +31,35 @@ class ErrorPolicy {
   void beforeOperation() { console_.showScreen(); }
   // The user answered the last message with ESC.
   bool gaveUp() const { return lastAnswer_ == Answer::giveUp; }
+  // From here on gaveUp() tells of this operation only.
+  void forgetLastAnswer() { lastAnswer_ = Answer::skip; }
+
+  // While an operation holds a drive lock nobody may wait for the user:
+  // a device condition met then is not shown but held back, and the
+  // operation gives up at once. Whoever lets the lock go shows it.
+  class HoldBack {
+   public:
+    explicit HoldBack(ErrorPolicy& policy) : policy_(policy) { ++policy_.holdBackDepth_; }
+    ~HoldBack() { --policy_.holdBackDepth_; }
+    HoldBack(const HoldBack&) = delete;
+    HoldBack& operator=(const HoldBack&) = delete;
+
+   private:
+    ErrorPolicy& policy_;
+  };
+  bool holdingBack() const { return holdBackDepth_ > 0; }
+  // With no lock held any more: shows the condition held back, if any, and
+  // waits for the key. True when the user asked to try again; false after
+  // ESC or when nothing was held back.
+  bool retryHeldBack();
 
  private:
   platform::Console& console_;
   const ColourScheme& colours_;
   platform::DosError lastError_ = platform::DosError::none;
   Answer lastAnswer_ = Answer::skip;
+  int holdBackDepth_ = 0;
+  platform::DosError heldBack_ = platform::DosError::none;
 };
 
 }  // namespace frame

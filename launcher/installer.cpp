@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,10 @@ std::string onDrive(char drive, std::string_view name) {
 void report(LauncherState& state, std::string_view utf8Text) { state.screen.write(frame::cp(utf8Text)); }
 
 // \FORMHD is the data drive of the installed program: the lock of its
-// users keeps them out while the files there change.
-platform::HeldLock lockFormDirectory(LauncherState& state, char drive) {
-  const auto directory = state.dos.resolve(onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName).parent_path();
-  return frame::lockDirectory(state.locks, state.errorPolicy, directory, platform::LockKind::exclusive);
+// users keeps them out while a file there changes.
+frame::LockPlace formDirectoryLock(LauncherState& state, char drive) {
+  return {state.locks, state.errorPolicy,
+          state.dos.resolve(onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName).parent_path()};
 }
 
 // Removal takes the user's forms and records too: only "j" or "J" goes on;
@@ -117,22 +118,29 @@ void makeProgramDirectory(LauncherState& state, char drive) {
   state.console.waitKey();
 }
 
-// The names of the files that could not be copied.
-std::vector<std::string> copyFiles(LauncherState& state, char drive, bool newInstallation) {
+// The names of the files that could not be copied; none when the users'
+// lock was not had (the user gave up waiting for it).
+std::optional<std::vector<std::string>> copyFiles(LauncherState& state, char drive, bool newInstallation) {
   std::vector<std::string> notCopied;
   for (const auto& step : kCopies) {
+    if (step.when == When::newInstallation && !newInstallation) continue;
     const std::string target = onDrive(drive, step.target);
-    if ((step.when == When::newInstallation && !newInstallation) ||
-        (step.when == When::missing && state.dos.exists(target)))
-      continue;
-    clearRows(state, 16, 17, colour::white, colour::black);
     const auto source =
         step.source == Source::distribution ? state.dos.resolve(step.name) : state.programDirectory / step.name;
-    state.screen.moveTo(16, 9);
-    const FileResult copied = state.files.copyFile(source, target);
+    // Each copy is one operation under the users' lock, whether it is
+    // needed looked at anew each time it is tried.
+    enum class Copy { notLocked, skipped, failed, copied };
+    const Copy copy = frame::underLock(formDirectoryLock(state, drive), platform::LockKind::exclusive, [&] {
+      if (step.when == When::missing && state.dos.exists(target)) return Copy::skipped;
+      clearRows(state, 16, 17, colour::white, colour::black);
+      state.screen.moveTo(16, 9);
+      return state.files.copyFile(source, target).ok() ? Copy::copied : Copy::failed;
+    });
+    if (copy == Copy::notLocked) return std::nullopt;
+    if (copy == Copy::skipped) continue;
     state.screen.setColours(colour::white, colour::black);
     state.screen.moveTo(16, 9);
-    if (copied.ok()) {
+    if (copy == Copy::copied) {
       report(state, "        1 Datei(en) kopiert");
     } else {
       report(state, "Datei nicht kopiert - " + std::string(step.name));
@@ -224,16 +232,14 @@ void installSystem(LauncherState& state, char drive) {
   writeText(state, 12, 9, colour::black, colour::brightWhite,
             "                 Programmdateien werden kopiert !                 ");
   state.console.pauseSeconds(0.5);
-  std::vector<std::string> notCopied;
-  if (const auto lock = lockFormDirectory(state, drive)) {
-    notCopied = copyFiles(state, drive, newInstallation);
-  } else {
+  const auto notCopied = copyFiles(state, drive, newInstallation);
+  if (!notCopied) {
     clearScreen(state, colour::lightGrey, colour::black);
     return;
   }
 
   clearRows(state, 9, 25, colour::white, colour::black);
-  showNotCopied(state, notCopied);
+  showNotCopied(state, *notCopied);
   writeText(state, 19, 1, colour::black, colour::brightWhite,
             "                   I N S T A L L A T I O N  abgeschlossen !                    ");
   for (std::size_t i = 0; i < std::size(kFinished); ++i)
@@ -250,28 +256,34 @@ void installSystem(LauncherState& state, char drive) {
 void removeSystem(LauncherState& state, char drive) {
   clearScreen(state, colour::white, colour::black);
   writeText(state, 12, 22, colour::black, colour::brightWhite, " Programmdateien werden gelöscht ! ");
-  auto lock = lockFormDirectory(state, drive);
-  if (!lock) {
-    clearScreen(state, colour::lightGrey, colour::black);
-    return;
-  }
+  // Each removal is one operation under the users' lock.
+  const frame::LockPlace lock = formDirectoryLock(state, drive);
+  enum class Removal { notLocked, failed, removed };
   for (const auto name : kRemovals) {
-    state.screen.moveTo(15, 22);
     const std::string target = onDrive(drive, name);
-    const FileResult removed =
-        name.find('*') == std::string_view::npos ? state.files.remove(target) : state.files.removeMatching(target);
+    const Removal removal = frame::underLock(lock, platform::LockKind::exclusive, [&] {
+      state.screen.moveTo(15, 22);
+      const FileResult removed =
+          name.find('*') == std::string_view::npos ? state.files.remove(target) : state.files.removeMatching(target);
+      return removed.ok() ? Removal::removed : Removal::failed;
+    });
+    if (removal == Removal::notLocked) {
+      clearScreen(state, colour::lightGrey, colour::black);
+      return;
+    }
     state.screen.setColours(colour::white, colour::blue);
     state.screen.moveTo(15, 22);
-    if (!removed.ok()) report(state, "Datei nicht gefunden");
+    if (removal == Removal::failed) report(state, "Datei nicht gefunden");
     state.console.pauseSeconds(0.3);
     state.screen.writeAt(15, 1, std::string(80, ' '));
   }
   // The lock file goes last, with nobody left working on the forms; an
   // open one would keep the directory.
   const std::string lockFile = onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName;
-  if (state.dos.exists(lockFile)) (void)state.files.remove(lockFile);
-  lock.release();
-  state.locks.close(state.dos.resolve(lockFile).parent_path());
+  frame::underLock(lock, platform::LockKind::exclusive, [&] {
+    if (state.dos.exists(lockFile)) (void)state.files.remove(lockFile);
+  });
+  state.locks.close(lock.directory);
 
   clearScreen(state, colour::white, colour::blue);
   const FileResult removedDirectory = state.files.removeDirectory(onDrive(drive, ":\\FORMHD"));

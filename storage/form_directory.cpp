@@ -42,20 +42,20 @@ struct DirectoryFile {
 
 DirectoryFile readDirectory(frame::ProgramState& state) {
   const std::string name = directoryFileName(state.dataDrive);
-  DirectoryFile directory;
-  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
-  if (!lock) return directory;
-  // A drive without a directory lists nothing; only adding a form makes one.
-  if (!state.files.exists(name)) {
+  return frame::underDriveLock(state, platform::LockKind::shared, [&] {
+    DirectoryFile directory;
+    // A drive without a directory lists nothing; only adding a form makes one.
+    if (!state.files.exists(name)) {
+      directory.lengthKnown = true;
+      return directory;
+    }
+    if (!state.files.length(name, directory.length).ok()) return directory;
     directory.lengthKnown = true;
+    std::string bytes(static_cast<std::size_t>(std::min(directory.length, kDirectoryBytesMax)), ' ');
+    if (!bytes.empty()) bytes.resize(state.files.readAt(name, 0, std::span(bytes)).count);
+    directory.bytes = std::move(bytes);
     return directory;
-  }
-  if (!state.files.length(name, directory.length).ok()) return directory;
-  directory.lengthKnown = true;
-  std::string bytes(static_cast<std::size_t>(std::min(directory.length, kDirectoryBytesMax)), ' ');
-  if (!bytes.empty()) bytes.resize(state.files.readAt(name, 0, std::span(bytes)).count);
-  directory.bytes = std::move(bytes);
-  return directory;
+  });
 }
 
 DirectoryHead headOf(std::string_view bytes) {
@@ -221,13 +221,14 @@ int currentListNumber(frame::ProgramState& state, int formNumber) {
 }
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
-  std::string unit(kUnitBytes, ' ');
-  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
-  // What does not arrive stays blank; a read given up names no form at all.
-  if (listNumber >= 1 && lock &&
-      state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit)).givenUp())
-    return {};
-  return entryOf(unit);
+  if (listNumber < 1) return entryOf(std::string(kUnitBytes, ' '));
+  return frame::underDriveLock(state, platform::LockKind::shared, [&]() -> DirectoryEntry {
+    std::string unit(kUnitBytes, ' ');
+    // What does not arrive stays blank; a read given up names no form at all.
+    if (state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit)).givenUp())
+      return {};
+    return entryOf(unit);
+  });
 }
 
 bool directoryFull(frame::ProgramState& state) { return entriesHeld(readDirectory(state)) >= kMaxListedForms; }
@@ -259,49 +260,50 @@ NewForm planForm(frame::ProgramState& state, std::string_view name) {
 }
 
 bool listForm(frame::ProgramState& state, const NewForm& form, std::string_view name) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  const DirectoryFile directory = readDirectory(state);
-  if (!form.added() || !directory.complete() || entriesHeld(directory) + 1 != form.listNumber) return false;
-  std::string content = heldUnits(directory);  // a new file gets blanks around the head's fields
-  content.replace(kCounterOffset, kNumberFieldWidth, numberText(form.counter));
-  content.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
-  content += entryUnit(name, form.formNumber);
-  return replaceDirectory(state, content);
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    const DirectoryFile directory = readDirectory(state);
+    if (!form.added() || !directory.complete() || entriesHeld(directory) + 1 != form.listNumber) return false;
+    std::string content = heldUnits(directory);  // a new file gets blanks around the head's fields
+    content.replace(kCounterOffset, kNumberFieldWidth, numberText(form.counter));
+    content.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
+    content += entryUnit(name, form.formNumber);
+    return replaceDirectory(state, content);
+  });
 }
 
 NewForm addForm(frame::ProgramState& state, std::string_view name) {
   // Counter and count are read under the lock that their update needs.
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return {};
-  const NewForm form = planForm(state, name);
-  return listForm(state, form, name) ? form : NewForm{};
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    const NewForm form = planForm(state, name);
+    return listForm(state, form, name) ? form : NewForm{};
+  });
 }
 
 bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  const DirectoryFile directory = readDirectory(state);
-  // Another user's deletion moves later entries up: the form is found by
-  // its number, never written over another form's entry.
-  if (const int listedAt = listNumberOf(directory, formNumber); listedAt > 0) listNumber = listedAt;
-  if (!directory.complete() || listNumber < 1 || listNumber > entriesHeld(directory)) return false;
-  std::string content = heldUnits(directory);
-  content.replace(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes, entryUnit(name, formNumber));
-  return replaceDirectory(state, content);
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    const DirectoryFile directory = readDirectory(state);
+    // Another user's deletion moves later entries up: the form is found by
+    // its number, never written over another form's entry.
+    int place = listNumber;
+    if (const int listedAt = listNumberOf(directory, formNumber); listedAt > 0) place = listedAt;
+    if (!directory.complete() || place < 1 || place > entriesHeld(directory)) return false;
+    std::string content = heldUnits(directory);
+    content.replace(static_cast<std::size_t>(unitOffset(place)), kUnitBytes, entryUnit(name, formNumber));
+    return replaceDirectory(state, content);
+  });
 }
 
 bool removeEntry(frame::ProgramState& state, int listNumber) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  const DirectoryFile directory = readDirectory(state);
-  const int count = entriesHeld(directory);
-  // A read that was skipped must not shorten the directory.
-  if (!directory.complete() || listNumber < 1 || listNumber > count) return false;
-  std::string content = heldUnits(directory);
-  content.erase(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes);
-  content.replace(kCountOffset, kNumberFieldWidth, numberText(count - 1));
-  return replaceDirectory(state, content);
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    const DirectoryFile directory = readDirectory(state);
+    const int count = entriesHeld(directory);
+    // A read that was skipped must not shorten the directory.
+    if (!directory.complete() || listNumber < 1 || listNumber > count) return false;
+    std::string content = heldUnits(directory);
+    content.erase(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes);
+    content.replace(kCountOffset, kNumberFieldWidth, numberText(count - 1));
+    return replaceDirectory(state, content);
+  });
 }
 
 }  // namespace storage

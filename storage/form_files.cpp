@@ -65,31 +65,29 @@ bool writePage(frame::ProgramState& state, std::string_view fileName, int page, 
 }
 
 bool createLayoutFile(frame::ProgramState& state) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  const frame::Page blank;
-  const std::string name = layoutFileName(state);
-  for (int page = 1; page <= pageCountOf(state.header); ++page)
-    if (!writePage(state, name, page, blank)) return false;
-  return true;
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    const frame::Page blank;
+    const std::string name = layoutFileName(state);
+    for (int page = 1; page <= pageCountOf(state.header); ++page)
+      if (!writePage(state, name, page, blank)) return false;
+    return true;
+  });
 }
 
 void loadDesignPage(frame::ProgramState& state) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
-  if (!lock) return;
-  readPage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
+  frame::underDriveLock(state, platform::LockKind::shared,
+                        [&] { readPage(state, layoutFileName(state), state.currentPage, state.pageBuffer); });
 }
 
 bool saveDesignPage(frame::ProgramState& state) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  return writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    return writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
+  });
 }
 
 bool startWorkFiles(frame::ProgramState& state) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
-  if (!lock) return false;
-  return copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile);
+  return frame::underDriveLock(state, platform::LockKind::shared,
+                               [&] { return copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile); });
 }
 
 void loadTemplatePage(frame::ProgramState& state) {
@@ -108,18 +106,19 @@ bool clearEntries(frame::ProgramState& state) { return copyPages(state, kTemplat
 bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName) {
   const std::string from = formFileName(state.dataDrive, fromBaseName, ".TXT");
   const std::string to = formFileName(state.dataDrive, toBaseName, ".TXT");
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  std::uint64_t length = 0;
-  if (!state.files.length(from, length).ok()) return false;
-  std::array<char, kCopyBlockBytes> block;
-  for (std::uint64_t offset = 0; offset < length; offset += kCopyBlockBytes) {
-    const auto wanted = std::span(block).first(static_cast<std::size_t>(std::min(kCopyBlockBytes, length - offset)));
-    const auto read = state.files.readAt(from, offset, wanted);
-    const auto arrived = std::string_view(wanted.data(), read.count);
-    if (arrived.empty() || !state.files.writeAt(to, offset, arrived).ok() || !read.ok()) return false;
-  }
-  return true;
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    std::uint64_t length = 0;
+    if (!state.files.length(from, length).ok()) return false;
+    std::array<char, kCopyBlockBytes> block;
+    for (std::uint64_t offset = 0; offset < length; offset += kCopyBlockBytes) {
+      const auto wanted =
+          std::span(block).first(static_cast<std::size_t>(std::min(kCopyBlockBytes, length - offset)));
+      const auto read = state.files.readAt(from, offset, wanted);
+      const auto arrived = std::string_view(wanted.data(), read.count);
+      if (arrived.empty() || !state.files.writeAt(to, offset, arrived).ok() || !read.ok()) return false;
+    }
+    return true;
+  });
 }
 
 }  // namespace storage

@@ -155,22 +155,22 @@ long computeRecordLength(frame::ProgramState& state) {
 }
 
 bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  if (!hasRecords) state.header.recordLength = computeRecordLength(state);
-  return state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header)).ok();
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    if (!hasRecords) state.header.recordLength = computeRecordLength(state);
+    return state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header)).ok();
+  });
 }
 
 bool writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
-  return writeHeaderBlock(state, hasRecords) && rewriteEntry(state, listNumber, state.header.formName, formNumber);
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
+    return writeHeaderBlock(state, hasRecords) && rewriteEntry(state, listNumber, state.header.formName, formNumber);
+  });
 }
 
-bool headerFileUsable(frame::ProgramState& state) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
-  if (!lock) return false;
+namespace {
+
+bool headerFileUsableNow(frame::ProgramState& state) {
   const std::string name = headerFileName(state);
   std::uint64_t length = 0;
   if (!state.files.exists(name) || !state.files.length(name, length).ok() || length == 0) return false;
@@ -196,31 +196,38 @@ bool headerFileUsable(frame::ProgramState& state) {
   return recordLength >= kMinRecordLength && recordLength <= kMaxRecordLength;
 }
 
+}  // namespace
+
+bool headerFileUsable(frame::ProgramState& state) {
+  return frame::underDriveLock(state, platform::LockKind::shared, [&] { return headerFileUsableNow(state); });
+}
+
 bool writeMacroKeys(frame::ProgramState& state) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  const std::string name = headerFileName(state);
-  if (!state.files.exists(name)) return true;
-  constexpr std::size_t first = Offsets::macroText;
-  constexpr std::size_t end =
-      Offsets::macroLabel + static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
-  return state.files.writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first))
-      .ok();
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    const std::string name = headerFileName(state);
+    if (!state.files.exists(name)) return true;
+    constexpr std::size_t first = Offsets::macroText;
+    constexpr std::size_t end =
+        Offsets::macroLabel + static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
+    return state.files
+        .writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first))
+        .ok();
+  });
 }
 
 std::uint64_t readFormHeader(frame::ProgramState& state) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::shared);
-  if (!lock) return 0;
-  const std::string name = headerFileName(state);
-  std::uint64_t length = 0;
-  if (!state.files.length(name, length).ok()) return 0;  // skipped: the header stays as it was
-  std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeaderBytes)), ' ');
-  if (!block.empty()) block.resize(state.files.readAt(name, 0, std::span(block)).count);
-  std::string formName = state.header.formName;
-  if (state.listNumber >= 1) formName = readEntry(state, state.listNumber).name;
-  state.header = parseHeaderBlock(block);
-  state.header.formName = formName;
-  return length;
+  const std::string formNameBefore = state.header.formName;
+  return frame::underDriveLock(state, platform::LockKind::shared, [&]() -> std::uint64_t {
+    const std::string name = headerFileName(state);
+    std::uint64_t length = 0;
+    if (!state.files.length(name, length).ok()) return 0;  // skipped: the header stays as it was
+    std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeaderBytes)), ' ');
+    if (!block.empty()) block.resize(state.files.readAt(name, 0, std::span(block)).count);
+    const std::string formName = state.listNumber >= 1 ? readEntry(state, state.listNumber).name : formNameBefore;
+    state.header = parseHeaderBlock(block);
+    state.header.formName = formName;
+    return length;
+  });
 }
 
 namespace {
@@ -259,18 +266,18 @@ std::optional<std::string> wholeFile(frame::Machine& machine, const std::string&
 }  // namespace
 
 bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
-  const std::string newBaseName = fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
-  if (upperCase(oldBaseName) == upperCase(newBaseName)) return true;
-  if (!renameFiles(state, oldBaseName, newBaseName, kFileExtensions)) return false;
-  state.formBaseName = newBaseName;
-  return true;
+  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
+    const std::string newBaseName = fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
+    if (upperCase(oldBaseName) == upperCase(newBaseName)) return true;
+    if (!renameFiles(state, oldBaseName, newBaseName, kFileExtensions)) return false;
+    state.formBaseName = newBaseName;
+    return true;
+  });
 }
 
-bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return false;
+namespace {
+
+bool storeChangedFormNow(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
   const std::string oldBaseName = state.formBaseName;
   const std::string newBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
   const bool sameBaseName = upperCase(oldBaseName) == upperCase(newBaseName);
@@ -305,9 +312,16 @@ bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber
   return true;
 }
 
-void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry) {
-  const auto lock = frame::lockDrive(state, platform::LockKind::exclusive);
-  if (!lock) return;
+}  // namespace
+
+bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
+  return frame::underDriveLock(state, platform::LockKind::exclusive,
+                               [&] { return storeChangedFormNow(state, listNumber, formNumber, hasRecords); });
+}
+
+namespace {
+
+void completeFormFilesNow(frame::ProgramState& state, const DirectoryEntry& entry) {
   const std::string_view baseName = entry.baseName;
   // A changed header waiting beside the header file counts once the entry
   // carries its name: the change was stored. Otherwise it never was.
@@ -333,6 +347,12 @@ void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry) 
       if (state.files.rename(formFileName(state.dataDrive, name, ""), listed).ok()) break;
     }
   }
+}
+
+}  // namespace
+
+void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry) {
+  frame::underDriveLock(state, platform::LockKind::exclusive, [&] { completeFormFilesNow(state, entry); });
 }
 
 }  // namespace storage

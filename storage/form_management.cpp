@@ -112,19 +112,19 @@ bool storeNewForm(ProgramState& state, const NewForm& form, const std::function<
 }
 
 AddedForm addNewForm(ProgramState& state, const std::function<bool(const NewForm&)>& writeLayout) {
-  const auto lock = frame::lockDrive(state, LockKind::exclusive);
-  if (!lock) return {};
-  AddedForm added{AddedForm::Outcome::directoryFull, planForm(state, state.header.formName)};
-  if (!added.form.added()) return added;
-  // A new number is nobody's; the lock keeps the form to its designer.
-  if (frame::takeFormLock(state, added.form.formNumber, LockKind::exclusive) != frame::FormLock::taken ||
-      !storeNewForm(state, added.form, [&] { return writeLayout(added.form); })) {
-    state.formLock.release();
-    added.outcome = AddedForm::Outcome::notSaved;
+  return frame::underDriveLock(state, LockKind::exclusive, [&] {
+    AddedForm added{AddedForm::Outcome::directoryFull, planForm(state, state.header.formName)};
+    if (!added.form.added()) return added;
+    // A new number is nobody's; the lock keeps the form to its designer.
+    if (frame::takeFormLock(state, added.form.formNumber, LockKind::exclusive) != frame::FormLock::taken ||
+        !storeNewForm(state, added.form, [&] { return writeLayout(added.form); })) {
+      state.formLock.release();
+      added.outcome = AddedForm::Outcome::notSaved;
+      return added;
+    }
+    added.outcome = AddedForm::Outcome::stored;
     return added;
-  }
-  added.outcome = AddedForm::Outcome::stored;
-  return added;
+  });
 }
 
 bool askDriveBelowMenu(ProgramState& state) {
@@ -143,44 +143,43 @@ LoadedForm loadForm(ProgramState& state) {
 
   // Entry, header and the record length written into it belong together;
   // the lock is not held while a message waits for the user.
-  auto lock = frame::lockDrive(state, LockKind::exclusive);
-  const int listNumber = lock ? listNumberNow(state, choice) : 0;
-  if (listNumber == 0) {
-    state.cancelFlag = 'j';
-    return {};
-  }
-  const DirectoryEntry entry = readEntry(state, listNumber);
-  state.listNumber = listNumber;
-  state.formBaseName = entry.baseName;
-  completeFormFiles(state, entry);
-  if (!finishRecordSwitch(state)) {  // the error policy has told the user
-    state.cancelFlag = 'j';
-    return {};
-  }
-  if (!headerFileUsable(state)) {
-    lock.release();
-    frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
-    state.cancelFlag = 'j';
-    return {};
-  }
-  const std::uint64_t headerLength = readFormHeader(state);  // the name comes from the entry
-
-  LoadedForm form;
-  form.loaded = true;
-  form.formNumber = entry.formNumber;
-  form.hasRecords = headerLength > kHeaderBytes;
-  if (!form.hasRecords) {
+  enum class Problem { none, damaged, notSaved };
+  Problem problem = Problem::none;
+  LoadedForm form = frame::underDriveLock(state, LockKind::exclusive, [&] {
+    problem = Problem::none;
+    LoadedForm loading;
+    const int listNumber = listNumberNow(state, choice);
+    if (listNumber == 0) return loading;
+    const DirectoryEntry entry = readEntry(state, listNumber);
+    state.listNumber = listNumber;
+    state.formBaseName = entry.baseName;
+    completeFormFiles(state, entry);
+    if (!finishRecordSwitch(state)) return loading;  // the error policy has told the user
+    if (!headerFileUsable(state)) {
+      problem = Problem::damaged;
+      return loading;
+    }
+    const std::uint64_t headerLength = readFormHeader(state);  // the name comes from the entry
+    loading.formNumber = entry.formNumber;
+    loading.hasRecords = headerLength > kHeaderBytes;
     // A form whose header could not take its record length is not opened:
     // records saved with the wrong length would overlap.
-    if (!storeRecordLength(state, headerLength)) {
-      lock.release();
-      frame::warnDataNotSaved(state);
-      state.cancelFlag = 'j';
-      return {};
+    if (!loading.hasRecords && !storeRecordLength(state, headerLength)) {
+      problem = Problem::notSaved;
+      return loading;
     }
-    form.converted = headerLength < kHeaderBytes;
-  }
-  return form;
+    loading.converted = !loading.hasRecords && headerLength < kHeaderBytes;
+    loading.loaded = true;
+    return loading;
+  });
+  if (form.loaded) return form;
+  // A header that could not be read for a device the user gave up on is
+  // not a damaged one.
+  if (problem == Problem::damaged && !state.errorPolicy.gaveUp())
+    frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
+  if (problem == Problem::notSaved) frame::warnDataNotSaved(state);
+  state.cancelFlag = 'j';
+  return {};
 }
 
 void showRecordsWarning(frame::Machine& machine) {
@@ -247,26 +246,36 @@ void deleteForm(ProgramState& state) {
   if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;
   announce(state, choice.listNumber, " wird gelöscht !");
 
-  bool removed = false;
-  frame::FormLock formLock = frame::FormLock::failed;
-  if (auto lock = frame::lockDrive(state, LockKind::exclusive)) {
+  struct Removal {
+    bool gone = false;  // another user deleted it already
+    frame::FormLock formLock = frame::FormLock::failed;
+    bool removed = false;
+    std::string baseName;
+  };
+  const Removal removal = frame::underDriveLock(state, LockKind::exclusive, [&] {
+    Removal attempt;
     const int listNumber = listNumberNow(state, choice);
-    if (listNumber == 0) return;  // another user deleted it already
+    attempt.gone = listNumber == 0;
+    if (attempt.gone) return attempt;
     // Nobody may be designing or filling in the form that goes.
-    formLock = frame::takeFormLock(state, choice.formNumber, LockKind::exclusive);
-    if (formLock == frame::FormLock::taken) {
+    attempt.formLock = frame::takeFormLock(state, choice.formNumber, LockKind::exclusive);
+    if (attempt.formLock == frame::FormLock::taken) {
       // The entry goes first: a stop after it leaves only unlisted files,
       // never a listed form without its files.
-      const std::string baseName = readEntry(state, listNumber).baseName;
-      removed = removeEntry(state, listNumber);
-      // Files that stay are unlisted and never read again.
-      if (removed) removeFormFiles(state, baseName);
+      attempt.baseName = readEntry(state, listNumber).baseName;
+      attempt.removed = removeEntry(state, listNumber);
     }
     state.formLock.release();
-  }
-  if (formLock == frame::FormLock::inUse)
+    return attempt;
+  });
+  if (removal.gone) return;
+  // Unlisted now, so nobody else opens them: their removal is an operation
+  // of its own, tried again on its own.
+  if (removal.removed)
+    frame::underDriveLock(state, LockKind::exclusive, [&] { return removeFormFiles(state, removal.baseName); });
+  if (removal.formLock == frame::FormLock::inUse)
     frame::showFormInUse(state);
-  else if (!removed)
+  else if (!removal.removed)
     frame::warnDataNotSaved(state);
 }
 

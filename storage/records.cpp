@@ -47,17 +47,17 @@ void showNameField(frame::Machine& machine, std::string_view name) {
 }  // namespace
 
 std::optional<std::vector<std::string>> readIndexNames(ProgramState& state) {
-  const auto lock = frame::lockDrive(state, LockKind::shared);
-  if (!lock) return std::nullopt;
-  const std::string header = headerFileName(state);
-  std::uint64_t length = 0;
-  if (!state.files.length(header, length).ok()) return std::nullopt;
-  const std::uint64_t entries = length > kHeaderBytes ? (length - kHeaderBytes) / kIndexEntryBytes : 0;
-  std::string bytes(static_cast<std::size_t>(entries * kIndexEntryBytes), ' ');
-  if (!bytes.empty() && !state.files.readAt(header, kHeaderBytes, std::span(bytes)).ok()) return std::nullopt;
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < entries; ++i) names.push_back(bytes.substr(i * kIndexEntryBytes, kRecordNameWidth));
-  return names;
+  return frame::underDriveLock(state, LockKind::shared, [&]() -> std::optional<std::vector<std::string>> {
+    const std::string header = headerFileName(state);
+    std::uint64_t length = 0;
+    if (!state.files.length(header, length).ok()) return std::nullopt;
+    const std::uint64_t entries = length > kHeaderBytes ? (length - kHeaderBytes) / kIndexEntryBytes : 0;
+    std::string bytes(static_cast<std::size_t>(entries * kIndexEntryBytes), ' ');
+    if (!bytes.empty() && !state.files.readAt(header, kHeaderBytes, std::span(bytes)).ok()) return std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < entries; ++i) names.push_back(bytes.substr(i * kIndexEntryBytes, kRecordNameWidth));
+    return names;
+  });
 }
 
 namespace {
@@ -152,16 +152,16 @@ bool finishRecordSwitch(ProgramState& state) {
   const std::string headerSide = frame::FileAccess::sideFileName(header);
   const std::string recordSide = frame::FileAccess::sideFileName(recordFileName(state));
   if (!state.files.exists(headerSide) && !state.files.exists(recordSide)) return true;
-  const auto lock = frame::lockDrive(state, LockKind::exclusive);
-  if (!lock) return false;
-  // Seen again under the lock: another user may have finished it meanwhile.
-  if (!state.files.exists(recordSide))
-    return !state.files.exists(headerSide) || state.files.rename(headerSide, header).ok();
-  // The header's first: a stop in between leaves the record's alone, which
-  // still means never begun.
-  for (const auto& side : {headerSide, recordSide})
-    if (state.files.exists(side) && !state.files.remove(side).ok()) return false;
-  return true;
+  return frame::underDriveLock(state, LockKind::exclusive, [&] {
+    // Seen again under the lock: another user may have finished it meanwhile.
+    if (!state.files.exists(recordSide))
+      return !state.files.exists(headerSide) || state.files.rename(headerSide, header).ok();
+    // The header's first: a stop in between leaves the record's alone, which
+    // still means never begun.
+    for (const auto& side : {headerSide, recordSide})
+      if (state.files.exists(side) && !state.files.remove(side).ok()) return false;
+    return true;
+  });
 }
 
 std::uint64_t freeDiskSpace(frame::Machine& machine, char drive) {
@@ -205,11 +205,11 @@ std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view 
 }
 
 bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
-  std::optional<std::vector<std::string>> values;
-  if (const auto lock = frame::lockDrive(state, LockKind::shared)) {
+  const auto values = frame::underDriveLock(state, LockKind::shared, [&]() -> std::optional<std::vector<std::string>> {
     const auto names = readIndexNames(state);
-    if (names && stillNamed(*names, entry)) values = readRecordValues(state, entry.index);
-  }
+    if (!names || !stillNamed(*names, entry)) return std::nullopt;
+    return readRecordValues(state, entry.index);
+  });
   if (!values) return false;
   const PageGrid grid = pageGridOf(state.header);
   std::size_t next = 0;
@@ -228,11 +228,12 @@ bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
 }
 
 bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
-  const auto lock = frame::lockDrive(state, LockKind::exclusive);
-  const auto names = lock ? readIndexNames(state) : std::nullopt;
-  const bool deleted =
-      names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
-      state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok();
+  const bool deleted = frame::underDriveLock(state, LockKind::exclusive, [&] {
+    const auto names = readIndexNames(state);
+    return names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
+           state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark))
+               .ok();
+  });
   if (deleted) {
     auto& found = state.records.found;
     if (found && found->index == entry.index && !found->name.empty()) found->name[0] = kDeletedMark;
@@ -252,36 +253,37 @@ bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
 RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
   const long length = state.header.recordLength;
   warnWhenDiskSpaceLow(state, static_cast<std::uint64_t>(std::max(length, 0L)));
+  if (mode == SaveMode::overwrite && !state.records.current) return {};
+  const RecordNameEntry current = mode == SaveMode::overwrite ? *state.records.current : RecordNameEntry{};
+  bool savedAsNew = false;
   // The slot is chosen only under the lock, from the index as it is now:
   // another user may have saved into the free slot seen a moment ago.
-  const auto lock = frame::lockDrive(state, LockKind::exclusive);
-  if (!lock || (mode == SaveMode::overwrite && !state.records.current)) return {};
-  const auto names = readIndexNames(state);
-  std::optional<RecordNameEntry> entry;
-  if (mode == SaveMode::overwrite && names && stillNamed(*names, *state.records.current)) {
-    entry = state.records.current;
-  } else {
-    // A current record that another user deleted or replaced meanwhile is
-    // saved as a new one rather than over someone else's.
-    const std::string newName =
-        frame::padded(mode == SaveMode::overwrite ? state.records.current->name : name, kRecordNameWidth);
-    state.records.current.reset();
-    if (names) {
+  const RecordSave result = frame::underDriveLock(state, LockKind::exclusive, [&] {
+    RecordSave attempt;
+    const auto names = readIndexNames(state);
+    std::optional<RecordNameEntry> entry;
+    savedAsNew = !(mode == SaveMode::overwrite && names && stillNamed(*names, current));
+    if (!savedAsNew) {
+      entry = current;
+    } else if (names) {
+      // A current record that another user deleted or replaced meanwhile is
+      // saved as a new one rather than over someone else's.
       int index = 0;
       while (index < static_cast<int>(names->size()) && (*names)[static_cast<std::size_t>(index)][0] != kDeletedMark)
         ++index;
-      entry = RecordNameEntry{index, newName};
+      entry = RecordNameEntry{index, frame::padded(mode == SaveMode::overwrite ? current.name : name, kRecordNameWidth)};
     }
-  }
-  RecordSave result;
-  if (!entry || !usableRecordLength(length)) return result;
-  // The values before the index entry: until the entry is written it still
-  // says what it said before (nothing, deleted, or this very name), so an
-  // interruption never leaves a name over values that are not its own.
-  if (!writeRecordPlace(state, entry->index, entry->name, result.complete)) return result;
-  result.saved =
-      state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
-          .ok();
+    if (!entry || !usableRecordLength(length)) return attempt;
+    // The values before the index entry: until the entry is written it still
+    // says what it said before (nothing, deleted, or this very name), so an
+    // interruption never leaves a name over values that are not its own.
+    if (!writeRecordPlace(state, entry->index, entry->name, attempt.complete)) return attempt;
+    attempt.saved =
+        state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
+            .ok();
+    return attempt;
+  });
+  if (savedAsNew) state.records.current.reset();
   return result;
 }
 
