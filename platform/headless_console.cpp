@@ -23,6 +23,7 @@ HeadlessConsole& HeadlessConsole::idle(int polls) {
 
 Key HeadlessConsole::waitKey() {
   screensAtKeys_.push_back(screen());
+  if (keyWaitHook_) keyWaitHook_();
   while (!script_.empty() && script_.front().idle) script_.pop_front();
   if (script_.empty()) throw ScriptExhausted();
   Key key = script_.front().key;

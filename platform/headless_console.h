@@ -2,6 +2,7 @@
 // A console for tests: keys come from a script, pauses cost no time but are
 // recorded, and the screen can be read at every key wait.
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ class HeadlessConsole final : public Console {
   // The next n polls that do not wait find no key.
   HeadlessConsole& idle(int polls);
   std::size_t keysLeft() const { return script_.size(); }
+  // Called at every key wait, before the key is taken: a test looks at the
+  // machine as the user sees it then, or lets another user act meanwhile.
+  void onKeyWait(std::function<void()> hook) { keyWaitHook_ = std::move(hook); }
 
   Key waitKey() override;
   std::optional<Key> pollKey() override;
@@ -54,6 +58,7 @@ class HeadlessConsole final : public Console {
     Key key;
   };
   std::deque<Step> script_;
+  std::function<void()> keyWaitHook_;
   std::vector<std::string> events_;
   std::vector<Screen> screensAtKeys_;
   std::vector<Screen> screensAtPauses_;

@@ -21,6 +21,7 @@
 #include "platform/posix_file_system.h"
 #include "support/drive_files.h"
 #include "support/temp_directory.h"
+#include "support/watched_drive_locks.h"
 
 namespace testing_support {
 
@@ -68,7 +69,12 @@ struct DiskDrives {
 template <class Drives>
 struct BasicTestMachine : Drives {
   explicit BasicTestMachine(int displayKind = 2)
-      : console(displayKind), state(std::make_unique<frame::ProgramState>(console, dos, printer)) {}
+      : console(displayKind), state(std::make_unique<frame::ProgramState>(console, dos, printer, locks)) {
+    // Nobody else can use the drive while this user is asked something.
+    console.onKeyWait([this] {
+      if (locks.driveLocksHeld() > 0) ADD_FAILURE() << "a key wait with a drive lock held";
+    });
+  }
 
   // A row of the screen as UTF-8 text (80 glyphs).
   std::string row(int r) const { return console.screen().rowText(r); }
@@ -82,6 +88,7 @@ struct BasicTestMachine : Drives {
   platform::FaultyFileSystem dos{this->disk};
   platform::CapturingPrinter paper;
   platform::FaultyPrinter printer{paper};
+  WatchedDriveLocks locks;
   std::unique_ptr<frame::ProgramState> state;
 };
 
