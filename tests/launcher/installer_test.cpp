@@ -24,7 +24,8 @@ const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "REC
 struct Installer {
   DiskTestMachine m;
   fs::path programs = m.root.path() / "prog";
-  launcher::LauncherState state{m.console, m.dos, m.printer, programs};
+  // The machine's locks: no key wait may find the users' lock held.
+  launcher::LauncherState state{m.console, m.dos, m.printer, programs, m.locks};
 
   Installer() {
     fs::create_directories(programs);
