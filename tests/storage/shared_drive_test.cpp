@@ -13,6 +13,7 @@
 #include "frame/startup/start_menu.h"
 #include "frame/text.h"
 #include "platform/drive_locks.h"
+#include "platform/faulty_file_system.h"
 #include "platform/headless_console.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_sink.h"
@@ -45,7 +46,7 @@ struct User {
   User(const fs::path& root, const std::string& homeName, bool locking)
       : dos(makeHome(root / homeName), {{'A', root / "A"}}),
         locks(locking ? static_cast<platform::DriveLocks&>(posixLocks) : platform::noDriveLocks()),
-        state(console, dos, printer, locks) {
+        state(console, files, printer, locks) {
     // Waiting for seven busy users must never count as a locked drive.
     posixLocks.setWaitTime(60s);
     state.dataDrive = 'A';
@@ -57,6 +58,7 @@ struct User {
 
   platform::HeadlessConsole console;
   platform::PosixFileSystem dos;
+  platform::FaultyFileSystem files{dos};  // passes everything on unless told otherwise
   platform::CapturingPrinter printer;
   platform::PosixDriveLocks posixLocks;
   platform::DriveLocks& locks;
@@ -382,6 +384,42 @@ TEST_F(TwoUsers, ARecordReplacedByAnotherUserIsNeitherLoadedNorDeletedNorOverwri
   EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Meier comes back as a new record beside Schulz";
   deleteRecord(other.state, *found);
   EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Schulz is not deleted";
+}
+
+// While the message of a device condition waits for its key the drive is
+// free: another user saves into the very place this user's save had
+// chosen, and the key saves this user's record beside it, not over it.
+TEST_F(TwoUsers, WhileADeviceMessageWaitsAnotherUserSavesAndTheKeySavesBesideIt) {
+  const InvoiceForm sample{"beisp2", 2};
+  openForm(holder, sample);
+  openForm(other, sample);
+  ASSERT_TRUE(enterValues(holder, {"Meier", "Hans"}));
+  ASSERT_TRUE(enterValues(other, {"Schulz", "Eva"}));
+  const auto holderValues = enteredValues(holder);
+  const auto otherValues = enteredValues(other);
+  other.posixLocks.setWaitTime(50ms);
+  other.console.pressChar(27);  // would give up at "Datei gegen Zugriff gesperrt !"
+  bool otherSaved = false;
+  holder.console.onKeyWait([&] { otherSaved = saveRecord(other.state, SaveMode::newRecord, "Schulz").saved; });
+  holder.files.injectFault(platform::FileOperation::write, platform::DosError::driveNotReady);
+  holder.console.type(" ");
+
+  ASSERT_TRUE(saveRecord(holder.state, SaveMode::newRecord, "Meier"));
+
+  ASSERT_EQ(holder.console.screensAtKeyWaits().size(), 1u);
+  EXPECT_EQ(holder.console.screensAtKeyWaits()[0].rowText(25).rfind("Laufwerk nicht bereit !", 0), 0u);
+  EXPECT_TRUE(otherSaved) << "the other user got the drive while the message waited";
+  EXPECT_EQ(other.console.keysLeft(), 1u);
+  EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes),
+            frame::padded("Schulz", 16) + "\r\n" + frame::padded("Meier", 16) + "\r\n");
+  for (const auto& [name, values] : {std::pair{"Meier", holderValues}, std::pair{"Schulz", otherValues}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(enterValues(holder, {"", ""}));
+    const auto found = findRecord(holder.state, name, false);
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(loadRecord(holder.state, *found));
+    EXPECT_EQ(enteredValues(holder), values);
+  }
 }
 
 }  // namespace
