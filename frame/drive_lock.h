@@ -63,8 +63,7 @@ std::invoke_result_t<Operation&> underLock(const LockPlace& place, platform::Loc
     static_assert(std::is_default_constructible_v<Result>, "a result must say failure when nothing ran");
     for (;;) {
       Result result{};
-      if (!attemptUnderLock(place, kind, [&] { result = operation(); }) || !outermost ||
-          !place.policy.retryHeldBack())
+      if (!attemptUnderLock(place, kind, [&] { result = operation(); }) || !outermost || !place.policy.retryHeldBack())
         return result;
     }
   }

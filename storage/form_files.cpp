@@ -111,8 +111,7 @@ bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, s
     if (!state.files.length(from, length).ok()) return false;
     std::array<char, kCopyBlockBytes> block;
     for (std::uint64_t offset = 0; offset < length; offset += kCopyBlockBytes) {
-      const auto wanted =
-          std::span(block).first(static_cast<std::size_t>(std::min(kCopyBlockBytes, length - offset)));
+      const auto wanted = std::span(block).first(static_cast<std::size_t>(std::min(kCopyBlockBytes, length - offset)));
       const auto read = state.files.readAt(from, offset, wanted);
       const auto arrived = std::string_view(wanted.data(), read.count);
       if (arrived.empty() || !state.files.writeAt(to, offset, arrived).ok() || !read.ok()) return false;

@@ -209,8 +209,7 @@ bool writeMacroKeys(frame::ProgramState& state) {
     constexpr std::size_t first = Offsets::macroText;
     constexpr std::size_t end =
         Offsets::macroLabel + static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
-    return state.files
-        .writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first))
+    return state.files.writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first))
         .ok();
   });
 }

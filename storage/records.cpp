@@ -231,8 +231,7 @@ bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
   const bool deleted = frame::underDriveLock(state, LockKind::exclusive, [&] {
     const auto names = readIndexNames(state);
     return names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
-           state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark))
-               .ok();
+           state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok();
   });
   if (deleted) {
     auto& found = state.records.found;
@@ -271,7 +270,8 @@ RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name)
       int index = 0;
       while (index < static_cast<int>(names->size()) && (*names)[static_cast<std::size_t>(index)][0] != kDeletedMark)
         ++index;
-      entry = RecordNameEntry{index, frame::padded(mode == SaveMode::overwrite ? current.name : name, kRecordNameWidth)};
+      entry =
+          RecordNameEntry{index, frame::padded(mode == SaveMode::overwrite ? current.name : name, kRecordNameWidth)};
     }
     if (!entry || !usableRecordLength(length)) return attempt;
     // The values before the index entry: until the entry is written it still

@@ -90,14 +90,18 @@ void PrintTo(const LockedOperation& operation, std::ostream* out) { *out << oper
 const LockedOperation kOperations[] = {
     {"save a new record", FileOperation::write, 0,
      [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; }},
-    {"save a new record, its index entry failing", FileOperation::write, 1,
+    {"save a new record, its index entry failing",
+     FileOperation::write,
+     1,
      [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; },
      {"beisp2.PCH"}},
     {"overwrite the current record", FileOperation::write, 0,
      [](ProgramState& s) { return saveRecord(s, SaveMode::overwrite).saved; }},
     {"find a record", FileOperation::read, 0, [](ProgramState& s) { return findRecord(s, "Mei", false).has_value(); }},
     {"delete a record", FileOperation::write, 0,
-     [](ProgramState& s) { return deleteRecord(s, frame::RecordNameEntry{0, frame::padded("Meier", 16)}); }},
+     [](ProgramState& s) {
+       return deleteRecord(s, frame::RecordNameEntry{0, frame::padded("Meier", 16)});
+     }},
     {"add a new form", FileOperation::write, 0,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Angebot", 16);
@@ -120,7 +124,9 @@ const LockedOperation kOperations[] = {
        s.header.macroText[0] = frame::padded("Mit freundlichen Grüßen", frame::kMacroTextWidth);
        return writeMacroKeys(s);
      }},
-    {"store a changed form under its new name", FileOperation::rename, 0,
+    {"store a changed form under its new name",
+     FileOperation::rename,
+     0,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Angebot", 16);
        return storeChangedForm(s, 2, 2, /*hasRecords=*/true);
@@ -164,7 +170,8 @@ TEST_P(DeviceConditionUnderTheLock, EscGivesItUpAndTheDriveMeansWhatItDidBefore)
 INSTANTIATE_TEST_SUITE_P(Operations, DeviceConditionUnderTheLock, ::testing::ValuesIn(kOperations),
                          [](const auto& test) {
                            std::string name;
-                           for (const char c : std::string(test.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (const char c : std::string(test.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 
