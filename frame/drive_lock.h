@@ -52,6 +52,9 @@ bool attemptUnderLock(const LockPlace& place, platform::LockKind kind, const std
 // when the lock is not had, the result is the failed one (a value-initialised
 // result when the operation never ran). Inside another such operation it
 // runs once and leaves the message to the outer one, which holds the lock.
+// An operation that makes something new (a form, a record) must fail
+// whenever one of its calls fails, so that running it again never makes
+// it twice.
 template <class Operation>
 std::invoke_result_t<Operation&> underLock(const LockPlace& place, platform::LockKind kind, Operation&& operation) {
   using Result = std::invoke_result_t<Operation&>;

@@ -112,19 +112,23 @@ bool storeNewForm(ProgramState& state, const NewForm& form, const std::function<
 }
 
 AddedForm addNewForm(ProgramState& state, const std::function<bool(const NewForm&)>& writeLayout) {
-  return frame::underDriveLock(state, LockKind::exclusive, [&] {
-    AddedForm added{AddedForm::Outcome::directoryFull, planForm(state, state.header.formName)};
-    if (!added.form.added()) return added;
+  AddedForm added = frame::underDriveLock(state, LockKind::exclusive, [&] {
+    AddedForm attempt{AddedForm::Outcome::directoryFull, planForm(state, state.header.formName)};
+    if (!attempt.form.added()) return attempt;
     // A new number is nobody's; the lock keeps the form to its designer.
-    if (frame::takeFormLock(state, added.form.formNumber, LockKind::exclusive) != frame::FormLock::taken ||
-        !storeNewForm(state, added.form, [&] { return writeLayout(added.form); })) {
+    if (frame::takeFormLock(state, attempt.form.formNumber, LockKind::exclusive) != frame::FormLock::taken ||
+        !storeNewForm(state, attempt.form, [&] { return writeLayout(attempt.form); })) {
       state.formLock.release();
-      added.outcome = AddedForm::Outcome::notSaved;
-      return added;
+      attempt.outcome = AddedForm::Outcome::notSaved;
+      return attempt;
     }
-    added.outcome = AddedForm::Outcome::stored;
-    return added;
+    attempt.outcome = AddedForm::Outcome::stored;
+    return attempt;
   });
+  // A directory the user gave up reading is not known to be full.
+  if (added.outcome == AddedForm::Outcome::directoryFull && state.errorPolicy.gaveUp())
+    added.outcome = AddedForm::Outcome::gaveUp;
+  return added;
 }
 
 bool askDriveBelowMenu(ProgramState& state) {

@@ -175,5 +175,20 @@ INSTANTIATE_TEST_SUITE_P(Operations, DeviceConditionUnderTheLock, ::testing::Val
                            return name;
                          });
 
+// A directory that could not be read says nothing about how full it is.
+TEST(NewFormUnderTheLock, EscAtTheDirectoryReadIsNoFullDirectory) {
+  SampleDrive drive;
+  const DriveFiles before = drive.files();
+  drive.machine.dos.injectFault(FileOperation::read, DosError::diskError);
+  drive.machine.console.pressChar(kEsc);
+  drive.state.header.formName = frame::padded("Angebot", 16);
+
+  const AddedForm added = addNewForm(drive.state, [&](const NewForm&) { return createLayoutFile(drive.state); });
+
+  EXPECT_EQ(added.outcome, AddedForm::Outcome::gaveUp);
+  EXPECT_EQ(drive.rowsAtKeyWaits.size(), 1u);
+  EXPECT_EQ(differing(drive.files(), before), std::set<std::string>{});
+}
+
 }  // namespace
 }  // namespace storage
