@@ -23,12 +23,12 @@ void scanPageFields(const frame::Page& page, PageGrid grid, int pageNumber, Fiel
   }
 }
 
-FieldList scanFields(frame::ProgramState& state, std::string_view fileName) {
+FieldList scanFields(frame::ProgramState& state, std::string_view fileName, bool* allRead) {
   FieldList fields;
   const PageGrid grid = pageGridOf(state.header);
   frame::Page page;
   for (int pageNumber = 1; pageNumber <= pageCountOf(state.header); ++pageNumber) {
-    readPage(state, fileName, pageNumber, page);
+    if (!readPage(state, fileName, pageNumber, page) && allRead) *allRead = false;
     scanPageFields(page, grid, pageNumber, fields);
   }
   return fields;

@@ -32,8 +32,10 @@ using FieldList = std::vector<FormField>;
 void scanPageFields(const frame::Page& page, PageGrid grid, int pageNumber, FieldList& fields);
 
 // The fields of pages 1 to pageCount of a file in the layout format (the
-// layout file, Blatt.tmp or Feld.tmp), each page read once.
-FieldList scanFields(frame::ProgramState& state, std::string_view fileName);
+// layout file, Blatt.tmp or Feld.tmp), each page read once. *allRead, when
+// given, becomes false if a page's read was given up: what is stored from
+// the fields must then not be stored.
+FieldList scanFields(frame::ProgramState& state, std::string_view fileName, bool* allRead = nullptr);
 
 // The row of the last "«" of a page; 0 when there is none.
 int lastFieldRowOf(const frame::Page& page, PageGrid grid);

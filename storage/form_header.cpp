@@ -145,18 +145,25 @@ frame::FormHeader parseHeaderBlock(std::string_view bytes) {
   return h;
 }
 
-long computeRecordLength(frame::ProgramState& state) {
+long computeRecordLength(frame::ProgramState& state, bool* allRead) {
   const std::string layout = layoutFileName(state);
   if (!state.files.exists(layout)) return kRecordOverhead;
   long widths = 0;
-  for (const auto& field : scanFields(state, layout)) widths += field.width;
+  for (const auto& field : scanFields(state, layout, allRead)) widths += field.width;
   // S + S/10 + 22 to the nearest whole number, a half going up.
   return (11 * widths + 10 * kRecordOverhead + 5) / 10;
 }
 
+bool takeLayoutRecordLength(frame::ProgramState& state) {
+  bool allRead = true;
+  const long length = computeRecordLength(state, &allRead);
+  if (allRead) state.header.recordLength = length;
+  return allRead;
+}
+
 bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords) {
   return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    if (!hasRecords) state.header.recordLength = computeRecordLength(state);
+    if (!hasRecords && !takeLayoutRecordLength(state)) return false;
     return state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header)).ok();
   });
 }
@@ -284,7 +291,7 @@ bool storeChangedFormNow(frame::ProgramState& state, int listNumber, int formNum
   const std::string oldHeader = formFileName(state.dataDrive, oldBaseName, ".DAT");
   const auto oldBytes = wholeFile(state, oldHeader);
   if (!oldBytes) return false;
-  if (!hasRecords) state.header.recordLength = computeRecordLength(state);  // from the layout, still under the old name
+  if (!hasRecords && !takeLayoutRecordLength(state)) return false;  // from the layout, still under the old name
   const std::string index = oldBytes->size() > kHeaderBytes ? oldBytes->substr(kHeaderBytes) : std::string();
   // The changed header file, from scratch, waits beside the old one (which
   // stays the listed form's) until the entry carries the new name.

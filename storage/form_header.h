@@ -33,7 +33,11 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 // over all pages, S + S/10 + 22, an exact half going up. 22 without fields
 // or without a layout file (which is not created by asking). The caller
 // holds the drive lock: the length is stored with what it was made from.
-long computeRecordLength(frame::ProgramState& state);
+// *allRead as for scanFields.
+long computeRecordLength(frame::ProgramState& state, bool* allRead = nullptr);
+// The current form's record length made from its layout; false, and the
+// length left as it was, when a page of the layout could not be read.
+bool takeLayoutRecordLength(frame::ProgramState& state);
 
 // The header block of the current form at offset 0 of its header file, with
 // the record length of its layout when it has no records yet. Bytes after

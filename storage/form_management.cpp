@@ -42,10 +42,10 @@ void announce(frame::Machine& machine, int listNumber, const char* what) {
 // A form without records gets the record length of its present layout. A
 // header of the older version is completed to the full block on the way:
 // what it has stays, the rest up to the record length becomes blanks.
-// False when the write failed.
+// False when the layout could not be read or the write failed.
 bool storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
   const long stored = state.header.recordLength;
-  state.header.recordLength = computeRecordLength(state);
+  if (!takeLayoutRecordLength(state)) return false;
   const std::string block = buildHeaderBlock(state.header);
   if (headerLength >= kHeaderBytes) {
     // Written only when it changed: a write-protected form can be filled.
@@ -266,8 +266,11 @@ void deleteForm(ProgramState& state) {
     if (attempt.formLock == frame::FormLock::taken) {
       // The entry goes first: a stop after it leaves only unlisted files,
       // never a listed form without its files.
-      attempt.baseName = readEntry(state, listNumber).baseName;
-      attempt.removed = removeEntry(state, listNumber);
+      const DirectoryEntry entry = readEntry(state, listNumber);
+      attempt.baseName = entry.baseName;
+      // An entry that could not be read names none of the files; taking it
+      // out would leave them behind for good.
+      attempt.removed = entry.formNumber == choice.formNumber && removeEntry(state, listNumber);
     }
     state.formLock.release();
     return attempt;

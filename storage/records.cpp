@@ -131,13 +131,17 @@ namespace {
 // One write: the record's place, preceded by blanks for any places between
 // the file's end and it, so the file never gets a hole.
 bool writeRecordPlace(ProgramState& state, int index, const std::string& name, bool& complete) {
+  // Values that could not be read are no record to save.
+  bool allRead = true;
+  const FieldList entries = scanFields(state, kEntryFile, &allRead);
+  if (!allRead) return false;
   const std::string file = recordFileName(state);
   std::uint64_t length = 0;
   if (!state.files.length(file, length).ok()) return false;
   const std::uint64_t offset = recordOffset(state, index);
   const std::uint64_t from = std::min(length, offset);
   const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') +
-                            recordPlace(state.header.recordLength, name, scanFields(state, kEntryFile), &complete);
+                            recordPlace(state.header.recordLength, name, entries, &complete);
   return state.files.writeAt(file, from, bytes).ok();
 }
 

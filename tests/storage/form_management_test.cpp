@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/startup/start_menu.h"
 #include "frame/text.h"
@@ -383,6 +384,47 @@ TEST_F(DeleteFormTest, DeletingForm2Of4RemovesItsFilesAndMovesTheLaterEntriesUp)
     EXPECT_EQ(after[kept], before.at(kept)) << kept;
   EXPECT_EQ(after["FormNam.dat"], "4" + std::string(9, ' ') + "3" + std::string(14, ' ') +
                                       "Rechnung        rechn1   Rechnung        rechn3   Beispiel        beisp4   ");
+}
+
+// Whichever read of the deletion meets a condition, a key at its message
+// ends with the form gone and its files with it.
+TEST_F(DeleteFormTest, AConditionAtAnyReadEndsAfterAKeyWithTheFilesGoneToo) {
+  using platform::FileOperation;
+  std::vector<int> readsAtKeyWaits;
+  keys().onKeyWait([&] {
+    EXPECT_EQ(machine.locks.driveLocksHeld(), 0);
+    readsAtKeyWaits.push_back(machine.dos.calls(FileOperation::read));
+  });
+  const auto before = driveA();
+  const auto chooseForm2 = [&] {
+    keys().pressChar('a');
+    chooseNumber("2");
+    keys().pressChar('j');
+  };
+  machine.dos.resetCounts();
+  chooseForm2();
+  deleteForm(state());
+  const auto deleted = driveA();
+  ASSERT_FALSE(deleted.contains("beisp2.TXT"));
+  // The reads up to the "j" belong to the dialogs; the deletion's come after.
+  const int dialogReads = readsAtKeyWaits.back();
+
+  for (int after = dialogReads;; ++after) {
+    SCOPED_TRACE("read " + std::to_string(after));
+    for (const auto& [name, bytes] : deleted) machine.removeFile(machine.dir('A') / name);
+    for (const auto& [name, bytes] : before) writeOnA(name, bytes);
+    frame::resetFormState(state());
+    machine.dos.resetCounts();
+    chooseForm2();
+    machine.dos.injectFault(FileOperation::read, platform::DosError::driveNotReady, 1, after);
+    keys().pressChar(' ');  // the key the message waits for
+    deleteForm(state());
+    if (keys().keysLeft() > 0) break;  // every read went through
+    const auto left = driveA();
+    for (const char* gone : {"beisp2.TXT", "beisp2.DAT", "beisp2.PCH"}) EXPECT_FALSE(left.contains(gone)) << gone;
+    EXPECT_TRUE(left == deleted);
+  }
+  EXPECT_GT(machine.dos.calls(FileOperation::read), dialogReads);
 }
 
 TEST_F(DeleteFormTest, OnlyJConfirmsTheDeletion) {

@@ -83,6 +83,8 @@ struct LockedOperation {
   // Files an interrupted run may leave changed without changing what they
   // mean (values in a place no index entry names yet).
   std::set<std::string> mayDifferAfterEsc = {};
+  // Files that a failure the operation passes over may leave unlisted.
+  std::set<std::string> mayStayUnlisted = {};
 };
 
 void PrintTo(const LockedOperation& operation, std::ostream* out) { *out << operation.name; }
@@ -95,6 +97,8 @@ const LockedOperation kOperations[] = {
      1,
      [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; },
      {"beisp2.PCH"}},
+    {"save a new record, its values unreadable", FileOperation::read, 1,
+     [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; }},
     {"overwrite the current record", FileOperation::write, 0,
      [](ProgramState& s) { return saveRecord(s, SaveMode::overwrite).saved; }},
     {"find a record", FileOperation::read, 0, [](ProgramState& s) { return findRecord(s, "Mei", false).has_value(); }},
@@ -107,6 +111,14 @@ const LockedOperation kOperations[] = {
        s.header.formName = frame::padded("Angebot", 16);
        return addNewForm(s, [&](const NewForm&) { return createLayoutFile(s); }).stored();
      }},
+    {"add a new form, its layout unreadable",
+     FileOperation::read,
+     1,
+     [](ProgramState& s) {
+       s.header.formName = frame::padded("Angebot", 16);
+       return addNewForm(s, [&](const NewForm&) { return createLayoutFile(s); }).stored();
+     },
+     {"angeb3.TXT"}},  // unlisted, removed by the next try
     {"duplicate a layout into a new form", FileOperation::read, 1,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Kopie", 16);
@@ -131,7 +143,8 @@ const LockedOperation kOperations[] = {
        s.header.formName = frame::padded("Angebot", 16);
        return storeChangedForm(s, 2, 2, /*hasRecords=*/true);
      },
-     {"angeb2.DAT"}},  // the changed header, unlisted, removed by the next try
+     {"angeb2.DAT"},   // the changed header, unlisted, removed by the next try
+     {"beisp2.DAT"}},  // the header under the old name, never read again
     {"remove a directory entry", FileOperation::rename, 0, [](ProgramState& s) { return removeEntry(s, 1); }},
 };
 
@@ -165,6 +178,35 @@ TEST_P(DeviceConditionUnderTheLock, EscGivesItUpAndTheDriveMeansWhatItDidBefore)
   EXPECT_EQ(drive.locksAtKeyWaits, std::vector<int>{0});
   EXPECT_EQ(drive.machine.console.keysLeft(), 0u);
   EXPECT_EQ(differing(drive.files(), before), GetParam().mayDifferAfterEsc);
+}
+
+// Whichever call of the operation meets the condition, one that it
+// passes over included: a key ends it as a run without the condition, so
+// nothing it makes is made twice.
+TEST_P(DeviceConditionUnderTheLock, AtAnyOfItsCallsAKeyEndsAsARunWithoutIt) {
+  SampleDrive clean;
+  ASSERT_TRUE(GetParam().run(clean.state));
+
+  for (const auto failing : {FileOperation::open, FileOperation::read, FileOperation::write, FileOperation::remove,
+                             FileOperation::rename, FileOperation::list}) {
+    for (int after = 0;; ++after) {
+      SCOPED_TRACE("operation " + std::to_string(static_cast<int>(failing)) + " after " + std::to_string(after));
+      SampleDrive drive;
+      drive.machine.dos.injectFault(failing, DosError::driveNotReady, 1, after);
+      drive.machine.console.type(" ");
+      const bool done = GetParam().run(drive.state);
+      if (drive.rowsAtKeyWaits.empty()) break;  // no call of this kind is left to fail
+
+      EXPECT_TRUE(done);
+      EXPECT_EQ(drive.locksAtKeyWaits, std::vector<int>{0});
+      std::set<std::string> unexpected = differing(drive.files(), clean.files());
+      for (const auto& name : GetParam().mayStayUnlisted)
+        if (!clean.files().contains(name)) unexpected.erase(name);
+      EXPECT_EQ(unexpected, std::set<std::string>{});
+      EXPECT_EQ(drive.state.formBaseName, clean.state.formBaseName);
+      EXPECT_EQ(drive.state.records.current, clean.state.records.current);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, DeviceConditionUnderTheLock, ::testing::ValuesIn(kOperations),
