@@ -15,13 +15,17 @@ constexpr std::size_t kPageBytesMax = std::size_t{frame::kMaxRows} * frame::kMax
 std::uint64_t pageOffset(PageGrid grid, int page) { return std::uint64_t(std::max(page - 1, 0)) * grid.pageBytes(); }
 
 // Every page of one file into the same page of the others; false when a
-// write failed.
+// read was given up or a write failed.
 template <class... Targets>
 bool copyPages(frame::ProgramState& state, std::string_view from, Targets... targets) {
   frame::Page page;
   bool written = true;
   for (int number = 1; number <= pageCountOf(state.header); ++number) {
-    readPage(state, from, number, page);
+    // A page that could not be read is copied blank, never as the page before.
+    if (!readPage(state, from, number, page)) {
+      page.clear();
+      written = false;
+    }
     written = (writePage(state, targets, number, page) && ...) && written;
   }
   return written;

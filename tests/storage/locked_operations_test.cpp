@@ -63,9 +63,12 @@ struct SampleDrive {
       rowsAtKeyWaits.push_back(machine.row(25));
     });
   }
+  // Drive A and the home.
   DriveFiles files() const {
     DriveFiles all;
     for (const auto& name : machine.entries(machine.dir('A'))) all[name] = machine.readFile(machine.dir('A') / name);
+    // The work files of the fill-in, in the user's home.
+    for (const auto& name : machine.entries(machine.dir())) all["~/" + name] = machine.readFile(machine.dir() / name);
     return all;
   }
 
@@ -145,6 +148,11 @@ const LockedOperation kOperations[] = {
      },
      {"angeb2.DAT"},   // the changed header, unlisted, removed by the next try
      {"beisp2.DAT"}},  // the header under the old name, never read again
+    {"start the work files",
+     FileOperation::read,
+     0,
+     [](ProgramState& s) { return startWorkFiles(s); },
+     {"~/Blatt.tmp", "~/Feld.tmp"}},  // blank pages, never another page's; the fill-in warns
     {"remove a directory entry", FileOperation::rename, 0, [](ProgramState& s) { return removeEntry(s, 1); }},
 };
 
