@@ -98,7 +98,10 @@ bool installationExists(LauncherState& state, char drive) {
   const std::string directory = onDrive(drive, ":\\FORMHD\\formnam.DAT");
   if (!state.dos.exists(directory)) return false;
   std::array<std::uint8_t, 10> start{};
-  return state.files.readAt(directory, 0, start).count == start.size();
+  // A directory that could not be read may list the users' forms: it is
+  // never replaced by the samples'.
+  const FileResult read = state.files.readAt(directory, 0, start);
+  return read.givenUp() || read.count == start.size();
 }
 
 void makeProgramDirectory(LauncherState& state, char drive) {
@@ -128,10 +131,13 @@ std::optional<std::vector<std::string>> copyFiles(LauncherState& state, char dri
     const auto source =
         step.source == Source::distribution ? state.dos.resolve(step.name) : state.programDirectory / step.name;
     // Each copy is one operation under the users' lock, whether it is
-    // needed looked at anew each time it is tried.
+    // needed looked at anew each time it is tried: between two copies a
+    // user may have made forms, which the samples must not replace.
     enum class Copy { notLocked, skipped, failed, copied };
     const Copy copy = frame::underLock(formDirectoryLock(state, drive), platform::LockKind::exclusive, [&] {
-      if (step.when == When::missing && state.dos.exists(target)) return Copy::skipped;
+      if ((step.when == When::missing && state.dos.exists(target)) ||
+          (step.when == When::newInstallation && installationExists(state, drive)))
+        return Copy::skipped;
       clearRows(state, 16, 17, colour::white, colour::black);
       state.screen.moveTo(16, 9);
       return state.files.copyFile(source, target).ok() ? Copy::copied : Copy::failed;

@@ -225,6 +225,42 @@ TEST(Installer, ACopyGivenUpAtTheDiskMessageIsNamedOnTheClosingScreen) {
   EXPECT_EQ(trimmed(i.m.console.screensAtKeyWaits().back().rowText(14)), "");
 }
 
+// The samples come only onto a drive without forms, and what decides that
+// is looked at under the users' lock before every copy of them.
+TEST(Installer, FormsThatAUserMadeWhileACopyMessageWaitedAreNotReplacedBySamples) {
+  Installer i;
+  const fs::path target = i.formhd('C');
+  // The sixth copy (RECHN1.DAT) meets a disk error; meanwhile a user works.
+  i.m.dos.injectFault(platform::FileOperation::copy, platform::DosError::diskError, 1, 5);
+  i.m.console.onKeyWait([&] {
+    EXPECT_EQ(i.m.locks.driveLocksHeld(), 0);
+    if (i.m.console.screen().rowText(25).find("Diskettenfehler !") == std::string::npos) return;
+    i.m.writeFile(target / "FORMNAM.DAT", "the users' directory of forms");
+    i.m.writeFile(target / "RECHN1.DAT", "the user's own header");
+  });
+  i.run("4c1  x");  // the tree screen, the message, the closing screen
+  EXPECT_EQ(i.file(target / "FORMNAM.DAT"), "the users' directory of forms");
+  EXPECT_EQ(i.file(target / "RECHN1.DAT"), "the user's own header");
+  EXPECT_FALSE(fs::exists(target / "BEISP2.DAT"));
+  EXPECT_EQ(i.file(target / "FORM.CON"), "configuration v1");
+}
+
+// A form directory that could not be read is no missing one.
+TEST(Installer, AFormDirectoryWhoseReadIsGivenUpIsKept) {
+  Installer i;
+  const fs::path target = i.formhd('D');
+  fs::create_directories(target);
+  i.m.writeFile(target / "FORMNAM.DAT", "the users' directory of forms");
+  i.m.dos.injectFault(platform::FileOperation::read, platform::DosError::diskError);
+  i.m.console.type("4d1");
+  i.m.console.pressChar(27);  // gives the read up
+  i.m.console.type("x");      // the closing screen; no tree screen
+  launcher::runLauncher(i.state);
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
+  EXPECT_EQ(i.file(target / "FORMNAM.DAT"), "the users' directory of forms");
+  EXPECT_FALSE(fs::exists(target / "RECHN1.DAT"));
+}
+
 TEST(Removal, DeletesOnTheChosenDiskOnlyAndRemovesTheDirectory) {
   Installer i;
   i.run("4c1 x");
