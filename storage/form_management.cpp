@@ -148,40 +148,44 @@ LoadedForm loadForm(ProgramState& state) {
   // Entry, header and the record length written into it belong together;
   // the lock is not held while a message waits for the user.
   enum class Problem { none, damaged, notSaved };
-  Problem problem = Problem::none;
-  LoadedForm form = frame::underDriveLock(state, LockKind::exclusive, [&] {
-    problem = Problem::none;
-    LoadedForm loading;
+  // What this attempt found: one whose lock was not had found nothing.
+  struct Loading {
+    LoadedForm form;
+    Problem problem = Problem::none;
+  };
+  const Loading loading = frame::underDriveLock(state, LockKind::exclusive, [&] {
+    Loading attempt;
     const int listNumber = listNumberNow(state, choice);
-    if (listNumber == 0) return loading;
+    if (listNumber == 0) return attempt;
     const DirectoryEntry entry = readEntry(state, listNumber);
     state.listNumber = listNumber;
     state.formBaseName = entry.baseName;
     completeFormFiles(state, entry);
-    if (!finishRecordSwitch(state)) return loading;  // the error policy has told the user
+    if (!finishRecordSwitch(state)) return attempt;  // the error policy has told the user
     if (!headerFileUsable(state)) {
-      problem = Problem::damaged;
-      return loading;
+      attempt.problem = Problem::damaged;
+      return attempt;
     }
     const std::uint64_t headerLength = readFormHeader(state);  // the name comes from the entry
-    loading.formNumber = entry.formNumber;
-    loading.hasRecords = headerLength > kHeaderBytes;
+    LoadedForm& form = attempt.form;
+    form.formNumber = entry.formNumber;
+    form.hasRecords = headerLength > kHeaderBytes;
     // A form whose header could not take its record length is not opened:
     // records saved with the wrong length would overlap.
-    if (!loading.hasRecords && !storeRecordLength(state, headerLength)) {
-      problem = Problem::notSaved;
-      return loading;
+    if (!form.hasRecords && !storeRecordLength(state, headerLength)) {
+      attempt.problem = Problem::notSaved;
+      return attempt;
     }
-    loading.converted = !loading.hasRecords && headerLength < kHeaderBytes;
-    loading.loaded = true;
-    return loading;
+    form.converted = !form.hasRecords && headerLength < kHeaderBytes;
+    form.loaded = true;
+    return attempt;
   });
-  if (form.loaded) return form;
+  if (loading.form.loaded) return loading.form;
   // A header that could not be read for a device the user gave up on is
   // not a damaged one.
-  if (problem == Problem::damaged && !state.errorPolicy.gaveUp())
+  if (loading.problem == Problem::damaged && !state.errorPolicy.gaveUp())
     frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
-  if (problem == Problem::notSaved) frame::warnDataNotSaved(state);
+  if (loading.problem == Problem::notSaved) frame::warnDataNotSaved(state);
   state.cancelFlag = 'j';
   return {};
 }

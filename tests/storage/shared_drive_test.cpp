@@ -347,6 +347,36 @@ TEST_F(TwoUsers, ADriveLockedBeyondTheWaitIsReportedAndTriedAgainAfterAKey) {
   EXPECT_EQ(busy.wait(), 0);
 }
 
+// ESC at the lock wait of a second try gives the load up without a word
+// about what stopped the first one.
+TEST_F(TwoUsers, EscAtTheLockWaitOfALoadTriedAgainSaysNothingOfTheFirstTry) {
+  // A record length that is not the layout's: the load writes it.
+  std::string header = file("beisp2.DAT");
+  header.replace(489, 9, frame::padded("99", 9));
+  testing_support::writeWholeFile(drive() / "beisp2.DAT", header);
+  holder.posixLocks.setWaitTime(50ms);
+  holder.files.injectFault(platform::FileOperation::write, platform::DosError::driveNotReady);
+  bool otherHolds = false;
+  holder.console.onKeyWait([&] {
+    if (otherHolds || holder.console.screen().rowText(25).rfind("Laufwerk nicht bereit !", 0) != 0) return;
+    otherHolds = other.locks.lock(drive(), platform::kDriveLockByte, platform::LockKind::exclusive, 0ms) ==
+                 platform::DosError::none;
+  });
+  holder.state.dataDrive = 'A';
+  holder.console.type("2").pressChar(13);
+  holder.console.type(" ");      // at the disk message: try again
+  holder.console.pressChar(27);  // at the locked drive: give up
+  holder.console.type("x");      // for a message that must not come
+
+  EXPECT_FALSE(loadForm(holder.state).loaded);
+
+  EXPECT_TRUE(otherHolds);
+  EXPECT_EQ(holder.console.keysLeft(), 1u);
+  EXPECT_EQ(row25AtKeyWait(holder).rfind("Datei gegen Zugriff gesperrt !", 0), 0u) << row25AtKeyWait(holder);
+  EXPECT_EQ(file("beisp2.DAT"), header);
+  other.locks.unlock(drive(), platform::kDriveLockByte, platform::LockKind::exclusive);
+}
+
 TEST_F(TwoUsers, EscAtTheLockedDriveGivesTheOperationUp) {
   ASSERT_EQ(holder.locks.lock(drive(), platform::kDriveLockByte, platform::LockKind::shared, 0ms),
             platform::DosError::none);
