@@ -72,6 +72,33 @@ TEST_F(TwoStepOperation, EscAtTheMessageGivesTheOperationUpWithItsFailedResult) 
   EXPECT_EQ(machine.row(25), std::string(80, ' '));
 }
 
+// The attempt ends where the condition met it, as a stop would: a step
+// after it, even one that does not look at the failed result, reaches no
+// file, so nothing is written from what was not read.
+TEST_F(TwoStepOperation, NothingAfterTheConditionReachesTheFiles) {
+  for (const bool retry : {false, true}) {
+    SCOPED_TRACE(retry ? "key" : "ESC");
+    machine.removeFile(machine.dir('A') / "EINS.DAT");
+    machine.removeFile(machine.dir('A') / "ZWEI.DAT");
+    machine.dos.resetCounts();
+    machine.dos.injectFault(FileOperation::write, DosError::diskFull);
+    if (retry)
+      machine.console.type(" ");
+    else
+      machine.console.pressChar(kEsc);
+
+    const bool done = underDriveLock(state, LockKind::exclusive, [&] {
+      const bool first = state.files.writeAt("A:EINS.DAT", 0, std::string_view("1")).ok();
+      const bool second = state.files.writeAt("A:ZWEI.DAT", 0, std::string_view("2")).ok();
+      return first && second;
+    });
+
+    EXPECT_EQ(done, retry);
+    EXPECT_EQ(machine.fileExists(machine.dir('A') / "ZWEI.DAT"), retry);
+    EXPECT_EQ(machine.dos.calls(FileOperation::write), retry ? 3 : 1);
+  }
+}
+
 // Only the outermost operation lets the lock go, so only it may show the
 // message and start again: an inner one ends, and the outer one with it.
 TEST_F(TwoStepOperation, InsideAnotherOperationTheConditionWaitsForTheOuterOneToLetGo) {

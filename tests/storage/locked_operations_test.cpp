@@ -95,6 +95,9 @@ const LockedOperation kOperations[] = {
      1,
      [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; },
      {"beisp2.PCH"}},
+    // After the index, the values are read from the work file of the fill-in.
+    {"save a new record, its values failing to read", FileOperation::read, 1,
+     [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; }},
     {"overwrite the current record", FileOperation::write, 0,
      [](ProgramState& s) { return saveRecord(s, SaveMode::overwrite).saved; }},
     {"find a record", FileOperation::read, 0, [](ProgramState& s) { return findRecord(s, "Mei", false).has_value(); }},
