@@ -41,7 +41,11 @@ class ErrorPolicy {
   // go shows it.
   class HoldBack {
    public:
-    explicit HoldBack(ErrorPolicy& policy) : policy_(policy) { ++policy_.holdBackDepth_; }
+    // The outermost one starts clean: an operation left by an exception
+    // leaves nothing behind for the next.
+    explicit HoldBack(ErrorPolicy& policy) : policy_(policy) {
+      if (policy_.holdBackDepth_++ == 0) policy_.heldBack_ = platform::DosError::none;
+    }
     ~HoldBack() { --policy_.holdBackDepth_; }
     HoldBack(const HoldBack&) = delete;
     HoldBack& operator=(const HoldBack&) = delete;

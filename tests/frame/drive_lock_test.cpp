@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,23 @@ TEST_F(TwoStepOperation, NothingAfterTheConditionReachesTheFiles) {
     EXPECT_EQ(machine.fileExists(machine.dir('A') / "ZWEI.DAT"), retry);
     EXPECT_EQ(machine.dos.calls(FileOperation::write), retry ? 3 : 1);
   }
+}
+
+// A program stopped by an exception inside an operation (a signal, the
+// machine of a test) may go on with the next: nothing stays held back.
+TEST_F(TwoStepOperation, AnOperationLeftByAnExceptionLeavesNothingBehind) {
+  machine.dos.injectFault(FileOperation::write, DosError::diskError);
+  EXPECT_THROW(underDriveLock(state, LockKind::exclusive,
+                              [&]() -> bool {
+                                (void)run();
+                                throw std::runtime_error("stopped");
+                              }),
+               std::runtime_error);
+
+  EXPECT_TRUE(underDriveLock(state, LockKind::exclusive, [&] { return run(); }));
+  EXPECT_EQ(target(), "Daten");
+  EXPECT_EQ(machine.locks.driveLocksHeld(), 0);
+  EXPECT_TRUE(rowsAtKeyWaits.empty());
 }
 
 // Only the outermost operation lets the lock go, so only it may show the
