@@ -45,15 +45,15 @@ platform::HeldLock lockDrive(ProgramState& state, platform::LockKind kind);
 bool attemptUnderLock(const LockPlace& place, platform::LockKind kind, const std::function<void()>& body);
 
 // Runs operation under the drive lock and gives its result. A device
-// condition met inside ends the attempt (every file call of it fails, or
-// goes on failing, without a message); once the lock is let go the
-// message waits for its key, and a key runs the whole operation again,
-// which so reads anew under the lock what it decides on. After ESC, or
+// condition met inside ends the attempt as a stop would (that file call
+// and every later one fail without a message and reach no file); once the
+// lock is let go the message waits for its key, and a key runs the whole
+// operation again, which so reads anew under the lock what it decides on. After ESC, or
 // when the lock is not had, the result is the failed one (a value-initialised
 // result when the operation never ran). Inside another such operation it
 // runs once and leaves the message to the outer one, which holds the lock.
-// An operation that makes something new (a form, a record) must fail
-// whenever one of its calls fails, so that running it again never makes
+// An operation that makes something new (a form, a record) must not
+// report success after a failed call, so that running it again never makes
 // it twice.
 template <class Operation>
 std::invoke_result_t<Operation&> underLock(const LockPlace& place, platform::LockKind kind, Operation&& operation) {

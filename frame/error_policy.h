@@ -36,10 +36,16 @@ class ErrorPolicy {
 
   // While an operation holds a drive lock nobody may wait for the user:
   // a device condition met then is not shown but held back, and the
-  // operation gives up at once. Whoever lets the lock go shows it.
+  // operation ends there as a stop would: every later file call of it
+  // fails with that condition and reaches no file. Whoever lets the lock
+  // go shows it.
   class HoldBack {
    public:
-    explicit HoldBack(ErrorPolicy& policy) : policy_(policy) { ++policy_.holdBackDepth_; }
+    // The outermost one starts clean: an operation left by an exception
+    // leaves nothing behind for the next.
+    explicit HoldBack(ErrorPolicy& policy) : policy_(policy) {
+      if (policy_.holdBackDepth_++ == 0) policy_.heldBack_ = platform::DosError::none;
+    }
     ~HoldBack() { --policy_.holdBackDepth_; }
     HoldBack(const HoldBack&) = delete;
     HoldBack& operator=(const HoldBack&) = delete;
@@ -48,6 +54,9 @@ class ErrorPolicy {
     ErrorPolicy& policy_;
   };
   bool holdingBack() const { return holdBackDepth_ > 0; }
+  // The condition that ended the operation now holding the lock; none
+  // while it goes on.
+  platform::DosError heldBack() const { return holdingBack() ? heldBack_ : platform::DosError::none; }
   // With no lock held any more: shows the condition held back, if any, and
   // waits for the key. True when the user asked to try again; false after
   // ESC or when nothing was held back.

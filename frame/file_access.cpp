@@ -9,6 +9,9 @@ using platform::FileResult;
 
 template <class Operation>
 FileResult FileAccess::withPolicy(Operation operation) {
+  // An operation ended by a condition held back under its lock goes no
+  // further: what it would still write could rest on what it failed to read.
+  if (const DosError ended = policy_.heldBack(); ended != DosError::none) return {ended, 0};
   policy_.beforeOperation();
   for (;;) {
     FileResult result = operation();

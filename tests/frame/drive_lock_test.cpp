@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,50 @@ TEST_F(TwoStepOperation, EscAtTheMessageGivesTheOperationUpWithItsFailedResult) 
   EXPECT_EQ(locksAtKeyWaits, std::vector<int>{0});
   EXPECT_TRUE(state.errorPolicy.gaveUp());
   EXPECT_EQ(machine.row(25), std::string(80, ' '));
+}
+
+// The attempt ends where the condition met it, as a stop would: a step
+// after it, even one that does not look at the failed result, reaches no
+// file, so nothing is written from what was not read.
+TEST_F(TwoStepOperation, NothingAfterTheConditionReachesTheFiles) {
+  for (const bool retry : {false, true}) {
+    SCOPED_TRACE(retry ? "key" : "ESC");
+    machine.removeFile(machine.dir('A') / "EINS.DAT");
+    machine.removeFile(machine.dir('A') / "ZWEI.DAT");
+    machine.dos.resetCounts();
+    machine.dos.injectFault(FileOperation::write, DosError::diskFull);
+    if (retry)
+      machine.console.type(" ");
+    else
+      machine.console.pressChar(kEsc);
+
+    const bool done = underDriveLock(state, LockKind::exclusive, [&] {
+      const bool first = state.files.writeAt("A:EINS.DAT", 0, std::string_view("1")).ok();
+      const bool second = state.files.writeAt("A:ZWEI.DAT", 0, std::string_view("2")).ok();
+      return first && second;
+    });
+
+    EXPECT_EQ(done, retry);
+    EXPECT_EQ(machine.fileExists(machine.dir('A') / "ZWEI.DAT"), retry);
+    EXPECT_EQ(machine.dos.calls(FileOperation::write), retry ? 3 : 1);
+  }
+}
+
+// A program stopped by an exception inside an operation (a signal, the
+// machine of a test) may go on with the next: nothing stays held back.
+TEST_F(TwoStepOperation, AnOperationLeftByAnExceptionLeavesNothingBehind) {
+  machine.dos.injectFault(FileOperation::write, DosError::diskError);
+  EXPECT_THROW(underDriveLock(state, LockKind::exclusive,
+                              [&]() -> bool {
+                                (void)run();
+                                throw std::runtime_error("stopped");
+                              }),
+               std::runtime_error);
+
+  EXPECT_TRUE(underDriveLock(state, LockKind::exclusive, [&] { return run(); }));
+  EXPECT_EQ(target(), "Daten");
+  EXPECT_EQ(machine.locks.driveLocksHeld(), 0);
+  EXPECT_TRUE(rowsAtKeyWaits.empty());
 }
 
 // Only the outermost operation lets the lock go, so only it may show the

@@ -100,7 +100,8 @@ const LockedOperation kOperations[] = {
      1,
      [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; },
      {"beisp2.PCH"}},
-    {"save a new record, its values unreadable", FileOperation::read, 1,
+    // After the index, the values are read from the work file of the fill-in.
+    {"save a new record, its values failing to read", FileOperation::read, 1,
      [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; }},
     {"overwrite the current record", FileOperation::write, 0,
      [](ProgramState& s) { return saveRecord(s, SaveMode::overwrite).saved; }},
@@ -148,11 +149,7 @@ const LockedOperation kOperations[] = {
      },
      {"angeb2.DAT"},   // the changed header, unlisted, removed by the next try
      {"beisp2.DAT"}},  // the header under the old name, never read again
-    {"start the work files",
-     FileOperation::read,
-     0,
-     [](ProgramState& s) { return startWorkFiles(s); },
-     {"~/Blatt.tmp", "~/Feld.tmp"}},  // blank pages, never another page's; the fill-in warns
+    {"start the work files", FileOperation::read, 0, [](ProgramState& s) { return startWorkFiles(s); }},
     {"remove a directory entry", FileOperation::rename, 0, [](ProgramState& s) { return removeEntry(s, 1); }},
 };
 
