@@ -161,6 +161,27 @@ TEST_F(FormFiles, AfterClearingEveryEntryPageEqualsItsTemplate) {
   }
 }
 
+// A template page that could not be read is no cleared entry page: the
+// caller is told, and the page is blank rather than the page before it.
+TEST_F(FormFiles, ATemplatePageWhoseReadIsGivenUpFailsTheClearing) {
+  for (int page = 1; page <= 3; ++page) {
+    state.currentPage = page;
+    state.pageBuffer = {numbered(page)};
+    EXPECT_TRUE(saveDesignPage(state));
+  }
+  EXPECT_TRUE(startWorkFiles(state));
+  machine.dos.injectFault(FileOperation::read, platform::DosError::diskError, 1, 1);  // page 2
+  machine.console.pressChar(27);
+
+  EXPECT_FALSE(clearEntries(state));
+
+  EXPECT_EQ(machine.console.keysLeft(), 0u);
+  state.currentPage = 2;
+  loadEntryPage(state);
+  EXPECT_EQ(state.entryPage, frame::EntryPage{});
+  EXPECT_EQ(home("Feld.tmp").substr(2 * kPage), home("Blatt.tmp").substr(2 * kPage));  // page 3 cleared all the same
+}
+
 TEST_F(FormFiles, TheLastFieldRowIsTheRowOfTheLastEndMark) {
   struct Case {
     const char* what;
