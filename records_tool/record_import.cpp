@@ -189,7 +189,14 @@ class Import {
   // Records that would not fit their place (the layout grew more than its
   // records allow) are not written at all.
   void checkRecordLength() {
-    recordLength_ = form_.hasRecords() ? state_.header.recordLength : storage::computeRecordLength(state_);
+    bool layoutRead = true;
+    recordLength_ =
+        form_.hasRecords() ? state_.header.recordLength : storage::computeRecordLength(state_, &layoutRead);
+    // A length made from pages that did not arrive would misplace every record.
+    if (!layoutRead) {
+      problem(1, 1, "die Formularseiten sind nicht lesbar; nichts importiert");
+      return;
+    }
     long needed = storage::kRecordHeadBytes;
     for (const auto& field : form_.fields) needed += field.width;
     if (recordLength_ < needed)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,37 @@ TEST(RecordsTool, AFailedSwitchLeavesTheOldRecordsOrIsFinishedByTheNextOpen) {
   EXPECT_EQ(finished.substr(0, before.size()), before);
   expectContains(finished.substr(before.size()), "Neu,Neue Firma,");
   for (const auto* side : {"rechn1.PC$", "rechn1.DA$"}) EXPECT_FALSE(m.machine.fileExists(m.file(side))) << side;
+}
+
+// Whichever read of an import into a form without records is given up
+// (the form's pages included, from which its record length is made), the
+// import stores all of it or nothing, and never says the fields outgrew
+// a length that was made from pages that did not arrive.
+TEST(RecordsTool, AnImportWhoseReadIsGivenUpAnywhereStoresAllOrNothing) {
+  const auto drive = [](ToolMachine& m) {
+    std::map<std::string, std::string> files;
+    for (const auto& name : m.machine.entries(m.machine.dir('C'))) files[name] = m.read(name);
+    return files;
+  };
+  ToolMachine clean;
+  const std::string header = clean.runOnC({"export", "2"}).out;
+  const std::string rows = header + "Meier,Meier,Hans,,,\r\nSchulz,Schulz,Eva,,,\r\n";
+  const auto before = drive(clean);
+  const auto cleanRun = clean.runOnC({"import", "2", clean.csv("neu.csv", rows)});
+  ASSERT_EQ(cleanRun.status, 0) << header << cleanRun.err;
+  const auto imported = drive(clean);
+
+  for (int readsThatWork = 0;; ++readsThatWork) {
+    SCOPED_TRACE(readsThatWork);
+    ToolMachine m;
+    const std::string csv = m.csv("neu.csv", rows);
+    m.machine.dos.resetCounts();
+    m.machine.dos.injectFault(platform::FileOperation::read, platform::DosError::diskError, 1, readsThatWork);
+    const auto run = m.runOnC({"import", "2", csv});
+    if (m.machine.dos.calls(platform::FileOperation::read) <= readsThatWork) break;  // every read worked
+    EXPECT_EQ(drive(m), run.status == 0 ? imported : before);
+    EXPECT_EQ(run.err.find("Satzlänge"), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace
