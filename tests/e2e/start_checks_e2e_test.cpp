@@ -130,7 +130,9 @@ TEST(StartChecks, AClosedTerminalWithoutHangUpSignalEndsTheProgram) {
   const int pid = session.pid();
   ASSERT_GT(pid, 0);
   session.closePane();
-  EXPECT_TRUE(session.waitFor([&] { return ::kill(pid, 0) != 0; }, 2000)) << "still running after 2 s";
+  // The end comes at the next idle look at the input once tmux has closed
+  // the pane, which on a loaded machine may itself take a while.
+  EXPECT_TRUE(session.waitFor([&] { return ::kill(pid, 0) != 0; }, 5000)) << "still running after 5 s";
 }
 
 TEST(StartChecks, NoColourDrawsWithAttributesOnly) {
