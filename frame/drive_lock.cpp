@@ -15,14 +15,13 @@ std::filesystem::path directoryOf(Machine& machine, char drive) {
 
 }  // namespace
 
-LockPlace drivePlace(Machine& machine, char drive) {
-  return {machine.locks, machine.errorPolicy, directoryOf(machine, drive)};
+LockPlace drivePlace(ProgramState& state) {
+  return {state.locks, state.errorPolicy, directoryOf(state, state.dataDrive)};
 }
 
-LockPlace drivePlace(ProgramState& state) { return drivePlace(state, state.dataDrive); }
-
 platform::HeldLock lockDrive(ProgramState& state, platform::LockKind kind) {
-  return lockDirectory(state.locks, state.errorPolicy, directoryOf(state, state.dataDrive), kind);
+  const LockPlace place = drivePlace(state);
+  return lockDirectory(place.locks, place.policy, place.directory, kind);
 }
 
 bool attemptUnderLock(const LockPlace& place, platform::LockKind kind, const std::function<void()>& body) {

@@ -32,9 +32,8 @@ struct LockPlace {
   ErrorPolicy& policy;
   std::filesystem::path directory;
 };
-// The place of a data drive's lock (the current drive when none is given).
+// The place of the current data drive's lock.
 LockPlace drivePlace(ProgramState& state);
-LockPlace drivePlace(Machine& machine, char drive);
 
 // The drive lock for a caller that never waits for a user while it holds
 // it (the records tool): its error policy's key waits are none.
@@ -48,13 +47,13 @@ bool attemptUnderLock(const LockPlace& place, platform::LockKind kind, const std
 // condition met inside ends the attempt as a stop would (that file call
 // and every later one fail without a message and reach no file); once the
 // lock is let go the message waits for its key, and a key runs the whole
-// operation again, which so reads anew under the lock what it decides on. After ESC, or
-// when the lock is not had, the result is the failed one (a value-initialised
-// result when the operation never ran). Inside another such operation it
-// runs once and leaves the message to the outer one, which holds the lock.
-// An operation that makes something new (a form, a record) must not
-// report success after a failed call, so that running it again never makes
-// it twice.
+// operation again, which so reads anew under the lock what it decides on.
+// After ESC, or when the lock is not had, the result is the failed one (a
+// value-initialised result when the operation never ran). Inside another
+// such operation it runs once and leaves the message to the outer one,
+// which holds the lock. An operation that makes something new (a form, a
+// record) must not report success after a failed call, so that running it
+// again never makes it twice.
 template <class Operation>
 std::invoke_result_t<Operation&> underLock(const LockPlace& place, platform::LockKind kind, Operation&& operation) {
   using Result = std::invoke_result_t<Operation&>;
