@@ -25,16 +25,20 @@ int digitCount(Int128 value) {
   return count;
 }
 
-// Drops `count` trailing digits of a non-negative magnitude, rounding half to
-// even; `sticky` tells that something non-zero lies beyond the dropped digits.
-Int128 dropDigitsRounded(Int128 value, int count, bool sticky) {
+enum class Tie { toEven, awayFromZero };
+
+// Drops `count` trailing digits of a non-negative magnitude, rounding to the
+// nearest; `sticky` tells that something non-zero lies beyond the dropped
+// digits, so that what looks like a tie is above it.
+Int128 dropDigitsRounded(Int128 value, int count, bool sticky, Tie tie) {
   if (count <= 0) return value;
   if (count > 38) return 0;  // far below half of the last kept digit
   const Int128 unit = kPowerOfTen[static_cast<std::size_t>(count)];
   Int128 kept = value / unit;
   const Int128 dropped = value % unit;
   const Int128 half = unit / 2;
-  if (dropped > half || (dropped == half && (sticky || kept % 2 != 0))) ++kept;
+  const bool up = tie == Tie::awayFromZero ? dropped >= half : kept % 2 != 0;
+  if (dropped > half || (dropped == half && (sticky || up))) ++kept;
   return kept;
 }
 
@@ -122,7 +126,7 @@ Decimal Decimal::read(std::string_view text) {
 
 Decimal Decimal::roundedTo(int places) const {
   if (overflow_ || -exponent_ <= places) return *this;
-  const Int128 kept = dropDigitsRounded(magnitude(coefficient_), -exponent_ - places, false);
+  const Int128 kept = dropDigitsRounded(magnitude(coefficient_), -exponent_ - places, false, Tie::awayFromZero);
   return of(coefficient_ < 0 ? -kept : kept, -places);
 }
 
@@ -191,7 +195,7 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
   }
   const int excess = digitCount(quotient) - Decimal::kQuotientDigits;
   if (excess > 0) {
-    quotient = dropDigitsRounded(quotient, excess, remainder != 0);
+    quotient = dropDigitsRounded(quotient, excess, remainder != 0, Tie::toEven);
     exponent += excess;
   }
   const bool negative = (a.coefficient_ < 0) != (b.coefficient_ < 0);

@@ -32,7 +32,8 @@ class Decimal {
   bool isZero() const { return !overflow_ && coefficient_ == 0; }
   bool isNegative() const { return !overflow_ && coefficient_ < 0; }
 
-  // To the nearest multiple of 10^-places, an exact tie to the even neighbour.
+  // To the nearest multiple of 10^-places, an exact tie away from zero
+  // (commercial rounding: 0.125 gives 0.13, -0.125 gives -0.13).
   Decimal roundedTo(int places) const;
 
   // "-" when negative, the integer digits ("0" below 1), and "." with the

@@ -33,7 +33,7 @@ struct AlignedNumber {
   bool fits = false;
 };
 
-// The value rounded to the field's places (half to even) and aligned with
+// The value rounded to the field's places (a tie away from zero) and aligned with
 // its point on the decimal position of a field of fieldTemplate's width; a
 // zero shown as the template's last character asks (dashes, blanks, zeros).
 // It fits when the sign and integer digits find room before the point.

@@ -15,9 +15,10 @@ using e2e::readFile;
 using e2e::TmuxSession;
 using testing_support::TempDirectory;
 
-// The shipped invoice with two positions: 1.5 x 19.99 = 29.985 goes to the
-// even cent, 29.98; 4 x 9.38 = 37.52; net 67.50; 19 % VAT = 12.825 gives
-// 12.82; total 80.32. Rounding half up would give 29.99, 67.51, 12.83, 80.34.
+// The shipped invoice with two positions: 1.5 x 19.99 = 29.985 goes up to
+// 29.99 (a tie away from zero); 4 x 9.38 = 37.52; net 67.51; 19 % VAT =
+// 12.8269 gives 12.83; total 80.34. Ties to even would give 29.98, 67.50,
+// 12.82 (19 % of 67.50 is a tie too), 80.32.
 TEST(SampleInvoiceEndToEnd, TwoPositionsAreRightToTheCentOnScreenAndOnPaper) {
   TempDirectory home;
   TempDirectory driveA;
@@ -60,15 +61,15 @@ TEST(SampleInvoiceEndToEnd, TwoPositionsAreRightToTheCentOnScreenAndOnPaper) {
   type("4");
   type("9.38");
   enter(1);
-  EXPECT_TRUE(shows("Beratung", "│»    1.50«│»      19.99«│»         29.98«║"));
+  EXPECT_TRUE(shows("Beratung", "│»    1.50«│»      19.99«│»         29.99«║"));
   EXPECT_TRUE(shows("Material", "│»    4.00«│»       9.38«│»         37.52«║"));
   enter(4);  // the third position stays empty
   enter(1);  // net
-  EXPECT_TRUE(shows("Nettobetrag EUR", "│»         67.50«║"));
+  EXPECT_TRUE(shows("Nettobetrag EUR", "│»         67.51«║"));
   enter(3);  // VAT, total, signature
   ASSERT_TRUE(session.waitForText(24, "2:neuen Datensatz anlegen")) << session.row(24);
-  EXPECT_TRUE(shows("Umsatzsteuer EUR", "│»         12.82«║"));
-  EXPECT_TRUE(shows("Gesamtbetrag EUR", "│»         80.32«║"));
+  EXPECT_TRUE(shows("Umsatzsteuer EUR", "│»         12.83«║"));
+  EXPECT_TRUE(shows("Gesamtbetrag EUR", "│»         80.34«║"));
 
   session.literal("p");
   ASSERT_TRUE(session.waitForText(25, "Formularseite einlegen")) << session.row(25);  // single sheets
@@ -91,12 +92,12 @@ TEST(SampleInvoiceEndToEnd, TwoPositionsAreRightToTheCentOnScreenAndOnPaper) {
   };
   EXPECT_EQ(amountAt(20, 36, 8), "    1.50");
   EXPECT_EQ(amountAt(20, 47, 11), "      19.99");
-  EXPECT_EQ(amountAt(20, 61, 14), "         29.98");
+  EXPECT_EQ(amountAt(20, 61, 14), "         29.99");
   EXPECT_EQ(amountAt(21, 61, 14), "         37.52");
   EXPECT_EQ(amountAt(22, 61, 14), std::string(14, ' ')) << "an empty position prints nothing";
-  EXPECT_EQ(amountAt(24, 61, 14), "         67.50");
-  EXPECT_EQ(amountAt(25, 61, 14), "         12.82");
-  EXPECT_EQ(amountAt(27, 61, 14), "         80.32");
+  EXPECT_EQ(amountAt(24, 61, 14), "         67.51");
+  EXPECT_EQ(amountAt(25, 61, 14), "         12.83");
+  EXPECT_EQ(amountAt(27, 61, 14), "         80.34");
   EXPECT_NE(lines[19].find("Beratung"), std::string::npos) << lines[19];
 
   // Through the virtual printer with the shipped printer adaptation: one A4
@@ -108,7 +109,7 @@ TEST(SampleInvoiceEndToEnd, TwoPositionsAreRightToTheCentOnScreenAndOnPaper) {
   EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
   EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
   const std::string text = e2e::run("pdftotext -layout " + e2e::quoted(pdf.string()) + " -");
-  for (const char* amount : {"29.98", "37.52", "67.50", "12.82", "80.32", "R E C H N U N G"})
+  for (const char* amount : {"29.99", "37.52", "67.51", "12.83", "80.34", "R E C H N U N G"})
     EXPECT_NE(text.find(amount), std::string::npos) << amount << " in\n" << text;
 }
 

@@ -60,18 +60,22 @@ TEST(Decimal, QuotientsAreRoundedHalfToEvenAtThe18thSignificantDigit) {
   EXPECT_TRUE((d("0") / d("0")).overflowed());
 }
 
-TEST(Decimal, RoundingToPlacesTakesExactTiesToTheEvenNeighbour) {
+TEST(Decimal, RoundingToPlacesTakesExactTiesAwayFromZero) {
+  // Commercial rounding, as invoices are checked by hand and by spreadsheets.
   const struct {
     std::string value;
     int places;
     std::string result;
   } cases[] = {
-      {"12.5", 0, "12"},       {"13.5", 0, "14"},
-      {"0.125", 2, "0.12"},    {"1.015", 2, "1.02"},
-      {"1.025", 2, "1.02"},    {"-0.125", 2, "-0.12"},
+      {"12.825", 2, "12.83"},  {"0.125", 2, "0.13"},
+      {"1.015", 2, "1.02"},    {"1.025", 2, "1.03"},
+      {"-0.125", 2, "-0.13"},  {"12.5", 0, "13"},
+      {"13.5", 0, "14"},       {"-12.5", 0, "-13"},
+      {"29.985", 2, "29.99"},  {"0.1249", 2, "0.12"},
       {"-1.015", 2, "-1.02"},  {"0.1251", 2, "0.13"},
-      {"-0.001", 2, "0"},      {"-0.005", 2, "0"},
-      {"-0.0051", 2, "-0.01"}, {"999.995", 2, "1000"},
+      {"-0.001", 2, "0"},      {"-0.004", 2, "0"},
+      {"-0.005", 2, "-0.01"},  {"999.995", 2, "1000"},
+      {"0.0000000000000000005", 18, "0.000000000000000001"},
       {"7", 2, "7"},           {"0.000000000000000000000000000000000001", 2, "0"},
   };
   for (const auto& c : cases) {

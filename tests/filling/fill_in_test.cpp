@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fill_machine.h"
+#include "sample_invoice.h"
 #include "support/write_faults.h"
 #include "frame/text.h"
 #include "storage/form_files.h"
@@ -276,31 +278,41 @@ TEST(FillIn, AFormWithoutFieldsRunsToTheEndOfFormMenu) {
 namespace filling {
 namespace {
 
-// The shipped invoice, two positions filled: each line amount is quantity
-// times unit price, then the net sum, 19 % VAT of it and the total, each
-// rounded to the cent with an exact half going to the even cent
-// (1.5 x 19.99 = 29.985 gives 29.98; 19 % of 67.50 = 12.825 gives 12.82).
+// The shipped invoice: each line amount is quantity times unit price, then
+// the net sum, 19 % VAT of it and the total, each rounded to the cent with
+// an exact half going away from zero (1.5 x 19.99 = 29.985 gives 29.99;
+// 19 % of 67.50 = 12.825 gives 12.83).
 TEST(FillIn, TheSampleInvoiceComputesLineAmountsNetVatAndTotalToTheCent) {
-  FillMachine m;
-  ASSERT_TRUE(storage::writeSampleForms(m.state, 'C'));
-  m.state.formBaseName = "rechn1";
-  storage::readFormHeader(m.state);
-  m.machine.console.setDate({15, 3, 1989});
-  for (int field = 1; field <= 10; ++field) m.press({enter});  // sender, recipient, dates, number
-  m.machine.console.press(enter).type("1.5").press(enter).type("19,99").press(enter).press(enter);
-  m.machine.console.press(enter).type("4").press(enter).type("9.38").press(enter).press(enter);
-  m.press({enter, enter, enter, enter});  // the third position stays empty
-  m.press({enter, enter, enter, enter});  // net, VAT, total, signature
-  m.press({escape, yes});                 // from the end-of-form menu
-  m.run();
-  EXPECT_EQ(m.entryText(1, 11, 46, 27), "Rechnungsdatum: » 15.03.89«");
-  EXPECT_EQ(m.entryText(1, 20, 35, 42), "»    1.50«│»      19.99«│»         29.98«║");
-  EXPECT_EQ(m.entryText(1, 21, 35, 42), "»    4.00«│»       9.38«│»         37.52«║");
-  // A zero shows as an empty field: the templates end with a blank.
-  EXPECT_EQ(m.entryText(1, 22, 35, 42), "»        «│»           «│»              «║");
-  EXPECT_EQ(m.entryText(1, 24, 59, 18), "│»         67.50«║");
-  EXPECT_EQ(m.entryText(1, 25, 59, 18), "│»         12.82«║");
-  EXPECT_EQ(m.entryText(1, 27, 59, 18), "│»         80.32«║");
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> typed;
+    std::vector<std::string> lines;  // the three line amounts
+    std::string net, vat, total;
+  } cases[] = {
+      {"1.5 x 19.99 and 4 x 9.38",
+       {{kQuantity1, "1.5"}, {kPrice1, "19,99"}, {kQuantity2, "4"}, {kPrice2, "9.38"}},
+       {"29.99", "37.52", ""},
+       "67.51", "12.83", "80.34"},
+      {"2 x 33.75", {{kQuantity1, "2"}, {kPrice1, "33.75"}}, {"67.50", "", ""}, "67.50", "12.83", "80.33"},
+      {"1.5 x 19.99 and 3 x 0.33",
+       {{kQuantity1, "1.5"}, {kPrice1, "19.99"}, {kQuantity2, "3"}, {kPrice2, "0.33"}},
+       {"29.99", "0.99", ""},
+       "30.98", "5.89", "36.87"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillMachine m;
+    SampleInvoice invoice(m);
+    m.press(invoice.walk(c.typed));
+    m.press({escape, yes});  // from the end-of-form menu
+    m.run();
+    // A zero shows as an empty field: the templates end with a blank.
+    EXPECT_EQ((std::vector<std::string>{invoice.entry(kLine1), invoice.entry(kLine2), invoice.entry(kLine3)}),
+              c.lines);
+    EXPECT_EQ(invoice.entry(kNet), c.net);
+    EXPECT_EQ(invoice.entry(kVat), c.vat);
+    EXPECT_EQ(invoice.entry(kTotal), c.total);
+  }
 }
 
 }  // namespace

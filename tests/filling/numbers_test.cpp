@@ -91,7 +91,7 @@ TEST_F(NumberFieldTest, NormaliseWithoutCommaSaysSoAndNeverCutsANumber) {
     const char* value;
     const char* prepared;
   } cases[] = {
-      {"^    ", "1234.5", "1234 "},      // rounded to the field's places, half to even
+      {"^    ", "1234.5", "1235 "},      // rounded to the field's places, a tie away from zero
       {"^    ", "1234567.5", "*****"},   // does not fit: stars, not its first digits
       {"^  ,  ", "-99.995", "******"},   // -100.00 needs four places before the comma
       {"^  ,  ", "-9.995", "-10   "},
@@ -109,7 +109,7 @@ TEST_F(NumberFieldTest, NormaliseWithoutCommaSaysSoAndNeverCutsANumber) {
             frame::padded("Numerisches Feld ohne Kommastellen. Zahl wird automatisch formatiert.", 80));
 }
 
-TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsHalfToEvenAndShowsZeroStylesOrStars) {
+TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsTiesAwayFromZeroAndShowsZeroStylesOrStars) {
   const struct {
     const char* fieldTemplate;
     const char* entry;
@@ -118,14 +118,16 @@ TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsHalfToEvenAndShowsZeroStyles
       {"^         ,  ", "1234.5", "      1234.50"},
       {"^         ,  ", "0.004", "             "},  // zero shown blank
       {"^         ,  ", "-3", "        -3.00"},
-      {"^         ,  ", "0.125", "         0.12"},
+      {"^         ,  ", "0.125", "         0.13"},
+      {"^         ,  ", "-0.125", "        -0.13"},
+      {"^         ,  ", "12.825", "        12.83"},
       {"^         ,  ", "0.375", "         0.38"},
       {"^     ,--", "0", "     -.--"},
       {"^     ,--", "", "     -.--"},
       {"^   ,00", "0", "   0.00"},  // any other last character: zeros
       {"^   ,00", "2.5", "   2.50"},
       {"^     ", "12.7", "    13"},  // no comma: whole numbers, no point
-      {"^     ", "12.5", "    12"},
+      {"^     ", "12.5", "    13"},
       {"^     ", "13.5", "    14"},
       {"^     ", "0", "      "},
       {"^    .", "7.25", "    7."},    // a point marks the place too; no places
