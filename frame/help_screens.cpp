@@ -64,7 +64,6 @@ constexpr HelpRow kDesignKeys[] = {
     {18, "         Home = Zeilenanfang"},
     {19, "          End = Zeilenende"},
     {20, "          Tab = Cursor-Sprung 8 Zeichen nach rechts"},
-    {21, "       Insert = einfügen/überschreiben"},
 };
 
 // Row 21 starts with a text in headerText and is written on its own.
@@ -72,8 +71,8 @@ constexpr std::string_view kExampleTitle = "   B E I S P I E L !";
 constexpr HelpRow kFieldSyntax[] = {
     {1, "Syntax zum Entwurf von Eingabefeldern:"},
     {2, "══════════════════════════════════════"},
-    {3, "allgemeines Eingabefeld                        »#                      «"},
-    {4, "allgemeines Eingabefeld mit Vorgabetext        »#       Text           «"},
+    {3, "allgemeines Eingabefeld                        »                       «"},
+    {4, "allgemeines Eingabefeld mit Vorgabetext        »Text                   «"},
     {5, "Feld mit Wiederholfunktion (#1-#99)            »#1                     «"},
     {7, "numerisches Eingabefeld                        »^                      «"},
     {8, "numerisches Eingabefeld mit Kommaformatierung  »^                   ,  «"},
@@ -87,7 +86,7 @@ constexpr HelpRow kFieldSyntax[] = {
     {18, "»#c « │ »                              « │ »#d    ,  « │  »#B°c*d ,  «"},
     {19, "                                                          ------------"},
     {20, "\t\t\t         + Versandkosten »#g              ,  «"},
-    {22, "                                 + MWST          »#E°D*0.14       ,  «"},
+    {22, "                                 + MWST          »#E°D*0.19       ,  «"},
     {23, "   RECHNUNGSFORMULAR               Endbetrag     »°D+E            ,  «"},
 };
 constexpr std::string_view kExampleSumRow = "\t\t   Summe         »#D°A+B+g        ,  «";
