@@ -1,15 +1,35 @@
 #include "platform/outside_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include "platform/file_system.h"
 
 namespace platform {
 namespace {
 
 std::string reason() { return std::strerror(errno); }
+
+struct Identity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> identityOf(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return Identity{status.st_dev, status.st_ino};
+}
+
+std::filesystem::path directoryOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
 
 }  // namespace
 
@@ -57,6 +77,19 @@ std::string writeOutsideFile(const std::string& path, std::string_view content) 
     return why;
   }
   return "";
+}
+
+bool reachesOneOf(const std::string& path, std::span<const std::filesystem::path> files) {
+  const std::filesystem::path target(path);
+  const auto file = identityOf(target);
+  const auto directory = identityOf(directoryOf(target));
+  for (const auto& own : files) {
+    if (file && file == identityOf(own)) return true;
+    if (directory && sameNameIgnoringCase(target.filename().string(), own.filename().string()) &&
+        directory == identityOf(directoryOf(own)))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace platform

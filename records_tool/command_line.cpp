@@ -15,6 +15,7 @@
 #include "platform/outside_files.h"
 #include "records_tool/batch_print.h"
 #include "records_tool/form_data.h"
+#include "records_tool/own_files.h"
 #include "records_tool/record_export.h"
 #include "records_tool/record_import.h"
 #include "storage/form_header.h"
@@ -42,19 +43,21 @@ const std::map<std::string, std::string> kCommandHelp = {
     {"export",
      "Aufruf: belegix-daten export FORMULAR [DATEI] [--drive L]\n"
      "Schreibt alle Datensätze des Formulars als CSV (RFC 4180, UTF-8 ohne BOM, CR LF)\n"
-     "in DATEI oder auf die Standardausgabe: eine Kopfzeile, dann ein Datensatz je\n"
-     "Zeile in der Reihenfolge des Verzeichnisses; gelöschte fehlen. Erste Spalte\n"
-     "\"Datensatz\" (der Name), dann eine Spalte je Eingabefeld. Ein Feld heißt wie der\n"
-     "nächste Formulartext links von ihm in seiner Zeile, sonst wie sein Vorgabetext,\n"
-     "sonst nach seinem Platz (S1Z4Sp6: Seite, Zeile, Spalte). Werte wie gespeichert,\n"
-     "ohne Leerzeichen am Ende.\n"},
+     "in DATEI oder auf die Standardausgabe (ohne DATEI oder mit -): eine Kopfzeile,\n"
+     "dann ein Datensatz je Zeile in der Reihenfolge des Verzeichnisses; gelöschte\n"
+     "fehlen. Erste Spalte \"Datensatz\" (der Name), dann eine Spalte je Eingabefeld.\n"
+     "Ein Feld heißt wie der nächste Formulartext links von ihm in seiner Zeile, sonst\n"
+     "wie sein Vorgabetext, sonst nach seinem Platz (S1Z4Sp6: Seite, Zeile, Spalte).\n"
+     "Werte wie gespeichert, ohne Leerzeichen am Ende. Dateien des Programms und des Laufwerks (FORMNAM.DAT,\n"
+     "die Dateien der Formulare, BELEGIX.LCK, FORM.CON, ...) werden nie überschrieben.\n"},
     {"import",
      "Aufruf: belegix-daten import FORMULAR DATEI [--overwrite] [--dry-run] [--drive L]\n"
-     "Speichert jede Zeile der CSV-Datei als Datensatz; die Spalten werden über die\n"
-     "Kopfzeile den Feldern zugeordnet (wie export sie schreibt). Zahlenfelder werden\n"
-     "wie getippte Zahlen formatiert, Formelfelder berechnet, Datumsfelder nicht\n"
-     "ausgefüllt. Jeder Fehler wird mit Datei, Zeile und Spalte gemeldet; dann wird\n"
-     "nichts gespeichert. Sonst werden alle Zeilen auf einmal gespeichert.\n"
+     "Speichert jede Zeile der CSV-Datei (- ist die Standardeingabe) als Datensatz;\n"
+     "die Spalten werden über die Kopfzeile den Feldern zugeordnet (wie export sie\n"
+     "schreibt). Zahlenfelder werden wie getippte Zahlen formatiert, Formelfelder\n"
+     "berechnet, Datumsfelder nicht ausgefüllt. Jeder Fehler wird mit Datei, Zeile und\n"
+     "Spalte gemeldet; dann wird nichts gespeichert. Sonst werden alle Zeilen auf\n"
+     "einmal gespeichert.\n"
      "  --overwrite  ersetzt Datensätze gleichen Namens (sonst ein Fehler)\n"
      "  --dry-run    prüft nur\n"},
     {"print",
@@ -65,6 +68,9 @@ const std::map<std::string, std::string> kCommandHelp = {
      "nicht abgefragt. --from/--to: beide eingeschlossen, in Verzeichnisreihenfolge.\n"
      "ZIEL wie BELEGIX_PRINTER (ohne --target gilt BELEGIX_PRINTER).\n"},
 };
+
+// "-" as a file: standard output for export, standard input for import.
+constexpr std::string_view kStandardStream = "-";
 
 const std::set<std::string> kValueOptions = {"--drive", "--records", "--from", "--to", "--target"};
 const std::map<std::string, std::set<std::string>> kCommandOptions = {
@@ -241,10 +247,14 @@ class Tool {
   }
 
   int exportForm(const FormData& form) {
+    const bool toFile = args_.operands.size() == 2 && args_.operands[1] != kStandardStream;
+    if (toFile && platform::reachesOneOf(args_.operands[1], programFilesOf(state_)))
+      return fail(args_.operands[1] + ": eine Datei des Programms oder des Laufwerks " + state_.dataDrive +
+                  ": wird nicht überschrieben");
     platform::ProgressLine line(machine_.showProgress, "Export");
     const std::string csv = exportRecords(state_.header, form, progressTo(line));
     line.finish();
-    if (args_.operands.size() == 2) {
+    if (toFile) {
       if (const auto why = platform::writeOutsideFile(args_.operands[1], csv); !why.empty())
         return fail(args_.operands[1] + ": " + why);
     } else {
@@ -256,7 +266,8 @@ class Tool {
   int importForm(const FormData& form) {
     const std::string& file = args_.operands[1];
     std::string bytes;
-    if (const auto why = platform::readOutsideFile(file, bytes); !why.empty()) return fail(file + ": " + why);
+    const std::string source = file == kStandardStream ? "/dev/stdin" : file;
+    if (const auto why = platform::readOutsideFile(source, bytes); !why.empty()) return fail(file + ": " + why);
     ImportOptions options{file, args_.has("--overwrite"), args_.has("--dry-run")};
     platform::ProgressLine line(machine_.showProgress, "Import");
     const auto result = importRecords(state_, form, bytes, options, progressTo(line));

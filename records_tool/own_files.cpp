@@ -1,0 +1,37 @@
+#include "records_tool/own_files.h"
+
+#include <string>
+
+#include "frame/configuration.h"
+#include "frame/file_access.h"
+#include "platform/drive_locks.h"
+#include "records_tool/form_data.h"
+#include "storage/form_directory.h"
+#include "storage/form_files.h"
+
+namespace records_tool {
+
+std::vector<std::filesystem::path> programFilesOf(frame::ProgramState& state) {
+  const std::string drive = std::string(1, state.dataDrive) + ":";
+  std::vector<std::string> names = {storage::directoryFileName(state.dataDrive), drive + "FORMNAM.$$$",
+                                    drive + platform::kLockFileName, frame::kConfigurationFile,
+                                    platform::kLockFileName, std::string(storage::kTemplateFile),
+                                    std::string(storage::kEntryFile)};
+  for (const auto& [listNumber, entry] : listedForms(state)) {
+    const auto end = entry.baseName.find_last_not_of(' ');
+    if (end == std::string::npos) continue;
+    const std::string base = entry.baseName.substr(0, end + 1);
+    for (const char* extension : {".DAT", ".TXT", ".PCH", ".ERE", ".NEU"}) {
+      const std::string name = storage::formFileName(state.dataDrive, base, extension);
+      names.push_back(name);
+      names.push_back(frame::FileAccess::sideFileName(name));
+    }
+    names.push_back(storage::formFileName(state.dataDrive, base, ".$$$"));
+    names.push_back(storage::formFileName(state.dataDrive, base, ".png"));
+  }
+  std::vector<std::filesystem::path> paths;
+  for (const auto& name : names) paths.push_back(state.dos.resolve(name));
+  return paths;
+}
+
+}  // namespace records_tool

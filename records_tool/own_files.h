@@ -1,0 +1,16 @@
+#pragma once
+// The files of the data drive and of the home that belong to the program:
+// nothing the tool writes for the user may replace them.
+#include <filesystem>
+#include <vector>
+
+#include "frame/state.h"
+
+namespace records_tool {
+
+// Machine paths of the form directory and its temporary file, the lock
+// file, every listed form's files with their temporary and side files and
+// its scan, FORM.CON and the work files of the fill-in.
+std::vector<std::filesystem::path> programFilesOf(frame::ProgramState& state);
+
+}  // namespace records_tool
