@@ -53,6 +53,13 @@ constexpr std::string_view kRemovals[] = {
     ":\\FORMHD\\*.DAT", ":\\FORMHD\\*.TXT", ":\\FORMHD\\*.PCH",   ":\\FORMHD\\Blatt.tmp",   ":\\FORMHD\\Feld.tmp",
 };
 
+// Rows 20 to 22 when a file is missing: nothing is claimed as done.
+constexpr std::string_view kNotFinished[] = {
+    "  Die Installation ist unvollständig. Beheben Sie die Ursache und installieren",
+    "  Sie noch einmal: Ihre Formulare, Datensätze und FORM.CON bleiben dabei",
+    "  erhalten.",
+};
+
 constexpr std::string_view kDirectoryTree[] = {
     "ROOT (Haupverzeichnis) ────┬──── evtl. vorhandene Verzeichnisse",
     "                           │ ",
@@ -84,9 +91,12 @@ frame::LockPlace formDirectoryLock(LauncherState& state, char drive) {
           state.dos.resolve(onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName).parent_path()};
 }
 
-// Removal takes the user's forms and records too: only "j" or "J" goes on;
-// any other key ends the launcher as ESC at the choice does.
+// Removal takes the user's forms and records too, and any file of theirs
+// in FORMHD that the patterns match: only "j" or "J" goes on; any other key
+// ends the launcher as ESC at the choice does.
 bool removalConfirmed(LauncherState& state) {
+  writeText(state, 24, 1, colour::white, colour::black,
+            "  Auch Ihre eigenen Dateien *.DAT, *.TXT und *.PCH in FORMHD werden gelöscht !");
   writeBar(state, "Alle Formulare und Datensätze werden gelöscht !  Wirklich entfernen ? (j/n)");
   const auto key = state.console.waitKey();
   if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'j') return true;
@@ -94,21 +104,24 @@ bool removalConfirmed(LauncherState& state) {
   return false;
 }
 
-bool installationExists(LauncherState& state, char drive) {
+enum class Found { no, yes, givenUp };
+
+Found installationExists(LauncherState& state, char drive) {
   const std::string directory = onDrive(drive, ":\\FORMHD\\formnam.DAT");
-  if (!state.dos.exists(directory)) return false;
+  if (!state.dos.exists(directory)) return Found::no;
   std::array<std::uint8_t, 10> start{};
-  // A directory that could not be read may list the users' forms: it is
-  // never replaced by the samples'.
   const FileResult read = state.files.readAt(directory, 0, start);
-  return read.givenUp() || read.count == start.size();
+  if (read.givenUp()) return Found::givenUp;
+  return read.count == start.size() ? Found::yes : Found::no;
 }
 
-void makeProgramDirectory(LauncherState& state, char drive) {
+// False when the user gave the directory up at the disk message.
+bool makeProgramDirectory(LauncherState& state, char drive) {
   writeText(state, 13, 22, colour::white, colour::black, "Es wird ein Unterverzeichnis eingerichtet !");
   state.console.pauseSeconds(2);
   state.screen.moveTo(15, 22);
   const FileResult made = state.files.makeDirectory(onDrive(drive, ":\\FORMHD"));
+  if (made.givenUp()) return false;
   state.screen.setColours(colour::white, colour::black);
   state.screen.moveTo(15, 22);
   if (!made.ok()) report(state, "Verzeichnis konnte nicht angelegt werden");
@@ -119,31 +132,53 @@ void makeProgramDirectory(LauncherState& state, char drive) {
     writeText(state, 12 + static_cast<int>(i), 1, colour::lightGrey, colour::black, kDirectoryTree[i]);
   writeBar(state, " Bitte eine Taste drücken !");
   state.console.waitKey();
+  return true;
 }
 
-// The names of the files that could not be copied; none when the users'
-// lock was not had (the user gave up waiting for it).
-std::optional<std::vector<std::string>> copyFiles(LauncherState& state, char drive, bool newInstallation) {
+// The files the installation did not copy; stopped when the user ended it
+// with ESC at a message (of the disk or of the users' lock): the files not
+// tried after it are among those not copied.
+struct CopyOutcome {
   std::vector<std::string> notCopied;
+  bool stopped = false;
+};
+
+CopyOutcome copyFiles(LauncherState& state, char drive, bool newInstallation) {
+  CopyOutcome outcome;
   for (const auto& step : kCopies) {
     if (step.when == When::newInstallation && !newInstallation) continue;
+    if (outcome.stopped) {
+      if (step.when != When::missing || !state.dos.exists(onDrive(drive, step.target)))
+        outcome.notCopied.emplace_back(step.name);
+      continue;
+    }
     const std::string target = onDrive(drive, step.target);
     const auto source =
         step.source == Source::distribution ? state.dos.resolve(step.name) : state.programDirectory / step.name;
     // Each copy is one operation under the users' lock, whether it is
     // needed looked at anew each time it is tried: between two copies a
     // user may have made forms, which the samples must not replace.
-    enum class Copy { notLocked, skipped, failed, copied };
+    enum class Copy { notLocked, skipped, givenUp, failed, copied };
     const Copy copy = frame::underLock(formDirectoryLock(state, drive), platform::LockKind::exclusive, [&] {
-      if ((step.when == When::missing && state.dos.exists(target)) ||
-          (step.when == When::newInstallation && installationExists(state, drive)))
-        return Copy::skipped;
+      if (step.when == When::missing && state.dos.exists(target)) return Copy::skipped;
+      if (step.when == When::newInstallation) {
+        // A directory that could not be read may list the users' forms:
+        // it is never replaced by the samples'.
+        const Found found = installationExists(state, drive);
+        if (found == Found::givenUp) return Copy::givenUp;
+        if (found == Found::yes) return Copy::skipped;
+      }
       clearRows(state, 16, 17, colour::white, colour::black);
       state.screen.moveTo(16, 9);
-      return state.files.copyFile(source, target).ok() ? Copy::copied : Copy::failed;
+      const FileResult copied = state.files.copyFile(source, target);
+      return copied.ok() ? Copy::copied : copied.givenUp() ? Copy::givenUp : Copy::failed;
     });
-    if (copy == Copy::notLocked) return std::nullopt;
     if (copy == Copy::skipped) continue;
+    if (copy == Copy::notLocked || copy == Copy::givenUp) {
+      outcome.stopped = true;
+      outcome.notCopied.emplace_back(step.name);
+      continue;
+    }
     state.screen.setColours(colour::white, colour::black);
     state.screen.moveTo(16, 9);
     if (copy == Copy::copied) {
@@ -152,11 +187,11 @@ std::optional<std::vector<std::string>> copyFiles(LauncherState& state, char dri
       report(state, "Datei nicht kopiert - " + std::string(step.name));
       state.screen.moveTo(17, 9);
       report(state, "        0 Datei(en) kopiert");
-      notCopied.emplace_back(step.name);
+      outcome.notCopied.emplace_back(step.name);
     }
     state.console.pauseSeconds(0.5);
   }
-  return notCopied;
+  return outcome;
 }
 
 // Above the closing text: which files are missing from the installation.
@@ -173,6 +208,31 @@ void showNotCopied(LauncherState& state, const std::vector<std::string>& names) 
     line += " " + name;
   }
   writeText(state, row, 1, colour::white, colour::black, line);
+}
+
+// The last screen: done, with the command that starts the program, or not
+// done, with the files that are missing.
+void showClosingScreen(LauncherState& state, char drive, const CopyOutcome& outcome) {
+  clearRows(state, 9, 25, colour::white, colour::black);
+  showNotCopied(state, outcome.notCopied);
+  if (!outcome.stopped && outcome.notCopied.empty()) {
+    writeText(state, 19, 1, colour::black, colour::brightWhite,
+              "                   I N S T A L L A T I O N  abgeschlossen !                    ");
+    for (std::size_t i = 0; i < std::size(kFinished); ++i)
+      writeText(state, 20 + static_cast<int>(i), 1, colour::white, colour::black, kFinished[i]);
+    state.screen.writeAt(23, 1, startCommandRow(state, drive));
+  } else {
+    writeText(state, 19, 1, colour::black, colour::brightWhite,
+              "                I N S T A L L A T I O N  NICHT abgeschlossen !                  ");
+    for (std::size_t i = 0; i < std::size(kNotFinished); ++i)
+      writeText(state, 20 + static_cast<int>(i), 1, colour::white, colour::black, kNotFinished[i]);
+  }
+  writeText(state, 24, 1, colour::black, colour::brightWhite,
+            "      Durch beliebigen Tastendruck kehren Sie zum Betriebssystem zurück !      ");
+  state.console.waitKey();
+  // The hard disk's root would become current here; a program cannot change
+  // the directory of the shell that started it.
+  clearScreen(state, colour::lightGrey, colour::black);
 }
 
 }  // namespace
@@ -231,32 +291,16 @@ void runInstaller(LauncherState& state) {
 void installSystem(LauncherState& state, char drive) {
   clearRows(state, 9, 25, colour::white, colour::black);
   writeText(state, 12, 22, colour::black, colour::brightWhite, "    I N S T A L L A T I O N     läuft !    ");
-  const bool newInstallation = !installationExists(state, drive);
-  if (newInstallation) makeProgramDirectory(state, drive);
+  const Found found = installationExists(state, drive);
+  const bool newInstallation = found == Found::no;
+  if (found == Found::givenUp || (newInstallation && !makeProgramDirectory(state, drive)))
+    return showClosingScreen(state, drive, CopyOutcome{{}, true});
 
   clearRows(state, 9, 25, colour::white, colour::black);
   writeText(state, 12, 9, colour::black, colour::brightWhite,
             "                 Programmdateien werden kopiert !                 ");
   state.console.pauseSeconds(0.5);
-  const auto notCopied = copyFiles(state, drive, newInstallation);
-  if (!notCopied) {
-    clearScreen(state, colour::lightGrey, colour::black);
-    return;
-  }
-
-  clearRows(state, 9, 25, colour::white, colour::black);
-  showNotCopied(state, *notCopied);
-  writeText(state, 19, 1, colour::black, colour::brightWhite,
-            "                   I N S T A L L A T I O N  abgeschlossen !                    ");
-  for (std::size_t i = 0; i < std::size(kFinished); ++i)
-    writeText(state, 20 + static_cast<int>(i), 1, colour::white, colour::black, kFinished[i]);
-  state.screen.writeAt(23, 1, startCommandRow(state, drive));
-  writeText(state, 24, 1, colour::black, colour::brightWhite,
-            "      Durch beliebigen Tastendruck kehren Sie zum Betriebssystem zurück !      ");
-  state.console.waitKey();
-  // The hard disk's root would become current here; a program cannot change
-  // the directory of the shell that started it.
-  clearScreen(state, colour::lightGrey, colour::black);
+  showClosingScreen(state, drive, copyFiles(state, drive, newInstallation));
 }
 
 void removeSystem(LauncherState& state, char drive) {

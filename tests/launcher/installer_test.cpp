@@ -187,6 +187,9 @@ TEST(Installer, AnEmptyFormDirectoryCountsAsANewInstallation) {
   EXPECT_EQ(i.file(i.formhd('C') / "BEISP2.DAT"), "sample BEISP2.DAT");
 }
 
+const std::string kNotFinishedRow =
+    "                I N S T A L L A T I O N  NICHT abgeschlossen !                  ";
+
 TEST(Installer, AMissingDistributionFileIsReportedAndTheRestIsCopied) {
   Installer i;
   fs::remove(i.m.dir() / "RECHN1.TXT");
@@ -195,34 +198,80 @@ TEST(Installer, AMissingDistributionFileIsReportedAndTheRestIsCopied) {
   EXPECT_TRUE(fs::exists(i.formhd('D') / "BEISP2.TXT"));
   const auto& events = i.m.console.events();
   EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 11);
-  // The closing screen names what is missing.
+  // The closing screen names what is missing and claims nothing as done.
   const auto& closing = i.m.console.screensAtKeyWaits().back();
   EXPECT_EQ(trimmed(closing.rowText(14)), "  Folgende Dateien konnten nicht kopiert werden :");
   EXPECT_EQ(trimmed(closing.rowText(15)), "  RECHN1.TXT");
-  EXPECT_EQ(trimmed(closing.rowText(19)), "                   I N S T A L L A T I O N  abgeschlossen !");
+  EXPECT_EQ(closing.rowText(19), kNotFinishedRow);
+  EXPECT_EQ(closing.at(19, 1).background, 15);
+  EXPECT_EQ(trimmed(closing.rowText(20)),
+            "  Die Installation ist unvollständig. Beheben Sie die Ursache und installieren");
+  EXPECT_EQ(trimmed(closing.rowText(23)), "") << "no start command";
 }
 
-TEST(Installer, ACopyGivenUpAtTheDiskMessageIsNamedOnTheClosingScreen) {
+// ESC at a disk message ends the installation or update at once: no
+// further copy is tried, and the closing screen names every file that is
+// not there.
+TEST(Installer, EscAtADiskMessageEndsTheInstallationAtOnce) {
+  struct Case {
+    const char* name;
+    bool update;
+    int copiesBefore;  // copies that work before the fault
+    std::vector<std::string> missing;
+  };
+  const Case cases[] = {
+      {"new installation, FORM.CON",
+       false,
+       4,
+       {"FORM.CON", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT", "FORMNAM.DAT"}},
+      {"update onto a full disk", true, 0, {"BATCH", "belegix.sh", "belegix", "belegix.chk"}},
+  };
+  for (const auto& c : cases) {
+    Installer i;
+    if (c.update) i.run("4c1 x");
+    i.m.dos.resetCounts();
+    const auto eventsBefore = static_cast<std::ptrdiff_t>(i.m.console.events().size());
+    i.m.dos.injectFault(FileOperation::copy, platform::DosError::diskFull, 100, c.copiesBefore);
+    launcher::LauncherState again{i.m.console, i.m.dos, i.m.printer, i.programs};
+    i.m.console.type(c.update ? "4c1" : "4c1 ");
+    i.m.console.pressChar(27);  // one ESC, at the first message
+    i.m.console.type("x");
+    launcher::runLauncher(again);
+    EXPECT_EQ(i.m.console.keysLeft(), 0u) << c.name;
+    EXPECT_EQ(i.m.dos.calls(FileOperation::copy), c.copiesBefore + 1) << c.name;
+    const auto& events = i.m.console.events();
+    EXPECT_EQ(std::count(events.begin() + eventsBefore, events.end(), "seconds 0.5"), 1 + c.copiesBefore) << c.name;
+    const auto& closing = i.m.console.screensAtKeyWaits().back();
+    EXPECT_EQ(closing.rowText(19), kNotFinishedRow) << c.name;
+    std::string names = " ";
+    for (const auto& name : c.missing) names += " " + name;
+    EXPECT_EQ(trimmed(closing.rowText(15)), names) << c.name;
+    EXPECT_EQ(trimmed(closing.rowText(23)), "") << c.name;
+    if (!c.update) {
+      EXPECT_FALSE(fs::exists(i.formhd('C') / "FORM.CON"));
+    }
+  }
+}
+
+// A new installation ended before its form directory counts as new the
+// next time: that run brings what is missing.
+TEST(Installer, ARunAfterAnEndedInstallationCopiesWhatIsMissing) {
   Installer i;
-  // The fifth copy (FORM.CON) meets a disk error; ESC gives it up.
-  i.m.dos.injectFault(platform::FileOperation::copy, platform::DosError::diskError, 1, 4);
+  i.m.dos.injectFault(FileOperation::copy, platform::DosError::diskError, 1, 4);
   i.m.console.type("4c1 ");
   i.m.console.pressChar(27);
   i.m.console.type("x");
   launcher::runLauncher(i.state);
-  EXPECT_EQ(i.m.console.keysLeft(), 0u);
-  EXPECT_FALSE(fs::exists(i.formhd('C') / "FORM.CON"));
-  const auto& closing = i.m.console.screensAtKeyWaits().back();
-  EXPECT_EQ(trimmed(closing.rowText(14)), "  Folgende Dateien konnten nicht kopiert werden :");
-  EXPECT_EQ(trimmed(closing.rowText(15)), "  FORM.CON");
-  // A second run installs what is missing and keeps the forms.
-  i.m.writeFile(i.formhd('C') / "RECHN1.DAT", "the user's own header");
+  EXPECT_FALSE(fs::exists(i.formhd('C') / "FORMNAM.DAT"));
   launcher::LauncherState again{i.m.console, i.m.dos, i.m.printer, i.programs};
   i.m.console.type("4c1 x");
   launcher::runLauncher(again);
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
   EXPECT_EQ(i.file(i.formhd('C') / "FORM.CON"), "configuration v1");
-  EXPECT_EQ(i.file(i.formhd('C') / "RECHN1.DAT"), "the user's own header");
-  EXPECT_EQ(trimmed(i.m.console.screensAtKeyWaits().back().rowText(14)), "");
+  for (const auto& name : kSampleForms) EXPECT_EQ(i.file(i.formhd('C') / name), "sample " + name) << name;
+  const auto& closing = i.m.console.screensAtKeyWaits().back();
+  EXPECT_EQ(trimmed(closing.rowText(14)), "");
+  EXPECT_EQ(trimmed(closing.rowText(19)), "                   I N S T A L L A T I O N  abgeschlossen !");
 }
 
 // The samples come only onto a drive without forms, and what decides that
@@ -373,6 +422,9 @@ TEST(Removal, AsksFirstAndOnlyJDeletes) {
     EXPECT_EQ(trimmed(waits.back().rowText(25)),
               "Alle Formulare und Datensätze werden gelöscht !  Wirklich entfernen ? (j/n)");
     EXPECT_EQ(waits.back().at(25, 1).background, 15);
+    // The patterns take files of the user's own too.
+    EXPECT_EQ(trimmed(waits.back().rowText(24)),
+              "  Auch Ihre eigenen Dateien *.DAT, *.TXT und *.PCH in FORMHD werden gelöscht !");
     std::vector<std::string> after;
     for (const auto& entry : fs::recursive_directory_iterator(i.m.dir('D'))) after.push_back(entry.path().string());
     EXPECT_EQ(after, before) << "answer " << answer;
