@@ -227,7 +227,13 @@ FileResult PosixFileSystem::copyFile(const fs::path& source, std::string_view to
     return {DosError::ignore, 0};
   }
   const fs::path temporary = target.parent_path() / (target.filename().string() + ".$$$");
-  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
+  // The copy's access rights come from the umask, as those of any file the
+  // user makes (a read-only source would close it to the drive's other
+  // users); only whether it may be run comes from the source. A leftover
+  // temporary file is made anew, so its old rights do not stay either.
+  const mode_t mode = (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 ? 0777 : 0666;
+  ::unlink(temporary.c_str());
+  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (out < 0) {
     const int error = errno;
     ::close(in);
@@ -256,7 +262,6 @@ FileResult PosixFileSystem::copyFile(const fs::path& source, std::string_view to
     result.count += static_cast<std::size_t>(got);
   }
   ::close(in);
-  if (result.ok() && ::fchmod(out, info.st_mode & 07777) != 0) result.error = dosErrorFromErrno(errno);
   if (result.ok() && ::fsync(out) != 0) result.error = dosErrorFromErrno(errno);
   if (::close(out) != 0 && result.ok()) result.error = dosErrorFromErrno(errno);
   if (result.ok() && ::rename(temporary.c_str(), target.c_str()) != 0) result.error = errorFor(errno, target);

@@ -1,6 +1,7 @@
 #include "launcher/installer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -102,18 +103,26 @@ TEST(Installer, ScreenAsksForTheHardDiskAndTakesOnlyCToE) {
 
 TEST(Installer, NewInstallationMakesTheDirectoryAndCopiesEverything) {
   Installer i;
+  // A distribution that may only be read: the copies are the user's own,
+  // writable for the drive's group as the umask says.
+  for (const auto& name : kSampleForms) fs::permissions(i.m.dir() / name, fs::perms::owner_read);
+  const mode_t previous = ::umask(002);
   i.run("4d1 x");  // the tree screen and the final screen each wait for a key
+  ::umask(previous);
   const fs::path target = i.formhd('D');
   ASSERT_TRUE(fs::is_directory(target));
+  constexpr auto kRunnable = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec;
+  constexpr auto kWritable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::group_write | fs::perms::others_read;
   EXPECT_EQ(i.file(i.m.dir('D') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
   EXPECT_EQ(i.file(i.m.dir('D') / "belegix.sh"), "#!/bin/sh\n");
-  EXPECT_EQ(fs::status(i.m.dir('D') / "belegix.sh").permissions(), kExecutable);
+  EXPECT_EQ(fs::status(i.m.dir('D') / "belegix.sh").permissions(), kRunnable);
   EXPECT_EQ(i.file(target / "belegix"),
             "\x7f"
             "ELF the program");
-  EXPECT_EQ(fs::status(target / "belegix").permissions(),
-            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  EXPECT_EQ(i.file(target / "belegix.chk"), "0123456789abcdef\n");
+  EXPECT_EQ(fs::status(target / "belegix").permissions(), kRunnable);
+  for (const auto& name : kSampleForms) EXPECT_EQ(fs::status(target / name).permissions(), kWritable) << name;
+EXPECT_EQ(i.file(target / "belegix.chk"), "0123456789abcdef\n");
   EXPECT_EQ(i.file(target / "FORM.CON"), "configuration v1");
   for (const auto& name : kSampleForms) EXPECT_EQ(i.file(target / name), "sample " + name) << name;
   EXPECT_TRUE(fs::is_empty(i.m.dir('C')));

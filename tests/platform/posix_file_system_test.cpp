@@ -56,27 +56,45 @@ TEST(PosixFileSystemDirectories, BackslashNamesReachSubdirectoriesInAnyCaseOrSta
   EXPECT_EQ(files.resolve("C:\\NEU\\A.TXT"), root.path() / "NEU" / "A.TXT");
 }
 
-TEST(PosixFileSystemDirectories, CopyReplacesTheTargetWholeAndKeepsPermissions) {
-  TempDirectory root;
-  fs::create_directories(root.path() / "c" / "FORMHD");
-  const fs::path source = root.path() / "belegix";
-  std::ofstream(source, std::ios::binary) << std::string(70000, 'p') << "end";
-  fs::permissions(source, fs::perms::owner_all | fs::perms::group_read);
-  std::ofstream(root.path() / "c" / "FORMHD" / "BELEGIX") << std::string(100000, 'o');
-  PosixFileSystem files(root.path(), {{'C', root.path() / "c"}});
+// A copy belongs to the user who makes it: its access rights come from the
+// umask (executable when the source is), not from a source that may be
+// read-only in the distribution, so the other users of a drive can replace it.
+TEST(PosixFileSystemDirectories, CopyReplacesTheTargetWholeWithAccessRightsFromTheUmask) {
+  const struct {
+    fs::perms source;
+    mode_t umask;
+    int target;
+  } cases[] = {
+      {fs::perms::owner_all | fs::perms::group_read, 002, 0775},
+      {fs::perms::owner_all | fs::perms::group_read, 022, 0755},
+      {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, 002, 0664},
+      {fs::perms::owner_read | fs::perms::owner_write, 022, 0644},
+  };
+  for (const auto& c : cases) {
+    TempDirectory root;
+    fs::create_directories(root.path() / "c" / "FORMHD");
+    const fs::path source = root.path() / "belegix";
+    std::ofstream(source, std::ios::binary) << std::string(70000, 'p') << "end";
+    fs::permissions(source, c.source);
+    std::ofstream(root.path() / "c" / "FORMHD" / "BELEGIX") << std::string(100000, 'o');
+    fs::permissions(root.path() / "c" / "FORMHD" / "BELEGIX", fs::perms::owner_read);
+    PosixFileSystem files(root.path(), {{'C', root.path() / "c"}});
 
-  const auto copied = files.copyFile(source, "C:\\FORMHD\\belegix");
-  ASSERT_TRUE(copied.ok());
-  EXPECT_EQ(copied.count, 70003u);
-  const fs::path target = root.path() / "c" / "FORMHD" / "BELEGIX";  // the existing name in its case
-  EXPECT_EQ(contentOf(target), std::string(70000, 'p') + "end");
-  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_all | fs::perms::group_read);
-  EXPECT_FALSE(fs::exists(root.path() / "c" / "FORMHD" / "BELEGIX.$$$"));
+    const mode_t previous = ::umask(c.umask);
+    const auto copied = files.copyFile(source, "C:\\FORMHD\\belegix");
+    ::umask(previous);
+    ASSERT_TRUE(copied.ok());
+    EXPECT_EQ(copied.count, 70003u);
+    const fs::path target = root.path() / "c" / "FORMHD" / "BELEGIX";  // the existing name in its case
+    EXPECT_EQ(contentOf(target), std::string(70000, 'p') + "end");
+    EXPECT_EQ(int(fs::status(target).permissions()), c.target) << "source " << int(c.source) << " umask " << c.umask;
+    EXPECT_FALSE(fs::exists(root.path() / "c" / "FORMHD" / "BELEGIX.$$$"));
 
-  EXPECT_EQ(files.copyFile(root.path() / "KEINE.DAT", "C:\\FORMHD\\KEINE.DAT").error, DosError::ignore);
-  EXPECT_FALSE(files.exists("C:\\FORMHD\\KEINE.DAT"));
-  // A missing directory on a ready drive is nothing to retry.
-  EXPECT_EQ(files.copyFile(source, "C:\\ANDERS\\belegix").error, DosError::ignore);
+    EXPECT_EQ(files.copyFile(root.path() / "KEINE.DAT", "C:\\FORMHD\\KEINE.DAT").error, DosError::ignore);
+    EXPECT_FALSE(files.exists("C:\\FORMHD\\KEINE.DAT"));
+    // A missing directory on a ready drive is nothing to retry.
+    EXPECT_EQ(files.copyFile(source, "C:\\ANDERS\\belegix").error, DosError::ignore);
+  }
 }
 
 TEST(PosixFileSystemDirectories, RemoveMatchingDeletesByPatternOnlyInTheNamedDirectory) {
