@@ -1,13 +1,14 @@
 #include "platform/drive_locks.h"
 
 #include <fcntl.h>
-#include <sys/time.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -32,35 +33,20 @@ struct flock byteRequest(std::uint64_t byte, Strength strength) {
   return request;
 }
 
-extern "C" void interruptLockWait(int) {}
-
-// F_OFD_SETLKW until the deadline. A repeating timer interrupts the wait
-// again and again, so a signal that arrives just before the call cannot
-// leave it waiting beyond the deadline. Returns 0 or the errno.
+// Tries the lock again and again until the deadline, pausing between tries
+// (20 ms at first, growing to 200 ms): a blocking wait would need a signal
+// to end it in time, and a handler or timer is not a library's to set.
+// Returns 0 or the errno.
 int waitForLock(int fd, struct flock& request, Clock::time_point deadline) {
-  struct sigaction interrupt {};
-  struct sigaction previousAction {};
-  interrupt.sa_handler = interruptLockWait;
-  sigemptyset(&interrupt.sa_mask);
-  interrupt.sa_flags = 0;  // no SA_RESTART: the wait must come back
-  ::sigaction(SIGALRM, &interrupt, &previousAction);
-  const itimerval tick{{0, 20'000}, {0, 20'000}};
-  itimerval previousTimer{};
-  ::setitimer(ITIMER_REAL, &tick, &previousTimer);
-  int result = EAGAIN;
-  while (Clock::now() < deadline) {
-    if (::fcntl(fd, F_OFD_SETLKW, &request) == 0) {
-      result = 0;
-      break;
-    }
-    if (errno != EINTR) {
-      result = errno;
-      break;
-    }
+  auto pause = std::chrono::milliseconds{20};
+  for (;;) {
+    const auto now = Clock::now();
+    if (now >= deadline) return EAGAIN;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    if (::fcntl(fd, F_OFD_SETLK, &request) == 0) return 0;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return errno;
+    pause = std::min(pause * 3 / 2, std::chrono::milliseconds{200});
   }
-  ::setitimer(ITIMER_REAL, &previousTimer, nullptr);
-  ::sigaction(SIGALRM, &previousAction, nullptr);
-  return result;
 }
 
 // Changes the lock on one byte to strength, waiting up to wait.
@@ -74,6 +60,43 @@ DosError setLock(int fd, std::uint64_t byte, Strength strength, std::chrono::mil
     case EBADF: return DosError::writeProtected;  // a write lock on a file we may only read
     default: return DosError::locked;
   }
+}
+
+// The descriptor of a directory's lock file; kNoLockFile when the drive may
+// only be read and has none (nobody there locks, reading goes on unlocked,
+// writing fails as the drive does), else minus the errno.
+constexpr int kNoLockFile = -1'000'000;
+int openLockFile(const fs::path& path) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    if (errno == ENOENT) {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        // Every user of the drive needs it for writing, whatever the umask
+        // of the one who happened to make it.
+        ::fchmod(fd, 0666);
+        return fd;
+      }
+      if (errno == EEXIST) continue;  // another user made it just now
+    }
+    if (errno != EACCES && errno != EROFS) return -errno;
+    // On a drive we may only read, read locks still keep out a writer who can.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    return errno == ENOENT ? kNoLockFile : -errno;
+  }
+}
+
+// Whether fd is still the file at path: deleted or replaced by hand, it
+// locks against nobody who opens the path now. A path that cannot be
+// looked at counts as the same.
+bool isFileAt(int fd, const fs::path& path) {
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(fd, &held) != 0) return true;
+  if (::stat(path.c_str(), &named) != 0) return errno != ENOENT;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -108,20 +131,12 @@ PosixDriveLocks::LockFile* PosixDriveLocks::lockFile(const fs::path& directory, 
     error = DosError::driveNotReady;
     return nullptr;
   }
-  const fs::path path = key / kLockFileName;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  // On a drive we may only read, read locks still keep out a writer who can.
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    // Without a lock file there is no writer to keep out that locks; reading
-    // goes on unlocked, writing fails as the drive does.
-    if (fd < 0 && errno == ENOENT) return &files_.emplace(key, LockFile{-1, {}}).first->second;
-  }
-  if (fd < 0) {
-    error = dosErrorFromErrno(errno);
+  const int fd = openLockFile(key / kLockFileName);
+  if (fd < 0 && fd != kNoLockFile) {
+    error = dosErrorFromErrno(-fd);
     return nullptr;
   }
-  return &files_.emplace(key, LockFile{fd, {}}).first->second;
+  return &files_.emplace(key, LockFile{std::max(fd, -1), key / kLockFileName, {}}).first->second;
 }
 
 DosError PosixDriveLocks::lock(const fs::path& directory, std::uint64_t byte, LockKind kind,
@@ -130,22 +145,45 @@ DosError PosixDriveLocks::lock(const fs::path& directory, std::uint64_t byte, Lo
   LockFile* file = lockFile(directory, error);
   if (file == nullptr) return error;
   Holders& holders = file->bytes[byte];
+  const Holders before = holders;
   Holders after = holders;
   ++(kind == LockKind::exclusive ? after.exclusive : after.shared);
+  const Strength had = strongest(before.shared, before.exclusive);
   const Strength wanted = strongest(after.shared, after.exclusive);
-  if (file->fd < 0 && wanted == Strength::exclusive) {
-    if (strongest(holders.shared, holders.exclusive) == Strength::none) file->bytes.erase(byte);
-    return DosError::writeProtected;
-  }
-  if (file->fd >= 0 && wanted != strongest(holders.shared, holders.exclusive)) {
+  const auto giveUp = [&](DosError result) {
+    if (had == Strength::none)
+      file->bytes.erase(byte);
+    else
+      holders = before;
+    return result;
+  };
+  if (file->fd < 0 && wanted == Strength::exclusive) return giveUp(DosError::writeProtected);
+  if (file->fd >= 0 && wanted != had && !holders.lost) {
     error = setLock(file->fd, byte, wanted, wait);
-    if (error != DosError::none) {
-      if (strongest(holders.shared, holders.exclusive) == Strength::none) file->bytes.erase(byte);
-      return error;
-    }
+    if (error != DosError::none) return giveUp(error);
   }
   holders = after;
-  return DosError::none;
+  if (file->fd >= 0) followReplacedFile(*file, wait);
+  if (!holders.lost) return DosError::none;
+  // Not had on the file that counts now; a take inside stays lost with it.
+  giveUp(DosError::locked);
+  if (had != Strength::none) holders.lost = true;
+  return DosError::locked;
+}
+
+void PosixDriveLocks::followReplacedFile(LockFile& file, std::chrono::milliseconds wait) {
+  // A file replaced again while we come over is followed again; a few
+  // rounds are plenty for a hand at work.
+  for (int round = 0; round < 5 && !isFileAt(file.fd, file.path); ++round) {
+    const int fd = openLockFile(file.path);
+    if (fd < 0) return;  // the old one is all there is
+    for (auto& [byte, holders] : file.bytes) {
+      if (holders.lost) continue;
+      holders.lost = setLock(fd, byte, strongest(holders.shared, holders.exclusive), wait) != DosError::none;
+    }
+    ::close(file.fd);  // drops every lock on the old file at once
+    file.fd = fd;
+  }
 }
 
 void PosixDriveLocks::unlock(const fs::path& directory, std::uint64_t byte, LockKind kind) {
@@ -158,9 +196,18 @@ void PosixDriveLocks::unlock(const fs::path& directory, std::uint64_t byte, Lock
   int& count = kind == LockKind::exclusive ? holders.exclusive : holders.shared;
   if (count > 0) --count;
   const Strength after = strongest(holders.shared, holders.exclusive);
-  // Giving up or going down to a read lock never has to wait.
-  if (after != before && file->fd >= 0) setLock(file->fd, byte, after, std::chrono::milliseconds{0});
+  // Giving up or going down to a read lock never has to wait; a lost lock
+  // is another user's now.
+  if (after != before && file->fd >= 0 && !holders.lost) setLock(file->fd, byte, after, std::chrono::milliseconds{0});
   if (after == Strength::none) file->bytes.erase(byte);
+}
+
+bool PosixDriveLocks::holds(const fs::path& directory, std::uint64_t byte) {
+  std::error_code ignored;
+  const auto found = files_.find(fs::weakly_canonical(directory, ignored));
+  if (found == files_.end()) return false;
+  const auto held = found->second.bytes.find(byte);
+  return held != found->second.bytes.end() && !held->second.lost;
 }
 
 void PosixDriveLocks::close(const fs::path& directory) {

@@ -1,7 +1,8 @@
 #pragma once
 // Advisory locks that several users of one shared drive directory take on
-// one lock file there. The file is created when missing and never replaced:
-// a file swapped in by rename cannot carry a lock. Locks are
+// one lock file there. The file is created when missing (writable for
+// everyone) and never replaced: a file swapped in by rename cannot carry a
+// lock. One replaced or deleted by hand is followed at the next lock taken. Locks are
 // open-file-description locks, so closing some other descriptor of the file
 // never drops them, and the system drops them when the process ends, however
 // it ends. Each byte of the lock file is one lock: byte 0 guards the
@@ -28,7 +29,7 @@ class DriveLocks {
  public:
   virtual ~DriveLocks() = default;
   // Takes the lock on byte of directory's lock file, waiting up to wait for
-  // other users to let it go. A process may take the same byte again while
+  // other users to let it go (tried again at growing pauses: no signals). A process may take the same byte again while
   // it holds it (each take needs its release); the strongest kind held
   // counts. DosError::locked: another user held it the whole time; other
   // codes: the lock file could not be opened.
@@ -36,6 +37,10 @@ class DriveLocks {
                         std::chrono::milliseconds wait) = 0;
   // Gives back one take of lock().
   virtual void unlock(const std::filesystem::path& directory, std::uint64_t byte, LockKind kind) = 0;
+  // Whether a lock on byte is held and still counts: false when it was
+  // never taken, is given back, or was lost when the lock file was replaced
+  // and another user took it on the new one first.
+  virtual bool holds(const std::filesystem::path& directory, std::uint64_t byte) = 0;
   // Closes the lock file of a directory when nothing is held on it, so that
   // the directory can be removed.
   virtual void close(const std::filesystem::path& directory) = 0;
@@ -59,17 +64,24 @@ class PosixDriveLocks final : public DriveLocks {
   DosError lock(const std::filesystem::path& directory, std::uint64_t byte, LockKind kind,
                 std::chrono::milliseconds wait) override;
   void unlock(const std::filesystem::path& directory, std::uint64_t byte, LockKind kind) override;
+  bool holds(const std::filesystem::path& directory, std::uint64_t byte) override;
   void close(const std::filesystem::path& directory) override;
 
  private:
   struct Holders {
     int shared = 0;
     int exclusive = 0;
+    bool lost = false;  // another user took it on a lock file that replaced ours
   };
   struct LockFile {
     int fd = -1;
+    std::filesystem::path path;
     std::map<std::uint64_t, Holders> bytes;
   };
+  // After a lock is taken: when the lock file at the path is no longer the
+  // one held (deleted or replaced by hand), opens the one there now, takes
+  // every held lock again on it and lets the old file go.
+  static void followReplacedFile(LockFile& file, std::chrono::milliseconds wait);
   // The lock file of a directory, opened on first use; none when it cannot
   // be opened (error tells why).
   LockFile* lockFile(const std::filesystem::path& directory, DosError& error);
@@ -108,6 +120,7 @@ class NoDriveLocks final : public DriveLocks {
     return DosError::none;
   }
   void unlock(const std::filesystem::path&, std::uint64_t, LockKind) override {}
+  bool holds(const std::filesystem::path&, std::uint64_t) override { return true; }
   void close(const std::filesystem::path&) override {}
 };
 

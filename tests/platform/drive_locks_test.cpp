@@ -3,9 +3,12 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -180,6 +183,156 @@ TEST(DriveLocks, TheLocksOfAKilledProcessAreFreedByTheSystem) {
   EXPECT_EQ(holder.wait(), 128 + SIGKILL);
   EXPECT_EQ(next.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
   EXPECT_EQ(next.lock(drive.path(), 12, LockKind::exclusive, kNoWait), DosError::none);
+}
+
+// One user's umask must not close the lock file to the others: a write
+// lock needs a descriptor open for writing.
+TEST(DriveLocks, TheLockFileIsWritableForEveryUserWhateverTheUmask) {
+  TempDirectory root;
+  fs::permissions(root.path(), fs::perms::owner_all | fs::perms::others_exec);
+  for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+    const fs::path drive = root.path() / std::to_string(mask);
+    fs::create_directory(drive);
+    fs::permissions(drive, fs::perms::all);
+    const mode_t previous = ::umask(mask);
+    {
+      PosixDriveLocks first;
+      EXPECT_EQ(first.lock(drive, kDriveLockByte, LockKind::shared, kNoWait), DosError::none);
+    }
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(::stat((drive / kLockFileName).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u) << "umask " << mask;
+    ChildProcess otherUser([&] {
+      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+      PosixDriveLocks locks;
+      return locks.lock(drive, 4, LockKind::exclusive, kNoWait) == DosError::none ? 0 : 1;
+    });
+    EXPECT_EQ(otherUser.wait(), 0) << "umask " << mask;
+  }
+}
+
+// A wait must leave the process's signals alone: no handler is put in and
+// no timer set, however long it lasts.
+TEST(DriveLocks, AWaitSetsNoTimerAndNoSignalHandler) {
+  TempDirectory drive;
+  PipeSignal holding;
+  ChildProcess holder([&] {
+    PosixDriveLocks locks;
+    if (locks.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait) != DosError::none) return 1;
+    holding.send();
+    for (;;) std::this_thread::sleep_for(1s);
+  });
+  ASSERT_TRUE(holding.wait());
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGALRM, nullptr, &before), 0);
+  std::atomic<bool> waiting = true;
+  std::atomic<bool> touched = false;
+  std::thread watcher([&] {
+    while (waiting) {
+      struct sigaction now {};
+      itimerval timer{};
+      ::sigaction(SIGALRM, nullptr, &now);
+      ::getitimer(ITIMER_REAL, &timer);
+      if (now.sa_handler != before.sa_handler || timer.it_value.tv_sec != 0 || timer.it_value.tv_usec != 0)
+        touched = true;
+      std::this_thread::sleep_for(2ms);
+    }
+  });
+  PosixDriveLocks waiter;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(waiter.lock(drive.path(), kDriveLockByte, LockKind::exclusive, 700ms), DosError::locked);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  waiting = false;
+  watcher.join();
+  EXPECT_FALSE(touched);
+  EXPECT_GE(waited, 700ms);
+  EXPECT_LT(waited, 1200ms) << "the last pause ends at the deadline";
+}
+
+// The lock file deleted or replaced by hand while users work: whoever still
+// holds the old one must come over to the new one, or two users lock two
+// files and both think they have the drive or the form.
+TEST(DriveLocks, AUserOfAReplacedLockFileComesOverToTheNewOne) {
+  for (const bool replaced : {false, true}) {
+    TempDirectory drive;
+    const fs::path file = drive.path() / kLockFileName;
+    PosixDriveLocks early;  // opened the lock file before it went
+    ASSERT_EQ(early.lock(drive.path(), 5, LockKind::shared, kNoWait), DosError::none);
+    fs::remove(file);
+    if (replaced) std::ofstream(file).flush();
+
+    // The next operation of the early user finds the new file and takes
+    // both its locks there.
+    ASSERT_EQ(early.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+    PipeSignal checked;
+    ChildProcess late([&] {
+      PosixDriveLocks locks;
+      int status = 0;
+      if (locks.lock(drive.path(), kDriveLockByte, LockKind::shared, kNoWait) != DosError::locked) status |= 1;
+      if (locks.lock(drive.path(), 5, LockKind::exclusive, kNoWait) != DosError::locked) status |= 2;
+      if (locks.lock(drive.path(), 5, LockKind::shared, kNoWait) != DosError::none) status |= 4;
+      return status;
+    });
+    EXPECT_EQ(late.wait(), 0) << (replaced ? "replaced" : "deleted");
+    EXPECT_TRUE(early.holds(drive.path(), 5));
+    early.unlock(drive.path(), kDriveLockByte, LockKind::exclusive);
+    early.unlock(drive.path(), 5, LockKind::shared);
+  }
+}
+
+TEST(DriveLocks, ALockTakenOnAFileReplacedMeanwhileIsTakenAgainOnTheNewOne) {
+  TempDirectory drive;
+  const fs::path file = drive.path() / kLockFileName;
+  PosixDriveLocks early;
+  ASSERT_EQ(early.lock(drive.path(), kDriveLockByte, LockKind::shared, kNoWait), DosError::none);
+  early.unlock(drive.path(), kDriveLockByte, LockKind::shared);  // the descriptor stays open
+  std::ofstream(drive.path() / "NEU.LCK").flush();
+  fs::rename(drive.path() / "NEU.LCK", file);
+
+  PipeSignal holding;
+  PipeSignal letGo;
+  ChildProcess late([&] {
+    PosixDriveLocks locks;
+    if (locks.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait) != DosError::none) return 1;
+    holding.send();
+    letGo.wait();
+    locks.unlock(drive.path(), kDriveLockByte, LockKind::exclusive);
+    for (;;) std::this_thread::sleep_for(1s);
+  });
+  ASSERT_TRUE(holding.wait());
+  EXPECT_EQ(early.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::locked)
+      << "the old file must not let the early user in beside the late one";
+  letGo.send();
+  EXPECT_EQ(early.lock(drive.path(), kDriveLockByte, LockKind::exclusive, 2s), DosError::none);
+}
+
+// A form lock that another user took on the new file meanwhile is lost: the
+// next operation of its old holder learns so and must not go on with it.
+TEST(DriveLocks, AFormLockAnotherUserTookOnTheNewFileIsLost) {
+  TempDirectory drive;
+  PosixDriveLocks filling;
+  ASSERT_EQ(filling.lock(drive.path(), 9, LockKind::shared, kNoWait), DosError::none);
+  EXPECT_TRUE(filling.holds(drive.path(), 9));
+  fs::remove(drive.path() / kLockFileName);
+  PipeSignal designing;
+  ChildProcess designer([&] {
+    PosixDriveLocks locks;
+    if (locks.lock(drive.path(), 9, LockKind::exclusive, kNoWait) != DosError::none) return 1;
+    designing.send();
+    for (;;) std::this_thread::sleep_for(1s);
+  });
+  ASSERT_TRUE(designing.wait());
+  ASSERT_EQ(filling.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+  EXPECT_FALSE(filling.holds(drive.path(), 9));
+  EXPECT_TRUE(filling.holds(drive.path(), kDriveLockByte));
+  filling.unlock(drive.path(), kDriveLockByte, LockKind::exclusive);
+  filling.unlock(drive.path(), 9, LockKind::shared);
+  EXPECT_FALSE(filling.holds(drive.path(), 9)) << "given back";
+  designer.kill(SIGKILL);
+  EXPECT_EQ(designer.wait(), 128 + SIGKILL);
+  EXPECT_EQ(filling.lock(drive.path(), 9, LockKind::shared, kNoWait), DosError::none);
+  EXPECT_TRUE(filling.holds(drive.path(), 9));
 }
 
 TEST(DriveLocks, TheWaitComesFromTheEnvironment) {

@@ -26,6 +26,9 @@ class WatchedDriveLocks final : public platform::DriveLocks {
     inner_.unlock(directory, byte, kind);
     if (--held_[{directory, byte}] == 0) held_.erase({directory, byte});
   }
+  bool holds(const std::filesystem::path& directory, std::uint64_t byte) override {
+    return held_.contains({directory, byte}) && inner_.holds(directory, byte);
+  }
   void close(const std::filesystem::path& directory) override { inner_.close(directory); }
 
   // Takes of the drive lock (byte 0) of any directory not yet given back.
