@@ -6,6 +6,7 @@
 #include "designer/page_view.h"
 #include "filling/coloured_text.h"
 #include "filling/field_kinds.h"
+#include "form_dialogs/record_dialog.h"
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -61,7 +62,7 @@ void saveAsNewRecord(frame::ProgramState& state) {
   if (!askRecordName(state, name)) return;  // nothing written, the current record stays
   frame::clearRows(state, 25, 25);
   // A new record is never the current one.
-  const storage::RecordSave save = storage::saveRecord(state, storage::SaveMode::newRecord, name);
+  const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, storage::SaveMode::newRecord, name);
   state.records.current.reset();
   // The confirmation tells only what was written.
   if (!save.saved) {
@@ -78,7 +79,7 @@ void saveAsNewRecord(frame::ProgramState& state) {
 }
 
 void overwriteCurrentRecord(frame::ProgramState& state) {
-  const storage::RecordSave save = storage::saveRecord(state, storage::SaveMode::overwrite);
+  const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, storage::SaveMode::overwrite);
   if (!save.saved) {
     frame::warnDataNotSaved(state);
     return;

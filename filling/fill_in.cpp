@@ -9,6 +9,7 @@
 #include "filling/end_of_form_menu.h"
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
+#include "form_dialogs/record_dialog.h"
 #include "frame/help_screens.h"
 #include "frame/line_editor.h"
 #include "frame/macro_keys.h"
@@ -277,7 +278,7 @@ class FillIn {
   }
 
   void recordDialog() {
-    const bool loaded = storage::recordDialog(state_);
+    const bool loaded = form_dialogs::recordDialog(state_);
     frame::clearRows(state_, 23, 25);
     // A loaded record has replaced every page of the entry file, and its
     // values are handed on as if they had just been typed.

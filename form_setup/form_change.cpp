@@ -1,11 +1,12 @@
 #include "form_setup/form_change.h"
 
+#include "form_dialogs/form_dialog.h"
+#include "form_dialogs/form_management.h"
 #include "frame/drive_lock.h"
 #include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
 #include "platform/keys.h"
 #include "printing/printer_settings.h"
-#include "storage/form_dialog.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 #include "storage/form_management.h"
@@ -39,7 +40,7 @@ char askChangeWay(ProgramState& state) {
 // The whole dialog sequence of a form once more; false on ESC in any step.
 bool changeDialogs(ProgramState& state) {
   using frame::DialogResult;
-  return storage::formDialog(state, storage::FormDialogMode::change) == DialogResult::done &&
+  return form_dialogs::formDialog(state, form_dialogs::FormDialogMode::change) == DialogResult::done &&
          printing::printerSettings(state, printing::PrinterSettingsMode::change) == DialogResult::done &&
          frame::MacroKeysDialog(state) == DialogResult::done;
 }
@@ -47,10 +48,10 @@ bool changeDialogs(ProgramState& state) {
 }  // namespace
 
 bool changeForm(ProgramState& state) {
-  if (!storage::askDriveBelowMenu(state)) return false;
-  const storage::LoadedForm form = storage::loadForm(state);
+  if (!form_dialogs::askDriveBelowMenu(state)) return false;
+  const storage::LoadedForm form = form_dialogs::loadForm(state);
   if (!form.loaded || !frame::holdForm(state, form.formNumber, platform::LockKind::exclusive)) return false;
-  if (form.hasRecords) storage::showRecordsWarning(state);
+  if (form.hasRecords) form_dialogs::showRecordsWarning(state);
 
   const char way = askChangeWay(state);
   if (state.cancelled()) return false;

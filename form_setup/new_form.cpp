@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "form_dialogs/form_dialog.h"
+#include "form_dialogs/form_management.h"
+#include "form_dialogs/record_dialog.h"
 #include "frame/macro_keys.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -9,7 +12,6 @@
 #include "printing/form_print.h"
 #include "printing/printer_settings.h"
 #include "printing/raster_print.h"
-#include "storage/form_dialog.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
@@ -104,11 +106,11 @@ frame::DialogResult rasterStep(ProgramState& state) {
 // them or "0." in the raster menu.
 frame::DialogResult newFormDialogs(ProgramState& state) {
   using frame::DialogResult;
-  if (storage::formDialog(state, storage::FormDialogMode::newForm) != DialogResult::done)
+  if (form_dialogs::formDialog(state, form_dialogs::FormDialogMode::newForm) != DialogResult::done)
     return DialogResult::cancelled;
   // Told as soon as the drive is known, before settings are asked and a raster is printed for nothing.
   if (storage::directoryFull(state)) {
-    storage::showDirectoryFull(state);
+    form_dialogs::showDirectoryFull(state);
     state.cancelFlag = 'j';
     return DialogResult::cancelled;
   }
@@ -126,13 +128,13 @@ std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header) {
 
 bool createNewForm(ProgramState& state) {
   if (newFormDialogs(state) == frame::DialogResult::cancelled) return false;
-  storage::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
+  form_dialogs::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
   using Outcome = storage::AddedForm::Outcome;
   const auto added =
       storage::addNewForm(state, [&](const storage::NewForm&) { return storage::createLayoutFile(state); });
   // The directory takes no more forms, or could not be read.
-  if (added.outcome == Outcome::directoryFull) storage::showDirectoryFull(state);
+  if (added.outcome == Outcome::directoryFull) form_dialogs::showDirectoryFull(state);
   if (added.outcome == Outcome::notSaved) frame::warnDataNotSaved(state);
   if (!added.stored()) return false;
   state.currentPage = 1;

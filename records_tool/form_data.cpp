@@ -137,7 +137,7 @@ std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(ProgramState& s
   std::vector<std::pair<int, storage::DirectoryEntry>> forms;
   if (!state.files.exists(storage::directoryFileName(state.dataDrive))) return forms;
   const int count = std::min(storage::readDirectoryHead(state).count, storage::kMaxListedForms);
-  const int held = storage::listForms(state);  // what the file really holds
+  const auto held = static_cast<int>(storage::readListedEntries(state).size());  // what the file really holds
   for (int listNumber = 1; listNumber <= std::min(count, held); ++listNumber)
     forms.emplace_back(listNumber, storage::readEntry(state, listNumber));
   return forms;

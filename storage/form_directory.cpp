@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "frame/drive_lock.h"
-#include "frame/line_editor.h"
-#include "frame/screen_frame.h"
 #include "frame/text.h"
 
 namespace storage {
@@ -18,7 +16,6 @@ constexpr std::size_t kCountOffset = 10;
 constexpr std::size_t kCodeOffset = 16;  // within an entry
 constexpr std::size_t kNumberOffset = 21;
 constexpr std::size_t kBaseNameWidth = 8;
-constexpr int kItemsPerRow = 4;
 // A directory never holds more than the head and 999 entries; bytes beyond
 // that are not read.
 constexpr std::uint64_t kDirectoryBytesMax = std::uint64_t{kUnitBytes} * (kMaxFormNumber + 1);
@@ -111,11 +108,6 @@ bool replaceDirectory(frame::ProgramState& state, const std::string& content) {
   return state.files.replaceFile(directoryFileName(state.dataDrive), content);
 }
 
-std::string listLabel(int listNumber) {
-  const std::string digits = std::to_string(listNumber);
-  return std::string(3 - std::min<std::size_t>(digits.size(), 3), ' ') + digits + ":";
-}
-
 // The form number a file name bears: five characters of a file code, then
 // the number's digits, then any extension; 0 for any other name.
 int numberBorneBy(std::string_view fileName) {
@@ -174,46 +166,14 @@ int listNumberOf(const DirectoryFile& directory, int formNumber) {
   return 0;
 }
 
-int showForms(frame::Machine& machine, const DirectoryFile& directory) {
-  const int count = entriesHeld(directory);
-  auto& screen = machine.screen;
-  frame::selectNormal(machine);
-  screen.clear();
-  screen.setCursorVisible(false);
-  // Items of 20 characters one after the other: four fill a row.
-  screen.moveTo(1, 1);
-  for (int listNumber = 1; listNumber <= std::min(count, kMaxListedForms); ++listNumber) {
-    screen.setColours(machine.colours.frameColour, machine.colours.background);
-    screen.write(listLabel(listNumber));
-    frame::selectNormal(machine);
-    screen.write(entryOf(unitOf(directory, listNumber)).name);
-  }
-  static_assert(kMaxListedForms / kItemsPerRow == 24);
-  return count;
-}
-
 }  // namespace
 
-int listForms(frame::ProgramState& state) { return showForms(state, readDirectory(state)); }
-
-FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
+std::vector<DirectoryEntry> readListedEntries(frame::ProgramState& state) {
   const DirectoryFile directory = readDirectory(state);
-  const int count = std::min(showForms(state, directory), kMaxListedForms);
-  frame::clearRows(state, 25, 25);
-  frame::selectInverse(state);
-  frame::writeText(state, 25, 1, "ESC=Abbruch");
-  frame::writeText(state, 25, 13, prompt);
-  FormChoice choice;
-  state.screen.moveTo(25, inputColumn);
-  frame::LineEditor(state, choice.typed);
-  const long number = frame::leadingNumber(choice.typed);
-  if (number < 1 || number > count) {
-    state.cancelFlag = 'j';
-    return choice;
-  }
-  choice.listNumber = static_cast<int>(number);
-  choice.formNumber = entryOf(unitOf(directory, choice.listNumber)).formNumber;
-  return choice;
+  std::vector<DirectoryEntry> entries;
+  for (int listNumber = 1; listNumber <= entriesHeld(directory); ++listNumber)
+    entries.push_back(entryOf(unitOf(directory, listNumber)));
+  return entries;
 }
 
 int currentListNumber(frame::ProgramState& state, int formNumber) {

@@ -6,6 +6,7 @@
 // head and entries always change together. Nothing is kept in memory.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/state.h"
 
@@ -54,13 +55,9 @@ std::string fileCodeFromName(std::string_view name);
 // All of the following work on the directory of state.dataDrive.
 DirectoryHead readDirectoryHead(frame::ProgramState& state);
 
-// Clears the screen and shows the numbered list; returns the number of
-// entries that the file really holds (at most what its head claims).
-int listForms(frame::ProgramState& state);
-
-// The list, then the two-character number prompt on row 25. The prompt is
-// UTF-8 and is written at column 13; the input field starts at inputColumn.
-FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn);
+// The entries that the file really holds (at most what its head claims),
+// in list order.
+std::vector<DirectoryEntry> readListedEntries(frame::ProgramState& state);
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber);
 

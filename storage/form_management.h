@@ -1,10 +1,12 @@
 #pragma once
-// Start-menu items that work on a stored form: loading it (and completing
-// the header of an older program version), filling it in, duplicating and
-// deleting it. Every item ends back at the start menu.
+// A stored form as a whole: opening a chosen one (and completing the header
+// of an older program version), storing a new one, deleting one. Nothing
+// here is shown: the start-menu items (form_dialogs/form_management) tell
+// the user, with no lock held.
 #include <functional>
 #include <string_view>
 
+#include "frame/drive_lock.h"
 #include "frame/state.h"
 #include "storage/form_directory.h"
 
@@ -17,11 +19,20 @@ struct LoadedForm {
   int formNumber = 0;       // from the directory entry
 };
 
-// Asks for the list number on the current data drive and makes that form
-// the current one: directory entry, header block, and the record length of
-// a form without records written into its header. A cancelled choice
-// changes nothing.
-LoadedForm loadForm(frame::ProgramState& state);
+struct OpenedForm {
+  enum class Problem {
+    none,
+    damaged,  // the header file cannot be loaded (or a read of it was given up)
+    notSaved  // the record length could not be written into the header
+  };
+  LoadedForm form;  // form.loaded is false when it was not opened
+  Problem problem = Problem::none;
+};
+// Makes the chosen form the current one, under the drive lock: directory
+// entry (found by the form number, as other users may have deleted forms
+// before it), header block, and the record length of a form without
+// records written into its header.
+OpenedForm openChosenForm(frame::ProgramState& state, const FormChoice& choice);
 
 // The files of a planned form (planForm) written from scratch, then its
 // directory entry. Files already lying under its base name are removed
@@ -38,12 +49,6 @@ LoadedForm loadForm(frame::ProgramState& state);
 // when one could not be removed.
 bool removeFormFiles(frame::ProgramState& state, std::string_view baseName);
 
-// Blanks the menu items, then asks for the data drive; false on ESC.
-bool askDriveBelowMenu(frame::ProgramState& state);
-
-// Row 25 tells that the directory takes no more forms, and waits for a key.
-void showDirectoryFull(frame::Machine& machine);
-
 struct AddedForm {
   enum class Outcome { stored, directoryFull, notSaved, gaveUp };
   Outcome outcome = Outcome::gaveUp;
@@ -57,20 +62,13 @@ struct AddedForm {
 // caller tells the user, with no lock held.
 AddedForm addNewForm(frame::ProgramState& state, const std::function<bool(const NewForm&)>& writeLayout);
 
-// The screen shown before a form that already has data records is changed.
-void showRecordsWarning(frame::Machine& machine);
-
-// Item "1.": data drive and form. True when the form is loaded and the
-// fill-in is to begin; false after a cancel, and after an older form was
-// converted (the user is told to choose the item again).
-bool selectFormForFilling(frame::ProgramState& state);
-
-// Item "4.": a copy of a form's pages and settings under a new name, as a
-// form without records.
-void duplicateForm(frame::ProgramState& state);
-
-// Item "5.": after the user confirms, the form's files and its directory
-// entry go.
-void deleteForm(frame::ProgramState& state);
+struct FormRemoval {
+  bool gone = false;  // another user deleted it already
+  frame::FormLock formLock = frame::FormLock::failed;
+  bool removed = false;  // its directory entry was taken out (its files follow)
+};
+// The chosen form's directory entry goes, then its files, each step under
+// the drive lock of its own. Not when another user holds the form.
+FormRemoval deleteChosenForm(frame::ProgramState& state, const FormChoice& choice);
 
 }  // namespace storage

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "frame/drive_lock.h"
-#include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "storage/field_scan.h"
 #include "storage/form_files.h"
@@ -19,8 +18,6 @@ using frame::RecordNameEntry;
 using platform::LockKind;
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kMessageRow = 23;
-constexpr int kNameColumn = 63;
 
 // A header claiming a length outside these is damaged; its records are left alone.
 bool usableRecordLength(long length) { return length >= kRecordHeadBytes && length <= kMaxRecordLength; }
@@ -29,19 +26,6 @@ std::uint64_t indexEntryOffset(int index) { return kHeaderBytes + kIndexEntryByt
 
 std::uint64_t recordOffset(const frame::CurrentForm& form, int index) {
   return std::uint64_t(index) * std::uint64_t(form.header.recordLength);
-}
-
-void writeIn(frame::Machine& machine, int colour, int row, int column, std::string_view utf8Text) {
-  machine.screen.setColours(colour, machine.colours.background);
-  frame::writeText(machine, row, column, utf8Text);
-}
-
-// The name field of row 23 in inverse colours: 16 blanks, then the name.
-void showNameField(frame::Machine& machine, std::string_view name) {
-  frame::selectInverse(machine);
-  machine.screen.writeAt(kMessageRow, kNameColumn, std::string(kRecordNameWidth, ' '));
-  machine.screen.writeAt(kMessageRow, kNameColumn, name);
-  frame::selectNormal(machine);
 }
 
 }  // namespace
@@ -174,11 +158,6 @@ std::uint64_t freeDiskSpace(frame::Machine& machine, char drive) {
   return bytes;
 }
 
-void warnWhenDiskSpaceLow(ProgramState& state, std::uint64_t neededBytes) {
-  if (freeDiskSpace(state, state.dataDrive) >= neededBytes) return;
-  frame::warnAndWait(state, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
-}
-
 void forgetRecords(frame::CurrentForm& form) { form.records = {}; }
 
 std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view text, bool continueSearch) {
@@ -195,15 +174,6 @@ std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view 
       found = RecordNameEntry{i, name};
       break;
     }
-  }
-  if (found) {
-    frame::clearRows(state, kMessageRow, kMessageRow);
-    writeIn(state, state.colours.headerText, kMessageRow, 40, "gefundener Datensatz : ");
-    showNameField(state, found->name);
-  } else {
-    frame::clearRows(state, 25, 25);
-    frame::clearRows(state, kMessageRow, kMessageRow);
-    frame::writeText(state, kMessageRow, kNameColumn, "Suche erfolglos !");
   }
   return found;
 }
@@ -241,21 +211,11 @@ bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
     auto& found = state.records.found;
     if (found && found->index == entry.index && !found->name.empty()) found->name[0] = kDeletedMark;
   }
-  frame::clearRows(state, kMessageRow, kMessageRow);
-  // The longer answer ends where the confirmation ends, before the name
-  // field, which still shows the record that was not deleted.
-  if (deleted)
-    writeIn(state, state.colours.headerText, kMessageRow, 41, "Datensatz gelöscht !");
-  else
-    writeIn(state, state.colours.headerText, kMessageRow, 35, "Datensatz NICHT gelöscht !");
-  showNameField(state, deleted ? std::string_view() : std::string_view(entry.name));
   state.records.current.reset();
   return deleted;
 }
 
 RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
-  const long length = state.header.recordLength;
-  warnWhenDiskSpaceLow(state, static_cast<std::uint64_t>(std::max(length, 0L)));
   if (mode == SaveMode::overwrite && !state.records.current) return {};
   const RecordNameEntry current = mode == SaveMode::overwrite ? *state.records.current : RecordNameEntry{};
   bool savedAsNew = false;
@@ -277,7 +237,7 @@ RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name)
       entry =
           RecordNameEntry{index, frame::padded(mode == SaveMode::overwrite ? current.name : name, kRecordNameWidth)};
     }
-    if (!entry || !usableRecordLength(length)) return attempt;
+    if (!entry || !usableRecordLength(state.header.recordLength)) return attempt;
     // The values before the index entry: until the entry is written it still
     // says what it said before (nothing, deleted, or this very name), so an
     // interruption never leaves a name over values that are not its own.

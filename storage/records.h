@@ -39,9 +39,6 @@ std::string recordFileName(const frame::CurrentForm& form);
 // Free bytes on a drive. When the query is skipped the space is unknown and
 // counts as plenty: running short is only ever a warning.
 std::uint64_t freeDiskSpace(frame::Machine& machine, char drive);
-// With fewer than neededBytes free on the data drive: the warning on row 25,
-// three beeps and a key, so the user can make room. The caller goes on.
-void warnWhenDiskSpaceLow(frame::ProgramState& state, std::uint64_t neededBytes);
 
 // The names of all index entries in index order, deleted ones included;
 // none when a read was skipped. A torn entry at the end is not one.
@@ -72,8 +69,8 @@ void forgetRecords(frame::CurrentForm& form);
 // The first entry from the start of the index (continueSearch: from the
 // entry after the found one) whose name begins with text, trailing blanks
 // of text ignored, letter case too. Deleted entries are passed over; an
-// empty text matches every other entry. Shows the result on row 23 and keeps it as the
-// found entry (none when nothing matched).
+// empty text matches every other entry. Keeps the result as the found
+// entry (none when nothing matched).
 std::optional<frame::RecordNameEntry> findRecord(frame::ProgramState& state, std::string_view text,
                                                  bool continueSearch);
 
@@ -84,8 +81,8 @@ std::optional<frame::RecordNameEntry> findRecord(frame::ProgramState& state, std
 bool loadRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
 
 // Marks the index entry as deleted; its values stay until the entry is
-// reused. Shows "Datensatz gelöscht !" on row 23, or "Datensatz NICHT
-// gelöscht !" when the mark could not be written. No current record after.
+// reused. False when the mark could not be written. No current record
+// after.
 bool deleteRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
 
 enum class SaveMode {
@@ -105,13 +102,5 @@ struct RecordSave {
 
 // The name of the current record (16 characters), or "" when there is none.
 std::string currentRecordName(const frame::CurrentForm& form);
-
-// F4 while filling: asks for a name on rows 23 to 25, searches, then lets
-// the user load, search on, delete or leave; ESC in the name leaves at
-// once. Only loading or deleting changes the current record. True when the user loaded the
-// found record: Feld.tmp then holds its values, currentPage is 1 and
-// entryPage holds page 1, so the caller must not save the old entry page
-// over it. Rows 23 to 25 are blank afterwards.
-bool recordDialog(frame::ProgramState& state);
 
 }  // namespace storage

@@ -2,13 +2,13 @@
 
 #include "designer/designer.h"
 #include "filling/fill_in.h"
+#include "form_dialogs/form_management.h"
 #include "form_setup/form_change.h"
 #include "form_setup/new_form.h"
 #include "frame/colour_setup.h"
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "printing/printer_adaptation.h"
-#include "storage/form_management.h"
 
 namespace frame {
 namespace {
@@ -97,7 +97,7 @@ bool StartMenu(ProgramState& state) {
   if (menuChoice.extended) return true;
   switch (menuChoice.code) {
     case '1':
-      if (storage::selectFormForFilling(state)) filling::fillForm(state);
+      if (form_dialogs::selectFormForFilling(state)) filling::fillForm(state);
       break;
     case '2':
       if (form_setup::createNewForm(state)) designer::runDesigner(state);
@@ -105,8 +105,8 @@ bool StartMenu(ProgramState& state) {
     case '3':
       if (form_setup::changeForm(state)) designer::runDesigner(state);
       break;
-    case '4': storage::duplicateForm(state); break;
-    case '5': storage::deleteForm(state); break;
+    case '4': form_dialogs::duplicateForm(state); break;
+    case '5': form_dialogs::deleteForm(state); break;
     case '9': printerOrColours(state); break;
     case '0': endProgram(state); return false;
     default: break;

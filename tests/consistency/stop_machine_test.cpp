@@ -15,6 +15,7 @@
 
 #include "designer/cursor_movement.h"
 #include "designer/designer.h"
+#include "form_dialogs/form_management.h"
 #include "form_setup/form_change.h"
 #include "form_setup/new_form.h"
 #include "frame/configuration.h"
@@ -121,7 +122,7 @@ Snapshot snapshotOf(MemoryFileSystem& memory) {
     run.console.type(std::to_string(number)).pressChar(kEnter);
     storage::LoadedForm form;
     try {
-      if (storage::askDriveBelowMenu(run.state)) form = storage::loadForm(run.state);
+      if (form_dialogs::askDriveBelowMenu(run.state)) form = form_dialogs::loadForm(run.state);
     } catch (const platform::ScriptExhausted&) {
       // The damage message waits for a key the script does not have.
     }
@@ -287,7 +288,7 @@ std::vector<Operation> operations(const fs::path& programs) {
       {"duplicate",
        [](ProgramRun& run) {
          run.console.pressChar('a').type("1").pressChar(kEnter).type("Kopie").pressChar(kEnter);
-         storage::duplicateForm(run.state);
+         form_dialogs::duplicateForm(run.state);
        }},
       {"change with rename", changeFormTo("Angebot")},
       // "Rechnung 2" keeps the file code "rechn": new name and settings, same files.
@@ -295,7 +296,7 @@ std::vector<Operation> operations(const fs::path& programs) {
       {"delete form",
        [](ProgramRun& run) {
          run.console.pressChar('a').type("1").pressChar(kEnter).pressChar('j');
-         storage::deleteForm(run.state);
+         form_dialogs::deleteForm(run.state);
        }},
       {"designer page change", onForm(3,
                                       [](frame::ProgramState& s) {

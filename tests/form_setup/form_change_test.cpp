@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "form_dialogs/form_management_fixture.h"
 #include "frame/startup/start_menu.h"
 #include "frame/text.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
-#include "storage/form_management_fixture.h"
 
 namespace form_setup {
 namespace {

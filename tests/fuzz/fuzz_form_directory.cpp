@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "form_dialogs/form_choice.h"
 #include "frame/text.h"
 #include "fuzz_machine.h"
 #include "storage/form_directory.h"
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.clearDrive('A');
   machine.writeFile(file, input);
 
-  const int count = storage::listForms(state);
+  const int count = form_dialogs::listForms(state);
   check(count == held(input), "listForms counts what the file holds");
   // The first entries, the last and the one behind it (each a file read).
   for (int listNumber = 1; listNumber <= count + 1;
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The number prompt with the first two input bytes typed.
   for (std::size_t i = 0; i < 2 && i < size; ++i) machine.console().pressChar(data[i]);
   machine.console().pressChar(13);
-  const auto choice = storage::chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
+  const auto choice = form_dialogs::chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
   check(choice.listNumber >= 0 && choice.listNumber <= std::min(count, storage::kMaxListedForms),
         "only a listed form can be chosen");
   check(choice.cancelled() == (state.cancelFlag == 'j'), "cancel result and flag agree");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "form_dialogs/form_management.h"
 #include "platform/batch_console.h"
 #include "platform/faulty_file_system.h"
 #include "platform/headless_console.h"
@@ -73,7 +74,7 @@ bool loadForFilling(platform::FileSystem& dos) {
   platform::CapturingPrinter printer;
   frame::ProgramState state(console, dos, printer);
   console.pressChar('a').type("2").pressChar(13);
-  return storage::askDriveBelowMenu(state) && storage::loadForm(state).loaded;
+  return form_dialogs::askDriveBelowMenu(state) && form_dialogs::loadForm(state).loaded;
 }
 
 int changesOf(MemoryFileSystem files, const std::function<void(platform::FileSystem&)>& step) {

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "form_dialogs/form_choice.h"
 #include "frame/text.h"
 #include "support/test_machine.h"
 
 namespace storage {
 namespace {
 
+using form_dialogs::chooseForm;
+using form_dialogs::listForms;
 using frame::cp;
 using platform::DosError;
 using platform::FileOperation;

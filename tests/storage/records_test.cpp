@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "form_dialogs/record_dialog.h"
 #include "frame/text.h"
 #include "storage/field_scan.h"
 #include "storage/form_files.h"
@@ -16,6 +17,9 @@
 namespace storage {
 namespace {
 
+using form_dialogs::deleteAndShowRecord;
+using form_dialogs::findAndShowRecord;
+using form_dialogs::recordDialog;
 using frame::cp;
 using frame::padded;
 using platform::DosError;
@@ -163,7 +167,7 @@ TEST_F(Records, SearchFindsNamesBeginningWithTheTextInAnyCaseAndStepsOnInIndexOr
   };
   for (const auto& c : cases) {
     std::vector<int> found;
-    for (auto hit = findRecord(state, cp(c.text), false); hit; hit = findRecord(state, cp(c.text), true)) {
+    for (auto hit = findAndShowRecord(state, cp(c.text), false); hit; hit = findAndShowRecord(state, cp(c.text), true)) {
       found.push_back(hit->index);
       ASSERT_LE(found.size(), 6u);
     }
@@ -178,7 +182,7 @@ TEST_F(Records, AFoundEntryIsShownOnRow23WithItsFullName) {
   saveAll({"Meier", "MEISTER"});
   state.screen.writeAt(23, 1, std::string(80, 'x'));
 
-  const auto hit = findRecord(state, "mei", true);  // continued without a found entry: from the start
+  const auto hit = findAndShowRecord(state, "mei", true);  // continued without a found entry: from the start
 
   ASSERT_TRUE(hit);
   EXPECT_EQ(*hit, entry(0, "Meier"));
@@ -193,7 +197,7 @@ TEST_F(Records, AFoundEntryIsShownOnRow23WithItsFullName) {
   }
   EXPECT_EQ(screen.at(23, 79).background, state.colours.background);
 
-  ASSERT_TRUE(findRecord(state, "mei", true));
+  ASSERT_TRUE(findAndShowRecord(state, "mei", true));
   EXPECT_EQ(machine.text(23, 63, 16), padded("MEISTER", 16));
 }
 
@@ -269,7 +273,7 @@ TEST(RecordDeletion, AMarkThatCouldNotBeWrittenSaysNichtGeloeschtAndTheIndexStay
     form.saveAll({"Meier", "Huber"});
     const std::string header = form.headerFile();
     testing_support::failNextWrite(form.machine.dos, form.machine.console, fault);
-    EXPECT_FALSE(deleteRecord(form.state, form.entry(1, "Huber")));
+    EXPECT_FALSE(deleteAndShowRecord(form.state, form.entry(1, "Huber")));
     EXPECT_EQ(form.machine.console.keysLeft(), 0u);
     // It ends where "Datensatz gelöscht !" ends; the name stays in its field.
     EXPECT_EQ(form.machine.text(23, 35, 26), "Datensatz NICHT gelöscht !");
@@ -285,7 +289,7 @@ TEST_F(Records, ADeletedEntryIsReusedWithItsPlaceByTheNextNewRecord) {
   const std::string recordsBefore = recordFile();
   state.records.current = entry(1, "Huber");
 
-  deleteRecord(state, entry(1, "Huber"));
+  deleteAndShowRecord(state, entry(1, "Huber"));
 
   EXPECT_EQ(index(), indexEntry("Meier") + indexEntry("?uber") + indexEntry("Schulz"));
   EXPECT_EQ(recordFile(), recordsBefore) << "the values stay until the entry is reused";
@@ -415,7 +419,7 @@ TEST_F(Records, TooLittleFreeSpaceWarnsAndTheRecordIsSavedAnyway) {
     const bool warned = free < 42 && !querySkipped;
     if (warned) fresh.machine.console.pressChar('x');
 
-    ASSERT_TRUE(fresh.save("Meier")) << free;
+    ASSERT_TRUE(form_dialogs::saveRecordWithSpaceWarning(fresh.state, SaveMode::newRecord, "Meier")) << free;
 
     EXPECT_EQ(fresh.machine.console.keysLeft(), 0u) << free;
     int beeps = 0;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "form_dialogs/form_management.h"
 #include "form_setup/form_change.h"
 #include "frame/drive_lock.h"
 #include "frame/startup/start_menu.h"
@@ -33,6 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using form_dialogs::deleteForm;
+using form_dialogs::loadForm;
+using form_dialogs::selectFormForFilling;
 using testing_support::ChildProcess;
 using testing_support::PipeSignal;
 using testing_support::TempDirectory;

@@ -1,4 +1,4 @@
-#include "storage/form_management.h"
+#include "form_dialogs/form_management.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "form_dialogs/form_management_fixture.h"
 #include "frame/startup/start_menu.h"
 #include "frame/text.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
-#include "storage/form_management_fixture.h"
 #include "support/write_faults.h"
 
-namespace storage {
+namespace form_dialogs {
 namespace {
 
 using frame::cp;
+using storage::buildHeaderBlock;
+using storage::LoadedForm;
+using storage::parseHeaderBlock;
+using storage::writeSampleForms;
 using frame::padded;
 using storage_test::filesIn;
 using storage_test::FormManagementTest;
@@ -460,4 +464,4 @@ TEST_F(DeleteFormTest, AFormWhoseFilesAreMissingLosesItsEntryAllTheSame) {
 }
 
 }  // namespace
-}  // namespace storage
+}  // namespace form_dialogs

@@ -1,4 +1,6 @@
-// The record dialog of the fill-in (F4): rows 23 to 25 below the page view.
+#include "form_dialogs/record_dialog.h"
+
+#include <algorithm>
 #include <string>
 
 #include "frame/line_editor.h"
@@ -7,10 +9,28 @@
 #include "storage/form_files.h"
 #include "storage/records.h"
 
-namespace storage {
+namespace form_dialogs {
 namespace {
 
 using frame::ProgramState;
+using frame::RecordNameEntry;
+using storage::kRecordNameWidth;
+
+constexpr int kMessageRow = 23;
+constexpr int kNameColumn = 63;
+
+void writeIn(frame::Machine& machine, int colour, int row, int column, std::string_view utf8Text) {
+  machine.screen.setColours(colour, machine.colours.background);
+  frame::writeText(machine, row, column, utf8Text);
+}
+
+// The name field of row 23 in inverse colours: 16 blanks, then the name.
+void showNameField(frame::Machine& machine, std::string_view name) {
+  frame::selectInverse(machine);
+  machine.screen.writeAt(kMessageRow, kNameColumn, std::string(kRecordNameWidth, ' '));
+  machine.screen.writeAt(kMessageRow, kNameColumn, name);
+  frame::selectNormal(machine);
+}
 
 // False when the user left the name with ESC.
 bool askForName(ProgramState& state, std::string& name) {
@@ -67,25 +87,25 @@ bool actOnFound(ProgramState& state, const std::string& name) {
       waitText(state, "Eintrag (Datensatz wird geladen) !        Bitte warten !");
       // What the user typed on this page is in Feld.tmp too, so a field the
       // record does not fill keeps what the screen showed.
-      if (!saveEntryPage(state)) {
+      if (!storage::saveEntryPage(state)) {
         frame::warnDataNotSaved(state);
         return false;
       }
       // A load that stopped half way has still changed pages: the caller
       // shows them from page 1 either way.
-      (void)loadRecord(state, *state.records.found);
+      (void)storage::loadRecord(state, *state.records.found);
       state.currentPage = 1;
-      loadEntryPage(state);
+      storage::loadEntryPage(state);
       return true;
     }
     switch (frame::lowerCase(static_cast<char>(key.code))) {
       case 's':
-        if (findRecord(state, name, /*continueSearch=*/true)) continue;
+        if (findAndShowRecord(state, name, /*continueSearch=*/true)) continue;
         awaitKeyToEnd(state);
         return false;
       case 'l':
         waitText(state, "Eintrag (Datensatz wird gelöscht) !        Bitte warten !");
-        deleteRecord(state, *state.records.found);  // it tells on row 23 whether it worked
+        deleteAndShowRecord(state, *state.records.found);  // it tells on row 23 whether it worked
         awaitKeyToEnd(state);
         return false;
       default: break;  // other keys are not choices
@@ -95,6 +115,43 @@ bool actOnFound(ProgramState& state, const std::string& name) {
 
 }  // namespace
 
+std::optional<RecordNameEntry> findAndShowRecord(ProgramState& state, std::string_view text, bool continueSearch) {
+  const auto found = storage::findRecord(state, text, continueSearch);
+  if (found) {
+    frame::clearRows(state, kMessageRow, kMessageRow);
+    writeIn(state, state.colours.headerText, kMessageRow, 40, "gefundener Datensatz : ");
+    showNameField(state, found->name);
+  } else {
+    frame::clearRows(state, 25, 25);
+    frame::clearRows(state, kMessageRow, kMessageRow);
+    frame::writeText(state, kMessageRow, kNameColumn, "Suche erfolglos !");
+  }
+  return found;
+}
+
+bool deleteAndShowRecord(ProgramState& state, const RecordNameEntry& entry) {
+  const bool deleted = storage::deleteRecord(state, entry);
+  frame::clearRows(state, kMessageRow, kMessageRow);
+  // The longer answer ends where the confirmation ends, before the name
+  // field, which still shows the record that was not deleted.
+  if (deleted)
+    writeIn(state, state.colours.headerText, kMessageRow, 41, "Datensatz gelöscht !");
+  else
+    writeIn(state, state.colours.headerText, kMessageRow, 35, "Datensatz NICHT gelöscht !");
+  showNameField(state, deleted ? std::string_view() : std::string_view(entry.name));
+  return deleted;
+}
+
+void warnWhenDiskSpaceLow(ProgramState& state, std::uint64_t neededBytes) {
+  if (storage::freeDiskSpace(state, state.dataDrive) >= neededBytes) return;
+  frame::warnAndWait(state, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
+}
+
+storage::RecordSave saveRecordWithSpaceWarning(ProgramState& state, storage::SaveMode mode, std::string_view name) {
+  warnWhenDiskSpaceLow(state, static_cast<std::uint64_t>(std::max(state.header.recordLength, 0L)));
+  return storage::saveRecord(state, mode, name);
+}
+
 bool recordDialog(ProgramState& state) {
   std::string name(kRecordNameWidth, ' ');
   if (!askForName(state, name)) {
@@ -102,7 +159,7 @@ bool recordDialog(ProgramState& state) {
     return false;
   }
 
-  const bool found = findRecord(state, name, /*continueSearch=*/false).has_value();
+  const bool found = findAndShowRecord(state, name, /*continueSearch=*/false).has_value();
   frame::clearRows(state, 24, 25);
   bool loaded = false;
   if (found)
@@ -114,4 +171,4 @@ bool recordDialog(ProgramState& state) {
   return loaded;
 }
 
-}  // namespace storage
+}  // namespace form_dialogs

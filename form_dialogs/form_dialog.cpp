@@ -1,4 +1,4 @@
-#include "storage/form_dialog.h"
+#include "form_dialogs/form_dialog.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "frame/text.h"
 #include "platform/keys.h"
 
-namespace storage {
+namespace form_dialogs {
 namespace {
 
 using frame::ProgramState;
@@ -140,4 +140,4 @@ frame::DialogResult formDialog(ProgramState& state, FormDialogMode mode) {
   return frame::DialogResult::done;
 }
 
-}  // namespace storage
+}  // namespace form_dialogs

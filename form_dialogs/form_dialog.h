@@ -3,7 +3,7 @@
 // data drive, and the dialog of name, drive, page count and kind.
 #include "frame/state.h"
 
-namespace storage {
+namespace form_dialogs {
 
 // Row 25 asks for the drive (A to F). Returns the letter, also kept in
 // state.dataDrive; ESC returns ' ' and sets cancelFlag.
@@ -18,4 +18,4 @@ enum class FormDialogMode {
 // until the user confirms them; ESC in any field cancels.
 frame::DialogResult formDialog(frame::ProgramState& state, FormDialogMode mode);
 
-}  // namespace storage
+}  // namespace form_dialogs

@@ -1,4 +1,4 @@
-#include "storage/form_dialog.h"
+#include "form_dialogs/form_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "frame/text.h"
 #include "support/test_machine.h"
 
-namespace storage {
+namespace form_dialogs {
 namespace {
 
 using frame::padded;
@@ -201,4 +201,4 @@ TEST_F(FormDialogTest, ChangeModeKeepsDriveAndPagesAndAsksNameAndKind) {
 }
 
 }  // namespace
-}  // namespace storage
+}  // namespace form_dialogs

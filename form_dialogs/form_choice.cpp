@@ -1,0 +1,66 @@
+#include "form_dialogs/form_choice.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/line_editor.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+
+namespace form_dialogs {
+namespace {
+
+using storage::DirectoryEntry;
+using storage::kMaxListedForms;
+
+constexpr int kItemsPerRow = 4;
+
+std::string listLabel(int listNumber) {
+  const std::string digits = std::to_string(listNumber);
+  return std::string(3 - std::min<std::size_t>(digits.size(), 3), ' ') + digits + ":";
+}
+
+int showForms(frame::Machine& machine, const std::vector<DirectoryEntry>& entries) {
+  const int count = static_cast<int>(entries.size());
+  auto& screen = machine.screen;
+  frame::selectNormal(machine);
+  screen.clear();
+  screen.setCursorVisible(false);
+  // Items of 20 characters one after the other: four fill a row.
+  screen.moveTo(1, 1);
+  for (int listNumber = 1; listNumber <= std::min(count, kMaxListedForms); ++listNumber) {
+    screen.setColours(machine.colours.frameColour, machine.colours.background);
+    screen.write(listLabel(listNumber));
+    frame::selectNormal(machine);
+    screen.write(entries[static_cast<std::size_t>(listNumber - 1)].name);
+  }
+  static_assert(kMaxListedForms / kItemsPerRow == 24);
+  return count;
+}
+
+}  // namespace
+
+int listForms(frame::ProgramState& state) { return showForms(state, storage::readListedEntries(state)); }
+
+storage::FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
+  const std::vector<DirectoryEntry> entries = storage::readListedEntries(state);
+  const int count = std::min(showForms(state, entries), kMaxListedForms);
+  frame::clearRows(state, 25, 25);
+  frame::selectInverse(state);
+  frame::writeText(state, 25, 1, "ESC=Abbruch");
+  frame::writeText(state, 25, 13, prompt);
+  storage::FormChoice choice;
+  state.screen.moveTo(25, inputColumn);
+  frame::LineEditor(state, choice.typed);
+  const long number = frame::leadingNumber(choice.typed);
+  if (number < 1 || number > count) {
+    state.cancelFlag = 'j';
+    return choice;
+  }
+  choice.listNumber = static_cast<int>(number);
+  choice.formNumber = entries[static_cast<std::size_t>(choice.listNumber - 1)].formNumber;
+  return choice;
+}
+
+}  // namespace form_dialogs

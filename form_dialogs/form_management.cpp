@@ -1,0 +1,158 @@
+#include "form_dialogs/form_management.h"
+
+#include <string>
+#include <string_view>
+
+#include "form_dialogs/form_choice.h"
+#include "form_dialogs/form_dialog.h"
+#include "frame/drive_lock.h"
+#include "frame/line_editor.h"
+#include "frame/screen_frame.h"
+#include "frame/text.h"
+#include "storage/form_directory.h"
+#include "storage/form_files.h"
+#include "storage/form_management.h"
+
+namespace form_dialogs {
+namespace {
+
+using frame::ProgramState;
+using frame::selectInverse;
+using frame::selectNormal;
+using frame::writeText;
+using platform::LockKind;
+using storage::AddedForm;
+using storage::FormChoice;
+using storage::LoadedForm;
+using storage::NewForm;
+
+// Row 25 cleared, then "Formular Nr. n " and what happens to it, inverse.
+void announce(frame::Machine& machine, int listNumber, const char* what) {
+  frame::clearRows(machine, 25, 25);
+  selectInverse(machine);
+  writeText(machine, 25, 25, "Formular Nr." + frame::formatNumber(listNumber) + what);
+  selectNormal(machine);
+}
+
+void showConversionNotice(frame::Machine& machine) {
+  frame::clearRows(machine, 24, 25);
+  writeText(machine, 24, 1, "Es wurde ein Formular einer älteren Programmversion konvertiert !");
+  writeText(machine, 25, 1, "Aufruf bitte Wiederholen !               Drücken Sie eine Taste !");
+  machine.console.beep();
+  machine.console.waitKey();
+}
+
+// The duplicate's name, from 16 blanks; like every form name it must start
+// with a printable character. False on ESC.
+bool askDuplicateName(ProgramState& state) {
+  frame::clearRows(state, 25, 25);
+  selectInverse(state);
+  writeText(state, 25, 1, "Namen zum Abspeichern des duplizierten Formulares eingeben : ");
+  std::string name(storage::kFormNameWidth, ' ');
+  do {
+    if (!frame::editDialogField(state, 25, 62, name)) return false;
+  } while (static_cast<unsigned char>(name[0]) < 33);
+  state.header.formName = name;
+  return true;
+}
+
+}  // namespace
+
+bool askDriveBelowMenu(ProgramState& state) {
+  frame::clearRows(state, 16, 24);
+  return askDataDrive(state) != ' ';
+}
+
+void showDirectoryFull(frame::Machine& machine) {
+  frame::warnAndWait(machine, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+}
+
+LoadedForm loadForm(ProgramState& state) {
+  const FormChoice choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
+  if (choice.cancelled()) return {};
+  announce(state, choice.listNumber, " wird geladen !");
+  const storage::OpenedForm opened = storage::openChosenForm(state, choice);
+  if (opened.form.loaded) return opened.form;
+  using Problem = storage::OpenedForm::Problem;
+  // A header that could not be read for a device the user gave up on is
+  // not a damaged one.
+  if (opened.problem == Problem::damaged && !state.errorPolicy.gaveUp())
+    frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
+  if (opened.problem == Problem::notSaved) frame::warnDataNotSaved(state);
+  state.cancelFlag = 'j';
+  return {};
+}
+
+void showRecordsWarning(frame::Machine& machine) {
+  static constexpr struct {
+    int row;
+    const char* text;
+  } kLines[] = {
+      {2, "     Sie haben bereits zu diesem Formular einen Datensatz abgespeichert !"},
+      {5, "  Veränderungen der Eintragsfelder können die Struktur der Datei und somit die"},
+      {6, "  Zuordnung der  Datensätze zu den  entsprechenden Eintragsfeldern zerstören !"},
+      {8, "  Trotzdem können Sie  Veränderungen am  Formular  vornehmen wenn Sie folgende"},
+      {9, "  Punkte beachten :"},
+      {11, "  1. Eintragsfelder nicht vertauschen"},
+      {13, "  2. Anzahl der Eintragsfelder darf nicht verändert werden"},
+      {15, "  3. Gesamtlänge aller Eintragsfelder darf nur um max. 10 % vergrößert werden"},
+      {17, "  4. Eintragsfelder dürfen ohne Einschränkungen verkürzt werden"},
+      {19, "  5. Eintragsfelder dürfen ohne Einschränkungen verschoben werden"},
+      {21, "  6. Texte, Vorgabetexte, Feldangaben sowie Steuerzeichen dürfen ohne"},
+      {22, "     Einschränkungen verändert werden"},
+  };
+  selectNormal(machine);
+  machine.screen.clear();
+  for (const auto& line : kLines) writeText(machine, line.row, 1, line.text);
+  machine.screen.writeAt(3, 1, std::string(5, ' ') + std::string(69, frame::cp("═")[0]));
+  inverseBar(machine, "  W E I T E R = eine Taste drücken !");
+  machine.console.waitKey();
+  selectNormal(machine);
+  machine.screen.clear();
+}
+
+bool selectFormForFilling(ProgramState& state) {
+  if (!askDriveBelowMenu(state)) return false;
+  const LoadedForm form = loadForm(state);
+  if (!form.loaded) return false;
+  if (form.converted) {
+    showConversionNotice(state);
+    return false;
+  }
+  return frame::holdForm(state, form.formNumber, LockKind::shared);
+}
+
+void duplicateForm(ProgramState& state) {
+  if (!askDriveBelowMenu(state)) return;
+  if (!loadForm(state).loaded) return;
+  const std::string sourceBaseName = state.formBaseName;
+  if (!askDuplicateName(state)) return;
+
+  const AddedForm duplicate =
+      storage::addNewForm(state, [&](const NewForm& form) { return storage::copyLayoutFile(state, sourceBaseName, form.baseName); });
+  state.formLock.release();
+  if (duplicate.outcome == AddedForm::Outcome::directoryFull) showDirectoryFull(state);
+  if (duplicate.outcome == AddedForm::Outcome::notSaved) frame::warnDataNotSaved(state);
+  state.currentPage = 1;
+}
+
+void deleteForm(ProgramState& state) {
+  if (askDataDrive(state) == ' ') return;
+  const FormChoice choice = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
+  if (choice.cancelled()) return;
+  inverseBar(state, "Formular Nr.");
+  state.screen.write(choice.typed);  // as typed, CP437
+  state.screen.write(frame::cp(" löschen ? (j/n), auch Ihre Feldeingaben werden gelöscht !"));
+  const auto answer = state.console.waitKey();
+  if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;
+  announce(state, choice.listNumber, " wird gelöscht !");
+
+  const storage::FormRemoval removal = storage::deleteChosenForm(state, choice);
+  if (removal.gone) return;
+  if (removal.formLock == frame::FormLock::inUse)
+    frame::showFormInUse(state);
+  else if (!removal.removed)
+    frame::warnDataNotSaved(state);
+}
+
+}  // namespace form_dialogs
