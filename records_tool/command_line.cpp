@@ -55,9 +55,11 @@ const std::map<std::string, std::string> kCommandHelp = {
      "Speichert jede Zeile der CSV-Datei (- ist die Standardeingabe) als Datensatz;\n"
      "die Spalten werden über die Kopfzeile den Feldern zugeordnet (wie export sie\n"
      "schreibt). Zahlenfelder werden wie getippte Zahlen formatiert, Formelfelder\n"
-     "berechnet, Datumsfelder nicht ausgefüllt. Jeder Fehler wird mit Datei, Zeile und\n"
-     "Spalte gemeldet; dann wird nichts gespeichert. Sonst werden alle Zeilen auf\n"
-     "einmal gespeichert.\n"
+     "immer berechnet (ihre Spalte wird nicht gelesen). Ein Feld ohne Spalte behält\n"
+     "beim Ersetzen seinen gespeicherten Wert; in einem neuen Datensatz bekommt es,\n"
+     "was Enter beim Ausfüllen hinterlässt (Vorgabetext, leere Zahl, heutiges Datum).\n"
+     "Jeder Fehler wird mit Datei, Zeile und Spalte gemeldet; dann wird nichts\n"
+     "gespeichert. Sonst werden alle Zeilen auf einmal gespeichert.\n"
      "  --overwrite  ersetzt Datensätze gleichen Namens (sonst ein Fehler)\n"
      "  --dry-run    prüft nur\n"},
     {"print",

@@ -8,6 +8,7 @@
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
 #include "frame/line_editor.h"
+#include "platform/keys.h"
 #include "frame/text.h"
 #include "platform/cp437.h"
 #include "records_tool/csv.h"
@@ -247,23 +248,22 @@ class Import {
     return frame::padded(*name, storage::kRecordNameWidth);
   }
 
-  // The field's content from its column, or none after a problem. Without
-  // a column a field keeps its design, but a formula is still computed.
-  std::optional<std::string> contentOf(const CsvRow& row, std::size_t fieldIndex) {
+  // The field's content from its column, or none after a problem. A field
+  // without a column keeps the content of the record replaced (kept), or
+  // in a new record gets what a walk through the fill-in with Enter leaves.
+  // A formula is always computed; its column is never read.
+  std::optional<std::string> contentOf(const CsvRow& row, std::size_t fieldIndex,
+                                       const std::vector<std::string>* kept) {
     const auto& field = form_.fields[fieldIndex];
     const auto width = static_cast<std::size_t>(field.width - 2);
     const std::string& fieldTemplate = field.content;
-    const auto entry = entryFieldOf(field, fieldTemplate);
-    const auto kinds = filling::recogniseKinds(entry);
-    const int column = columnOfField_[fieldIndex];
-    std::optional<std::string> text;
-    if (column != kNoColumn) {
-      text = cellText(row, column, width);
-      if (!text) return std::nullopt;
-      if (*text == withoutTrailingBlanks(fieldTemplate)) return fieldTemplate;
-    }
+    const auto kinds = filling::recogniseKinds(entryFieldOf(field, fieldTemplate));
     if (kinds.formula) return computedFormula(field);
-    if (!text) return fieldTemplate;
+    const int column = columnOfField_[fieldIndex];
+    if (column == kNoColumn) return kept ? (*kept)[fieldIndex] : walkedWithEnter(field);
+    const auto text = cellText(row, column, width);
+    if (!text) return std::nullopt;
+    if (*text == withoutTrailingBlanks(fieldTemplate)) return fieldTemplate;
     if (text->empty()) return std::string(width, ' ');
     const int number = column + 1;
     if (kinds.numeric) {
@@ -290,6 +290,18 @@ class Import {
     return frame::padded(*text, width);
   }
 
+  // The field visited and left with Enter, nothing typed: today's date, a
+  // repeat or transfer value, a number in the field's style of zero, or
+  // the default text.
+  std::string walkedWithEnter(const storage::FormField& field) {
+    auto entry = entryFieldOf(field, field.content);
+    filling::prepareField(state_, entry);
+    const std::string prepared = entry.fieldText;
+    state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
+    (void)filling::finishEdit(state_, entry, prepared);  // nothing typed: a handed-on number never fails
+    return frame::padded(entry.fieldText, static_cast<std::size_t>(field.width - 2));
+  }
+
   // As the fill-in computes the field when it is visited and left with
   // Enter, from the transfer values of the fields before it.
   std::string computedFormula(const storage::FormField& field) {
@@ -305,13 +317,16 @@ class Import {
       return;
     }
     const auto name = recordName(row);
+    std::vector<std::string> kept;
+    if (name && options_.overwrite)
+      if (const auto replaced = liveIndexOf(*name)) kept = storedContents(*replaced);
     // One pass of the fill-in per record: values handed on between its
     // fields only.
     filling::clearFieldValues(state_);
     storage::FieldList entries = form_.fields;
     bool complete = true;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const auto content = contentOf(row, i);
+      const auto content = contentOf(row, i, kept.empty() ? nullptr : &kept);
       if (!content) {
         complete = false;
         continue;
@@ -336,6 +351,12 @@ class Import {
       return;
     }
     records_.push_back({row.line, *name, storage::recordPlace(recordLength_, *name, entries)});
+  }
+
+  // The content of every field of a stored record, as loading shows it.
+  std::vector<std::string> storedContents(int index) {
+    const IndexEntry entry{index, {}};
+    return fieldContents(form_, entryPagesOf(form_, recordValuesOf(state_.header, form_, entry)));
   }
 
   // The first live entry of that name, as a search would find it.

@@ -229,13 +229,64 @@ TEST(RecordsTool, EveryRefusedRowIsReportedAndAGoodFileAfterwardsIsStoredWhole) 
   ASSERT_EQ(stored.status, 0) << stored.err;
   const auto exported = m.runOnC({"export", "1"});
   // The new record behind the others; the one of the same name replaced
-  // in its place, its other fields back to the design.
-  expectContains(exported.out, "\r\nKunde 1,neu,Straße,PLZ Ort,,Empfänger,");
+  // in its place, its fields without a column as they were.
+  expectContains(exported.out, "\r\nKunde 1,neu,\"Am \"\"Markt\"\" 3\",80331 München,,Empfänger,");
   expectContains(exported.out, "\"    7.50\"");
   expectContains(exported.out, "\r\nA,a,Straße,");
   expectContains(exported.out, "\"   -4.00\"");
   EXPECT_LT(exported.out.find("Kunde 1,neu"), exported.out.find("Müller-Lüdenschd"));
   EXPECT_EQ(m.read("rechn1.DAT").size(), 500u + 4 * 18);
+}
+
+// An overwrite names some columns: the record's other fields keep what was
+// stored, and every formula follows the new quantity, whatever its own
+// column says.
+TEST(RecordsTool, AnOverwriteKeepsTheFieldsWithoutAColumnAndRecomputesEveryFormula) {
+  Invoices m;
+  const auto rowOf = [](const std::string& csv, const std::string& name) {
+    const auto start = csv.find("\r\n" + name + ",") + 2;
+    return csv.substr(start, csv.find("\r\n", start) - start);
+  };
+  const std::string before = rowOf(m.runOnC({"export", "1"}).out, "Kunde 1");
+  const auto stored = m.runOnC(
+      {"import", "1", m.csv("menge.csv", "Datensatz,S1Z20Sp35,S1Z20Sp60\r\nKunde 1,3,999\r\n"), "--overwrite"});
+  ASSERT_EQ(stored.status, 0) << stored.err;
+  std::string expected = before;
+  // Quantity 3 × 10.50 = 31.50; net 231.49, 19 % VAT 43.98 (43.9831), total 275.47.
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"\"    2.00\"", "\"    3.00\""},
+           {"\"         21.00\"", "\"         31.50\""},
+           {"\"        220.99\",\"         41.99\",\"        262.98\"",
+            "\"        231.49\",\"         43.98\",\"        275.47\""}}) {
+    ASSERT_NE(expected.find(from), std::string::npos) << from << " in " << expected;
+    expected.replace(expected.find(from), from.size(), to);
+  }
+  EXPECT_EQ(rowOf(m.runOnC({"export", "1"}).out, "Kunde 1"), expected);
+}
+
+// A new record's fields without a column hold what a walk through the
+// fill-in with Enter leaves: the same record file as the program's own.
+TEST(RecordsTool, ANewRecordsFieldsWithoutAColumnAreWhatAnEnterWalkLeaves) {
+  const platform::Date today = platform::BatchConsole().today();
+  ToolMachine walked;
+  walked.machine.console.setDate(today);
+  walked.addRepeatFieldsToInvoice();
+  std::vector<std::string> typed(27, "");
+  typed[0] = "Möbel Huber";
+  typed[25] = "Weiß";  // the clerk; the signature follows it
+  walked.fillInvoices({{"Neu", typed}});
+
+  ToolMachine imported;
+  imported.addRepeatFieldsToInvoice();
+  const auto run = imported.runOnC(
+      {"import", "1", imported.csv("neu.csv", "Datensatz,Firma,Sachbearbeiter:\r\nNeu,Möbel Huber,Weiß\r\n")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(imported.read("rechn1.PCH"), walked.read("rechn1.PCH"));
+  EXPECT_EQ(imported.read("rechn1.DAT"), walked.read("rechn1.DAT"));
+  const std::string row = imported.runOnC({"export", "1"}).out;
+  EXPECT_EQ(row.find("TT.MM.JJ"), std::string::npos) << row;
+  EXPECT_EQ(row.find('#'), std::string::npos) << row;
+  expectContains(row, "Weiß,Weiß\r\n");
 }
 
 // A deleted entry is left out of the export, and the next new record takes
