@@ -43,5 +43,5 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, ncurses-base, libcairo2, libpng16-16, fonts-dejavu-core")
+    "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, ncurses-base, libcairo2, libpng16-16, libfontconfig1, fonts-dejavu-core")
 include(CPack)

@@ -37,7 +37,7 @@ for program in belegix start; do
 done
 [ -x "$root/usr/share/belegix/belegix.sh" ] || { echo "belegix.sh is not executable" >&2; exit 1; }
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in libncursesw6 libcairo2 fonts-dejavu-core; do
+for dependency in libncursesw6 libcairo2 libfontconfig1 fonts-dejavu-core; do
   [[ ", $depends," == *", $dependency,"* ]] || { echo "missing dependency $dependency: $depends" >&2; exit 1; }
 done
 echo "package $(basename "$package") checked: ${#expected[@]} files"

@@ -3,7 +3,7 @@
 # fresh machine; does nothing when everything is there).
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev ncurses-base libgtest-dev tmux clang libclang-rt-14-dev
-  libcairo2-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra poppler-utils
+  libcairo2-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra poppler-utils
   cups cups-client cups-daemon)
 missing=()
 for package in "${packages[@]}"; do
