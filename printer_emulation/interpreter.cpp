@@ -4,12 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "frame/configuration.h"
-
 namespace printer_emulation {
 namespace {
 
-using frame::PrinterProfile;
 constexpr std::uint8_t kEsc = 27, kFs = 28;
 
 constexpr int kPica = kUnitsPerInch / 10;
@@ -18,41 +15,6 @@ constexpr int kCondensedPica = kUnitsPerInch * 7 / 120;
 constexpr int kCondensedElite24Pin = kUnitsPerInch / 20;
 constexpr int kSixthInch = kUnitsPerInch / 6;
 constexpr int kEighthInch = kUnitsPerInch / 8;
-
-struct ProfileEntry {
-  frame::ControlSequence PrinterProfile::*sequence;
-  Action action;
-  int sentFields;  // 0: all fields of the sequence
-  int parameters;  // the value printing appends
-};
-
-// What printing sends of each sequence; leftMargin and the user sequences
-// are not commands the printer is told about.
-constexpr ProfileEntry kProfileEntries[] = {
-    {&PrinterProfile::printerReset, Action::reset, 0, 0},
-    {&PrinterProfile::pageLength, Action::pageLengthInches, 3, 1},
-    {&PrinterProfile::reverseLineFeed, Action::reverseLineFeed, 0, 0},
-    {&PrinterProfile::draftOn, Action::draftOn, 0, 0},
-    {&PrinterProfile::nlqOn, Action::nlqOn, 0, 0},
-    {&PrinterProfile::pica, Action::pica, 0, 0},
-    {&PrinterProfile::elite, Action::elite, 0, 0},
-    {&PrinterProfile::lineSpacing8, Action::lineSpacing8, 0, 0},
-    {&PrinterProfile::lineSpacing6, Action::lineSpacing6, 0, 0},
-    {&PrinterProfile::lineSpacingN, Action::lineSpacingSteps, 0, 1},
-    {&PrinterProfile::formFeed, Action::formFeed, 0, 0},
-    {&PrinterProfile::boldOn, Action::boldOn, 0, 0},
-    {&PrinterProfile::boldOff, Action::boldOff, 0, 0},
-    {&PrinterProfile::italicOn, Action::italicOn, 0, 0},
-    {&PrinterProfile::italicOff, Action::italicOff, 0, 0},
-    {&PrinterProfile::underlineOn, Action::underlineOn, 0, 0},
-    {&PrinterProfile::underlineOff, Action::underlineOff, 0, 0},
-    {&PrinterProfile::condensedOn, Action::condensedOn, 0, 0},
-    {&PrinterProfile::condensedOff, Action::condensedOff, 0, 0},
-    {&PrinterProfile::superscriptOn, Action::superscriptOn, 0, 0},
-    {&PrinterProfile::superscriptOff, Action::superscriptOff, 0, 0},
-    {&PrinterProfile::paperEndOn, Action::paperEndOn, 0, 0},
-    {&PrinterProfile::paperEndOff, Action::paperEndOff, 0, 0},
-};
 
 bool isControl(std::uint8_t byte) { return byte < 32 || byte == 127; }
 
@@ -120,45 +82,20 @@ bool isZero(int parameter) { return parameter == 0 || parameter == '0'; }
 
 int unitsFromMm(double mm) { return static_cast<int>(std::lround(mm * kUnitsPerInch / 25.4)); }
 
-PrinterKind printerKindOf(const std::string& printerType) {
-  if (printerType == "024") return PrinterKind::twentyFourPin;
-  if (printerType == "TRD") return PrinterKind::daisyWheel;
-  return PrinterKind::ninePin;
-}
-
-std::vector<Command> profileCommands(const PrinterProfile& profile) {
-  std::vector<Command> commands;
-  for (const auto& entry : kProfileEntries) {
-    const auto& fields = (profile.*entry.sequence).fields;
-    const auto stored = frame::fieldWidthsOf(entry.sequence).size();
-    const auto count = entry.sentFields ? static_cast<std::size_t>(entry.sentFields) : stored;
-    Command command{std::vector<std::uint8_t>(count, 0), entry.parameters, entry.action};
-    for (std::size_t i = 0; i < count && i < fields.size(); ++i)
-      command.bytes[i] = static_cast<std::uint8_t>(frame::codeValue(fields[i]));
-    // A printer command starts with a control byte; a profile that would
-    // make letters into commands would swallow the text.
-    if (command.bytes.empty() || !isControl(command.bytes.front())) continue;
-    if (std::all_of(command.bytes.begin(), command.bytes.end(), [](std::uint8_t b) { return b == 0; })) continue;
-    commands.push_back(std::move(command));
-  }
-  return commands;
-}
-
 const std::vector<Command>& builtInCommands(PrinterKind kind) {
   static const std::vector<Command> dotMatrix = dotMatrixCommands();
   static const std::vector<Command> daisyWheel = daisyWheelCommands();
   return kind == PrinterKind::daisyWheel ? daisyWheel : dotMatrix;
 }
 
-Interpreter::Interpreter(PrinterKind kind, const std::optional<PrinterProfile>& profile, int pageLength)
-    : kind_(kind), defaultPageLength_(std::max(pageLength, 1)) {
-  if (profile) profile_ = profileCommands(*profile);
+Interpreter::Interpreter(PrinterCommands commands, int pageLength)
+    : kind_(commands.kind), adapted_(std::move(commands.adapted)), defaultPageLength_(std::max(pageLength, 1)) {
   resetModes();
 }
 
-void Interpreter::adapt(PrinterKind kind, const std::optional<PrinterProfile>& profile, int pageLength) {
-  kind_ = kind;
-  profile_ = profile ? profileCommands(*profile) : std::vector<Command>{};
+void Interpreter::adapt(PrinterCommands commands, int pageLength) {
+  kind_ = commands.kind;
+  adapted_ = std::move(commands.adapted);
   defaultPageLength_ = std::max(pageLength, 1);
 }
 
@@ -197,10 +134,10 @@ std::vector<Page> Interpreter::takePages() { return std::exchange(done_, {}); }
 void Interpreter::process(bool atEnd) {
   Match match;
   while (!pending_.empty() && classify(atEnd, match) == Outcome::matched) {
-    if (match.fromProfile) {
+    if (match.fromAdaptation) {
       // Two sequences of the same bytes (the IBM values give pica and
       // condensed off both as DC2) do both.
-      for (const auto& command : profile_)
+      for (const auto& command : adapted_)
         if (command.bytes.size() + static_cast<std::size_t>(command.parameters) == match.length &&
             std::equal(command.bytes.begin(), command.bytes.end(), pending_.begin()))
           apply({match.length, command.action, match.parameter, true});
@@ -233,8 +170,8 @@ bool Interpreter::matchTable(const std::vector<Command>& table, bool atEnd, Matc
 
 Interpreter::Outcome Interpreter::classify(bool atEnd, Match& match) const {
   bool waiting = false;
-  if (matchTable(profile_, atEnd, match, waiting)) {
-    match.fromProfile = true;
+  if (matchTable(adapted_, atEnd, match, waiting)) {
+    match.fromAdaptation = true;
     return Outcome::matched;
   }
   if (waiting) return Outcome::needMore;

@@ -4,25 +4,21 @@
 // command only delays that command; at the end of a run an unfinished
 // command is dropped.
 //
-// Matching order for every command: the sequences of the printer profile as
-// the program sends them (so an adapted printer is read as adapted), then
-// the printer kind's own command table, then any other ESC taken as ESC,
+// Matching order for every command: the adapted printer's sequences as the
+// program sends them (so an adapted printer is read as adapted), then the
+// printer kind's own command table, then any other ESC taken as ESC,
 // command byte and one parameter byte, all skipped. User sequences are not
 // looked up: their bytes pass as ordinary bytes.
 #include <cstdint>
-#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
-#include "frame/printer_profile.h"
 #include "printer_emulation/page.h"
 
 namespace printer_emulation {
 
 enum class PrinterKind { ninePin, twentyFourPin, daisyWheel };
-
-// "009", "024", "TRD"; anything else is the 9-pin printer.
-PrinterKind printerKindOf(const std::string& printerType);
 
 enum class Action : std::uint8_t {
   print, reset, pica, elite, condensedOn, condensedOff, lineSpacing8, lineSpacing6, lineSpacing7Of72,
@@ -41,9 +37,16 @@ struct Command {
   Action action = Action::ignore;
 };
 
-// The printer profile's sequences as printing sends them. A sequence whose
-// fixed bytes are all 0 (never adapted) switches nothing and is left out.
-std::vector<Command> profileCommands(const frame::PrinterProfile& profile);
+// What a run is read with: the printer kind, whose built-in table applies,
+// and the sequences of the printer's adaptation, matched before that table
+// (all of them when several have the same bytes).
+struct PrinterCommands {
+  PrinterCommands(PrinterKind printerKind = PrinterKind::ninePin, std::vector<Command> adaptedCommands = {})
+      : kind(printerKind), adapted(std::move(adaptedCommands)) {}
+  PrinterKind kind;
+  std::vector<Command> adapted;
+};
+
 // The built-in command table of a printer kind (for the dot-matrix kinds
 // both the Epson and the IBM reference values).
 const std::vector<Command>& builtInCommands(PrinterKind kind);
@@ -52,11 +55,11 @@ class Interpreter {
  public:
   // pageLength: where a page overflows until the stream sets one; also what
   // a reset returns to.
-  Interpreter(PrinterKind kind, const std::optional<frame::PrinterProfile>& profile, int pageLength);
+  Interpreter(PrinterCommands commands, int pageLength);
 
   // Another printer adaptation for the runs to come; the printer keeps its
   // modes and position.
-  void adapt(PrinterKind kind, const std::optional<frame::PrinterProfile>& profile, int pageLength);
+  void adapt(PrinterCommands commands, int pageLength);
 
   void feed(std::uint8_t byte);
   void feed(std::span<const std::uint8_t> bytes);
@@ -81,7 +84,7 @@ class Interpreter {
     std::size_t length = 0;
     Action action = Action::ignore;
     int parameter = 0;  // the command's parameter, or the code to print
-    bool fromProfile = false;
+    bool fromAdaptation = false;
   };
   enum class Outcome { needMore, matched };
   void process(bool atEnd);
@@ -95,7 +98,7 @@ class Interpreter {
   bool honours(Action action) const;
 
   PrinterKind kind_;
-  std::vector<Command> profile_;
+  std::vector<Command> adapted_;
   int defaultPageLength_;
   std::vector<std::uint8_t> pending_;
   std::vector<Page> done_;

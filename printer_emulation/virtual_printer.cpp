@@ -1,7 +1,5 @@
 #include "printer_emulation/virtual_printer.h"
 
-#include "frame/configuration.h"
-#include "frame/default_configuration.h"
 #include "platform/cp437.h"
 #include "platform/output_files.h"
 #include "platform/printer_port.h"
@@ -46,7 +44,7 @@ std::string printFileName(const std::string& formName) {
 VirtualPrinter::VirtualPrinter(VirtualTarget target, Calibration calibration)
     : target_(std::move(target)),
       calibration_(calibration),
-      profileSource_(frame::defaultPrinterProfile),
+      commandSource_([] { return PrinterCommands{}; }),
       clock_([] { return std::time(nullptr); }) {}
 
 void VirtualPrinter::beginJob(const platform::PrintJobInfo& info) { job_ = info; }
@@ -59,12 +57,11 @@ bool VirtualPrinter::startRun() {
   // A missing or unwritable directory is a printer that is not ready: the
   // user can make it and press a key.
   if (!targetReady()) return false;
-  const auto profile = profileSource_();
   const double heightMm = job_.paperHeightMm > 0 ? job_.paperHeightMm : kDefaultHeightMm;
   if (!interpreter_) {
-    interpreter_ = std::make_unique<Interpreter>(printerKindOf(profile.printerType), profile, unitsFromMm(heightMm));
+    interpreter_ = std::make_unique<Interpreter>(commandSource_(), unitsFromMm(heightMm));
   } else {
-    interpreter_->adapt(printerKindOf(profile.printerType), profile, unitsFromMm(heightMm));
+    interpreter_->adapt(commandSource_(), unitsFromMm(heightMm));
   }
   runOpen_ = true;
   return true;
@@ -140,49 +137,12 @@ bool VirtualPrinter::write(const std::vector<std::vector<std::uint8_t>>& files) 
   return true;
 }
 
-frame::PrinterProfile configuredProfile(const platform::FileSystem& files) {
-  const auto file = platform::readWholeFile(files.resolve(frame::kConfigurationFile).string());
-  frame::PrinterProfile profile = frame::defaultPrinterProfile();
-  if (file.error || file.bytes.size() < static_cast<std::size_t>(frame::kProfileRecordLength)) return profile;
-  frame::PrinterProfile stored;
-  frame::applyProfileRecord(stored, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
-  return stored;
-}
-
-namespace {
-
-// NAME.png beside the files of the form a run prints.
-ScanSource scansBeside(const platform::FileSystem& files) {
-  return [&files](const platform::PrintJobInfo& job) -> std::optional<std::vector<std::uint8_t>> {
-    const auto end = job.baseName.find_last_not_of(' ');
-    if (end == std::string::npos) return std::nullopt;
-    const std::string drive = job.drive == ' ' ? "" : std::string(1, job.drive) + ":";
-    auto file = platform::readWholeFile(files.resolve(drive + job.baseName.substr(0, end + 1) + ".png").string());
-    if (file.error || file.bytes.empty()) return std::nullopt;
-    return std::move(file.bytes);
-  };
-}
-
-}  // namespace
-
-void attachToProgram(platform::PrinterSink& sink, const frame::PrinterProfile& profile,
-                     const platform::FileSystem& files) {
-  if (auto* printer = dynamic_cast<VirtualPrinter*>(&sink)) {
-    printer->setProfileSource([&profile] { return profile; });
-    printer->setScanSource(scansBeside(files));
-  }
-}
-
-void attachToFormFiles(platform::PrinterSink& sink, const platform::FileSystem& files) {
-  if (auto* printer = dynamic_cast<VirtualPrinter*>(&sink)) {
-    printer->setProfileSource([&files] { return configuredProfile(files); });
-    printer->setScanSource(scansBeside(files));
-  }
-}
-
-std::unique_ptr<platform::PrinterSink> makePrinter(const std::string& setting, const Calibration& calibration) {
-  if (auto target = parseVirtualTarget(setting)) return std::make_unique<VirtualPrinter>(std::move(*target), calibration);
-  return platform::makePrinterSink(setting);
+ChosenPrinter makePrinter(const std::string& setting, const Calibration& calibration) {
+  auto target = parseVirtualTarget(setting);
+  if (!target) return {platform::makePrinterSink(setting)};
+  auto printer = std::make_unique<VirtualPrinter>(std::move(*target), calibration);
+  auto* made = printer.get();
+  return {std::move(printer), made};
 }
 
 }  // namespace printer_emulation

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/printer_profile.h"
 #include "platform/printer_sink.h"
 #include "printer_emulation/interpreter.h"
 #include "printer_emulation/renderer.h"
@@ -30,7 +29,7 @@ std::optional<VirtualTarget> parseVirtualTarget(const std::string& setting);
 
 // The printer kind and codes a run is read with, asked for at the start of
 // each run so that a changed adaptation counts from the next run.
-using ProfileSource = std::function<frame::PrinterProfile()>;
+using CommandSource = std::function<PrinterCommands()>;
 // The bytes of the form's scan (NAME.png beside its files), if there is one.
 using ScanSource = std::function<std::optional<std::vector<std::uint8_t>>(const platform::PrintJobInfo&)>;
 
@@ -42,7 +41,9 @@ class VirtualPrinter final : public platform::PrinterSink {
  public:
   VirtualPrinter(VirtualTarget target, Calibration calibration);
 
-  void setProfileSource(ProfileSource source) { profileSource_ = std::move(source); }
+  // Without a source runs are read as the 9-pin printer's own table reads
+  // them, and no scan is drawn.
+  void setCommandSource(CommandSource source) { commandSource_ = std::move(source); }
   void setScanSource(ScanSource source) { scanSource_ = std::move(source); }
   void setClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
@@ -61,7 +62,7 @@ class VirtualPrinter final : public platform::PrinterSink {
 
   VirtualTarget target_;
   Calibration calibration_;
-  ProfileSource profileSource_;
+  CommandSource commandSource_;
   ScanSource scanSource_;
   std::function<std::time_t()> clock_;
   platform::PrintJobInfo job_;
@@ -71,22 +72,11 @@ class VirtualPrinter final : public platform::PrinterSink {
   std::optional<std::vector<std::vector<std::uint8_t>>> drawn_;  // waiting to be written
 };
 
-// The profile of the FORM.CON among files (in their home), else the 9-pin
-// reference values.
-frame::PrinterProfile configuredProfile(const platform::FileSystem& files);
-
-// Lets a virtual printer read runs with the program's live printer
-// adaptation and find a form's scan beside its files; other sinks are left
-// as they are.
-void attachToProgram(platform::PrinterSink& sink, const frame::PrinterProfile& profile,
-                     const platform::FileSystem& files);
-
-// Lets a virtual printer read runs with the printer kind and codes of the
-// FORM.CON among files (the launcher's directory, a tool's home) and find a
-// form's scan beside its files.
-void attachToFormFiles(platform::PrinterSink& sink, const platform::FileSystem& files);
-
 // The printer for a setting: a virtual target, else the raw byte sink.
-std::unique_ptr<platform::PrinterSink> makePrinter(const std::string& setting, const Calibration& calibration);
+struct ChosenPrinter {
+  std::unique_ptr<platform::PrinterSink> sink;
+  VirtualPrinter* virtualPrinter = nullptr;  // the sink, when it is a virtual target: the caller connects it
+};
+ChosenPrinter makePrinter(const std::string& setting, const Calibration& calibration);
 
 }  // namespace printer_emulation

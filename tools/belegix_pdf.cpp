@@ -12,6 +12,7 @@
 #include "printer_emulation/calibration.h"
 #include "printer_emulation/interpreter.h"
 #include "printer_emulation/renderer.h"
+#include "printing/printer_commands.h"
 
 namespace {
 
@@ -82,16 +83,15 @@ int run(const Options& options) {
   const auto input = readNamed("the input", options.input);
   if (!input) return 1;
 
-  std::optional<frame::PrinterProfile> profile;
-  PrinterKind kind = PrinterKind::ninePin;
+  PrinterCommands commands;
   if (!options.formCon.empty()) {
     const auto record = readNamed("the printer adaptation", options.formCon);
     if (!record) return 1;
-    profile.emplace();
-    frame::applyProfileRecord(*profile, std::string_view(reinterpret_cast<const char*>(record->data()), record->size()));
-    kind = printerKindOf(profile->printerType);
+    frame::PrinterProfile profile;
+    frame::applyProfileRecord(profile, std::string_view(reinterpret_cast<const char*>(record->data()), record->size()));
+    commands = printing::printerCommands(profile);
   }
-  if (options.kind) kind = *options.kind;
+  if (options.kind) commands.kind = *options.kind;
 
   std::optional<Scan> scan;
   RenderSettings settings = options.settings;
@@ -103,7 +103,7 @@ int run(const Options& options) {
     settings.scan = &*scan;
   }
 
-  Interpreter interpreter(kind, profile, unitsFromMm(settings.paperHeightMm));
+  Interpreter interpreter(std::move(commands), unitsFromMm(settings.paperHeightMm));
   interpreter.feed(*input);
   interpreter.finish();
   const auto pages = interpreter.takePages();

@@ -11,6 +11,7 @@
 #include "platform/output_files.h"
 #include "platform/posix_file_system.h"
 #include "printing/control_codes.h"
+#include "printing/printer_commands.h"
 #include "printer_emulation/interpreter.h"
 #include "printer_emulation/renderer.h"
 #include "storage/form_files.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   printing::printerSetUp(state);
   for (int row = 1; row <= grid.rows; ++row) state.printer.send(preprinted(state.pageBuffer.row(row, grid.columns)) + "\r\n");
 
-  printer_emulation::Interpreter interpreter(printer_emulation::PrinterKind::ninePin, state.printerProfile,
+  printer_emulation::Interpreter interpreter({printer_emulation::PrinterKind::ninePin, printing::adaptedCommands(state.printerProfile)},
                                              printer_emulation::unitsFromMm(state.header.paperHeightMm));
   interpreter.feed(paper.captured());
   interpreter.finish();

@@ -11,6 +11,7 @@
 #include "platform/start_checks.h"
 #include "platform/terminal_console.h"
 #include "printer_emulation/virtual_printer.h"
+#include "printing/virtual_printer_sources.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
     try {
       platform::PosixDriveLocks locks;
       locks.setWaitTime(platform::lockWaitFromEnvironment().value_or(platform::kDefaultLockWait));  // checked above
-      launcher::LauncherState state(console, dos, *printer, platform::programDirectory(), locks);
-      printer_emulation::attachToFormFiles(*printer, dos);
+      launcher::LauncherState state(console, dos, *printer.sink, platform::programDirectory(), locks);
+      if (printer.virtualPrinter) printing::connectToFormFiles(*printer.virtualPrinter, dos);
       launcher::runLauncher(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();

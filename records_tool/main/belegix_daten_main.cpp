@@ -8,6 +8,7 @@
 #include "platform/print_calibration.h"
 #include "platform/printer_sink.h"
 #include "printer_emulation/virtual_printer.h"
+#include "printing/virtual_printer_sources.h"
 #include "records_tool/command_line.h"
 
 int main(int argc, char** argv) {
@@ -20,17 +21,20 @@ int main(int argc, char** argv) {
     locks.setWaitTime(platform::lockWaitFromEnvironment().value_or(platform::kDefaultLockWait));
     auto dos = platform::PosixFileSystem::fromEnvironment();
     platform::BatchConsole console;
+    printer_emulation::VirtualPrinter* virtualPrinter = nullptr;  // of the print run, to be connected
     records_tool::ToolMachine machine{
         console,
         dos,
-        [&dos](const std::optional<std::string>& target) {
+        [&dos, &virtualPrinter](const std::optional<std::string>& target) {
           // A print run needs the printer codes of FORM.CON, found as the program finds them.
           platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-          return printer_emulation::makePrinter(target ? *target : platform::printerTargetFromEnvironment(),
-                                                platform::calibrationFromEnvironment());
+          auto printer = printer_emulation::makePrinter(target ? *target : platform::printerTargetFromEnvironment(),
+                                                        platform::calibrationFromEnvironment());
+          virtualPrinter = printer.virtualPrinter;
+          return std::move(printer.sink);
         },
-        [&dos](platform::PrinterSink& sink, const frame::PrinterProfile& profile) {
-          printer_emulation::attachToProgram(sink, profile, dos);
+        [&dos, &virtualPrinter](platform::PrinterSink& sink, const frame::PrinterProfile& profile) {
+          if (virtualPrinter && virtualPrinter == &sink) printing::connectToProgram(*virtualPrinter, profile, dos);
         },
         std::cout,
         std::cerr,

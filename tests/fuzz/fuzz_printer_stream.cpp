@@ -10,6 +10,7 @@
 
 #include "frame/default_configuration.h"
 #include "printer_emulation/interpreter.h"
+#include "printing/printer_commands.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ constexpr int kLongestPage = 255 * printer_emulation::kUnitsPerInch;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const frame::PrinterProfile shipped = frame::defaultPrinterProfile();
+  static const auto shipped = printing::adaptedCommands(frame::defaultPrinterProfile());
   const PrinterKind kinds[] = {PrinterKind::ninePin, PrinterKind::twentyFourPin, PrinterKind::daisyWheel};
   const PrinterKind kind = kinds[data[0] % 3];
-  const auto profile = (data[0] & 4) ? std::optional(shipped) : std::nullopt;
+  const printer_emulation::PrinterCommands commands{kind, (data[0] & 4) ? shipped : std::vector<printer_emulation::Command>{}};
   const std::span stream(data + 1, size - 1);
 
-  Interpreter whole(kind, profile, kPageLength), single(kind, profile, kPageLength);
+  Interpreter whole(commands, kPageLength), single(commands, kPageLength);
   whole.feed(stream);
   for (const auto byte : stream) single.feed(byte);
   whole.finish();

@@ -190,7 +190,7 @@ TEST(CupsPdfQueue, ThePdfOfAJobArrivesAsTheVirtualPrinterDrewIt) {
   PrivateCups cups;
   if (!cups.problem().empty()) GTEST_SKIP() << "no private CUPS scheduler: " << cups.problem();
   const auto printer =
-      printer_emulation::makePrinter("pdf|lp -h '" + cups.socket() + "' -d capture -o raw", {});
+      printer_emulation::makePrinter("pdf|lp -h '" + cups.socket() + "' -d capture -o raw", {}).sink;
   printer->beginJob({"Rechnung", 210, 297, "RECHN1", ' '});
   ASSERT_TRUE(printer->send(render_test::asBytes("\r\n\r\n          Meier\x0c")).ok());
   ASSERT_TRUE(printer->endJob().ok());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "printing/control_codes.h"
+#include "printing/printer_commands.h"
 #include "printing/profile_fixture.h"
 #include "support/test_machine.h"
 
@@ -44,7 +45,7 @@ void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 class StreamTest : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(StreamTest, EndsInTheExpectedPrinterState) {
-  Interpreter interpreter(GetParam().kind, std::nullopt, kA4Height);
+  Interpreter interpreter({GetParam().kind}, kA4Height);
   interpreter.feed(asBytes(GetParam().stream));
   GetParam().check(interpreter);
 }
@@ -156,20 +157,20 @@ std::vector<Page> run(Interpreter& interpreter, const std::string& stream) {
 }
 
 TEST(InterpreterPages, AStreamWithoutFormFeedGivesItsPage) {
-  Interpreter interpreter(PrinterKind::ninePin, std::nullopt, kA4Height);
+  Interpreter interpreter({PrinterKind::ninePin}, kA4Height);
   const auto pages = run(interpreter, "Meier\r\n");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(textOf(pages[0]), "Meier");
 }
 
 TEST(InterpreterPages, AnEmptyOrBlankRunGivesNoPage) {
-  Interpreter interpreter(PrinterKind::ninePin, std::nullopt, kA4Height);
+  Interpreter interpreter({PrinterKind::ninePin}, kA4Height);
   EXPECT_TRUE(run(interpreter, "").empty());
   EXPECT_TRUE(run(interpreter, "   \r\n\n" + bytes({27, '@'})).empty());
 }
 
 TEST(InterpreterPages, TwoFormFeedsGiveABlankPage) {
-  Interpreter interpreter(PrinterKind::ninePin, std::nullopt, kA4Height);
+  Interpreter interpreter({PrinterKind::ninePin}, kA4Height);
   const auto pages = run(interpreter, "a\f\f");
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(textOf(pages[0]), "a");
@@ -177,7 +178,7 @@ TEST(InterpreterPages, TwoFormFeedsGiveABlankPage) {
 }
 
 TEST(InterpreterPages, ALineThatWouldPassThePageLengthStartsTheNextPage) {
-  Interpreter interpreter(PrinterKind::ninePin, std::nullopt, kA4Height);
+  Interpreter interpreter({PrinterKind::ninePin}, kA4Height);
   // One inch at 1/6 inch holds six lines.
   std::string stream = bytes({27, 'C', 0, 1});
   for (char c : std::string("abcdefg")) stream += std::string(1, c) + "\r\n";
@@ -191,7 +192,7 @@ TEST(InterpreterPages, ALineThatWouldPassThePageLengthStartsTheNextPage) {
 
 TEST(InterpreterPages, ACommandCutAtTheEndOfTheStreamIsDropped) {
   for (const std::string& tail : {bytes({27}), bytes({27, 'C'}), bytes({27, 'C', 0}), bytes({27, '3'})}) {
-    Interpreter interpreter(PrinterKind::ninePin, std::nullopt, kA4Height);
+    Interpreter interpreter({PrinterKind::ninePin}, kA4Height);
     const auto pages = run(interpreter, "AB" + tail);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(textOf(pages[0]), "AB");
@@ -201,7 +202,7 @@ TEST(InterpreterPages, ACommandCutAtTheEndOfTheStreamIsDropped) {
 TEST(InterpreterPages, OneByteAtATimeEqualsWholeStream) {
   const std::string stream = bytes({27, '@', 27, 'C', 0, 12, 27, 'M', 27, '3', 30}) + "Zeile\r\n" +
                              bytes({27, '-', 1}) + "unter" + bytes({27, '-', 0, 15}) + "klein\f";
-  Interpreter whole(PrinterKind::ninePin, std::nullopt, kA4Height), single(PrinterKind::ninePin, std::nullopt, kA4Height);
+  Interpreter whole({PrinterKind::ninePin}, kA4Height), single({PrinterKind::ninePin}, kA4Height);
   whole.feed(asBytes(stream));
   for (const char c : stream) single.feed(static_cast<std::uint8_t>(c));
   const auto a = whole.takePages(), b = single.takePages();
@@ -261,7 +262,7 @@ class EverySequenceTest : public ::testing::TestWithParam<ProfileCase> {};
 // a letter: the letter is the only thing on the page.
 TEST_P(EverySequenceTest, IsRecognisedAndNeverPrintedAsText) {
   const auto& profile = GetParam().profile;
-  const auto kind = printer_emulation::printerKindOf(profile.printerType);
+  const auto kind = printing::printerKindOf(profile.printerType);
   for (const auto& entry : frame::profileLayout()) {
     if (entry.sequence == &PrinterProfile::leftMargin || entry.sequence == &PrinterProfile::userCode1 ||
         entry.sequence == &PrinterProfile::userCode2 || entry.sequence == &PrinterProfile::userCode3)
@@ -285,7 +286,8 @@ TEST_P(EverySequenceTest, IsRecognisedAndNeverPrintedAsText) {
       state.printer.send(std::string_view("X"));
     }
     const auto stream = machine.printed();
-    Interpreter interpreter(kind, GetParam().given ? std::optional(profile) : std::nullopt, 20 * kUnitsPerInch);
+    Interpreter interpreter({kind, GetParam().given ? printing::adaptedCommands(profile) : std::vector<printer_emulation::Command>{}},
+                            20 * kUnitsPerInch);
     interpreter.feed(asBytes(stream));
     interpreter.finish();
     std::string text;
@@ -327,7 +329,7 @@ TEST(ProfileSequences, DoWhatTheirNamesSay) {
       machine.state->printerProfile = profile;
       machine.state->printer.send(std::string_view("a"));
       printing::sendSequence(*machine.state, effect.sequence);
-      Interpreter interpreter(PrinterKind::ninePin, profile, kA4Height);
+      Interpreter interpreter({PrinterKind::ninePin, printing::adaptedCommands(profile)}, kA4Height);
       interpreter.feed(asBytes(machine.printed()));
       effect.check(interpreter);
     }
@@ -340,7 +342,7 @@ TEST(ProfileSequences, AnAdaptedPrinterIsReadAsAdapted) {
   auto profile = printing_test::epsonProfile("009");
   profile.underlineOn = printing_test::sequence({2, 2, 2}, "27,87,1");
   profile.boldOn = printing_test::sequence({2, 2}, "2");
-  Interpreter interpreter(PrinterKind::ninePin, profile, kA4Height);
+  Interpreter interpreter({PrinterKind::ninePin, printing::adaptedCommands(profile)}, kA4Height);
   interpreter.feed(asBytes(bytes({27, 'W', 1}) + "a" + bytes({2, 0}) + "b"));
   using namespace printer_emulation;
   const auto& cells = interpreter.openPage().cells;
@@ -359,7 +361,7 @@ TEST(ProfileSequences, UserCodesPassAsOrdinaryBytes) {
   printing::sendUserCode(*machine.state, 3);
   printing::sendUserCode(*machine.state, 1);
   machine.state->printer.send(std::string_view("a"));
-  Interpreter interpreter(PrinterKind::ninePin, profile, kA4Height);
+  Interpreter interpreter({PrinterKind::ninePin, printing::adaptedCommands(profile)}, kA4Height);
   interpreter.feed(asBytes(machine.printed()));
   ASSERT_EQ(textOf(interpreter.openPage()), "a");
   EXPECT_EQ(interpreter.openPage().cells[0].style, printer_emulation::kBold);

@@ -2,6 +2,7 @@
 
 #include "printer_emulation/interpreter.h"
 #include "printing/control_codes.h"
+#include "printing/printer_commands.h"
 #include "printing/profile_fixture.h"
 #include "printing/raster_print.h"
 #include "support/test_machine.h"
@@ -25,8 +26,9 @@ TEST(RasterReadBack, EveryDotStandsInItsCellUnderItsScale) {
     state.header.columnsPerRow = 12;
     printing::printerSetUp(state);
     printing::rasterPrint(state);
-    printer_emulation::Interpreter interpreter(printer_emulation::PrinterKind::ninePin, state.printerProfile,
-                                               printer_emulation::unitsFromMm(297));
+    printer_emulation::Interpreter interpreter(
+        {printer_emulation::PrinterKind::ninePin, printing::adaptedCommands(state.printerProfile)},
+        printer_emulation::unitsFromMm(297));
     const auto bytes = machine.printed();
     interpreter.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     interpreter.finish();

@@ -21,9 +21,8 @@ inline std::span<const std::uint8_t> asBytes(const std::string& text) {
 }
 
 inline std::vector<printer_emulation::Page> interpret(const std::string& stream,
-                                                      printer_emulation::PrinterKind kind,
-                                                      const std::optional<frame::PrinterProfile>& profile = std::nullopt) {
-  printer_emulation::Interpreter interpreter(kind, profile, printer_emulation::unitsFromMm(297));
+                                                      printer_emulation::PrinterCommands commands) {
+  printer_emulation::Interpreter interpreter(std::move(commands), printer_emulation::unitsFromMm(297));
   interpreter.feed(asBytes(stream));
   interpreter.finish();
   return interpreter.takePages();

@@ -5,6 +5,7 @@
 #include "printer_emulation/box_drawing.h"
 #include "printer_emulation/fonts.h"
 #include "printing/control_codes.h"
+#include "printing/printer_commands.h"
 #include "printing/profile_fixture.h"
 #include "render_fixture.h"
 #include "support/test_machine.h"
@@ -51,7 +52,7 @@ TEST_P(EntryPositionTest, StandsInItsCell) {
 
   printer_emulation::RenderSettings settings;
   settings.calibration = c.calibration;
-  const auto pages = interpret(machine.printed(), printer_emulation::printerKindOf(c.printerType), state.printerProfile);
+  const auto pages = interpret(machine.printed(), {printing::printerKindOf(c.printerType), printing::adaptedCommands(state.printerProfile)});
   ASSERT_EQ(pages.size(), 1u);
   const auto pdf = printer_emulation::renderPdf(pages, settings, printer_emulation::printerFonts());
   ASSERT_TRUE(pdf);
@@ -87,7 +88,7 @@ TEST(Renderer, TextStaysTextAndLinesAreNotText) {
   // Bold, underline, italic and superscript text, and a line character.
   using namespace std::string_literals;
   const auto stream = "\x1b" "Efett\x1b" "F \x1b-\x01unter\x1b-\x00 \x1b" "4schief\x1b" "5 \x1bS\x00hoch\x1bT \xcd\xcd\xba"s;
-  const auto pages = interpret(stream, PrinterKind::ninePin);
+  const auto pages = interpret(stream, {PrinterKind::ninePin});
   const auto pdf = printer_emulation::renderPdf(pages, {}, printer_emulation::printerFonts());
   ASSERT_TRUE(pdf);
   std::vector<std::string> texts;
@@ -96,7 +97,7 @@ TEST(Renderer, TextStaysTextAndLinesAreNotText) {
 }
 
 TEST(Renderer, BoldAndItalicUseTheirOwnFaces) {
-  const auto pages = interpret("\x1b" "Efett\x1b" "F\x1b" "4schief\x1b" "5", PrinterKind::ninePin);
+  const auto pages = interpret("\x1b" "Efett\x1b" "F\x1b" "4schief\x1b" "5", {PrinterKind::ninePin});
   const auto pdf = printer_emulation::renderPdf(pages, {}, printer_emulation::printerFonts());
   ASSERT_TRUE(pdf);
   const auto fonts = render_test::popplerReport("pdffonts", *pdf);
@@ -105,7 +106,7 @@ TEST(Renderer, BoldAndItalicUseTheirOwnFaces) {
 }
 
 TEST(Renderer, PaperSizeAndPagesOfTheJob) {
-  const auto pages = interpret("eins\fzwei\f\f", PrinterKind::ninePin);
+  const auto pages = interpret("eins\fzwei\f\f", {PrinterKind::ninePin});
   ASSERT_EQ(pages.size(), 3u);
   printer_emulation::RenderSettings settings;
   settings.paperWidthMm = 148;
@@ -139,7 +140,7 @@ TEST(Renderer, DoubleLineBoxHasNoGapsInPng) {
   std::string stream = "\xc9" + std::string(18, '\xcd') + "\xbb\r\n";
   for (int row = 2; row <= 9; ++row) stream += "\xba" + std::string(18, ' ') + "\xba\r\n";
   stream += "\xc8" + std::string(18, '\xcd') + "\xbc\r\n";
-  const auto pages = interpret(stream, PrinterKind::ninePin);
+  const auto pages = interpret(stream, {PrinterKind::ninePin});
   const auto png = printer_emulation::renderPng(pages, {}, printer_emulation::printerFonts());
   ASSERT_TRUE(png);
   ASSERT_EQ(png->size(), 1u);

@@ -10,6 +10,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/print_calibration.h"
 #include "printer_emulation/png_io.h"
+#include "printing/virtual_printer_sources.h"
 #include "render_fixture.h"
 #include "support/drive_files.h"
 #include "support/temp_directory.h"
@@ -217,7 +218,7 @@ TEST_P(PreviewTest, DrawsTheFormsScanUnderEveryPage) {
   for (const std::string setting : {"preview:", "pdf:"}) {
     for (const auto& name : filesIn(out)) fs::remove(out / name);
     auto printer = printerFor(setting + out.string());
-    printer_emulation::attachToProgram(*printer, profile, files);
+    printing::connectToProgram(*printer, profile, files);
     ASSERT_TRUE(print(*printer, "Meier\feins\f", PrintJobInfo{"Rechnung", 210, 297, "RECHN1  ", 'B'}).ok());
     ASSERT_EQ(filesIn(out).size(), 1u);
     const auto pdf = fileBytes(out / filesIn(out).front());
@@ -290,21 +291,6 @@ TEST(Calibration, MovesWhatGoesToPaperButNotThePreview) {
     ASSERT_NE(word, nullptr);
     EXPECT_NEAR(word->xMin, setting == "pdf:" ? 10 * 72 / 25.4 : 0, 0.5) << setting;
   }
-}
-
-TEST(LauncherProfile, IsTheFormConOfItsDirectoryElseTheNinePinValues) {
-  testing_support::TempDirectory root;
-  platform::PosixFileSystem files(root.path() / "home", testing_support::makeDrives(root.path()));
-  const auto fallback = printer_emulation::configuredProfile(files);
-  std::string record(200, ' ');
-  record.replace(196, 3, "TRD");
-  record.replace(47, 4, "2787");
-  testing_support::writeWholeFile(root.path() / "home" / "form.con", record);
-  const auto stored = printer_emulation::configuredProfile(files);
-  EXPECT_EQ(fallback.printerType, "009");
-  EXPECT_EQ(fallback.pica.fields.at(0), "27");
-  EXPECT_EQ(stored.printerType, "TRD");
-  EXPECT_EQ(stored.boldOn.fields.at(1), "87");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/start_checks.h"
 #include "platform/terminal_console.h"
 #include "printer_emulation/virtual_printer.h"
+#include "printing/virtual_printer_sources.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ int main(int argc, char** argv) {
   try {
     platform::TerminalConsole console;
     try {
-      frame::ProgramState state(console, dos, *printer, locks);
-      printer_emulation::attachToProgram(*printer, state.printerProfile, dos);
+      frame::ProgramState state(console, dos, *printer.sink, locks);
+      if (printer.virtualPrinter) printing::connectToProgram(*printer.virtualPrinter, state.printerProfile, dos);
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
