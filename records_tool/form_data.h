@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filling/column_headers.h"
 #include "frame/pages.h"
 #include "frame/state.h"
 #include "storage/field_scan.h"
@@ -17,7 +18,8 @@
 
 namespace records_tool {
 
-inline constexpr std::string_view kRecordColumn = "Datensatz";
+using filling::kRecordColumn;
+using filling::columnHeaders;
 
 struct IndexEntry {
   int index = 0;
@@ -49,12 +51,6 @@ std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(frame::ProgramS
 // Without withRecordFile the record file is not read (recordFile stays empty).
 std::optional<FormData> openForm(frame::ProgramState& state, std::string_view form, std::string& problem,
                                  bool withRecordFile = true);
-
-// The column header of each field: the nearest design text left of it on
-// its row, else its default text, else its place (S1Z4Sp6); a header that
-// occurs twice, or is the record column's, gets the place appended.
-std::vector<std::string> columnHeaders(const std::vector<frame::Page>& layout, const storage::FieldList& fields,
-                                       storage::PageGrid grid);
 
 // The stored values of a record, from the record file as it was read.
 std::vector<std::string> recordValuesOf(const frame::FormHeader& header, const FormData& form, const IndexEntry& entry);
