@@ -122,18 +122,24 @@ bool keepsEdit(char endKey) {
          !(key >= platform::scancode::f5 && key <= platform::scancode::f10);
 }
 
-bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared) {
+bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared,
+                const std::optional<std::string>& replacement) {
   if (!state.editor.numericInput) return true;
-  if (!keepsEdit(state.editor.editEndKey)) {
-    endNumericInput(state);  // the dropped text is never formatted; what replaces it is
+  NumberRefusal refusal = NumberRefusal::none;
+  if (replacement) {
+    // Put in as if typed, and checked as typed; refused, the edit goes on.
+    const std::string edited = field.fieldText;
+    field.fieldText = *replacement;
+    refusal = formatNumber(state, field, NumberSource::typed);
+    if (refusal != NumberRefusal::none) field.fieldText = edited;
+  } else if (!keepsEdit(state.editor.editEndKey)) {
+    endNumericInput(state);  // ESC: the dropped text is never formatted
     return true;
+  } else {
+    refusal = formatNumber(state, field, field.fieldText == prepared ? NumberSource::handedOn : NumberSource::typed);
   }
-  const auto source = field.fieldText == prepared ? NumberSource::handedOn : NumberSource::typed;
-  if (formatNumber(state, field, source)) return true;
-  state.console.beep();
-  frame::selectWarningColours(state.screen);
-  frame::writeMessageRow(state, "Zahl zu groß für dieses Feld !");
-  state.console.pauseSeconds(1.0);
+  if (refusal == NumberRefusal::none) return true;
+  frame::flashRefusal(state, refusalMessage(refusal));
   startNumericInput(state, field);
   return false;
 }

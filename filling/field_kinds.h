@@ -67,9 +67,11 @@ void prepareField(frame::ProgramState& state, EntryField& field);
 // F5-F10 drop it).
 bool keepsEdit(char endKey);
 // Right after the edit of a field prepared as `prepared`: a kept numeric
-// entry is aligned; false when a typed number does not fit, after the
-// message and with the text as typed, so that it is edited again.
-bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared);
+// entry is aligned, and so is a date or macro text that replaces the edit
+// (`replacement`), each checked as a typed number. False when refused,
+// after the message and with the edit's text, so that it is edited again.
+bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared,
+                const std::optional<std::string>& replacement = std::nullopt);
 // Once the field's whole text is written back: fieldText = that text, and
 // a "#" field stores it as its repeat or transfer value.
 void finishField(frame::CurrentForm& form, EntryField& field, std::string_view writtenBack);

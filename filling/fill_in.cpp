@@ -1,6 +1,7 @@
 #include "filling/fill_in.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -190,7 +191,9 @@ class FillIn {
     if (!keepsHint) frame::clearMessageLine(state_);
 
     designer::drawRowNumbers(state_);
-    // A typed number too large for the field is edited again.
+    // A number refused is edited again, a date or macro text refused in a
+    // numeric field too.
+    std::optional<std::string> replacement;
     do {
       frame::selectNormal(state_);
       state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
@@ -199,32 +202,29 @@ class FillIn {
         frame::LineEditor(state_, field.fieldText);
       else
         state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
-    } while (!finishEdit(state_, field, prepared));
-    return actOnEndKey(field, numeric);
+      replacement = replacementText(field);
+    } while (!finishEdit(state_, field, prepared, numeric ? replacement : std::nullopt));
+    return actOnEndKey(field, numeric, replacement);
   }
 
-  // A date or macro text in place of the edit: a numeric field takes it
-  // whole, formatted as if typed; any other field as far as the text goes.
-  void replaceEdit(EntryField& field, std::string_view text, bool numeric) {
-    if (!numeric) {
-      writeIntoField(state_, field, text);
-      return;
-    }
-    field.fieldText = frame::padded(text, static_cast<std::size_t>(field.fieldLength));
-    formatNumber(state_, field, NumberSource::handedOn);
-    writeIntoField(state_, field, field.fieldText);
+  // The date (F2) or macro text (F5 to F10) that replaces the edit.
+  std::optional<std::string> replacementText(const EntryField& field) {
+    const auto endKey = static_cast<unsigned char>(state_.editor.editEndKey);
+    if (endKey >= scan::f5 && endKey <= scan::f10) return state_.header.macroText[endKey - scan::f5];
+    if (endKey == scan::f2) return dateDialog(state_, static_cast<std::size_t>(field.fieldLength));
+    return std::nullopt;
   }
 
-  bool actOnEndKey(EntryField& field, bool numeric) {
+  bool actOnEndKey(EntryField& field, bool numeric, const std::optional<std::string>& replacement) {
     const auto endKey = static_cast<unsigned char>(state_.editor.editEndKey);
     if (endKey == escape) {
       if (confirmLeaving(state_)) return false;
       // The edit is dropped: the field keeps what it held.
-    } else if (endKey >= scan::f5 && endKey <= scan::f10) {
-      replaceEdit(field, state_.header.macroText[endKey - scan::f5], numeric);
-    } else if (endKey == scan::f2) {
-      replaceEdit(field, dateDialog(state_, static_cast<std::size_t>(field.fieldLength)), numeric);
+    } else if (replacement && !numeric) {
+      // Any other field takes the text as far as it goes.
+      writeIntoField(state_, field, *replacement);
     } else {
+      // A numeric field holds the replacement already aligned.
       writeIntoField(state_, field, field.fieldText);
     }
     showFieldOnScreen(state_, field);

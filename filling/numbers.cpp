@@ -11,6 +11,8 @@ namespace filling {
 
 namespace {
 
+constexpr const char* kTooLargeMessage = "Zahl zu groß für dieses Feld !";
+
 std::string overflowText(std::size_t width) { return std::string(width, kOverflowMark); }
 
 // Decimal places of a field: those after its decimal position k (k = 0: the
@@ -120,6 +122,46 @@ AlignedNumber formatTypedNumber(std::string_view typed, std::string_view fieldTe
   return alignNumber(numericValue(typed), fieldTemplate);
 }
 
+TypedNumber checkTypedNumber(std::string_view typed, std::string_view fieldTemplate) {
+  const auto first = typed.find_first_not_of(' ');
+  const std::string_view number =
+      first == std::string_view::npos ? std::string_view() : typed.substr(first, typed.find_last_not_of(' ') + 1 - first);
+  if (number.size() > fieldTemplate.size()) return {NumberRefusal::tooLarge, {}};
+  std::size_t digits = 0;
+  std::size_t marks = 0;
+  std::size_t places = 0;
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    const char c = number[i];
+    if (isDigit(c)) {
+      ++digits;
+      if (marks > 0) ++places;
+    } else if (c == '.' || c == ',') {
+      ++marks;
+    } else if (!(c == '-' && i == 0)) {
+      return {NumberRefusal::malformed, {}};  // a blank, a sign or anything else inside
+    }
+  }
+  if (marks > 1 || (!number.empty() && digits == 0)) return {NumberRefusal::malformed, {}};
+  const int n = static_cast<int>(fieldTemplate.size());
+  if (static_cast<int>(places) > decimalPlaces(n, findDecimalPosition(fieldTemplate)))
+    return {NumberRefusal::tooManyPlaces, {}};
+  std::string plain(number);
+  std::replace(plain.begin(), plain.end(), ',', '.');
+  auto aligned = alignNumber(Decimal::read(plain), fieldTemplate);
+  if (!aligned.fits) return {NumberRefusal::tooLarge, {}};
+  return {NumberRefusal::none, std::move(aligned.text)};
+}
+
+std::string_view refusalMessage(NumberRefusal refusal) {
+  switch (refusal) {
+    case NumberRefusal::malformed: return "Zahl ungültig: ein Dezimalzeichen, keine Tausenderpunkte !";
+    case NumberRefusal::tooManyPlaces: return "Zu viele Nachkommastellen für dieses Feld !";
+    case NumberRefusal::tooLarge: return kTooLargeMessage;
+    case NumberRefusal::none: break;
+  }
+  return "";
+}
+
 Decimal formulaValue(std::string_view fieldTemplate, const frame::FieldValues& values) {
   std::string formula(fieldTemplate.substr(std::min<std::size_t>(1, fieldTemplate.size())));
   // A zero style (blanks and dashes after the last separator) is no part of
@@ -190,6 +232,7 @@ std::string formulaFieldText(std::string_view fieldTemplate, const frame::FieldV
 void startNumericInput(frame::ProgramState& state, EntryField& field) {
   state.editor.numericInput = true;
   state.editor.signedNumbers = true;
+  state.editor.fullFieldRefusal = kTooLargeMessage;
   const auto length = static_cast<std::size_t>(field.fieldLength);
   field.decimalPosition = findDecimalPosition(std::string_view(field.fieldTemplate).substr(0, length));
   writeNumericHint(state, field.fieldLength - field.decimalPosition, field.decimalPosition > 0);
@@ -209,17 +252,22 @@ void normaliseNumber(frame::ProgramState& state, EntryField& field, std::optiona
 void endNumericInput(frame::DialogState& dialog) {
   dialog.editor.numericInput = false;
   dialog.editor.signedNumbers = false;
+  dialog.editor.fullFieldRefusal = nullptr;
 }
 
-bool formatNumber(frame::ProgramState& state, EntryField& field, NumberSource source) {
-  endNumericInput(state);
+NumberRefusal formatNumber(frame::ProgramState& state, EntryField& field, NumberSource source) {
   const auto length = static_cast<std::size_t>(field.fieldLength);
-  const auto aligned =
-      alignNumber(numericValue(field.fieldText), std::string_view(field.fieldTemplate).substr(0, length));
-  if (!aligned.fits && source == NumberSource::typed) return false;
-  field.fieldText = aligned.text;
+  const std::string_view fieldTemplate = std::string_view(field.fieldTemplate).substr(0, length);
+  if (source == NumberSource::typed) {
+    auto number = checkTypedNumber(field.fieldText, fieldTemplate);
+    if (number.refusal != NumberRefusal::none) return number.refusal;
+    field.fieldText = std::move(number.text);
+  } else {
+    field.fieldText = alignNumber(numericValue(field.fieldText), fieldTemplate).text;
+  }
+  endNumericInput(state);
   showInField(state, field);
-  return true;
+  return NumberRefusal::none;
 }
 
 Decimal evaluateFormula(frame::CurrentForm& form, EntryField& field) {

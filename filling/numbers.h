@@ -39,10 +39,29 @@ struct AlignedNumber {
 // It fits when the sign and integer digits find room before the point.
 AlignedNumber alignNumber(const Decimal& value, std::string_view fieldTemplate);
 
-// What Enter makes of a typed text in a numeric field with this template
-// (CP437, the characters between the marks). Not fitting, the fill-in asks
-// for the number again.
+// A typed number aligned in a numeric field with this template (CP437, the
+// characters between the marks); whether it may be typed at all is
+// checkTypedNumber's.
 AlignedNumber formatTypedNumber(std::string_view typed, std::string_view fieldTemplate);
+
+// Why a typed number is not taken: never changed into another number.
+enum class NumberRefusal {
+  none,
+  malformed,      // not one optional "-", digits and at most one "." or ","
+  tooManyPlaces,  // more decimals than the field has places, zeros included
+  tooLarge,       // no room before the field's comma, or longer than the field
+};
+struct TypedNumber {
+  NumberRefusal refusal = NumberRefusal::none;
+  std::string text;  // accepted: aligned in the field as Enter leaves it
+};
+// The one rule for a number typed into a numeric field with this template,
+// from the keyboard, a date or macro key, or a file: blanks around it are
+// passed over, an empty text is zero. "1.234,56", "1 234", "- 5" are
+// malformed; "12.500" has three places; "1234,56", "-5" and ".5" are taken.
+TypedNumber checkTypedNumber(std::string_view typed, std::string_view fieldTemplate);
+// The row-25 message of a refusal (UTF-8); "" for none.
+std::string_view refusalMessage(NumberRefusal refusal);
 
 // The value of a formula field's template over the given transfer values:
 // left to right, no precedence. An operand that overflowed or a division by
@@ -68,10 +87,11 @@ void endNumericInput(frame::DialogState& dialog);
 
 enum class NumberSource { typed, handedOn };
 // After the edit: fieldText rounded and aligned on the decimal position,
-// shown in the field's place; digits-only input ends. A number that does not
-// fit fills the field with "*", except a typed one: then fieldText stays as
-// typed and the result is false, the only case that gives false.
-bool formatNumber(frame::ProgramState& state, EntryField& field, NumberSource source);
+// shown in the field's place; digits-only input ends. A number handed on
+// that does not fit fills the field with "*". A typed one is taken only as
+// checkTypedNumber allows: refused, fieldText stays as typed, digits-only
+// input goes on, and the refusal is returned.
+NumberRefusal formatNumber(frame::ProgramState& state, EntryField& field, NumberSource source);
 
 // Before the edit of a formula field: fieldText = the formula's result; the
 // exact value is returned for the numeric formatting that follows.

@@ -1,7 +1,10 @@
 #include "frame/line_editor.h"
 
+#include <array>
 #include <optional>
+#include <string_view>
 
+#include "frame/screen_frame.h"
 #include "platform/keys.h"
 
 namespace frame {
@@ -66,6 +69,8 @@ class Edit {
 
   // False once the edit has ended.
   bool handle(platform::Key key) {
+    const bool typedAtEnd = typedAtEnd_;
+    typedAtEnd_ = false;  // any key but a typed character moves off the end
     if (!key.extended) {
       switch (key.code) {
         case keycode::ctrlY:
@@ -81,11 +86,11 @@ class Edit {
             deleteAtCursor();
           }
           return true;
-        default: type(key.code); return true;
+        default: type(key.code, typedAtEnd); return true;
       }
     }
     if (const auto marker = markerOfAltKey(key.code)) {
-      type(static_cast<std::uint8_t>(*marker));
+      type(static_cast<std::uint8_t>(*marker), typedAtEnd);
       return true;
     }
     if (endsEdit(key.code)) return finish(static_cast<char>(key.code));
@@ -122,7 +127,9 @@ class Edit {
     return false;
   }
 
-  void type(std::uint8_t c) {
+  // typedAtEnd: the key before typed into the last position, so this one
+  // would overwrite it.
+  void type(std::uint8_t c, bool typedAtEnd) {
     if (state_.editor.numericInput) {
       if (c == ',') c = '.';
       // A sign only stands in front of the number.
@@ -131,6 +138,13 @@ class Edit {
     } else if (!acceptedInEntry(c)) {
       return;
     }
+    const bool full = state_.editor.insertMode == InsertMode::on ? text_.back() != ' ' : typedAtEnd;
+    if (full && state_.editor.fullFieldRefusal != nullptr) {
+      refuse(state_.editor.fullFieldRefusal);
+      typedAtEnd_ = typedAtEnd;
+      return;
+    }
+    typedAtEnd_ = index_ == length();
     if (state_.editor.insertMode == InsertMode::on) {
       text_.insert(static_cast<std::size_t>(index_ - 1), 1, ' ');
       text_.pop_back();
@@ -139,6 +153,21 @@ class Edit {
     atCursor() = static_cast<char>(c);
     screen_.writeAt(row_, column_ + index_ - 1, std::string(1, static_cast<char>(c)));
     if (index_ < length()) ++index_;
+  }
+
+  // The refusal on row 25 for its second, then the row as it was.
+  void refuse(std::string_view utf8Text) {
+    std::array<platform::Cell, platform::Screen::columns> messageRow;
+    for (int column = 1; column <= platform::Screen::columns; ++column)
+      messageRow[static_cast<std::size_t>(column - 1)] = screen_.at(25, column);
+    flashRefusal(state_, utf8Text);
+    for (int column = 1; column <= platform::Screen::columns; ++column) {
+      const auto& cell = messageRow[static_cast<std::size_t>(column - 1)];
+      screen_.setColours(cell.foreground, cell.background);
+      screen_.writeAt(25, column, std::string(1, static_cast<char>(cell.code)));
+    }
+    selectInverse();
+    placeCursor();
   }
 
   void deleteAtCursor() {
@@ -164,6 +193,7 @@ class Edit {
   const int row_;
   const int column_;
   int index_ = 1;
+  bool typedAtEnd_ = false;  // the last key typed into the last position
 };
 
 }  // namespace

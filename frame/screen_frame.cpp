@@ -62,6 +62,15 @@ void warnAndWait(Machine& machine, std::string_view utf8Text, int beeps) {
   clearRows(machine, 25, 25);
 }
 
+void flashRefusal(Machine& machine, std::string_view utf8Text) {
+  machine.console.beep();
+  selectWarningColours(machine.screen);
+  writeMessageRow(machine, utf8Text);
+  machine.console.pauseSeconds(1.0);
+  while (machine.console.pollKey()) {
+  }
+}
+
 void warnDataNotSaved(Machine& machine) {
   warnAndWait(machine, "Daten konnten nicht gespeichert werden !  Taste drücken !", 1);
 }

@@ -48,6 +48,10 @@ void showWaitMessage(Machine& machine, int column, int background);
 // A warning on row 25: the whole row blinking light green on black, the
 // text at column 1, beeps, then a key; afterwards row 25 is blank.
 void warnAndWait(Machine& machine, std::string_view utf8Text, int beeps);
+// A refused entry: a beep and the text on row 25 in the warning colours
+// for about a second; keys typed meanwhile are dropped, so that they do not
+// land in the entry that was refused. Row 25 keeps the text.
+void flashRefusal(Machine& machine, std::string_view utf8Text);
 // The warning that a write of the user's data failed where nothing else
 // tells it (no confirmation belongs to that write).
 void warnDataNotSaved(Machine& machine);

@@ -132,6 +132,7 @@ TEST(Amounts, ATypedNumberTooLargeIsRefusedAndEditedAgain) {
   FillMachine m;
   m.makeForm(1, 10, 40, fieldRows({"#a  ,  ", "°a*2    ,  "}));
   m.press(entries({"12345"}));  // four places before the comma
+  m.machine.console.idle(1);    // the keys below come after the message
   const Key right = Key::scan(scan::right);
   const Key del = Key::scan(scan::del);
   m.press({right, right, del, del, del, enter, enter});
@@ -154,6 +155,139 @@ TEST(Amounts, ATypedNumberTooLargeIsRefusedAndEditedAgain) {
   for (const auto& screen : m.machine.console.screensAtKeyWaits())
     if (textAt(screen, 4, 5, 7) == "12345  " && screen.cursorVisible()) typedTextBack = true;
   EXPECT_TRUE(typedTextBack);
+}
+
+// A number is taken as typed or refused, never changed into another one.
+// Each case types a text into the one field of a form and presses Enter; a
+// refusal shows its message, the edit starts again with the typed text,
+// and ESC then leaves the field as it was.
+TEST(Amounts, ATypedNumberIsTakenAsTypedOrRefused) {
+  const std::string twoPlaces = "^         ,  ";  // 13 characters, ten before the comma
+  const std::string noComma = "^     ";
+  const std::string eightWide = "^    ,  ";       // room for 99999.99
+  const std::string wide = "^" + std::string(19, ' ');
+  const std::string wideTwoPlaces = "^" + std::string(17, ' ') + ",  ";
+  const std::string separators = "Zahl ungültig: ein Dezimalzeichen, keine Tausenderpunkte !";
+  const std::string places = "Zu viele Nachkommastellen für dieses Feld !";
+  const std::string tooLarge = "Zahl zu groß für dieses Feld !";
+  const struct {
+    std::string fieldTemplate;
+    std::string typed;
+    bool insertMode;
+    std::string message;  // on row 25 for a second; "" for none
+    std::string stored;   // what the field holds afterwards, blanks trimmed
+  } cases[] = {
+      {twoPlaces, "1.234,56", false, separators, ""},
+      {twoPlaces, "1 234,56", false, separators, ""},
+      {twoPlaces, "- 5", false, separators, ""},
+      {twoPlaces, "12.500", false, places, ""},  // may mean twelve thousand five hundred
+      {noComma, "12.7", false, places, ""},
+      {twoPlaces, "1234.56", false, "", "1234.56"},
+      {twoPlaces, "1234,56", false, "", "1234.56"},
+      {twoPlaces, "-5", false, "", "-5.00"},
+      {twoPlaces, "0.5", false, "", "0.50"},
+      {twoPlaces, "12.50", false, "", "12.50"},
+      {twoPlaces, "1.5", false, "", "1.50"},
+      {twoPlaces, "1,5", false, "", "1.50"},
+      {twoPlaces, "-0", false, "", ""},  // a zero, shown blank as the template ends with a blank
+      {noComma, "12.", false, "", "12"},
+      {noComma, "1234567", false, tooLarge, "123456"},  // the seventh digit finds no cell
+      // A full field takes no more characters: what it shows is what is stored.
+      {eightWide, "99999.995", false, tooLarge, "99999.99"},
+      {eightWide, "99999.995", true, tooLarge, "99999.99"},
+      {eightWide, "0000012.5", false, tooLarge, "12.00"},
+      {"^  ,  ", "12345", false, tooLarge, ""},  // no room before the comma
+      {wide, "123456789012345678", false, "", "123456789012345678"},
+      {wideTwoPlaces, "1234567890123456.78", false, "", "1234567890123456.78"},
+      {wideTwoPlaces, "1234567890123456.789", false, places, ""},
+      {wide, "1234567890123456789", false, "", "1234567890123456789"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fieldTemplate + " <- " + c.typed + (c.insertMode ? " (insert)" : ""));
+    FillMachine m;
+    m.makeForm(1, 3, 40, fieldRows({c.fieldTemplate}));
+    if (c.insertMode) m.press({Key::scan(scan::insert)});
+    // Each key a moment after the one before: none is typed during a message.
+    m.press({Key::character(25)});
+    for (const char ch : c.typed) m.machine.console.press(Key::character(static_cast<std::uint8_t>(ch))).idle(1);
+    m.machine.console.press(enter).idle(1);
+    // Refused on Enter: ESC leaves the field and the fill-in; taken: ESC
+    // leaves the end-of-form menu, "j" the fill-in.
+    m.press({escape, yes});
+    m.run();
+    // Refused on Enter, the field still holds its design.
+    const bool refusedOnEnter = !c.message.empty() && c.stored.empty();
+    const int width = static_cast<int>(cp(c.fieldTemplate).size());
+    EXPECT_EQ(trimmed(m.entryText(1, 1, 2, width)), refusedOnEnter ? trimmed(c.fieldTemplate) : c.stored);
+    int messages = 0;
+    for (const auto& screen : m.machine.console.screensAtPauses())
+      if (!c.message.empty() && screen.rowText(25).rfind(c.message, 0) == 0) ++messages;
+    EXPECT_EQ(messages, c.message.empty() ? 0 : 1);
+    if (c.message.empty()) continue;
+    const auto& events = m.machine.console.events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "beep"), events.end());
+    // The key after the message (ESC, or Enter for a full field) finds the
+    // edit going on with the text as typed and the field's hint on row 25.
+    const auto& waits = m.machine.console.screensAtKeyWaits();
+    const auto& afterMessage = waits.at(waits.size() - (refusedOnEnter ? 2 : 3));
+    EXPECT_EQ(afterMessage.rowText(25).rfind("Numerisches Feld", 0), 0u) << afterMessage.rowText(25);
+    std::string typedPart = c.typed.substr(0, std::min<std::size_t>(c.typed.size(), static_cast<std::size_t>(width)));
+    std::replace(typedPart.begin(), typedPart.end(), ',', '.');  // as the editor takes a comma
+    EXPECT_EQ(textAt(afterMessage, 4, 5, static_cast<int>(typedPart.size())), typedPart);
+    EXPECT_TRUE(afterMessage.cursorVisible());
+  }
+}
+
+// Keys typed while a refusal stands on row 25 are dropped, so that a fast
+// typist's next field does not land in this one.
+TEST(Amounts, KeysTypedWhileARefusalStandsAreDropped) {
+  FillMachine m;
+  m.makeForm(1, 3, 40, fieldRows({"^       ", "^       "}));
+  m.machine.console.type("123456789");  // the ninth digit does not fit
+  m.machine.console.press(enter).type("5").press(enter).type("30").press(enter);  // all during the message
+  m.machine.console.idle(1);
+  m.press({enter, enter, escape, yes});
+  m.run();
+  EXPECT_EQ(trimmed(m.entryText(1, 1, 2, 8)), "12345678");
+  EXPECT_EQ(trimmed(m.entryText(1, 2, 2, 8)), "");
+}
+
+// A date or macro text put into a numeric field is refused as a typed one
+// would be; the field keeps its edit.
+TEST(Amounts, DateAndMacroTextsInNumericFieldsAreRefusedAsTyped) {
+  const struct {
+    const char* name;
+    std::string macro;
+    std::vector<Key> keys;
+    std::string message;
+    std::string stored;
+  } cases[] = {
+      {"F2 short date", "", {Key::scan(scan::f2), Key::character('1')},
+       "Zahl ungültig: ein Dezimalzeichen, keine Tausenderpunkte !", "7.00"},
+      {"F2 long date", "", {Key::scan(scan::f2), Key::character('2')},
+       "Zahl ungültig: ein Dezimalzeichen, keine Tausenderpunkte !", "7.00"},
+      {"a macro with too many places", "1.255", {f5}, "Zu viele Nachkommastellen für dieses Feld !", "7.00"},
+      {"a macro too long for the field", "123456789", {f5}, "Zahl zu groß für dieses Feld !", "7.00"},
+      {"a macro that fits", "12,5", {f5}, "", "12.50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillMachine m;
+    m.makeForm(1, 3, 40, fieldRows({"^    ,  "}));
+    m.machine.console.setDate({3, 1, 2027});
+    m.state.header.macroText[0] = frame::padded(c.macro, 50);
+    m.machine.console.type("7");
+    m.press(c.keys);
+    m.machine.console.idle(1);
+    if (!c.message.empty()) m.press({enter});  // the edit again, with the 7
+    m.press({escape, yes});
+    m.run();
+    EXPECT_EQ(trimmed(m.entryText(1, 1, 2, 8)), c.stored);
+    bool shown = false;
+    for (const auto& screen : m.machine.console.screensAtPauses())
+      if (!c.message.empty() && screen.rowText(25).rfind(c.message, 0) == 0) shown = true;
+    EXPECT_EQ(shown, !c.message.empty());
+  }
 }
 
 }  // namespace

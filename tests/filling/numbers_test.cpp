@@ -145,7 +145,7 @@ TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsTiesAwayFromZeroAndShowsZero
   for (const auto& c : cases) {
     auto field = fieldOf(c.fieldTemplate, c.entry);
     state.editor.numericInput = true;
-    EXPECT_TRUE(formatNumber(state, field, NumberSource::handedOn));
+    EXPECT_EQ(formatNumber(state, field, NumberSource::handedOn), NumberRefusal::none);
     EXPECT_EQ(field.fieldText, c.shown) << c.fieldTemplate << " / " << c.entry;
     EXPECT_FALSE(state.editor.numericInput);
     // Shown in the field's place: row 3 + viewRow, fieldStartColumn + 4.
@@ -157,17 +157,54 @@ TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsTiesAwayFromZeroAndShowsZero
 TEST_F(NumberFieldTest, ATypedNumberThatDoesNotFitIsLeftAsTyped) {
   for (const char* typed : {"1234.5", "-123  ", "-999.9"}) {
     auto field = fieldOf("^  ,  ", typed);
-    EXPECT_FALSE(formatNumber(state, field, NumberSource::typed)) << typed;
+    EXPECT_EQ(formatNumber(state, field, NumberSource::typed), NumberRefusal::tooLarge) << typed;
     EXPECT_EQ(field.fieldText, typed);
     EXPECT_FALSE(formatTypedNumber(typed, "^  ,  ").fits);
   }
   auto field = fieldOf("^  ,  ", "-12.5");
-  EXPECT_TRUE(formatNumber(state, field, NumberSource::typed));
+  EXPECT_EQ(formatNumber(state, field, NumberSource::typed), NumberRefusal::none);
   EXPECT_EQ(field.fieldText, "-12.50");
   EXPECT_TRUE(formatTypedNumber("12", "^  ,  ").fits);
   // The fit is checked after rounding.
   EXPECT_EQ(alignNumber(numericValue("999.994"), "^  ,  ").text, "999.99");
   EXPECT_FALSE(alignNumber(numericValue("999.995"), "^  ,  ").fits);
+}
+
+// The rule every typed number goes through, also for tools that fill
+// fields from files: a comma is a decimal mark there too.
+TEST(TypedNumbers, AreTakenAsTypedOrRefusedWithTheReason) {
+  using R = NumberRefusal;
+  const struct {
+    const char* typed;
+    const char* fieldTemplate;
+    R refusal;
+    const char* text;  // aligned when taken
+  } cases[] = {
+      {"1234,56", "^      ,  ", R::none, "1234.56"},  {"  -5 ", "^      ,  ", R::none, "-5.00"},
+      {".5", "^      ,  ", R::none, "0.50"},          {"", "^      ,  ", R::none, ""},
+      {"-0", "^      ,--", R::none, "-.--"},          {"12.", "^     ", R::none, "12"},
+      {"1.234,56", "^      ,  ", R::malformed, ""},   {"1 234", "^      ,  ", R::malformed, ""},
+      {"- 5", "^      ,  ", R::malformed, ""},        {"5-", "^      ,  ", R::malformed, ""},
+      {"-", "^      ,  ", R::malformed, ""},          {".", "^      ,  ", R::malformed, ""},
+      {"1E5", "^      ,  ", R::malformed, ""},        {"+5", "^      ,  ", R::malformed, ""},
+      {"12.500", "^      ,  ", R::tooManyPlaces, ""}, {"0,1", "^     ", R::tooManyPlaces, ""},
+      {"1234567", "^     ,  ", R::tooLarge, ""},      {"123456789", "^       ", R::tooLarge, ""},
+  };
+  const auto trimmed = [](const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+  };
+  for (const auto& c : cases) {
+    const auto number = checkTypedNumber(c.typed, c.fieldTemplate);
+    EXPECT_EQ(number.refusal, c.refusal) << c.typed << " into " << c.fieldTemplate;
+    if (c.refusal == R::none) {
+      EXPECT_EQ(trimmed(number.text), c.text) << c.typed;
+    }
+  }
+  EXPECT_EQ(refusalMessage(R::malformed), "Zahl ungültig: ein Dezimalzeichen, keine Tausenderpunkte !");
+  EXPECT_EQ(refusalMessage(R::tooManyPlaces), "Zu viele Nachkommastellen für dieses Feld !");
+  EXPECT_EQ(refusalMessage(R::tooLarge), "Zahl zu groß für dieses Feld !");
+  EXPECT_EQ(refusalMessage(R::none), "");
 }
 
 TEST_F(NumberFieldTest, TypedCommaBecomesAPointAndTheEntryIsFormattedAfterTheEdit) {
