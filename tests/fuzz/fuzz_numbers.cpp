@@ -75,6 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a product divided by a factor gives the other factor when that has few digits");
   }
 
+  // A typed number is taken aligned to the field's width, as the value it
+  // says, or refused.
+  const auto typed = filling::checkTypedNumber(text, fieldTemplate);
+  if (typed.refusal == filling::NumberRefusal::none) {
+    check(typed.text.size() == fieldTemplate.size(), "a number taken fills its field");
+    std::string plain(text);
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    check(filling::numericValue(typed.text) == Decimal::read(plain), "a number taken keeps its value");
+  }
+
   frame::FieldValues values;
   for (std::size_t i = 0; i < values.transferValues.size(); ++i)
     values.transferValues[i] = std::string(text.substr(i % (text.size() + 1)));
