@@ -74,14 +74,28 @@ std::string fileChecksum(const fs::path& path) {
   return text;
 }
 
+fs::path checksumFileOf(const fs::path& program) {
+  const std::string name = program.filename().string() + ".chk";
+  const fs::path beside = program.parent_path() / name;
+  std::error_code ec;
+  if (fs::exists(beside, ec)) return beside;
+  const fs::path installed = program.parent_path() / ".." / "lib" / "belegix" / name;
+  return fs::exists(installed, ec) ? installed.lexically_normal() : fs::path();
+}
+
+bool programFileUnchanged(const fs::path& program) {
+  const fs::path checksumFile = checksumFileOf(program);
+  if (checksumFile.empty()) return true;
+  std::ifstream stored(checksumFile);
+  std::string expected;
+  if (!(stored >> expected)) return true;
+  return fileChecksum(program) == expected;
+}
+
 bool programFilesUnchanged() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return true;
-  std::ifstream stored(exe.parent_path() / (exe.filename().string() + ".chk"));
-  std::string expected;
-  if (!(stored >> expected)) return true;
-  return fileChecksum(exe) == expected;
+  return ec || programFileUnchanged(exe);
 }
 
 }  // namespace platform

@@ -25,8 +25,13 @@ PosixFileSystem launcherFiles(const std::filesystem::path& distribution);
 
 // FNV-1a checksum of a file's bytes, as 16 hex digits ("" if unreadable).
 std::string fileChecksum(const std::filesystem::path& path);
-// False when the checksum file installed beside the running program names
-// another checksum than the program has now (no checksum file: true).
+// The checksum file of a program: NAME.chk beside it (a build, a copy on a
+// drive), else in ../lib/belegix/ from it (an installation); empty if none.
+std::filesystem::path checksumFileOf(const std::filesystem::path& program);
+// False when the program's checksum file names another checksum than the
+// program has now (no checksum file: true).
+bool programFileUnchanged(const std::filesystem::path& program);
+// The same for the running program.
 bool programFilesUnchanged();
 
 }  // namespace platform

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev ncurses-base libgtest-dev tmux clang libclang-rt-14-dev
   libcairo2-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra poppler-utils
   cups cups-client cups-daemon
-  libpugixml-dev qpdf libqpdf-dev icc-profiles-free libxml2-utils default-jre-headless libsaxonhe-java python3)
+  libpugixml-dev qpdf libqpdf-dev icc-profiles-free libxml2-utils default-jre-headless libsaxonhe-java python3
+  dpkg-dev file lintian man-db)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

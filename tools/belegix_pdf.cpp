@@ -19,17 +19,18 @@ namespace {
 using namespace printer_emulation;
 
 constexpr const char* kUsage =
-    "usage: belegix-pdf [options] INPUT -o OUTPUT\n"
-    "Turns the raw bytes of a print (for example LPT1.PRN) into a PDF or PNG pages.\n"
-    "  -o, --output OUTPUT   OUTPUT.pdf: one PDF; OUTPUT.png: one PNG per page at 150 dpi\n"
-    "                        (several pages as OUTPUT-1.png, OUTPUT-2.png, ...)\n"
-    "  --printer KIND        9 (9-pin, the default), 24 (24-pin) or trd (daisy wheel)\n"
-    "  --form-con FILE       read the printer adaptation (and the printer kind) from FILE\n"
-    "  --paper W,H           paper size in mm (default 210,297)\n"
-    "  --scan FILE.png       draw this scan of the form under the print\n"
-    "  --offset X:Y          move the print X mm right and Y mm down\n"
-    "  --scale P             scale the print to P per cent about the top-left corner\n"
-    "  -h, --help            show this text\n";
+    "Aufruf: belegix-pdf [OPTIONEN] EINGABE -o AUSGABE\n"
+    "Gibt die rohen Bytes eines Drucks (z. B. LPT1.PRN) als PDF oder PNG-Seiten aus.\n"
+    "  -o, --output AUSGABE  AUSGABE.pdf: ein PDF; AUSGABE.png: ein PNG je Seite, 150 dpi\n"
+    "                        (mehrere Seiten als AUSGABE-1.png, AUSGABE-2.png, ...)\n"
+    "  --printer ART         9 (9-Nadel, Vorgabe), 24 (24-Nadel) oder trd (Typenrad)\n"
+    "  --form-con DATEI      Druckeranpassung (und Druckerart) aus DATEI lesen\n"
+    "  --paper B,H           Papiergröße in mm (Vorgabe 210,297)\n"
+    "  --scan DATEI.png      dieses eingescannte Formular unter den Druck zeichnen\n"
+    "  --offset X:Y          den Druck um X mm nach rechts und Y mm nach unten schieben\n"
+    "  --scale P             den Druck auf P Prozent bringen (von der linken oberen Ecke)\n"
+    "  -h, --help            diesen Text zeigen\n"
+    "  --version             Versionsnummer zeigen\n";
 
 struct Options {
   std::string input, output, formCon, scan;
@@ -61,31 +62,31 @@ bool endsWith(const std::string& text, const std::string& tail) {
   return true;
 }
 
-std::string reasonOf(int error) { return error == 0 ? "it is empty" : std::strerror(error); }
+std::string reasonOf(int error) { return error == 0 ? "sie ist leer" : std::strerror(error); }
 
 // Reads a file an option names; prints why not and returns nothing on failure.
 std::optional<std::vector<std::uint8_t>> readNamed(const std::string& what, const std::string& path) {
   auto file = platform::readWholeFile(path);
   if (file.error || file.bytes.empty()) {
-    failure("cannot read " + what + " " + path + ": " + reasonOf(file.error));
+    failure(what + " " + path + " nicht lesbar: " + reasonOf(file.error));
     return std::nullopt;
   }
   return std::move(file.bytes);
 }
 
 int writeOutput(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  if (const int error = platform::replaceFile(path, bytes)) return failure("cannot write " + path + ": " + std::strerror(error));
+  if (const int error = platform::replaceFile(path, bytes)) return failure(path + " nicht geschrieben: " + std::strerror(error));
   return 0;
 }
 
 int run(const Options& options) {
   const bool png = endsWith(options.output, ".png");
-  const auto input = readNamed("the input", options.input);
+  const auto input = readNamed("Eingabe", options.input);
   if (!input) return 1;
 
   PrinterCommands commands;
   if (!options.formCon.empty()) {
-    const auto record = readNamed("the printer adaptation", options.formCon);
+    const auto record = readNamed("Druckeranpassung", options.formCon);
     if (!record) return 1;
     frame::PrinterProfile profile;
     frame::applyProfileRecord(profile, std::string_view(reinterpret_cast<const char*>(record->data()), record->size()));
@@ -96,10 +97,10 @@ int run(const Options& options) {
   std::optional<Scan> scan;
   RenderSettings settings = options.settings;
   if (!options.scan.empty()) {
-    const auto bytes = readNamed("the scan", options.scan);
+    const auto bytes = readNamed("Scan", options.scan);
     if (!bytes) return 1;
     scan = decodeScan(*bytes);
-    if (!scan) return failure("the scan " + options.scan + " is not a readable PNG picture");
+    if (!scan) return failure("Scan " + options.scan + " ist kein lesbares PNG-Bild");
     settings.scan = &*scan;
   }
 
@@ -107,17 +108,17 @@ int run(const Options& options) {
   interpreter.feed(*input);
   interpreter.finish();
   const auto pages = interpreter.takePages();
-  if (pages.empty()) return failure(options.input + " prints nothing");
+  if (pages.empty()) return failure(options.input + " druckt nichts");
 
   const auto& fonts = printerFonts();
   if (!fonts.ok()) return failure(fonts.error());
   if (!png) {
     const auto pdf = renderPdf(pages, settings, fonts);
-    if (!pdf) return failure("the PDF could not be drawn");
+    if (!pdf) return failure("das PDF konnte nicht gezeichnet werden");
     return writeOutput(options.output, *pdf);
   }
   const auto images = renderPng(pages, settings, fonts);
-  if (!images) return failure("the pages could not be drawn");
+  if (!images) return failure("die Seiten konnten nicht gezeichnet werden");
   if (images->size() == 1) return writeOutput(options.output, images->front());
   const std::string stem = options.output.substr(0, options.output.size() - 4);
   for (std::size_t i = 0; i < images->size(); ++i)
@@ -136,31 +137,35 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
+    if (arg == "--version") {
+      std::cout << "belegix-pdf " BELEGIX_VERSION "\n";
+      return 0;
+    }
     const bool takesValue = arg == "-o" || arg == "--output" || arg == "--printer" || arg == "--form-con" ||
                             arg == "--paper" || arg == "--scan" || arg == "--offset" || arg == "--scale";
     if (takesValue) {
-      if (i + 1 >= args.size()) return usageError(arg + " needs a value");
+      if (i + 1 >= args.size()) return usageError(arg + " verlangt einen Wert");
       const std::string& value = args[++i];
       if (arg == "-o" || arg == "--output") options.output = value;
       if (arg == "--form-con") options.formCon = value;
       if (arg == "--scan") options.scan = value;
-      if (arg == "--printer" && !(options.kind = kindNamed(value))) return usageError("unknown printer kind " + value);
-      if (arg == "--paper" && !parsePaper(value, options.settings)) return usageError("invalid paper size " + value);
+      if (arg == "--printer" && !(options.kind = kindNamed(value))) return usageError("unbekannte Druckerart " + value);
+      if (arg == "--paper" && !parsePaper(value, options.settings)) return usageError("ungültige Papiergröße " + value);
       if (arg == "--offset" && !platform::parseOffset(value, options.settings.calibration))
-        return usageError("invalid offset " + value + " (X:Y in mm)");
+        return usageError("ungültige Verschiebung " + value + " (X:Y in mm)");
       if (arg == "--scale" && !platform::parseScale(value, options.settings.calibration))
-        return usageError("invalid scale " + value + " (per cent)");
+        return usageError("ungültiger Maßstab " + value + " (Prozent)");
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return usageError("unknown option " + arg);
+      return usageError("unbekannte Option " + arg);
     } else if (options.input.empty()) {
       options.input = arg;
     } else {
-      return usageError("more than one input: " + arg);
+      return usageError("mehr als eine Eingabe: " + arg);
     }
   }
-  if (options.input.empty()) return usageError("no input file");
-  if (options.output.empty()) return usageError("no output file (-o OUTPUT.pdf or OUTPUT.png)");
+  if (options.input.empty()) return usageError("keine Eingabedatei");
+  if (options.output.empty()) return usageError("keine Ausgabedatei (-o AUSGABE.pdf oder AUSGABE.png)");
   if (!endsWith(options.output, ".pdf") && !endsWith(options.output, ".png"))
-    return usageError("the output must end in .pdf or .png");
+    return usageError("die Ausgabe muss auf .pdf oder .png enden");
   return run(options);
 }

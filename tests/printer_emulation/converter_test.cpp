@@ -39,25 +39,39 @@ TEST(Converter, RefusesInputsItCannotUse) {
   };
   const Case cases[] = {
       {"missing.prn -o out.pdf", 1, "missing.prn"},
-      {"empty.prn -o out.pdf", 1, "empty"},
+      {"empty.prn -o out.pdf", 1, "leer"},
       {"folder.prn -o out.pdf", 1, "folder.prn"},
-      {"blank.prn -o out.pdf", 1, "prints nothing"},
-      {"ok.prn -o out.txt", 2, ".pdf or .png"},
-      {"ok.prn", 2, "no output"},
-      {"-o out.pdf", 2, "no input"},
-      {"ok.prn -o out.pdf --printer 12", 2, "printer kind"},
-      {"ok.prn -o out.pdf --offset 3", 2, "offset"},
-      {"ok.prn -o out.pdf --scale 0", 2, "scale"},
-      {"ok.prn -o out.pdf --paper A4", 2, "paper"},
+      {"blank.prn -o out.pdf", 1, "druckt nichts"},
+      {"ok.prn -o out.txt", 2, ".pdf oder .png"},
+      {"ok.prn", 2, "keine Ausgabedatei"},
+      {"-o out.pdf", 2, "keine Eingabedatei"},
+      {"ok.prn -o out.pdf --printer 12", 2, "Druckerart"},
+      {"ok.prn -o out.pdf --offset 3", 2, "Verschiebung"},
+      {"ok.prn -o out.pdf --scale 0", 2, "Maßstab"},
+      {"ok.prn -o out.pdf --paper A4", 2, "Papiergröße"},
       {"ok.prn -o out.pdf --scan missing.png", 1, "missing.png"},
       {"ok.prn -o out.pdf --form-con missing.con", 1, "missing.con"},
-      {"ok.prn -o out.pdf --colour", 2, "unknown option"},
+      {"ok.prn -o out.pdf --colour", 2, "unbekannte Option"},
   };
   for (const auto& c : cases) {
     const auto run = convert(dir.path(), c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments;
     EXPECT_NE(run.err.find(c.told), std::string::npos) << c.arguments << ": " << run.err;
     EXPECT_FALSE(fs::exists(dir.path() / "out.pdf")) << c.arguments;
+  }
+}
+
+// Like the other programs of the package it answers in German and knows
+// its version.
+TEST(Converter, HelpAndVersionAnswerOnStandardOutput) {
+  testing_support::TempDirectory dir;
+  for (const auto& [option, told] : {std::pair{"--version", "belegix-pdf " BELEGIX_VERSION "\n"},
+                                     std::pair{"--help", "Aufruf: belegix-pdf [OPTIONEN] EINGABE -o AUSGABE\n"}}) {
+    const auto out = dir.path() / "stdout";
+    const int status = std::system(("'" BELEGIX_PDF_BINARY "' " + std::string(option) + " >'" + out.string() + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << option;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << option;
+    EXPECT_EQ(testing_support::readWholeFile(out).substr(0, std::string(told).size()), told) << option;
   }
 }
 
