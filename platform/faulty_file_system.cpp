@@ -88,6 +88,11 @@ FileResult FaultyFileSystem::flush(std::string_view dosName) {
   return inner_.flush(dosName);
 }
 
+FileResult FaultyFileSystem::flushDirectory(std::string_view dosName) {
+  checkRunning();
+  return inner_.flushDirectory(dosName);
+}
+
 FileResult FaultyFileSystem::freeSpace(char drive, std::uint64_t& bytes) {
   DosError injected{};
   if (takeFault(FileOperation::freeSpace, injected)) return {injected, 0};

@@ -49,6 +49,7 @@ class FaultyFileSystem final : public FileSystem {
   FileResult remove(std::string_view dosName) override;
   FileResult rename(std::string_view from, std::string_view to) override;
   FileResult flush(std::string_view dosName) override;
+  FileResult flushDirectory(std::string_view dosName) override;
   FileResult freeSpace(char drive, std::uint64_t& bytes) override;
   FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names) override;
   FileResult makeDirectory(std::string_view dosName) override;

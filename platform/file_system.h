@@ -80,8 +80,14 @@ class FileSystem {
   // before the call returns.
   virtual FileResult rename(std::string_view from, std::string_view to) = 0;
   // Makes the bytes written to a file reach the disk now, for a step that
-  // relies on them before the file itself is renamed.
+  // relies on them (the entry that lists a file, the rename that swaps it
+  // in, a confirmation). Its name in its directory may not have reached the
+  // disk yet: see flushDirectory.
   virtual FileResult flush(std::string_view dosName) = 0;
+  // Makes the names in the directory of dosName reach the disk now: files
+  // made, renamed or removed there. A file system that cannot sync a
+  // directory passes over it.
+  virtual FileResult flushDirectory(std::string_view dosName) = 0;
   virtual FileResult freeSpace(char drive, std::uint64_t& bytes) = 0;
   // Names of files on a drive matching a pattern such as "*.DAT", any case.
   virtual FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names) = 0;
@@ -92,8 +98,9 @@ class FileSystem {
   virtual FileResult removeDirectory(std::string_view dosName) = 0;
   // Copies a file of the machine (the program's own files, the distribution
   // folder, or what resolve() named) to a DOS name, replacing a file there
-  // through a temporary file; the copy keeps the source's permissions. A
-  // missing source is an ignore-class failure.
+  // through a temporary file; the copy's bytes and its name are on the disk
+  // when the call returns. Its access rights come from the umask (runnable
+  // when the source is). A missing source is an ignore-class failure.
   virtual FileResult copyFile(const std::filesystem::path& source, std::string_view to) = 0;
   // Deletes every file matching a pattern such as "C:\FORMHD\*.DAT"; count
   // tells how many. No match is an ignore-class failure.

@@ -211,6 +211,12 @@ FileResult MemoryFileSystem::flush(std::string_view dosName) {
   return {exists(dosName) ? DosError::none : DosError::ignore, 0};
 }
 
+FileResult MemoryFileSystem::flushDirectory(std::string_view dosName) {
+  const std::string path = resolve(dosName).string();
+  if (auto error = unreachable(dosName, path)) return {*error, 0};
+  return {};
+}
+
 FileResult MemoryFileSystem::rename(std::string_view from, std::string_view to) {
   const std::string source = resolve(from).string();
   if (auto error = unreachable(from, source)) return {*error, 0};

@@ -15,6 +15,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// fdatasync of a file by its path: 0 or the errno.
+int syncFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fdatasync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+// fsync of a directory, so that the names made, renamed or removed in it
+// stand after a power cut: 0 or the errno. A file system that cannot sync
+// a directory (EINVAL) has nothing to sync.
+int syncDirectory(const fs::path& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
 bool isDirectory(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
@@ -149,10 +169,9 @@ FileResult PosixFileSystem::rename(std::string_view from, std::string_view to) {
   const fs::path source = resolve(from);
   if (!isDirectory(source.parent_path())) return {missingDirectoryError(from), 0};
   fs::path target = resolve(to);
-  if (const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  // The bytes first: a name that reaches the disk before them would stand
+  // over whatever the disk held.
+  if (const int error = syncFile(source); error != 0) return {error == ENOENT ? DosError::ignore : errorFor(error, source), 0};
   if (::rename(source.c_str(), target.c_str()) != 0) {
     const int error = errno;
     if (error == ENOENT) return {DosError::ignore, 0};
@@ -161,21 +180,25 @@ FileResult PosixFileSystem::rename(std::string_view from, std::string_view to) {
     const DosError code = errorFor(error, source);
     return {code == DosError::locked ? errorFor(error, target) : code, 0};
   }
-  if (const int fd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  for (const fs::path& directory : {target.parent_path(), source.parent_path()}) {
+    if (const int error = syncDirectory(directory); error != 0) return {errorFor(error, directory), 0};
+    if (directory == source.parent_path()) break;
   }
   return {};
 }
 
 FileResult PosixFileSystem::flush(std::string_view dosName) {
   const fs::path path = resolve(dosName);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {errno == ENOENT ? DosError::ignore : errorFor(errno, path), 0};
-  const int synced = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (synced != 0) return {errorFor(error, path), 0};
+  if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
+  const int error = syncFile(path);
+  if (error != 0) return {error == ENOENT ? DosError::ignore : errorFor(error, path), 0};
+  return {};
+}
+
+FileResult PosixFileSystem::flushDirectory(std::string_view dosName) {
+  const fs::path directory = resolve(dosName).parent_path();
+  if (!isDirectory(directory)) return {missingDirectoryError(dosName), 0};
+  if (const int error = syncDirectory(directory); error != 0) return {errorFor(error, directory), 0};
   return {};
 }
 
@@ -203,6 +226,7 @@ FileResult PosixFileSystem::makeDirectory(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   if (::mkdir(path.c_str(), 0777) != 0) return {errno == EEXIST ? DosError::ignore : errorFor(errno, path), 0};
+  if (const int error = syncDirectory(path.parent_path()); error != 0) return {errorFor(error, path), 0};
   return {};
 }
 
@@ -213,6 +237,7 @@ FileResult PosixFileSystem::removeDirectory(std::string_view dosName) {
     const bool nothingToDo = errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR;
     return {nothingToDo ? DosError::ignore : errorFor(errno, path), 0};
   }
+  if (const int error = syncDirectory(path.parent_path()); error != 0) return {errorFor(error, path), 0};
   return {};
 }
 
@@ -262,9 +287,11 @@ FileResult PosixFileSystem::copyFile(const fs::path& source, std::string_view to
     result.count += static_cast<std::size_t>(got);
   }
   ::close(in);
-  if (result.ok() && ::fsync(out) != 0) result.error = dosErrorFromErrno(errno);
+  if (result.ok() && ::fdatasync(out) != 0) result.error = dosErrorFromErrno(errno);
   if (::close(out) != 0 && result.ok()) result.error = dosErrorFromErrno(errno);
   if (result.ok() && ::rename(temporary.c_str(), target.c_str()) != 0) result.error = errorFor(errno, target);
+  if (result.ok())
+    if (const int error = syncDirectory(target.parent_path()); error != 0) result.error = errorFor(error, target);
   if (!result.ok()) ::unlink(temporary.c_str());
   return result;
 }

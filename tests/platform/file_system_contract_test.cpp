@@ -197,6 +197,9 @@ TYPED_TEST(FileSystemContract, RenameReplacesRemoveMatchingCountsAndMissingThing
   EXPECT_EQ(this->drives.contents('C', "ALT.DAT"), "new");
   EXPECT_EQ(files.rename("C:FEHLT.DAT", "C:X.DAT").error, DosError::ignore);
   EXPECT_EQ(files.remove("C:FEHLT.DAT").error, DosError::ignore);
+  EXPECT_TRUE(files.flush("C:ALT.DAT").ok());
+  EXPECT_EQ(files.flush("C:FEHLT.DAT").error, DosError::ignore);
+  EXPECT_TRUE(files.flushDirectory("C:FEHLT.DAT").ok()) << "the directory is there to flush";
 
   ASSERT_EQ(this->write("C:B.DAT", "b"), DosError::none);
   ASSERT_EQ(this->write("C:B.TXT", "b"), DosError::none);
@@ -229,6 +232,8 @@ TYPED_TEST(FileSystemContract, AMissingDriveIsNotReadyUntilItComesBack) {
   EXPECT_EQ(files.list('B', "*.DAT", names).error, DosError::driveNotReady);
   EXPECT_EQ(files.freeSpace('B', bytes).error, DosError::driveNotReady);
   EXPECT_EQ(files.makeDirectory("B:\\FORMHD").error, DosError::driveNotReady);
+  EXPECT_EQ(files.flush("B:FormNam.dat").error, DosError::driveNotReady);
+  EXPECT_EQ(files.flushDirectory("B:FormNam.dat").error, DosError::driveNotReady);
   d.setDriveReady('B', true);
   EXPECT_EQ(files.readAt("B:FormNam.dat", 0, buffer).count, 0u);
   EXPECT_TRUE(files.freeSpace('B', bytes).ok());

@@ -1,0 +1,62 @@
+#pragma once
+// Drives in memory that remember, beside what the running program sees,
+// what a disk would still hold when the power goes: the bytes of a file
+// reach it when the file is flushed, the names made, renamed or removed in
+// a directory when that directory is flushed. A rename flushes its file and
+// both directories, a copy its file and its name, as the machine's file
+// system does; new and removed directories count as on the disk at once.
+// cutPower() drops everything else, so a test can check that what the
+// program confirmed stands. Tests use it; the program never does.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/memory_file_system.h"
+
+namespace platform {
+
+class PowerCutFileSystem final : public FileSystem {
+ public:
+  // Everything memory holds now counts as on the disk.
+  explicit PowerCutFileSystem(MemoryFileSystem& memory);
+
+  // The power goes and comes back: memory then holds what the disk held.
+  void cutPower();
+
+  std::filesystem::path resolve(std::string_view dosName) const override { return memory_.resolve(dosName); }
+  FileResult readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) override;
+  FileResult writeAt(std::string_view dosName, std::uint64_t offset, std::span<const std::uint8_t> data) override;
+  FileResult length(std::string_view dosName, std::uint64_t& bytes) override;
+  bool exists(std::string_view dosName) const override { return memory_.exists(dosName); }
+  FileResult remove(std::string_view dosName) override;
+  FileResult rename(std::string_view from, std::string_view to) override;
+  FileResult flush(std::string_view dosName) override;
+  FileResult flushDirectory(std::string_view dosName) override;
+  FileResult freeSpace(char drive, std::uint64_t& bytes) override { return memory_.freeSpace(drive, bytes); }
+  FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names) override {
+    return memory_.list(drive, pattern, names);
+  }
+  FileResult makeDirectory(std::string_view dosName) override { return memory_.makeDirectory(dosName); }
+  FileResult removeDirectory(std::string_view dosName) override;
+  FileResult copyFile(const std::filesystem::path& source, std::string_view to) override;
+  FileResult removeMatching(std::string_view dosPattern) override;
+
+ private:
+  using File = int;  // one file whatever its names, as an inode
+  void addTree(const std::filesystem::path& directory);
+  // Brings the names of a directory up to what memory holds: a new file
+  // gets a new File with nothing on the disk yet, a gone one loses its name.
+  void notice(const std::filesystem::path& directory);
+  void syncBytes(const std::filesystem::path& path);
+  void syncNames(const std::filesystem::path& directory);
+
+  MemoryFileSystem& memory_;
+  File nextFile_ = 0;
+  std::map<std::filesystem::path, File> names_;      // what the program sees
+  std::map<std::filesystem::path, File> diskNames_;  // what the disk holds
+  std::map<File, std::string> diskBytes_;            // none yet: empty on the disk
+};
+
+}  // namespace platform
