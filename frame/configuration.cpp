@@ -48,7 +48,7 @@ std::string colourRecord(const ColourScheme& colours) {
 
 bool writeColourScheme(Machine& machine) {
   return machine.files
-      .writeAt(kConfigurationFile, colourRecordOffset(machine.displayKind), colourRecord(machine.colours))
+      .writeDurably(kConfigurationFile, colourRecordOffset(machine.displayKind), colourRecord(machine.colours))
       .ok();
 }
 
@@ -102,7 +102,7 @@ void loadPrinterProfile(Machine& machine) {
 }
 
 bool writePrinterProfile(Machine& machine) {
-  return machine.files.writeAt(kConfigurationFile, 0, profileRecord(machine.printerProfile)).ok();
+  return machine.files.writeDurably(kConfigurationFile, 0, profileRecord(machine.printerProfile)).ok();
 }
 
 int codeValue(const std::string& field) {

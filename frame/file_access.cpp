@@ -43,6 +43,23 @@ FileResult FileAccess::flush(std::string_view name) {
   return withPolicy([&] { return dos_.flush(name); });
 }
 
+FileResult FileAccess::flushDirectory(std::string_view name) {
+  return withPolicy([&] { return dos_.flushDirectory(name); });
+}
+
+FileResult FileAccess::flushWithName(std::string_view name) {
+  const FileResult flushed = flush(name);
+  return flushed.ok() ? flushDirectory(name) : flushed;
+}
+
+FileResult FileAccess::writeDurably(std::string_view name, std::uint64_t offset, std::string_view data) {
+  const bool made = !exists(name);
+  const FileResult written = writeAt(name, offset, data);
+  if (!written.ok()) return written;
+  const FileResult flushed = made ? flushWithName(name) : flush(name);
+  return flushed.ok() ? written : flushed;
+}
+
 FileResult FileAccess::freeSpace(char drive, std::uint64_t& bytes) {
   return withPolicy([&] { return dos_.freeSpace(drive, bytes); });
 }

@@ -32,6 +32,13 @@ class FileAccess {
   platform::FileResult remove(std::string_view name);
   platform::FileResult rename(std::string_view from, std::string_view to);
   platform::FileResult flush(std::string_view name);
+  platform::FileResult flushDirectory(std::string_view name);
+  // A file just written and its name on the disk: what a step that lists
+  // or relies on a new file needs first.
+  platform::FileResult flushWithName(std::string_view name);
+  // Writes in place and flushes, with the name when the write made the
+  // file: for a write that commits, or that a later commit relies on.
+  platform::FileResult writeDurably(std::string_view name, std::uint64_t offset, std::string_view data);
   platform::FileResult freeSpace(char drive, std::uint64_t& bytes);
   platform::FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names);
   bool exists(std::string_view name) const { return dos_.exists(name); }

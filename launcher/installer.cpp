@@ -315,7 +315,8 @@ void removeSystem(LauncherState& state, char drive) {
       state.screen.moveTo(15, 22);
       const FileResult removed =
           name.find('*') == std::string_view::npos ? state.files.remove(target) : state.files.removeMatching(target);
-      return removed.ok() ? Removal::removed : Removal::failed;
+      // Gone from the disk too, or a power cut brings it back.
+      return removed.ok() && state.files.flushDirectory(target).ok() ? Removal::removed : Removal::failed;
     });
     if (removal == Removal::notLocked) {
       clearScreen(state, colour::lightGrey, colour::black);

@@ -85,7 +85,8 @@ void loadDesignPage(frame::ProgramState& state) {
 
 bool saveDesignPage(frame::ProgramState& state) {
   return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    return writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer);
+    return writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer) &&
+           state.files.flush(layoutFileName(state)).ok();
   });
 }
 

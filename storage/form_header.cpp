@@ -164,7 +164,7 @@ bool takeLayoutRecordLength(frame::ProgramState& state) {
 bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords) {
   return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
     if (!hasRecords && !takeLayoutRecordLength(state)) return false;
-    return state.files.writeAt(headerFileName(state), 0, buildHeaderBlock(state.header)).ok();
+    return state.files.writeDurably(headerFileName(state), 0, buildHeaderBlock(state.header)).ok();
   });
 }
 
@@ -216,7 +216,8 @@ bool writeMacroKeys(frame::ProgramState& state) {
     constexpr std::size_t first = Offsets::macroText;
     constexpr std::size_t end =
         Offsets::macroLabel + static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
-    return state.files.writeAt(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first))
+    return state.files
+        .writeDurably(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first))
         .ok();
   });
 }
@@ -298,7 +299,7 @@ bool storeChangedFormNow(frame::ProgramState& state, int listNumber, int formNum
   const std::string changed = sameBaseName ? formFileName(state.dataDrive, oldBaseName, kWaitingHeader)
                                            : formFileName(state.dataDrive, newBaseName, ".DAT");
   if (state.files.exists(changed) && !state.files.remove(changed).ok()) return false;
-  if (!state.files.writeAt(changed, 0, buildHeaderBlock(state.header) + index).ok()) return false;
+  if (!state.files.writeDurably(changed, 0, buildHeaderBlock(state.header) + index).ok()) return false;
   static constexpr std::string_view kMoved[] = {".TXT", ".PCH"};
   if (!sameBaseName && !renameFiles(state, oldBaseName, newBaseName, kMoved)) return false;
   if (!rewriteEntry(state, listNumber, state.header.formName, formNumber)) {

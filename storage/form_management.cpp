@@ -35,13 +35,13 @@ bool storeRecordLength(ProgramState& state, std::uint64_t headerLength) {
     // Written only when it changed: a write-protected form can be filled.
     if (state.header.recordLength == stored) return true;
     return state.files
-        .writeAt(headerFileName(state), kRecordLengthOffset,
-                 std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset))
+        .writeDurably(headerFileName(state), kRecordLengthOffset,
+                      std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset))
         .ok();
   }
   const auto from = static_cast<std::size_t>(std::min<std::uint64_t>(headerLength, kOlderHeaderEnd));
   const std::string tail = std::string(kOlderHeaderEnd - from, ' ') + block.substr(kOlderHeaderEnd);
-  return state.files.writeAt(headerFileName(state), from, tail).ok();
+  return state.files.writeDurably(headerFileName(state), from, tail).ok();
 }
 
 // The list number of the chosen form now: forms deleted by other users
@@ -69,7 +69,9 @@ bool storeNewForm(ProgramState& state, const NewForm& form, const std::function<
   if (!form.added()) return false;
   state.formBaseName = form.baseName;
   state.listNumber = form.listNumber;
-  return removeFormFiles(state, form.baseName) && writeLayout() && writeHeaderBlock(state, /*hasRecords=*/false) &&
+  // Layout and header on the disk, names included, before the entry lists them.
+  return removeFormFiles(state, form.baseName) && writeLayout() &&
+         state.files.flushWithName(layoutFileName(state)).ok() && writeHeaderBlock(state, /*hasRecords=*/false) &&
          listForm(state, form, state.header.formName);
 }
 

@@ -121,12 +121,14 @@ bool writeRecordPlace(ProgramState& state, int index, const std::string& name, b
   if (!allRead) return false;
   const std::string file = recordFileName(state);
   std::uint64_t length = 0;
-  if (!state.files.length(file, length).ok()) return false;
+  // Asking the length would make a missing file, which the write must know
+  // to flush its name.
+  if (state.files.exists(file) && !state.files.length(file, length).ok()) return false;
   const std::uint64_t offset = recordOffset(state, index);
   const std::uint64_t from = std::min(length, offset);
   const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') +
                             recordPlace(state.header.recordLength, name, entries, &complete);
-  return state.files.writeAt(file, from, bytes).ok();
+  return state.files.writeDurably(file, from, bytes).ok();
 }
 
 }  // namespace
@@ -205,7 +207,8 @@ bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
   const bool deleted = frame::underDriveLock(state, LockKind::exclusive, [&] {
     const auto names = readIndexNames(state);
     return names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
-           state.files.writeAt(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark)).ok();
+           state.files.writeDurably(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark))
+               .ok();
   });
   if (deleted) {
     auto& found = state.records.found;
@@ -238,13 +241,16 @@ RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name)
           RecordNameEntry{index, frame::padded(mode == SaveMode::overwrite ? current.name : name, kRecordNameWidth)};
     }
     if (!entry || !usableRecordLength(state.header.recordLength)) return attempt;
-    // The values before the index entry: until the entry is written it still
-    // says what it said before (nothing, deleted, or this very name), so an
-    // interruption never leaves a name over values that are not its own.
+    // The values on the disk before the index entry: until the entry is
+    // written it still says what it said before (nothing, deleted, or this
+    // very name), so an interruption or a power cut never leaves a name over
+    // values that are not its own; the entry on the disk before the
+    // confirmation.
     if (!writeRecordPlace(state, entry->index, entry->name, attempt.complete)) return attempt;
-    attempt.saved =
-        state.files.writeAt(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
-            .ok();
+    attempt.saved = state.files
+                        .writeDurably(headerFileName(state), indexEntryOffset(entry->index),
+                                      entry->name + std::string(kLineEnd))
+                        .ok();
     return attempt;
   });
   if (savedAsNew) state.records.current.reset();

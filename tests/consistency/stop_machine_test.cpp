@@ -1,8 +1,10 @@
 // Every operation that writes the user's files, stopped after each of its
-// changing calls as if the power had gone: a fresh start must find every
+// changing calls: killed (what was written stays), or by a power cut (what
+// was not yet flushed to the disk is lost). A fresh start must find every
 // listed form whole, the operation either done or not begun, and every
-// record saved before still there. Installation, update and removal must
-// complete when run again and leave the user's forms alone.
+// record saved before still there; after a power cut that follows the end
+// of the operation, what it confirmed must be there. Installation, update
+// and removal must complete when run again and leave the user's forms alone.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "platform/faulty_file_system.h"
 #include "platform/headless_console.h"
 #include "platform/memory_file_system.h"
+#include "platform/power_cut_file_system.h"
 #include "platform/printer_sink.h"
 #include "storage/field_scan.h"
 #include "storage/form_directory.h"
@@ -46,15 +49,17 @@ constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kCtrlY = 25;
 
 // One run of the program over the files: its own console and printer, and
-// the stop-the-machine wrapper in front of the drives.
+// the stop-the-machine wrapper in front of the drives, which keep what a
+// power cut would leave.
 struct ProgramRun {
   // The configuration as start-up loads it, when there is one.
-  explicit ProgramRun(MemoryFileSystem& memory) : files(memory) {
+  explicit ProgramRun(MemoryFileSystem& memory) : disk(memory), files(disk) {
     if (memory.isFile(memory.home() / frame::kConfigurationFile)) {
       frame::loadPrinterProfile(state);
       frame::loadColourScheme(state);
     }
   }
+  platform::PowerCutFileSystem disk;
   platform::FaultyFileSystem files;
   platform::HeadlessConsole console;
   platform::CapturingPrinter printer;
@@ -329,7 +334,12 @@ std::vector<Operation> operations(const fs::path& programs) {
   };
 }
 
-TEST(StopTheMachine, EveryStopLeavesTheOldStateOrTheNewOne) {
+enum class Stop { kill, powerCut };
+
+// Each operation stopped after each of its changing calls; after a power
+// cut also once it has ended. Prints the table's figures.
+void stopEveryOperationEverywhere(Stop stop) {
+  const char* stopName = stop == Stop::kill ? "kill" : "power cut";
   ProgramDirectory programs;
   const MemoryFileSystem start = startingFiles(programs.directory.path());
   MemoryFileSystem unchanged = start;
@@ -337,7 +347,7 @@ TEST(StopTheMachine, EveryStopLeavesTheOldStateOrTheNewOne) {
   ASSERT_TRUE(before.whole) << before.problem;
   ASSERT_EQ(before.records.size(), 2u);
 
-  int operationCount = 0, stopPoints = 0, inconsistent = 0;
+  int operationCount = 0, stopPoints = 0, inconsistent = 0, confirmedButLost = 0;
   for (const auto& operation : operations(programs.directory.path())) {
     SCOPED_TRACE(operation.name);
     ++operationCount;
@@ -366,13 +376,20 @@ TEST(StopTheMachine, EveryStopLeavesTheOldStateOrTheNewOne) {
     }
 
     std::printf("  %-22s %d changing calls\n", operation.name, changes);
-    for (int allowed = 0; allowed < changes; ++allowed) {
+    const int lastStop = stop == Stop::powerCut ? changes : changes - 1;
+    for (int allowed = 0; allowed <= lastStop; ++allowed) {
       ++stopPoints;
+      const bool ended = allowed == changes;
       MemoryFileSystem files = start;
       {
         ProgramRun run(files);
-        run.files.stopAfterChanges(allowed);
-        EXPECT_THROW(operation.run(run), platform::MachineStopped) << "stop after " << allowed;
+        if (ended) {
+          operation.run(run);
+        } else {
+          run.files.stopAfterChanges(allowed);
+          EXPECT_THROW(operation.run(run), platform::MachineStopped) << "stop after " << allowed;
+        }
+        if (stop == Stop::powerCut) run.disk.cutPower();
       }
       bool consistent = true;
       std::string why;
@@ -380,6 +397,15 @@ TEST(StopTheMachine, EveryStopLeavesTheOldStateOrTheNewOne) {
         const Snapshot found = snapshotOf(files);
         consistent = found.whole && (found == before || found == after);
         why = found.whole ? "neither the old state nor the new one" : found.problem;
+        if (ended && consistent && !(found == after)) {
+          ++confirmedButLost;
+          ADD_FAILURE() << operation.name << ": lost by a power cut after it ended";
+        }
+      } else if (ended) {
+        if (!(installedOn(files) == installedAfter)) {
+          ++confirmedButLost;
+          ADD_FAILURE() << operation.name << ": lost by a power cut after it ended";
+        }
       } else {
         // A rerun completes and gives what an uninterrupted run gives.
         ProgramRun rerun(files);
@@ -399,13 +425,21 @@ TEST(StopTheMachine, EveryStopLeavesTheOldStateOrTheNewOne) {
       }
       if (!consistent) {
         ++inconsistent;
-        ADD_FAILURE() << operation.name << ", stopped after " << allowed << " of " << changes << " changes: " << why;
+        ADD_FAILURE() << operation.name << ", " << stopName << " after " << allowed << " of " << changes
+                      << " changes: " << why;
       }
     }
   }
-  std::printf("stop the machine: %d operations, %d stop points, %d inconsistent\n", operationCount, stopPoints,
-              inconsistent);
+  std::printf("%s: %d operations, %d stop points, %d inconsistent, %d confirmed but lost\n", stopName,
+              operationCount, stopPoints, inconsistent, confirmedButLost);
   EXPECT_EQ(inconsistent, 0);
+  EXPECT_EQ(confirmedButLost, 0);
+}
+
+TEST(StopTheMachine, EveryStopLeavesTheOldStateOrTheNewOne) { stopEveryOperationEverywhere(Stop::kill); }
+
+TEST(StopTheMachine, EveryPowerCutLeavesTheOldStateOrTheNewOneAndWhatEndedStands) {
+  stopEveryOperationEverywhere(Stop::powerCut);
 }
 
 }  // namespace
