@@ -20,37 +20,41 @@ struct SampleForm {
   std::vector<std::pair<const char*, const char*>> macros;  // F5 onwards: label, text
 };
 
-// A German invoice: positions with quantity times unit price, the net sum,
-// the VAT of 19 % and the total by formulas (transfer values a..f for the
-// positions' numbers, A..C, N and M for the computed amounts).
+// A German invoice: positions with quantity, unit and unit price, the net
+// sum, the VAT of 19 % and the total by formulas (transfer values a..f for
+// the positions' numbers, A..C, N and M for the computed amounts). Labels
+// stand outside the fields, so an entry never keeps the rest of a longer
+// default text; its profile RECHN1.ERE makes it an e-invoice.
 const SampleForm kInvoice{
     "Rechnung",
     2,
     297,
     {
         "",
-        "  »Firma                         «",
-        "  »Straße                        «",
-        "  »PLZ Ort                       «",
-        "   Steuer-Nr.: »                  «",
+        "  Firma:      »                              «",
+        "  Straße:     »                              «",
+        "  PLZ:        »     «   Ort:       »                        «",
+        "  Steuer-Nr.: »                  «",
         "",
-        "  »Empfänger                     «",
-        "  »Straße                        «",
-        "  »PLZ Ort                       «",
+        "  Kunde:      »                              «",
+        "  Kd.-Straße: »                              «",
+        "  Kd.-PLZ:    »     «   Kd.-Ort:   »                        «",
+        "  Kd.-E-Mail: »                              «",
         "",
-        "                                             Rechnungsdatum: » TT.MM.JJ«",
-        "                                             Leistungsdatum: » TT.MM.JJ«",
-        "                                             Rechnungs-Nr.:  »         «",
+        "                                    Rechnungsdatum: » TT.MM.JJ«",
+        "                                    Leistungsdatum: »          «",
+        "                                    Rechnungs-Nr.:  »          «",
+        "                                    Ihr Zeichen:    »                    «",
         "",
         "  ☺R E C H N U N G☺",
         "",
-        " ╔════╤══════════════════════════╤══════════╤═════════════╤════════════════╗",
-        " ║Pos.│ Bezeichnung              │  Menge   │ Einzelpreis │   Betrag EUR   ║",
-        " ╟────┼──────────────────────────┼──────────┼─────────────┼────────────────╢",
-        " ║  1 │»                        «│»#a   ,  «│»#b      ,  «│»#A°a*b     ,  «║",
-        " ║  2 │»                        «│»#c   ,  «│»#d      ,  «│»#B°c*d     ,  «║",
-        " ║  3 │»                        «│»#e   ,  «│»#f      ,  «│»#C°e*f     ,  «║",
-        " ╟────┴──────────────────────────┴──────────┴─────────────┼────────────────╢",
+        " ╔═══╤════════════════╤══════════╤══════════╤═════════════╤════════════════╗",
+        " ║Pos│ Bezeichnung    │  Menge   │ Einheit  │ Einzelpreis │   Betrag EUR   ║",
+        " ╟───┼────────────────┼──────────┼──────────┼─────────────┼────────────────╢",
+        " ║ 1 │»              «│»#a   ,  «│»        «│»#b      ,  «│»#A°a*b     ,  «║",
+        " ║ 2 │»              «│»#c   ,  «│»        «│»#d      ,  «│»#B°c*d     ,  «║",
+        " ║ 3 │»              «│»#e   ,  «│»        «│»#f      ,  «│»#C°e*f     ,  «║",
+        " ╟───┴────────────────┴──────────┴──────────┴─────────────┼────────────────╢",
         " ║                                        Nettobetrag EUR │»#N°A+B+C   ,  «║",
         " ║                            zzgl. 19 % Umsatzsteuer EUR │»#M°N*19/100,  «║",
         " ╟────────────────────────────────────────────────────────┼────────────────╢",

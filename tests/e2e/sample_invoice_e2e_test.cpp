@@ -52,18 +52,20 @@ TEST(SampleInvoiceEndToEnd, TwoPositionsAreRightToTheCentOnScreenAndOnPaper) {
     });
     return found ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << text << ": " << seen;
   };
-  enter(10);  // sender, tax number, recipient, both dates, invoice number
+  enter(14);  // sender, recipient, both dates, invoice number, buyer reference
   type("Beratung");
   type("1.5");
+  type("Std");
   type("19,99");
   enter(1);  // the line amount is computed
   type("Material");
   type("4");
+  enter(1);  // no unit
   type("9.38");
   enter(1);
-  EXPECT_TRUE(shows("Beratung", "│»    1.50«│»      19.99«│»         29.99«║"));
-  EXPECT_TRUE(shows("Material", "│»    4.00«│»       9.38«│»         37.52«║"));
-  enter(4);  // the third position stays empty
+  EXPECT_TRUE(shows("Beratung", "│»    1.50«│»Std     «│»      19.99«│»         29.99«║"));
+  EXPECT_TRUE(shows("Material", "│»    4.00«│»        «│»       9.38«│»         37.52«║"));
+  enter(5);  // the third position stays empty
   enter(1);  // net
   EXPECT_TRUE(shows("Nettobetrag EUR", "│»         67.51«║"));
   enter(3);  // VAT, total, signature
@@ -85,20 +87,21 @@ TEST(SampleInvoiceEndToEnd, TwoPositionsAreRightToTheCentOnScreenAndOnPaper) {
     if (end == std::string::npos) end = printed.size();
     lines.push_back(printed.substr(start, end - start));
   }
-  ASSERT_GT(lines.size(), 27u);
+  ASSERT_GT(lines.size(), 29u);
   const auto amountAt = [&](int row, int firstColumn, int width) {
     return lines[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(firstColumn - 1),
                                                            static_cast<std::size_t>(width));
   };
-  EXPECT_EQ(amountAt(20, 36, 8), "    1.50");
-  EXPECT_EQ(amountAt(20, 47, 11), "      19.99");
-  EXPECT_EQ(amountAt(20, 61, 14), "         29.99");
-  EXPECT_EQ(amountAt(21, 61, 14), "         37.52");
-  EXPECT_EQ(amountAt(22, 61, 14), std::string(14, ' ')) << "an empty position prints nothing";
-  EXPECT_EQ(amountAt(24, 61, 14), "         67.51");
-  EXPECT_EQ(amountAt(25, 61, 14), "         12.83");
-  EXPECT_EQ(amountAt(27, 61, 14), "         80.34");
-  EXPECT_NE(lines[19].find("Beratung"), std::string::npos) << lines[19];
+  EXPECT_EQ(amountAt(22, 25, 8), "    1.50");
+  EXPECT_EQ(amountAt(22, 47, 11), "      19.99");
+  EXPECT_EQ(amountAt(22, 61, 14), "         29.99");
+  EXPECT_EQ(amountAt(23, 61, 14), "         37.52");
+  EXPECT_EQ(amountAt(24, 61, 14), std::string(14, ' ')) << "an empty position prints nothing";
+  EXPECT_EQ(amountAt(26, 61, 14), "         67.51");
+  EXPECT_EQ(amountAt(27, 61, 14), "         12.83");
+  EXPECT_EQ(amountAt(29, 61, 14), "         80.34");
+  EXPECT_NE(lines[21].find("Beratung"), std::string::npos) << lines[21];
+  EXPECT_NE(lines[21].find("Std"), std::string::npos) << lines[21];
 
   // Through the virtual printer with the shipped printer adaptation: one A4
   // page that carries the amounts where the form has them.

@@ -28,7 +28,7 @@ TEST(SampleInvoicePreview, ShowsTheEntriesOverTheScanOfTheForm) {
   // A record with the sender and the first position filled in; the other
   // fields keep their design.
   testing_support::writeWholeFile(dir.path() / "rechnung.csv",
-                                  "Datensatz,Firma,1\r\nMeier1,Meier GmbH,Schrauben M6\r\n");
+                                  "Datensatz,Firma:,1\r\nMeier1,Meier GmbH,Schrauben M6\r\n");
   fs::create_directory(dir.path() / "vorschau");
   ASSERT_EQ(std::system((in + "'" BELEGIX_DATEN_BINARY "' import 1 rechnung.csv >/dev/null").c_str()), 0);
   ASSERT_EQ(std::system((in + "'" BELEGIX_DATEN_BINARY "' print 1 --all --target preview:vorschau").c_str()), 0);

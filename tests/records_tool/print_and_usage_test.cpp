@@ -9,14 +9,14 @@ namespace records_tool_test {
 namespace {
 
 const std::vector<TypedRecord> kThree = {
-    {"Erster", {"Erste Firma", "", "", "", "", "", "", "", "", "1", "Stuhl", "2", "10"}},
-    {"Zweiter", {"Zweite Firma", "", "", "", "", "", "", "", "", "2", "Tisch", "1", "99,5"}},
-    {"Dritter", {"Dritte Firma", "", "", "", "", "", "", "", "", "3", "Lampe", "3", "1.25"}},
+    {"Erster", {"Erste Firma", "", "", "", "", "", "", "", "", "", "", "", "1", "", "Stuhl", "2", "", "10"}},
+    {"Zweiter", {"Zweite Firma", "", "", "", "", "", "", "", "", "", "", "", "2", "", "Tisch", "1", "", "99,5"}},
+    {"Dritter", {"Dritte Firma", "", "", "", "", "", "", "", "", "", "", "", "3", "", "Lampe", "3", "", "1.25"}},
 };
 
 // The rest of an invoice pass: the remaining fields left with Enter.
 std::vector<TypedRecord> completed(std::vector<TypedRecord> records) {
-  for (auto& record : records) record.fields.resize(26);
+  for (auto& record : records) record.fields.resize(33);
   return records;
 }
 
@@ -56,7 +56,7 @@ TEST(RecordsToolPrint, SelectionsByNamesAndRangesInIndexOrder) {
     EXPECT_EQ(result.status, 0) << result.err;
     std::string firms;
     const std::string bytes = m.machine.printed();
-    for (std::size_t at = 0; (at = bytes.find(" Firma", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = bytes.find(" Firma ", at)) != std::string::npos; ++at)
       firms += bytes.substr(bytes.rfind(' ', at - 1) + 1, 1);
     return firms;
   };

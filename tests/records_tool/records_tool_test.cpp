@@ -18,68 +18,17 @@ void expectContains(const std::string& text, const std::string& part) {
 // Three invoices typed in the fill-in: commas, quotes and umlauts in texts,
 // whole, decimal, comma-typed and negative amounts, a sum, an empty row, a
 // date, and a clerk's name handed on to the signature by repeat number 1.
-// Fields in order: sender (3), tax number, recipient (3), two dates, number,
-// three positions of description, quantity, unit price and line amount, net,
-// VAT, total, clerk, signature.
+// Fields in order: sender (name, street, post code, city, tax number),
+// recipient (name, street, post code, city, e-mail), invoice and delivery
+// date, number, buyer reference, three positions of description, quantity,
+// unit, unit price and line amount, net, VAT, total, clerk, signature.
 const std::vector<TypedRecord> kInvoices = {
     {"Kunde 1",
-     {"Möbel Huber, GmbH",
-      "Am \"Markt\" 3",
-      "80331 München",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "2026-17",
-      "Stuhl",
-      "2",
-      "10.5",
-      "",
-      "Tisch",
-      "1",
-      "199,99",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "Schmidt",
-      ""}},
+     {"Möbel Huber, GmbH", "Am \"Markt\" 3", "80331", "München", "", "", "", "", "", "", "", "", "2026-17", "", "Stuhl", "2", "", "10.5", "", "Tisch", "1", "", "199,99", "", "", "", "", "", "", "", "", "", "Schmidt", ""}},
     {"Müller-Lüdenschd",
-     {"Ölwerke Süd",
-      "",
-      "",
-      "",
-      "Herrn Müller",
-      "Gasse 7",
-      "12345 Ort",
-      "",
-      "",
-      "2026-18",
-      "Gutschrift",
-      "1",
-      "5",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "Weiß",
-      ""}},
-    {"Kunde 3", {"",      "",  "",     "", "",         "",  "",  "", "", "", "Lampe", "12",   "0",        "",
-                 "Kabel", "3", "1.25", "", "Schalter", "1", "7", "", "", "", "",      "Groß", "i.A. Groß"}},
+     {"Ölwerke Süd", "", "", "", "", "Herrn Müller", "Gasse 7", "12345", "Ort", "", "", "", "2026-18", "", "Gutschrift", "1", "", "5", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Weiß", ""}},
+    {"Kunde 3",
+     {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "Lampe", "12", "", "0", "", "Kabel", "3", "", "1.25", "", "Schalter", "1", "", "7", "", "", "", "", "Groß", "i.A. Groß"}},
 };
 
 struct Invoices : ToolMachine {
@@ -99,14 +48,13 @@ TEST(RecordsTool, ExportedInvoicesReimportIntoACopyWithByteIdenticalRecordFiles)
   const auto exported = m.runOnC({"export", "Rechnung", csvPath});
   ASSERT_EQ(exported.status, 0) << exported.err;
   const std::string csv = m.machine.readFile(csvPath);
-  expectContains(csv, "Datensatz,Firma,Straße S1Z3Sp3,");
-  expectContains(csv, "Sachbearbeiter:,S1Z34Sp3\r\n");
-  expectContains(csv, "Kunde 1,\"Möbel Huber, GmbH\",\"Am \"\"Markt\"\" 3\",80331 München,,Empfänger,");
-  expectContains(csv,
-                 ",\" 24.12.26\",\" 24.12.26\",2026-17,Stuhl,\"    2.00\",\"      10.50\",\"         21.00\",Tisch,");
+  expectContains(csv, "Datensatz,Firma:,Straße:,PLZ:,Ort:,");
+  expectContains(csv, "Sachbearbeiter:,S1Z36Sp3\r\n");
+  expectContains(csv, "Kunde 1,\"Möbel Huber, GmbH\",\"Am \"\"Markt\"\" 3\",80331,München,,,");
+  expectContains(csv, ",\" 24.12.26\",,2026-17,,Stuhl,\"    2.00\",,\"      10.50\",\"         21.00\",Tisch,");
   // Net 21.00 + 199.99, 19 % VAT of it (41.9881) and the total, to the cent.
   expectContains(csv, "\"        220.99\",\"         41.99\",\"        262.98\",Schmidt,Schmidt\r\n");
-  expectContains(csv, "Kunde 3,Firma,Straße,PLZ Ort,");  // fields left as designed
+  expectContains(csv, "Kunde 3,,,,,");  // fields left as designed are empty
 
   // The copy: the same directory, layout and header block, no records.
   for (const auto* name : {"FormNam.dat", "rechn1.TXT"}) m.machine.writeFile(m.file(name, 'D'), m.read(name));
@@ -158,7 +106,7 @@ TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
     std::string message;  // after "FILE:"
     std::vector<std::string> options = {};
   };
-  const std::string head = "Datensatz,Firma,S1Z20Sp35\r\n";
+  const std::string head = "Datensatz,Firma:,S1Z22Sp24\r\n";
   const std::vector<Case> cases = {
       {"no CP437 code", head + "Neu,Preis 5 €,1\r\n", "2:2: Zeichen \"€\" gibt es im Zeichensatz nicht"},
       {"refused by the line editor", head + "Neu,Nr. #5,1\r\n",
@@ -178,7 +126,7 @@ TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
       {"too few columns", head + "Neu,a\r\n", "2:3: die Zeile hat 2 Spalten, die Kopfzeile 3"},
       {"too many columns", head + "Neu,a,1,2\r\n", "2:4: die Zeile hat 4 Spalten, die Kopfzeile 3"},
       {"unknown header", "Datensatz,Firmenname\r\nNeu,a\r\n", "1:2: unbekannte Spalte \"Firmenname\""},
-      {"header twice", "Datensatz,Firma,Firma\r\n", "1:3: Spalte \"Firma\" kommt doppelt vor (auch Spalte 2)"},
+      {"header twice", "Datensatz,Firma:,Firma:\r\n", "1:3: Spalte \"Firma:\" kommt doppelt vor (auch Spalte 2)"},
       {"no record column", "Firma\r\nx\r\n", "1:1: die Spalte \"Datensatz\" fehlt"},
       {"empty name", head + ",a,1\r\n", "2:1: der Datensatzname ist leer"},
       {"deleted mark", head + "?Neu,a,1\r\n", "2:1: ein Datensatzname darf nicht mit \"?\" beginnen"},
@@ -217,7 +165,7 @@ TEST(RecordsTool, BadCsvFilesAreRefusedWithTheirPlaceAndNothingIsWritten) {
 
 TEST(RecordsTool, EveryRefusedRowIsReportedAndAGoodFileAfterwardsIsStoredWhole) {
   Invoices m;
-  const std::string head = "Datensatz,Firma,S1Z20Sp35\r\n";
+  const std::string head = "Datensatz,Firma:,S1Z22Sp24\r\n";
   const auto refused = m.runOnC({"import", "1", m.csv("two.csv", head + "A,#,1\r\nB,b,x\r\nC,c,3\r\n")});
   EXPECT_EQ(refused.status, 1);
   expectContains(refused.err, "two.csv:2:2:");
@@ -230,9 +178,9 @@ TEST(RecordsTool, EveryRefusedRowIsReportedAndAGoodFileAfterwardsIsStoredWhole) 
   const auto exported = m.runOnC({"export", "1"});
   // The new record behind the others; the one of the same name replaced
   // in its place, its fields without a column as they were.
-  expectContains(exported.out, "\r\nKunde 1,neu,\"Am \"\"Markt\"\" 3\",80331 München,,Empfänger,");
+  expectContains(exported.out, "\r\nKunde 1,neu,\"Am \"\"Markt\"\" 3\",80331,München,,,");
   expectContains(exported.out, "\"    7.50\"");
-  expectContains(exported.out, "\r\nA,a,Straße,");
+  expectContains(exported.out, "\r\nA,a,,");
   expectContains(exported.out, "\"   -4.00\"");
   EXPECT_LT(exported.out.find("Kunde 1,neu"), exported.out.find("Müller-Lüdenschd"));
   EXPECT_EQ(m.read("rechn1.DAT").size(), 500u + 4 * 18);
@@ -249,7 +197,7 @@ TEST(RecordsTool, AnOverwriteKeepsTheFieldsWithoutAColumnAndRecomputesEveryFormu
   };
   const std::string before = rowOf(m.runOnC({"export", "1"}).out, "Kunde 1");
   const auto stored = m.runOnC(
-      {"import", "1", m.csv("menge.csv", "Datensatz,S1Z20Sp35,S1Z20Sp60\r\nKunde 1,3,999\r\n"), "--overwrite"});
+      {"import", "1", m.csv("menge.csv", "Datensatz,S1Z22Sp24,S1Z22Sp60\r\nKunde 1,3,999\r\n"), "--overwrite"});
   ASSERT_EQ(stored.status, 0) << stored.err;
   std::string expected = before;
   // Quantity 3 × 10.50 = 31.50; net 231.49, 19 % VAT 43.98 (43.9831), total 275.47.
@@ -271,15 +219,15 @@ TEST(RecordsTool, ANewRecordsFieldsWithoutAColumnAreWhatAnEnterWalkLeaves) {
   ToolMachine walked;
   walked.machine.console.setDate(today);
   walked.addRepeatFieldsToInvoice();
-  std::vector<std::string> typed(27, "");
+  std::vector<std::string> typed(34, "");
   typed[0] = "Möbel Huber";
-  typed[25] = "Weiß";  // the clerk; the signature follows it
+  typed[32] = "Weiß";  // the clerk; the signature follows it
   walked.fillInvoices({{"Neu", typed}});
 
   ToolMachine imported;
   imported.addRepeatFieldsToInvoice();
   const auto run = imported.runOnC(
-      {"import", "1", imported.csv("neu.csv", "Datensatz,Firma,Sachbearbeiter:\r\nNeu,Möbel Huber,Weiß\r\n")});
+      {"import", "1", imported.csv("neu.csv", "Datensatz,Firma:,Sachbearbeiter:\r\nNeu,Möbel Huber,Weiß\r\n")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(imported.read("rechn1.PCH"), walked.read("rechn1.PCH"));
   EXPECT_EQ(imported.read("rechn1.DAT"), walked.read("rechn1.DAT"));
@@ -299,7 +247,7 @@ TEST(RecordsTool, DeletedEntriesAreLeftOutAndTheirPlacesReused) {
   EXPECT_EQ(without.out.find("Lüdenschd"), std::string::npos);
   EXPECT_NE(without.out.find("\r\nKunde 3,"), std::string::npos);
 
-  const auto imported = m.runOnC({"import", "1", m.csv("neu.csv", "Datensatz,Firma\r\nNeu,Neue Firma\r\n")});
+  const auto imported = m.runOnC({"import", "1", m.csv("neu.csv", "Datensatz,Firma:\r\nNeu,Neue Firma\r\n")});
   ASSERT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(m.read("rechn1.DAT").size(), 500u + 3 * 18) << "no new index entry";
   const std::string exported = m.runOnC({"export", "1"}).out;
@@ -315,7 +263,7 @@ TEST(RecordsTool, AFailedSwitchLeavesTheOldRecordsOrIsFinishedByTheNextOpen) {
   const std::string header = m.read("rechn1.DAT");
   const std::string records = m.read("rechn1.PCH");
   const std::string before = m.runOnC({"export", "1"}).out;
-  const std::string csv = m.csv("new.csv", "Datensatz,Firma\r\nNeu,Neue Firma\r\n");
+  const std::string csv = m.csv("new.csv", "Datensatz,Firma:\r\nNeu,Neue Firma\r\n");
 
   m.machine.dos.injectFault(platform::FileOperation::write, platform::DosError::diskFull, 1, 0);
   const auto full = m.runOnC({"import", "1", csv});

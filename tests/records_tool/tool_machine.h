@@ -89,8 +89,8 @@ struct ToolMachine {
     useForm("rechn1", 1);
     frame::Page page;
     storage::readPage(state, storage::layoutFileName(state), 1, page);
-    page.setRow(33, frame::cp("  Sachbearbeiter: »#1                «"));
-    page.setRow(34, frame::cp("  »#1                           «"));
+    page.setRow(35, frame::cp("  Sachbearbeiter: »#1                «"));
+    page.setRow(36, frame::cp("  »#1                           «"));
     EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), 1, page));
     state.header.recordLength = storage::computeRecordLength(state);
     machine.writeFile(file("rechn1.DAT"), storage::buildHeaderBlock(state.header));

@@ -43,7 +43,7 @@ TEST(SampleForms, TheShippedFormsLoadWithTheirNamesGridAndFields) {
   EXPECT_EQ(state.header.rowsPerPage, 70);
   EXPECT_EQ(state.header.columnsPerRow, 77);
   const FieldList fields = scanFields(state, "B:rechn1.TXT");
-  EXPECT_EQ(fields.size(), 26u);  // sender and tax number, recipient, 2 dates, number, 3 x 4 items, 3 sums, signature
+  EXPECT_EQ(fields.size(), 33u);  // sender (5), recipient (5), 2 dates, number, reference, 3 x 5 items, 3 sums, signature
   EXPECT_EQ(readEntry(state, 2).baseName, "beisp2");
 }
 
