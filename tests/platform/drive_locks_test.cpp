@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/read_only_mount.h"
 #include "support/temp_directory.h"
 
 namespace platform {
@@ -122,6 +123,24 @@ TEST(DriveLocks, ADriveThatMayOnlyBeReadIsReadAndItsWriteLockRefused) {
   });
   EXPECT_EQ(reader.wait(), 0);
   EXPECT_FALSE(fs::exists(root.path() / "without" / kLockFileName));
+}
+
+// A share mounted read-only: the lock file, when there is one, gives read
+// locks on a descriptor open for reading; without one nothing is locked.
+TEST(DriveLocks, AReadOnlyMountIsReadWithTheLocksItHas) {
+  for (const bool withLockFile : {true, false}) {
+    TempDirectory drive;
+    if (withLockFile) std::ofstream(drive.path() / kLockFileName).flush();
+    const testing_support::ReadOnlyMount readOnly(drive.path());
+    if (!readOnly.readOnly()) GTEST_SKIP() << readOnly.problem();
+    PosixDriveLocks reader;
+    PosixDriveLocks other;
+    EXPECT_EQ(reader.lock(drive.path(), kDriveLockByte, LockKind::shared, kNoWait), DosError::none);
+    EXPECT_EQ(reader.lock(drive.path(), 3, LockKind::shared, kNoWait), DosError::none);
+    EXPECT_EQ(other.lock(drive.path(), 3, LockKind::shared, kNoWait), DosError::none) << "readers meet";
+    EXPECT_EQ(other.lock(drive.path(), 4, LockKind::exclusive, kNoWait), DosError::writeProtected);
+    EXPECT_EQ(fs::exists(drive.path() / kLockFileName), withLockFile);
+  }
 }
 
 TEST(DriveLocks, TwoNamesOfOneDirectoryShareOneLockFile) {

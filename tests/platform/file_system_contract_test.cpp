@@ -5,9 +5,8 @@
 // directory, a file or directory without write access (as an unprivileged
 // user when the test runs as root, since permissions do not bind root),
 // /dev/full for a full disk and /proc/self/mem for a failing read. A
-// read-only file system cannot be made without mounting one; on the disk
-// that condition rests on the errno table shared by both, tested in
-// posix_file_system_test.
+// read-only file system is a read-only bind mount of the drive, which needs
+// root; without it the disk case is skipped.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,12 +14,15 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/memory_file_system.h"
 #include "platform/posix_file_system.h"
 #include "support/drive_files.h"
+#include "support/read_only_mount.h"
 #include "support/temp_directory.h"
 
 namespace platform {
@@ -34,8 +36,6 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 
 class DiskDrives {
  public:
-  static constexpr bool kCanWriteProtect = false;
-
   DiskDrives() : files_(root_.path() / "home", testing_support::makeDrives(root_.path())) {
     // An unprivileged user must reach the drives.
     fs::permissions(root_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -66,7 +66,11 @@ class DiskDrives {
   }
   void makeFull(char drive, const std::string& name) { fs::create_symlink("/dev/full", dir(drive) / name); }
   void makeDamaged(char drive, const std::string& name) { fs::create_symlink("/proc/self/mem", dir(drive) / name); }
-  void writeProtect(char) {}
+  // Empty when the drive is write-protected now, else why it could not be.
+  std::string writeProtect(char drive) {
+    readOnly_.emplace_back(std::make_unique<testing_support::ReadOnlyMount>(dir(drive)));
+    return readOnly_.back()->problem();
+  }
 
   // Runs a call as a user whom permissions bind.
   DosError unprivileged(const std::function<DosError()>& call) {
@@ -84,12 +88,11 @@ class DiskDrives {
  private:
   testing_support::TempDirectory root_;
   PosixFileSystem files_;
+  std::vector<std::unique_ptr<testing_support::ReadOnlyMount>> readOnly_;  // let go before root_ goes
 };
 
 class MemoryDrives {
  public:
-  static constexpr bool kCanWriteProtect = true;
-
   FileSystem& files() { return files_; }
   fs::path dir(char drive) const { return files_.driveDirectory(drive); }
   void put(char drive, const std::string& name, std::string_view bytes) { files_.put(dir(drive) / name, bytes); }
@@ -112,7 +115,10 @@ class MemoryDrives {
     files_.put(dir(drive) / name, "");
     files_.setDamaged(dir(drive) / name, true);
   }
-  void writeProtect(char drive) { files_.setWriteProtected(drive, true); }
+  std::string writeProtect(char drive) {
+    files_.setWriteProtected(drive, true);
+    return "";
+  }
   DosError unprivileged(const std::function<DosError()>& call) { return call(); }
 
  private:
@@ -272,10 +278,10 @@ TYPED_TEST(FileSystemContract, AFullDiskAndADamagedFileGiveTheirCodes) {
 }
 
 TYPED_TEST(FileSystemContract, AWriteProtectedDisketteRefusesEveryChange) {
-  if (!TypeParam::kCanWriteProtect) GTEST_SKIP() << "a read-only file system needs a mount";
   auto& d = this->drives;
   d.put('A', "ALT.DAT", "old");
-  d.writeProtect('A');
+  if (const std::string problem = d.writeProtect('A'); !problem.empty())
+    GTEST_SKIP() << "a read-only file system needs a mount: " << problem;
   EXPECT_EQ(this->write("A:ALT.DAT", "new"), DosError::writeProtected);
   EXPECT_EQ(this->write("A:NEU.DAT", "new"), DosError::writeProtected);
   EXPECT_EQ(this->files().remove("A:ALT.DAT").error, DosError::writeProtected);
