@@ -308,15 +308,16 @@ void removeSystem(LauncherState& state, char drive) {
   writeText(state, 12, 22, colour::black, colour::brightWhite, " Programmdateien werden gelöscht ! ");
   // Each removal is one operation under the users' lock.
   const frame::LockPlace lock = formDirectoryLock(state, drive);
-  enum class Removal { notLocked, failed, removed };
+  enum class Removal { notLocked, missing, refused, removed };
   for (const auto name : kRemovals) {
     const std::string target = onDrive(drive, name);
     const Removal removal = frame::underLock(lock, platform::LockKind::exclusive, [&] {
       state.screen.moveTo(15, 22);
       const FileResult removed =
           name.find('*') == std::string_view::npos ? state.files.remove(target) : state.files.removeMatching(target);
+      if (removed.error == platform::DosError::ignore) return Removal::missing;
       // Gone from the disk too, or a power cut brings it back.
-      return removed.ok() && state.files.flushDirectory(target).ok() ? Removal::removed : Removal::failed;
+      return removed.ok() && state.files.flushDirectory(target).ok() ? Removal::removed : Removal::refused;
     });
     if (removal == Removal::notLocked) {
       clearScreen(state, colour::lightGrey, colour::black);
@@ -324,7 +325,8 @@ void removeSystem(LauncherState& state, char drive) {
     }
     state.screen.setColours(colour::white, colour::blue);
     state.screen.moveTo(15, 22);
-    if (removal == Removal::failed) report(state, "Datei nicht gefunden");
+    if (removal == Removal::missing) report(state, "Datei nicht gefunden");
+    if (removal == Removal::refused) report(state, "Zugriff verweigert");
     state.console.pauseSeconds(0.3);
     state.screen.writeAt(15, 1, std::string(80, ' '));
   }

@@ -386,6 +386,26 @@ TEST(Removal, WaitsForTheFormsUsersAndTakesTheirLockFileWithTheDirectory) {
   EXPECT_FALSE(fs::exists(i.formhd('E')));
 }
 
+// As "del" says it: a file that is not there is not found; one that is
+// there but could not be deleted (the user gave up at the disk message) is
+// refused, not reported missing.
+TEST(Removal, AFileThatCouldNotBeDeletedIsRefusedNotMissing) {
+  Installer i;
+  i.run("4d1 x");
+  i.m.dos.injectFault(FileOperation::remove, platform::DosError::locked, 1, 2);  // FORMHD\belegix
+  launcher::LauncherState second{i.m.console, i.m.dos, i.m.printer, i.programs};
+  i.m.console.press(Key::character(27));  // gives up at the message
+  launcher::removeSystem(second, 'd');
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
+  std::vector<std::string> answers;
+  for (const auto& screen : i.m.console.screensAtPauses())
+    if (const std::string row = trimmed(screen.rowText(15)); !row.empty()) answers.push_back(row);
+  const std::string refused = std::string(21, ' ') + "Zugriff verweigert";
+  const std::string missing = std::string(21, ' ') + "Datei nicht gefunden";  // *.PCH, Blatt.tmp, Feld.tmp
+  EXPECT_EQ(answers, (std::vector<std::string>{refused, missing, missing, missing}));
+  EXPECT_TRUE(fs::exists(i.formhd('D') / "belegix"));
+}
+
 TEST(Removal, OfANeverInstalledSystemChangesNothingAndEnds) {
   Installer i;
   i.run("4d2j");
