@@ -7,7 +7,6 @@
 #include "frame/screen_frame.h"
 #include "frame/text.h"
 #include "platform/keys.h"
-#include "storage/field_scan.h"
 
 namespace filling {
 
@@ -147,27 +146,6 @@ bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view 
 void finishField(frame::CurrentForm& form, EntryField& field, std::string_view writtenBack) {
   field.fieldText = std::string(writtenBack);
   if (field.templateChar(1) == '#') storeRepeatValue(form, field);
-}
-
-void takeValuesFromEntries(frame::ProgramState& state) {
-  clearFieldValues(state);
-  std::array<bool, frame::kRepeatNumbers> repeatTaken{};
-  std::array<bool, frame::kTransferIndexes> transferTaken{};
-  const storage::FieldList entries = storage::scanFields(state, storage::kEntryFile);
-  const storage::FieldList templates = storage::scanFields(state, storage::kTemplateFile);
-  for (std::size_t i = 0; i < entries.size() && i < templates.size(); ++i) {
-    EntryField field;
-    field.fieldLength = entries[i].width - 2;
-    field.fieldText = entries[i].content;
-    field.fieldTemplate = templates[i].content;
-    const auto kinds = recogniseKinds(field);
-    bool* taken = nullptr;
-    if (kinds.repeat) taken = &repeatTaken[static_cast<std::size_t>(kinds.repeatNumber)];
-    if (kinds.transfer) taken = &transferTaken[static_cast<std::size_t>(kinds.transferIndex - 1)];
-    if (taken == nullptr || *taken) continue;
-    *taken = true;
-    storeRepeatValue(state, field);
-  }
 }
 
 }  // namespace filling

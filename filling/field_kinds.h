@@ -54,11 +54,6 @@ std::optional<Decimal> fetchRepeatValue(frame::ProgramState& state, EntryField& 
 // value; a text still equal to the template counts as empty.
 void storeRepeatValue(frame::CurrentForm& form, const EntryField& field);
 
-// After a record was loaded into Feld.tmp: the repeat and transfer values
-// become those of the loaded fields, the first field of each number and
-// letter counting, as if the user had just typed them.
-void takeValuesFromEntries(frame::ProgramState& state);
-
 // The preparations of a visited field before its edit, in this order, each
 // on the result of the one before: date, "#", formula, numeric.
 void prepareField(frame::ProgramState& state, EntryField& field);

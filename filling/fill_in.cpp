@@ -10,6 +10,7 @@
 #include "filling/end_of_form_menu.h"
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
+#include "filling/totals.h"
 #include "form_dialogs/record_dialog.h"
 #include "frame/help_screens.h"
 #include "frame/line_editor.h"
@@ -37,6 +38,19 @@ namespace scan = platform::scancode;
 int rowsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).rows; }
 int columnsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).columns; }
 int pagesOf(const frame::CurrentForm& form) { return storage::pageCountOf(form.header); }
+
+// Leaving a page: its entries go into the entry file and every formula of
+// the form follows them. False, after the message, when that failed: the
+// page then stays as it is, for another try.
+bool storePageAndTotals(frame::ProgramState& state) {
+  if (!storage::saveEntryPage(state)) {
+    warnEntriesNotStored(state);
+    return false;
+  }
+  const RecomputeResult result = recomputeFormulas(state);
+  if (result == RecomputeResult::notWritten) warnEntriesNotStored(state);
+  return result == RecomputeResult::done;
+}
 
 void loadPage(frame::ProgramState& state) {
   storage::loadEntryPage(state);
@@ -263,7 +277,7 @@ class FillIn {
 
   void changePage(int page, int row) {
     // The entries of a page that could not be stored stay on the screen.
-    if (!storage::saveEntryPage(state_)) return warnEntriesNotStored(state_);
+    if (!storePageAndTotals(state_)) return;
     state_.currentPage = page;
     loadPage(state_);
     showPageNumber(state_);
@@ -280,12 +294,13 @@ class FillIn {
   void recordDialog() {
     const bool loaded = form_dialogs::recordDialog(state_);
     frame::clearRows(state_, 23, 25);
-    // A loaded record has replaced every page of the entry file, and its
-    // values are handed on as if they had just been typed.
-    if (loaded)
-      takeValuesFromEntries(state_);
-    else if (!storage::saveEntryPage(state_))
-      warnEntriesNotStored(state_);
+    // A loaded record has replaced every page of the entry file; its values
+    // are handed on as if they had just been typed, and its totals follow.
+    if (loaded) {
+      if (recomputeFormulas(state_) == RecomputeResult::notWritten) warnEntriesNotStored(state_);
+    } else {
+      storePageAndTotals(state_);  // a failure is told on row 25; page 1 is shown either way
+    }
     state_.currentPage = 1;
     loadPage(state_);
     designer::drawPageRows(state_, state_.entryPage);
@@ -297,12 +312,12 @@ class FillIn {
   // False when the user leaves the fill-in from the end-of-form menu.
   bool endOfPage() {
     resumeAt({1, 1});
-    if (!storage::saveEntryPage(state_)) {
-      // The page and its entries stay as they are, for another try.
-      warnEntriesNotStored(state_);
-      return true;
-    }
+    // The page and its entries stay as they are, for another try.
+    if (!storePageAndTotals(state_)) return true;
     if (state_.currentPage >= pagesOf(state_)) {
+      // The menu prints and saves what the screen shows.
+      storage::loadEntryPage(state_);
+      designer::drawPageRows(state_, state_.entryPage);
       // Only an ESC in the menu itself is to be asked about.
       state_.cancelFlag = ' ';
       endOfFormMenu(state_);
@@ -347,8 +362,7 @@ ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn) {
         frame::clearMessageLine(state);
         return {1, 1};
       }
-      if (!storage::saveEntryPage(state)) {
-        warnEntriesNotStored(state);
+      if (!storePageAndTotals(state)) {
         row = 1;
         return {1, 1};
       }

@@ -69,6 +69,16 @@ struct SampleInvoice {
     return walk(typed, 0, indexOf(templateStart));
   }
 
+  // The field as the page view of a screen shows it, blanks trimmed; ""
+  // when its row is not in view. Rows are found by their row numbers.
+  std::string shown(const platform::Screen& screen, std::string_view templateStart) const {
+    const auto& field = fields[indexOf(templateStart)];
+    for (int line = 4; line <= 21; ++line)
+      if (trimmed(textAt(screen, line, 1, 2)) == std::to_string(field.row))
+        return trimmed(textAt(screen, line, 4 + field.startColumn, field.width - 2));
+    return "";
+  }
+
   // The field's entry in Feld.tmp, blanks trimmed.
   std::string entry(std::string_view templateStart) {
     const auto& field = fields[indexOf(templateStart)];
