@@ -55,10 +55,13 @@ std::vector<std::uint8_t> readFont(const std::string& path) {
 }  // namespace
 
 PrinterFontPaths findPrinterFonts(const std::string& configFile) {
+  // A configuration of its own, dropped after the look-up: nothing of
+  // fontconfig stays in memory.
   std::unique_ptr<FcConfig, ConfigRelease> own;
   bool usable = false;
   if (configFile.empty()) {
-    usable = FcInit();  // the system's configuration
+    own.reset(FcInitLoadConfigAndFonts());  // the system's
+    usable = own != nullptr;
   } else {
     own.reset(FcConfigCreate());
     usable = own && FcConfigParseAndLoad(own.get(), reinterpret_cast<const FcChar8*>(configFile.c_str()), FcTrue) &&
