@@ -1,15 +1,34 @@
 #include "printer_emulation/calibration.h"
 
+#include <algorithm>
+
 #include "platform/print_calibration.h"
 
 namespace printer_emulation {
+namespace {
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
 
 bool parsePaper(std::string_view text, RenderSettings& settings) {
-  auto split = text.find(',');
-  if (split == std::string_view::npos) split = text.find('x');
-  if (split == std::string_view::npos) return false;
-  const auto w = platform::parseDecimal(text.substr(0, split)), h = platform::parseDecimal(text.substr(split + 1));
-  if (!w || !h || *w < 1 || *h < 1 || *w > 2000 || *h > 2000) return false;
+  std::optional<double> w, h;
+  if (const auto cross = text.find_first_of("xX"); cross != std::string_view::npos) {
+    w = platform::parseDecimal(text.substr(0, cross));
+    h = platform::parseDecimal(text.substr(cross + 1));
+  } else if (const auto comma = text.find(','); comma != std::string_view::npos) {
+    // The comma parts a width from a height here, so neither may carry one.
+    const auto width = text.substr(0, comma), height = text.substr(comma + 1);
+    if (!allDigits(width) || !allDigits(height)) return false;
+    w = platform::parseDecimal(width);
+    h = platform::parseDecimal(height);
+  }
+  const auto fits = [](const std::optional<double>& mm) {
+    return mm && *mm >= kSmallestPaperMm && *mm <= kLargestPaperMm;
+  };
+  if (!fits(w) || !fits(h)) return false;
   settings.paperWidthMm = *w;
   settings.paperHeightMm = *h;
   return true;

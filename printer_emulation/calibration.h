@@ -6,7 +6,11 @@
 
 namespace printer_emulation {
 
-// "W,H" or "WxH" paper size in millimetres, each 1 to 2000.
+constexpr double kSmallestPaperMm = 20, kLargestPaperMm = 2000;
+
+// "WxH" paper size in millimetres, each with a decimal point or comma if
+// need be ("210x297", "210,5x297"), or "W,H" of two whole numbers; each side
+// 20 to 2000 mm.
 bool parsePaper(std::string_view text, RenderSettings& settings);
 
 }  // namespace printer_emulation

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "printer_emulation/calibration.h"
 #include "render_fixture.h"
 #include "support/drive_files.h"
 #include "support/temp_directory.h"
@@ -24,6 +25,28 @@ Run convert(const fs::path& dir, const std::string& arguments) {
                                   " >/dev/null 2>'" + err.string() + "'")
                                      .c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::readWholeFile(err)};
+}
+
+TEST(PaperSize, AsUsersWriteIt) {
+  struct Case {
+    const char* text;
+    bool valid;
+    double width, height;
+  };
+  const Case cases[] = {
+      {"210x297", true, 210, 297},   {"210,5x297", true, 210.5, 297}, {"148.5X210", true, 148.5, 210},
+      {"210,297", true, 210, 297},   {"20x2000", true, 20, 2000},     {"210,5,297", false, 0, 0},
+      {"210,5", false, 0, 0},        {"210.5,297", false, 0, 0},      {"19,9x297", false, 0, 0},
+      {"210x2001", false, 0, 0},     {"-210x297", false, 0, 0},       {"210x", false, 0, 0},
+      {"x297", false, 0, 0},         {"210", false, 0, 0},            {"210x297x1", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    printer_emulation::RenderSettings settings;
+    settings.paperWidthMm = settings.paperHeightMm = 0;
+    EXPECT_EQ(printer_emulation::parsePaper(c.text, settings), c.valid) << c.text;
+    EXPECT_DOUBLE_EQ(settings.paperWidthMm, c.width) << c.text;
+    EXPECT_DOUBLE_EQ(settings.paperHeightMm, c.height) << c.text;
+  }
 }
 
 TEST(Converter, RefusesInputsItCannotUse) {
@@ -49,6 +72,9 @@ TEST(Converter, RefusesInputsItCannotUse) {
       {"ok.prn -o out.pdf --offset 3", 2, "Verschiebung"},
       {"ok.prn -o out.pdf --scale 0", 2, "Maßstab"},
       {"ok.prn -o out.pdf --paper A4", 2, "Papiergröße"},
+      {"ok.prn -o out.pdf --paper 210,5,297", 2, "Papiergröße"},
+      {"ok.prn -o out.pdf --paper 19,297", 2, "Papiergröße"},
+      {"ok.prn -o out.pdf --paper 210x2000,5", 2, "Papiergröße"},
       {"ok.prn -o out.pdf --scan missing.png", 1, "missing.png"},
       {"ok.prn -o out.pdf --form-con missing.con", 1, "missing.con"},
       {"ok.prn -o out.pdf --colour", 2, "unbekannte Option"},
