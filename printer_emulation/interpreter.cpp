@@ -15,6 +15,9 @@ constexpr int kCondensedPica = kUnitsPerInch * 7 / 120;
 constexpr int kCondensedElite24Pin = kUnitsPerInch / 20;
 constexpr int kSixthInch = kUnitsPerInch / 6;
 constexpr int kEighthInch = kUnitsPerInch / 8;
+// The print head stops here: far beyond any paper, and one more advance
+// still fits in an int.
+constexpr int kHeadStop = 1 << 30;
 
 bool isControl(std::uint8_t byte) { return byte < 32 || byte == 127; }
 
@@ -29,11 +32,11 @@ std::vector<Command> dotMatrixCommands() {
       {{8}, 0, Action::backspace},
       {{15}, 0, Action::condensedOn},
       {{kEsc, 15}, 0, Action::condensedOn},
-      {{18}, 0, Action::condensedOff},
+      {{18}, 0, Action::condensedOffOrIbmPica},
       esc('@', Action::reset),
       esc('P', Action::pica),
       esc('M', Action::elite),
-      esc(':', Action::elite),
+      esc(':', Action::eliteIbm),
       esc('0', Action::lineSpacing8),
       esc('1', Action::lineSpacing7Of72),
       esc('2', Action::lineSpacing6),
@@ -88,15 +91,19 @@ const std::vector<Command>& builtInCommands(PrinterKind kind) {
   return kind == PrinterKind::daisyWheel ? daisyWheel : dotMatrix;
 }
 
-Interpreter::Interpreter(PrinterCommands commands, int pageLength)
-    : kind_(commands.kind), adapted_(std::move(commands.adapted)), defaultPageLength_(std::max(pageLength, 1)) {
+Interpreter::Interpreter(PrinterCommands commands, int pageLength, int paperWidth)
+    : kind_(commands.kind),
+      adapted_(std::move(commands.adapted)),
+      defaultPageLength_(std::max(pageLength, 1)),
+      paperWidth_(paperWidth) {
   resetModes();
 }
 
-void Interpreter::adapt(PrinterCommands commands, int pageLength) {
+void Interpreter::adapt(PrinterCommands commands, int pageLength, int paperWidth) {
   kind_ = commands.kind;
   adapted_ = std::move(commands.adapted);
   defaultPageLength_ = std::max(pageLength, 1);
+  paperWidth_ = paperWidth;
 }
 
 int Interpreter::advance() const {
@@ -107,7 +114,7 @@ int Interpreter::advance() const {
 }
 
 void Interpreter::resetModes() {
-  elite_ = condensed_ = false;
+  elite_ = condensed_ = ibmElite_ = false;
   style_ = 0;
   lineSpacing_ = kSixthInch;
   pageLength_ = defaultPageLength_;
@@ -208,8 +215,16 @@ void Interpreter::apply(const Match& match) {
     case Action::print: print(static_cast<std::uint8_t>(n)); break;
     case Action::ignore: break;
     case Action::reset: resetModes(); break;
-    case Action::pica: elite_ = false; break;
-    case Action::elite: elite_ = true; break;
+    case Action::pica: elite_ = ibmElite_ = false; break;
+    case Action::elite:
+      elite_ = true;
+      ibmElite_ = false;
+      break;
+    case Action::eliteIbm: elite_ = ibmElite_ = true; break;
+    case Action::condensedOffOrIbmPica:
+      condensed_ = false;
+      if (ibmElite_) elite_ = ibmElite_ = false;
+      break;
     case Action::condensedOn: condensed_ = true; break;
     case Action::condensedOff: condensed_ = false; break;
     case Action::lineSpacing8: lineSpacing_ = kEighthInch; break;
@@ -256,9 +271,11 @@ void Interpreter::apply(const Match& match) {
 
 void Interpreter::print(std::uint8_t code) {
   const int width = advance();
-  // A blank leaves a mark only when it is underlined.
-  if (code != ' ' || (style_ & kUnderline)) page_.cells.push_back({x_, y_, width, lineSpacing_, code, style_});
-  x_ += width;
+  // A blank leaves a mark only when it is underlined; what lies beyond the
+  // paper's right edge is not printed.
+  if ((code != ' ' || (style_ & kUnderline)) && x_ < paperWidth_)
+    page_.cells.push_back({x_, y_, width, lineSpacing_, code, style_});
+  x_ = std::min(x_ + width, kHeadStop);
 }
 
 void Interpreter::lineFeed() {

@@ -21,7 +21,10 @@ namespace printer_emulation {
 enum class PrinterKind { ninePin, twentyFourPin, daisyWheel };
 
 enum class Action : std::uint8_t {
-  print, reset, pica, elite, condensedOn, condensedOff, lineSpacing8, lineSpacing6, lineSpacing7Of72,
+  print, reset, pica, elite,
+  eliteIbm,               // elite by the IBM code, which DC2 ends
+  condensedOffOrIbmPica,  // DC2: condensed off (Epson), also pica after the IBM elite
+  condensedOn, condensedOff, lineSpacing8, lineSpacing6, lineSpacing7Of72,
   lineSpacingSteps,  // n/216 inch (9-pin) or n/180 inch (24-pin)
   lineSpacing72ths,  // n/72 inch (9-pin) or n/60 inch (24-pin)
   pageLengthInches, pageLengthLines, formFeed, lineFeed, carriageReturn, backspace, boldOn, boldOff,
@@ -54,12 +57,12 @@ const std::vector<Command>& builtInCommands(PrinterKind kind);
 class Interpreter {
  public:
   // pageLength: where a page overflows until the stream sets one; also what
-  // a reset returns to.
-  Interpreter(PrinterCommands commands, int pageLength);
+  // a reset returns to. Print at or beyond paperWidth is dropped.
+  Interpreter(PrinterCommands commands, int pageLength, int paperWidth = kWidestPaper);
 
   // Another printer adaptation for the runs to come; the printer keeps its
   // modes and position.
-  void adapt(PrinterCommands commands, int pageLength);
+  void adapt(PrinterCommands commands, int pageLength, int paperWidth = kWidestPaper);
 
   void feed(std::uint8_t byte);
   void feed(std::span<const std::uint8_t> bytes);
@@ -106,7 +109,9 @@ class Interpreter {
   int x_ = 0, y_ = 0;
   int lineSpacing_ = 0;
   int pageLength_ = 0;
+  int paperWidth_;
   bool elite_ = false, condensed_ = false;
+  bool ibmElite_ = false;  // elite came by the IBM code
   std::uint8_t style_ = 0;
 };
 

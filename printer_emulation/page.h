@@ -9,6 +9,8 @@ namespace printer_emulation {
 
 constexpr int kUnitsPerInch = 10800;
 constexpr int kUnitsPerPoint = kUnitsPerInch / 72;
+// 2000 mm, the widest paper there is.
+constexpr int kWidestPaper = 2000 * kUnitsPerInch * 10 / 254;
 
 // Whole units for a length in millimetres (rounded).
 int unitsFromMm(double mm);

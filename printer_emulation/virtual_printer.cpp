@@ -58,10 +58,11 @@ bool VirtualPrinter::startRun() {
   // user can make it and press a key.
   if (!targetReady()) return false;
   const double heightMm = job_.paperHeightMm > 0 ? job_.paperHeightMm : kDefaultHeightMm;
+  const double widthMm = job_.paperWidthMm > 0 ? job_.paperWidthMm : kDefaultWidthMm;
   if (!interpreter_) {
-    interpreter_ = std::make_unique<Interpreter>(commandSource_(), unitsFromMm(heightMm));
+    interpreter_ = std::make_unique<Interpreter>(commandSource_(), unitsFromMm(heightMm), unitsFromMm(widthMm));
   } else {
-    interpreter_->adapt(commandSource_(), unitsFromMm(heightMm));
+    interpreter_->adapt(commandSource_(), unitsFromMm(heightMm), unitsFromMm(widthMm));
   }
   runOpen_ = true;
   return true;

@@ -105,7 +105,7 @@ int run(const Options& options) {
     settings.scan = &*scan;
   }
 
-  Interpreter interpreter(std::move(commands), unitsFromMm(settings.paperHeightMm));
+  Interpreter interpreter(std::move(commands), unitsFromMm(settings.paperHeightMm), unitsFromMm(settings.paperWidthMm));
   interpreter.feed(*input);
   interpreter.finish();
   const auto pages = interpreter.takePages();

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   for (int row = 1; row <= grid.rows; ++row) state.printer.send(preprinted(state.pageBuffer.row(row, grid.columns)) + "\r\n");
 
   printer_emulation::Interpreter interpreter({printer_emulation::PrinterKind::ninePin, printing::adaptedCommands(state.printerProfile)},
-                                             printer_emulation::unitsFromMm(state.header.paperHeightMm));
+                                             printer_emulation::unitsFromMm(state.header.paperHeightMm),
+                                             printer_emulation::unitsFromMm(state.header.paperWidthMm));
   interpreter.feed(paper.captured());
   interpreter.finish();
   const auto pages = interpreter.takePages();

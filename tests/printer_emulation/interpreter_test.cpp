@@ -71,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const Interpreter& i) { EXPECT_EQ(i.x(), kUnitsPerInch); }},
         StreamCase{"CondensedPicaIsSevenHundredTwentieths", PrinterKind::ninePin, bytes({15}) + "x",
                    [](const Interpreter& i) { EXPECT_EQ(i.x() * 120, 7 * kUnitsPerInch); }},
+        // DC2 is condensed off in both reference columns; the IBM printers
+        // also return to pica with it.
+        StreamCase{"Dc2EndsIbmElite", PrinterKind::ninePin, bytes({27, ':', 18}) + kTen,
+                   [](const Interpreter& i) { EXPECT_EQ(i.x(), kUnitsPerInch); }},
+        StreamCase{"Dc2EndsIbmEliteOn24Pin", PrinterKind::twentyFourPin, bytes({27, ':', 15, 18}) + kTen,
+                   [](const Interpreter& i) { EXPECT_EQ(i.x(), kUnitsPerInch); }},
+        StreamCase{"Dc2LeavesEpsonElite", PrinterKind::ninePin, bytes({27, ':', 27, 'M', 18}) + kTen + "ab",
+                   [](const Interpreter& i) { EXPECT_EQ(i.x(), kUnitsPerInch); }},
         StreamCase{"CondensedEliteOn24PinIsOneTwentieth", PrinterKind::twentyFourPin, bytes({27, 'M', 15}) + "x",
                    [](const Interpreter& i) { EXPECT_EQ(i.x() * 20, kUnitsPerInch); }},
         StreamCase{"CondensedEliteOn9PinStaysElite", PrinterKind::ninePin, bytes({27, 'M', 15}) + "x",
@@ -188,6 +196,26 @@ TEST(InterpreterPages, ALineThatWouldPassThePageLengthStartsTheNextPage) {
   EXPECT_EQ(textOf(pages[1]), "g");
   EXPECT_EQ(pages[0].cells[5].y * 6, 5 * kUnitsPerInch);
   EXPECT_EQ(pages[1].cells[0].y, 0);
+}
+
+// A line of four million characters without a carriage return: what lies
+// beyond the paper is dropped, and the position neither overflows nor wraps.
+TEST(InterpreterPages, PrintBeyondTheRightEdgeIsDroppedNotWrapped) {
+  constexpr int kPica = kUnitsPerInch / 10;
+  for (const int width : {printer_emulation::unitsFromMm(210), printer_emulation::kWidestPaper}) {
+    Interpreter interpreter({PrinterKind::ninePin}, kA4Height, width);
+    const auto pages = run(interpreter, std::string(4'000'000, 'A') + "\rB");
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& cells = pages[0].cells;
+    const std::size_t onPaper = static_cast<std::size_t>((width + kPica - 1) / kPica);
+    ASSERT_EQ(cells.size(), onPaper + 1) << width;
+    for (std::size_t k = 0; k < onPaper; ++k) {
+      EXPECT_EQ(cells[k].x, static_cast<int>(k) * kPica);
+      EXPECT_LT(cells[k].x, width);
+    }
+    EXPECT_EQ(cells.back().code, 'B');
+    EXPECT_EQ(cells.back().x, 0);
+  }
 }
 
 TEST(InterpreterPages, ACommandCutAtTheEndOfTheStreamIsDropped) {
