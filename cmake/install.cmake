@@ -48,7 +48,9 @@ install(FILES
   dist/FORM.CON dist/FORMNAM.DAT dist/RECHN1.DAT dist/RECHN1.TXT dist/BEISP2.DAT dist/BEISP2.TXT
   dist/BATCH dist/Anleitg.txt dist/KATALOG.txt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/belegix)
-install(PROGRAMS dist/belegix.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/belegix)
+# The installed start links the installed program instead of copying it:
+# its script runs belegix from PATH.
+install(PROGRAMS packaging/belegix.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/belegix)
 
 # Made at build time from the sources, so no second copy is kept: the
 # manual and the catalogue for reading, the compressed manual pages and

@@ -16,8 +16,13 @@ namespace {
 using platform::FileResult;
 
 // Where a file to install comes from: the distribution disk (the current
-// directory) or the directory of the installed programs.
-enum class Source { distribution, programDirectory };
+// directory), or beside start (the main program and its checksum), or for
+// the script that starts the main program the distribution disk too, but
+// the installation's data directory when start lies in an installation:
+// that script runs the installed program from PATH, and no program file is
+// copied then (an old copy on the drive is removed instead, so that it
+// cannot outlive an upgrade of the installed one).
+enum class Source { distribution, program, script };
 
 // When a file is copied: on every run, on a new installation only (the
 // user's forms stay), or when the target has none (FORM.CON holds the
@@ -33,9 +38,9 @@ struct CopyStep {
 
 constexpr CopyStep kCopies[] = {
     {Source::distribution, "BATCH", ":BELEGIX.BAT", When::always},
-    {Source::distribution, "belegix.sh", ":belegix.sh", When::always},
-    {Source::programDirectory, "belegix", ":\\FORMHD\\belegix", When::always},
-    {Source::programDirectory, "belegix.chk", ":\\FORMHD\\belegix.chk", When::always},
+    {Source::script, "belegix.sh", ":belegix.sh", When::always},
+    {Source::program, "belegix", ":\\FORMHD\\belegix", When::always},
+    {Source::program, "belegix.chk", ":\\FORMHD\\belegix.chk", When::always},
     {Source::distribution, "FORM.CON", ":\\FORMHD\\FORM.CON", When::missing},
     {Source::distribution, "RECHN1.DAT", ":\\FORMHD\\RECHN1.DAT", When::newInstallation},
     {Source::distribution, "RECHN1.TXT", ":\\FORMHD\\RECHN1.TXT", When::newInstallation},
@@ -143,18 +148,40 @@ struct CopyOutcome {
   bool stopped = false;
 };
 
+std::filesystem::path sourceOf(LauncherState& state, const CopyStep& step) {
+  switch (step.source) {
+    case Source::program: return state.programDirectory / step.name;
+    case Source::script:
+      if (state.linksInstalledProgram()) return state.installation / step.name;
+      break;
+    case Source::distribution: break;
+  }
+  return state.dos.resolve(step.name);
+}
+
+// A program file copied onto the drive by an earlier installation; false
+// when the user gave its removal up.
+bool removeProgramCopy(LauncherState& state, char drive, const std::string& target) {
+  return frame::underLock(formDirectoryLock(state, drive), platform::LockKind::exclusive, [&] {
+    return !state.dos.exists(target) || !state.files.remove(target).givenUp();
+  });
+}
+
 CopyOutcome copyFiles(LauncherState& state, char drive, bool newInstallation) {
   CopyOutcome outcome;
   for (const auto& step : kCopies) {
     if (step.when == When::newInstallation && !newInstallation) continue;
+    if (step.source == Source::program && state.linksInstalledProgram()) {
+      if (!outcome.stopped && !removeProgramCopy(state, drive, onDrive(drive, step.target))) outcome.stopped = true;
+      continue;
+    }
     if (outcome.stopped) {
       if (step.when != When::missing || !state.dos.exists(onDrive(drive, step.target)))
         outcome.notCopied.emplace_back(step.name);
       continue;
     }
     const std::string target = onDrive(drive, step.target);
-    const auto source =
-        step.source == Source::distribution ? state.dos.resolve(step.name) : state.programDirectory / step.name;
+    const auto source = sourceOf(state, step);
     // Each copy is one operation under the users' lock, whether it is
     // needed looked at anew each time it is tried: between two copies a
     // user may have made forms, which the samples must not replace.

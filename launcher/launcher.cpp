@@ -54,11 +54,21 @@ char waitForMenuKey(LauncherState& state) {
   }
 }
 
+// The command for drive C; with nothing installed there the hint says so
+// first, since that command would not find the program.
 void showStartHint(LauncherState& state) {
   clearScreen(state, colour::white, colour::black);
-  writeText(state, 18, 1, colour::white, colour::black,
-            "Sie können das Formularprogramm jederzeit von der Kommandozeile aus");
-  writeText(state, 19, 1, colour::white, colour::black, "folgendermaßen starten :");
+  if (state.dos.exists("c:\\FORMHD\\formnam.DAT")) {
+    writeText(state, 18, 1, colour::white, colour::black,
+              "Sie können das Formularprogramm jederzeit von der Kommandozeile aus");
+    writeText(state, 19, 1, colour::white, colour::black, "folgendermaßen starten :");
+  } else {
+    writeText(state, 17, 1, colour::white, colour::black,
+              "Auf Laufwerk C ist das Formularprogramm noch nicht installiert. Nach der");
+    writeText(state, 18, 1, colour::white, colour::black,
+              "Installation (Punkt 4.) können Sie es jederzeit von der Kommandozeile aus");
+    writeText(state, 19, 1, colour::white, colour::black, "folgendermaßen starten :");
+  }
   state.screen.writeAt(20, 1, startCommandRow(state, 'c'));
   state.screen.setColours(colour::lightGrey, colour::black);
 }

@@ -39,6 +39,11 @@ struct LauncherState {
   frame::FileAccess files;
   frame::PrinterOutput printer;
   std::filesystem::path programDirectory;
+  // Set when start lies in an installation: its data directory. The
+  // installed belegix then runs from PATH; the installer copies no program
+  // file and takes belegix.sh, which starts that one, from there.
+  std::filesystem::path installation;
+  bool linksInstalledProgram() const { return !installation.empty(); }
 };
 
 // Clears the whole screen in the given colours, which stay selected.
@@ -48,8 +53,9 @@ void clearRows(LauncherState& state, int first, int last, int foreground, int ba
 // UTF-8 text at row, column in the given colours.
 void writeText(LauncherState& state, int row, int column, int foreground, int background, std::string_view utf8Text);
 // The shell command that starts the main program installed on a drive
-// ('c'..'e'), "cd DIR/FORMHD && ./belegix", as CP437 text for one screen
-// row: a command longer than the row loses its start to "...".
+// ('c'..'e'), "cd DIR/FORMHD && ./belegix" (the installed one from PATH:
+// "cd DIR/FORMHD && belegix"), as CP437 text for one screen row: a command
+// longer than the row loses its start to "...".
 std::string startCommandRow(LauncherState& state, char drive);
 // Row 25 as a bar of 80 blanks in black on bright white with text at column 1.
 void writeBar(LauncherState& state, std::string_view utf8Text);

@@ -34,6 +34,11 @@ fs::path distributionDirectory(const fs::path& workingDirectory, const fs::path&
   return workingDirectory;
 }
 
+fs::path installationDataDirectory(const fs::path& programDir) {
+  const fs::path data = (programDir / ".." / "share" / "belegix").lexically_normal();
+  return PosixFileSystem(data).exists("BATCH") ? data : fs::path();
+}
+
 PosixFileSystem launcherFiles(const fs::path& distribution) {
   const PosixFileSystem fromEnvironment = PosixFileSystem::fromEnvironment();
   std::map<char, fs::path> drives;

@@ -19,6 +19,10 @@ bool provideDefaultConfiguration(const std::filesystem::path& home, const std::f
 // working directory.
 std::filesystem::path distributionDirectory(const std::filesystem::path& workingDirectory,
                                             const std::filesystem::path& programDir);
+// The data directory of the installation a program lies in
+// (../share/belegix/ from its directory, holding the distribution files);
+// empty when the program is not installed (a build, a distribution folder).
+std::filesystem::path installationDataDirectory(const std::filesystem::path& programDir);
 // The launcher's files: names without a drive in the distribution
 // directory, drives as BELEGIX_DRIVE_A..F say (unset: the working directory).
 PosixFileSystem launcherFiles(const std::filesystem::path& distribution);

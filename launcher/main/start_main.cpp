@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
       platform::PosixDriveLocks locks;
       locks.setWaitTime(platform::lockWaitFromEnvironment().value_or(platform::kDefaultLockWait));  // checked above
       launcher::LauncherState state(console, dos, *printer.sink, platform::programDirectory(), locks);
+      state.installation = platform::installationDataDirectory(platform::programDirectory());
       if (printer.virtualPrinter) printing::connectToFormFiles(*printer.virtualPrinter, dos);
       launcher::runLauncher(state);
     } catch (const platform::TerminalClosed& closed) {

@@ -154,6 +154,69 @@ EXPECT_EQ(i.file(target / "belegix.chk"), "0123456789abcdef\n");
   EXPECT_EQ(trimmed(i.m.console.screen().rowText(19)), "");
 }
 
+// start in an installation: the installed belegix runs from PATH, so the
+// drive gets the forms and a script that runs it, and no program file.
+struct LinkedInstaller : Installer {
+  fs::path installation = m.root.path() / "share" / "belegix";
+  LinkedInstaller() {
+    fs::create_directories(installation);
+    m.writeFile(installation / "belegix.sh", "#!/bin/sh\nexec belegix\n");
+    fs::permissions(installation / "belegix.sh", kExecutable);
+    state.installation = installation;
+  }
+};
+
+TEST(Installer, AnInstalledStartLinksTheInstalledProgramInsteadOfCopyingIt) {
+  LinkedInstaller i;
+  i.run("4d1 x");
+  const fs::path target = i.formhd('D');
+  EXPECT_FALSE(fs::exists(target / "belegix"));
+  EXPECT_FALSE(fs::exists(target / "belegix.chk"));
+  EXPECT_EQ(i.file(i.m.dir('D') / "belegix.sh"), "#!/bin/sh\nexec belegix\n");
+  EXPECT_NE(fs::status(i.m.dir('D') / "belegix.sh").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(i.file(i.m.dir('D') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
+  EXPECT_EQ(i.file(target / "FORM.CON"), "configuration v1");
+  for (const auto& name : kSampleForms) EXPECT_EQ(i.file(target / name), "sample " + name) << name;
+  EXPECT_EQ(i.m.dos.calls(FileOperation::copy), 8);
+  const auto& done = i.m.console.screensAtKeyWaits().back();
+  EXPECT_EQ(trimmed(done.rowText(19)), "                   I N S T A L L A T I O N  abgeschlossen !");
+  EXPECT_EQ(trimmed(done.rowText(23)), "cd " + target.string() + " && belegix");
+}
+
+// An update by an installed start over a drive that an earlier start
+// filled from a distribution folder: only the script and the batch file
+// are written, the copied program goes, the user's files stay.
+TEST(Installer, AnInstalledStartsUpdateRemovesACopiedProgramAndKeepsTheForms) {
+  LinkedInstaller i;
+  i.state.installation.clear();
+  i.run("4e1 x");
+  const fs::path target = i.formhd('E');
+  ASSERT_TRUE(fs::exists(target / "belegix"));
+  i.m.writeFile(target / "FORMNAM.DAT", "user's directory of forms");
+  i.m.writeFile(target / "KUNDE1.DAT", "user form");
+  i.m.writeFile(target / "KUNDE1.PCH", "records");
+  i.m.writeFile(target / "FORM.CON", "adapted");
+  i.m.writeFile(i.m.dir('E') / "BELEGIX.BAT", "old batch");
+  i.m.dos.resetCounts();
+
+  launcher::LauncherState linked{i.m.console, i.m.dos, i.m.printer, i.programs};
+  linked.installation = i.installation;
+  i.m.console.type("4e1x");
+  launcher::runLauncher(linked);
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
+  EXPECT_FALSE(fs::exists(target / "belegix"));
+  EXPECT_FALSE(fs::exists(target / "belegix.chk"));
+  EXPECT_EQ(i.file(i.m.dir('E') / "belegix.sh"), "#!/bin/sh\nexec belegix\n");
+  EXPECT_EQ(i.file(i.m.dir('E') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
+  EXPECT_EQ(i.file(target / "FORMNAM.DAT"), "user's directory of forms");
+  EXPECT_EQ(i.file(target / "KUNDE1.DAT"), "user form");
+  EXPECT_EQ(i.file(target / "KUNDE1.PCH"), "records");
+  EXPECT_EQ(i.file(target / "FORM.CON"), "adapted");
+  EXPECT_EQ(i.m.dos.calls(FileOperation::copy), 2);
+  EXPECT_EQ(i.m.dos.calls(FileOperation::remove), 2);
+  EXPECT_EQ(trimmed(i.m.console.screensAtKeyWaits().back().rowText(23)), "cd " + target.string() + " && belegix");
+}
+
 TEST(Installer, InstallingAgainKeepsTheFormsAndTheConfigurationAndReplacesProgramAndBatch) {
   Installer i;
   i.run("4e1 x");

@@ -116,17 +116,44 @@ TEST(LauncherMenu, ShowsTheItemsAndIgnoresEveryOtherKey) {
   EXPECT_EQ(l.m.console.screen().foreground(), 7);
 }
 
+// The hint names the command for drive C, the installed program's from
+// PATH when start lies in an installation, and says first when nothing is
+// installed there yet.
 TEST(LauncherMenu, StartHintTellsTheCommandAndEnds) {
-  Launcher l;
-  l.run("5");
-  const auto& screen = l.m.console.screen();
-  EXPECT_EQ(trimmed(screen.rowText(18)), "Sie können das Formularprogramm jederzeit von der Kommandozeile aus");
-  EXPECT_EQ(trimmed(screen.rowText(19)), "folgendermaßen starten :");
-  EXPECT_EQ(trimmed(screen.rowText(20)), "cd " + (l.m.dir('C') / "FORMHD").string() + " && ./belegix");
-  EXPECT_EQ(trimmed(screen.rowText(17)), "");
-  EXPECT_EQ(screen.at(20, 1).foreground, 15);
-  EXPECT_EQ(screen.foreground(), 7);
-  EXPECT_TRUE(l.m.printed().empty());
+  struct Case {
+    bool installedOnC;
+    bool linked;
+    std::vector<std::string> rows;  // 17 to 19
+    std::string command;
+  };
+  const Case cases[] = {
+      {true, false, {"", "Sie können das Formularprogramm jederzeit von der Kommandozeile aus", "folgendermaßen starten :"},
+       " && ./belegix"},
+      {true, true, {"", "Sie können das Formularprogramm jederzeit von der Kommandozeile aus", "folgendermaßen starten :"},
+       " && belegix"},
+      {false,
+       true,
+       {"Auf Laufwerk C ist das Formularprogramm noch nicht installiert. Nach der",
+        "Installation (Punkt 4.) können Sie es jederzeit von der Kommandozeile aus", "folgendermaßen starten :"},
+       " && belegix"},
+  };
+  for (const auto& c : cases) {
+    Launcher l;
+    if (c.installedOnC) {
+      fs::create_directories(l.m.dir('C') / "FORMHD");
+      l.m.writeFile(l.m.dir('C') / "FORMHD" / "FORMNAM.DAT", std::string(25, ' '));
+    }
+    if (c.linked) l.state.installation = l.m.root.path() / "share" / "belegix";
+    l.run("5");
+    const auto& screen = l.m.console.screen();
+    for (int row = 17; row <= 19; ++row)
+      EXPECT_EQ(trimmed(screen.rowText(row)), c.rows[static_cast<std::size_t>(row - 17)]) << row;
+    EXPECT_EQ(trimmed(screen.rowText(20)), "cd " + (l.m.dir('C') / "FORMHD").string() + c.command);
+    EXPECT_EQ(trimmed(screen.rowText(16)), "");
+    EXPECT_EQ(screen.at(20, 1).foreground, 15);
+    EXPECT_EQ(screen.foreground(), 7);
+    EXPECT_TRUE(l.m.printed().empty());
+  }
 }
 
 TEST(LauncherMenu, APrinterNotReadyIsReportedRetriedAfterAKeyAndTheMenuComesBack) {
