@@ -75,8 +75,8 @@ LoadedForm loadForm(ProgramState& state) {
   if (opened.form.loaded) return opened.form;
   using Problem = storage::OpenedForm::Problem;
   // A header that could not be read for a device the user gave up on is
-  // not a damaged one.
-  if (opened.problem == Problem::damaged && !state.errorPolicy.gaveUp())
+  // not a damaged one: such a run opened nothing and found no problem.
+  if (opened.problem == Problem::damaged)
     frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
   if (opened.problem == Problem::notSaved) frame::warnDataNotSaved(state);
   state.cancelFlag = 'j';
@@ -128,8 +128,9 @@ void duplicateForm(ProgramState& state) {
   const std::string sourceBaseName = state.formBaseName;
   if (!askDuplicateName(state)) return;
 
-  const AddedForm duplicate =
-      storage::addNewForm(state, [&](const NewForm& form) { return storage::copyLayoutFile(state, sourceBaseName, form.baseName); });
+  const AddedForm duplicate = storage::addNewForm(state, [&](frame::Transaction& files, const NewForm& form) {
+    return storage::copyLayoutFile(files, state.dataDrive, sourceBaseName, form.baseName);
+  });
   state.formLock.release();
   if (duplicate.outcome == AddedForm::Outcome::directoryFull) showDirectoryFull(state);
   if (duplicate.outcome == AddedForm::Outcome::notSaved) frame::warnDataNotSaved(state);

@@ -1,5 +1,6 @@
 #include "frame/drive_lock.h"
 
+#include <optional>
 #include <string>
 
 #include "frame/screen_frame.h"
@@ -13,37 +14,56 @@ std::filesystem::path directoryOf(Machine& machine, char drive) {
   return machine.dos.resolve(std::string(1, drive) + ":" + platform::kLockFileName).parent_path();
 }
 
-}  // namespace
-
-LockPlace drivePlace(ProgramState& state) {
-  return {state.locks, state.errorPolicy, directoryOf(state, state.dataDrive)};
+// Waits for the lock of a directory until it is had (none) or the user's
+// answer to "Datei gegen Zugriff gesperrt !" (or another failure) is not to
+// try again (that answer).
+std::optional<ErrorPolicy::Answer> waitForLock(platform::DriveLocks& locks, ErrorPolicy& policy,
+                                               const std::filesystem::path& directory, platform::LockKind kind) {
+  for (;;) {
+    const auto error = locks.lock(directory, platform::kDriveLockByte, kind, locks.waitTime());
+    if (error == platform::DosError::none) return std::nullopt;
+    const ErrorPolicy::Answer answer = policy.answer(error);
+    if (answer != ErrorPolicy::Answer::retry) return answer;
+  }
 }
 
-platform::HeldLock lockDrive(ProgramState& state, platform::LockKind kind) {
-  const LockPlace place = drivePlace(state);
+}  // namespace
+
+LockPlace drivePlace(Machine& machine, char drive) {
+  return {machine.locks, machine.errorPolicy, machine.files, directoryOf(machine, drive)};
+}
+
+platform::HeldLock lockDrive(Machine& machine, char drive, platform::LockKind kind) {
+  const LockPlace place = drivePlace(machine, drive);
   return lockDirectory(place.locks, place.policy, place.directory, kind);
 }
 
-bool attemptUnderLock(const LockPlace& place, platform::LockKind kind, const std::function<void()>& body) {
-  if (!place.policy.holdingBack()) place.policy.forgetLastAnswer();
-  const platform::HeldLock lock = lockDirectory(place.locks, place.policy, place.directory, kind);
-  if (!lock) return false;
-  // Ends before the lock goes: what is held back is shown without it.
-  const ErrorPolicy::HoldBack holdBack(place.policy);
-  body();
-  return true;
+LockedRun LockedRun::once(const LockPlace& place, platform::LockKind kind,
+                          const std::function<void(Transaction&)>& body) {
+  LockedRun run;
+  if (const auto answer = waitForLock(place.locks, place.policy, place.directory, kind)) {
+    run.gaveUpAtLock = *answer == ErrorPolicy::Answer::giveUp;
+    return run;
+  }
+  const platform::HeldLock lock(place.locks, place.directory, platform::kDriveLockByte, kind);
+  run.locked = true;
+  Transaction transaction(place.files);
+  body(transaction);
+  run.stoppedBy = transaction.stoppedBy();
+  return run;
 }
 
 platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& policy,
                                  const std::filesystem::path& directory, platform::LockKind kind) {
-  for (;;) {
-    const auto error = locks.lock(directory, platform::kDriveLockByte, kind, locks.waitTime());
-    if (error == platform::DosError::none) return {locks, directory, platform::kDriveLockByte, kind};
-    if (!policy.shouldRetry(error)) return {};
-  }
+  if (waitForLock(locks, policy, directory, kind)) return {};
+  return {locks, directory, platform::kDriveLockByte, kind};
 }
 
 FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind) {
+  return takeFormLock(state, state.files, formNumber, kind);
+}
+
+FormLock takeFormLock(ProgramState& state, FileAccess& files, int formNumber, platform::LockKind kind) {
   state.formLock.release();
   // A damaged entry without a number names no lock; such a form goes unguarded.
   if (formNumber < 1) return FormLock::taken;
@@ -53,7 +73,7 @@ FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind ki
     const auto error = state.locks.lock(directory, byte, kind, std::chrono::milliseconds{0});
     if (error == platform::DosError::none) break;
     if (error == platform::DosError::locked) return FormLock::inUse;
-    if (!state.errorPolicy.shouldRetry(error)) return FormLock::failed;
+    if (!files.retryAfter(error)) return FormLock::failed;
   }
   state.formLock = platform::HeldLock(state.locks, directory, byte, kind);
   return FormLock::taken;

@@ -8,16 +8,18 @@
 // fill-in.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "frame/error_policy.h"
+#include "frame/file_access.h"
 #include "platform/drive_locks.h"
 
 namespace frame {
 
 struct Machine;
 struct ProgramState;
-class ErrorPolicy;
 
 // The lock of one operation on the files of a directory, through an error
 // policy. A lock that other users keep longer than the wait goes to the
@@ -26,53 +28,99 @@ class ErrorPolicy;
 platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& policy,
                                  const std::filesystem::path& directory, platform::LockKind kind);
 
-// Where a drive lock lives and who answers for it.
+// Where a drive lock lives, who answers for it, and the file access of the
+// operations under it.
 struct LockPlace {
   platform::DriveLocks& locks;
   ErrorPolicy& policy;
+  FileAccess& files;
   std::filesystem::path directory;
 };
-// The place of the current data drive's lock.
-LockPlace drivePlace(ProgramState& state);
+// The place of a data drive's lock.
+LockPlace drivePlace(Machine& machine, char drive);
 
 // The drive lock for a caller that never waits for a user while it holds
 // it (the records tool): its error policy's key waits are none.
-platform::HeldLock lockDrive(ProgramState& state, platform::LockKind kind);
+platform::HeldLock lockDrive(Machine& machine, char drive, platform::LockKind kind);
 
-// One attempt of an operation under the lock of place, device conditions
-// held back (see ErrorPolicy::HoldBack). False when the lock was not had.
-bool attemptUnderLock(const LockPlace& place, platform::LockKind kind, const std::function<void()>& body);
+// The file calls of one operation under a drive lock, and nothing else: no
+// screen and no key are in reach of an operation that is given only this.
+// A device condition met by a call ends the operation as a stop would: that
+// call and every later one fail with the condition and reach no file. An
+// operation called inside another takes the outer one's transaction.
+class Transaction : public FileAccess {
+ public:
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  using FileAccess::stoppedBy;
 
-// Runs operation under the drive lock and gives its result. A device
-// condition met inside ends the attempt as a stop would (that file call
-// and every later one fail without a message and reach no file); once the
-// lock is let go the message waits for its key, and a key runs the whole
-// operation again, which so reads anew under the lock what it decides on.
-// After ESC, or when the lock is not had, the result is the failed one (a
-// value-initialised result when the operation never ran). Inside another
-// such operation it runs once and leaves the message to the outer one,
-// which holds the lock. An operation that makes something new (a form, a
-// record) must not report success after a failed call, so that running it
-// again never makes it twice.
+ private:
+  explicit Transaction(FileAccess& files) : FileAccess(files, StopAtCondition{}) {}
+  friend struct LockedRun;
+};
+
+// How an operation under a drive lock ended: its value when it ran to its
+// end, otherwise what stopped its last run and whether the user gave it up
+// (ESC at the message of that condition, or at the lock's).
+template <class Value>
+struct Attempt {
+  std::optional<Value> value;
+  platform::DosError stoppedBy = platform::DosError::none;
+  bool gaveUp = false;
+  bool done() const { return value.has_value(); }
+  Value valueOr(Value failed) const { return value ? *value : std::move(failed); }
+};
+template <>
+struct Attempt<void> {
+  bool ran = false;
+  platform::DosError stoppedBy = platform::DosError::none;
+  bool gaveUp = false;
+  bool done() const { return ran; }
+};
+
+// One run of an operation: the lock taken, the body given a transaction of
+// its own, the lock let go.
+struct LockedRun {
+  bool locked = false;
+  bool gaveUpAtLock = false;
+  platform::DosError stoppedBy = platform::DosError::none;
+  static LockedRun once(const LockPlace& place, platform::LockKind kind, const std::function<void(Transaction&)>& body);
+};
+
+// Runs operation(Transaction&) under the lock of place. A device condition
+// met inside ends the run; once the lock is let go the message waits for
+// its key, and a key runs the whole operation again, which so reads anew
+// under the lock what it decides on. An operation that makes something new
+// (a form, a record) must not report success after a failed call, so that
+// running it again never makes it twice.
 template <class Operation>
-std::invoke_result_t<Operation&> underLock(const LockPlace& place, platform::LockKind kind, Operation&& operation) {
-  using Result = std::invoke_result_t<Operation&>;
-  const bool outermost = !place.policy.holdingBack();
-  if constexpr (std::is_void_v<Result>) {
-    while (attemptUnderLock(place, kind, operation) && outermost && place.policy.retryHeldBack()) {
-    }
-  } else {
-    static_assert(std::is_default_constructible_v<Result>, "a result must say failure when nothing ran");
-    for (;;) {
-      Result result{};
-      if (!attemptUnderLock(place, kind, [&] { result = operation(); }) || !outermost || !place.policy.retryHeldBack())
-        return result;
-    }
+auto underLock(const LockPlace& place, platform::LockKind kind, Operation&& operation)
+    -> Attempt<std::invoke_result_t<Operation&, Transaction&>> {
+  using Value = std::invoke_result_t<Operation&, Transaction&>;
+  for (;;) {
+    Attempt<Value> attempt;
+    const LockedRun run = LockedRun::once(place, kind, [&](Transaction& transaction) {
+      if constexpr (std::is_void_v<Value>) {
+        operation(transaction);
+        attempt.ran = true;
+      } else {
+        attempt.value.emplace(operation(transaction));
+      }
+    });
+    attempt.gaveUp = run.gaveUpAtLock;
+    if (run.stoppedBy == platform::DosError::none) return attempt;
+    // What a stopped run gave rests on calls that failed: it is no value.
+    attempt = {};
+    attempt.stoppedBy = run.stoppedBy;
+    const ErrorPolicy::Answer answer = place.policy.answer(run.stoppedBy);
+    if (answer == ErrorPolicy::Answer::retry) continue;
+    attempt.gaveUp = answer == ErrorPolicy::Answer::giveUp;
+    return attempt;
   }
 }
 template <class Operation>
-std::invoke_result_t<Operation&> underDriveLock(ProgramState& state, platform::LockKind kind, Operation&& operation) {
-  return underLock(drivePlace(state), kind, operation);
+auto underDriveLock(Machine& machine, char drive, platform::LockKind kind, Operation&& operation) {
+  return underLock(drivePlace(machine, drive), kind, operation);
 }
 
 enum class FormLock {
@@ -83,6 +131,9 @@ enum class FormLock {
 // The lock of the form with formNumber on the current data drive, tried
 // once without waiting: a form in another user's hands is not waited for.
 // When taken it is kept in state.formLock until the start menu shows again.
+// Inside an operation under the drive lock the transaction is given: a
+// device condition at the lock file then ends that operation.
+FormLock takeFormLock(ProgramState& state, FileAccess& files, int formNumber, platform::LockKind kind);
 FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind);
 
 // Row 25: the form is in another user's hands; after a key the caller

@@ -1,7 +1,5 @@
 #include "frame/error_policy.h"
 
-#include <utility>
-
 #include "frame/screen_frame.h"
 #include "frame/state.h"
 #include "frame/text.h"
@@ -24,12 +22,6 @@ std::string ErrorPolicy::message(DosError error) {
 
 ErrorPolicy::Answer ErrorPolicy::answer(DosError error) {
   lastError_ = error;
-  lastAnswer_ = Answer::skip;
-  if (holdingBack() && !message(error).empty()) {
-    if (heldBack_ == DosError::none) heldBack_ = error;  // the first one is what the user must mend
-    lastAnswer_ = Answer::giveUp;
-    return lastAnswer_;
-  }
   auto& screen = console_.screen();
   clearRows(screen, colours_, 25, 25);
   selectWarningColours(screen);
@@ -48,13 +40,7 @@ ErrorPolicy::Answer ErrorPolicy::answer(DosError error) {
   const platform::Key key = console_.waitKey();
   clearRows(screen, colours_, 25, 25);
   screen.setColours(colours_.formText, colours_.background);
-  lastAnswer_ = key.isCharacter(platform::keycode::escape) ? Answer::giveUp : Answer::retry;
-  return lastAnswer_;
-}
-
-bool ErrorPolicy::retryHeldBack() {
-  if (holdingBack() || heldBack_ == DosError::none) return false;
-  return answer(std::exchange(heldBack_, DosError::none)) == Answer::retry;
+  return key.isCharacter(platform::keycode::escape) ? Answer::giveUp : Answer::retry;
 }
 
 }  // namespace frame

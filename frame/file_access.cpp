@@ -7,15 +7,23 @@ namespace frame {
 using platform::DosError;
 using platform::FileResult;
 
+bool FileAccess::retryAfter(DosError error) {
+  if (stops_ && ErrorPolicy::isDeviceCondition(error)) {
+    if (stoppedBy_ == DosError::none) stoppedBy_ = error;  // the first one is what the user must mend
+    return false;
+  }
+  return policy_.shouldRetry(error);
+}
+
 template <class Operation>
 FileResult FileAccess::withPolicy(Operation operation) {
-  // An operation ended by a condition held back under its lock goes no
-  // further: what it would still write could rest on what it failed to read.
-  if (const DosError ended = policy_.heldBack(); ended != DosError::none) return {ended, 0};
+  // An operation ended by a condition under its lock goes no further: what
+  // it would still write could rest on what it failed to read.
+  if (stoppedBy_ != DosError::none) return {stoppedBy_, 0};
   policy_.beforeOperation();
   for (;;) {
     FileResult result = operation();
-    if (result.ok() || !policy_.shouldRetry(result.error)) return result;
+    if (result.ok() || !retryAfter(result.error)) return result;
   }
 }
 

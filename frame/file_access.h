@@ -68,6 +68,20 @@ class FileAccess {
   // ("A:rechn1.DA$"), a name no other writer uses.
   static std::string sideFileName(std::string_view name);
 
+  // What a failed call that is not a file call (a lock) does: true when it
+  // is to be tried again, as for the file calls here.
+  bool retryAfter(platform::DosError error);
+
+ protected:
+  // The file access of one operation under a drive lock (Transaction): a
+  // device condition is not shown but ends the operation as a stop would,
+  // and every later call of it fails with that condition and reaches no
+  // file.
+  struct StopAtCondition {};
+  FileAccess(const FileAccess& files, StopAtCondition) : dos_(files.dos_), policy_(files.policy_), stops_(true) {}
+  // The condition that ended the operation; none while it goes on.
+  platform::DosError stoppedBy() const { return stoppedBy_; }
+
  private:
   platform::FileResult readAt(std::string_view name, std::uint64_t offset, std::span<std::byte> data) {
     return readAt(name, offset, std::span(reinterpret_cast<std::uint8_t*>(data.data()), data.size()));
@@ -80,6 +94,8 @@ class FileAccess {
 
   platform::FileSystem& dos_;
   ErrorPolicy& policy_;
+  bool stops_ = false;
+  platform::DosError stoppedBy_ = platform::DosError::none;
 };
 
 class PrinterOutput {

@@ -92,7 +92,7 @@ void report(LauncherState& state, std::string_view utf8Text) { state.screen.writ
 // \FORMHD is the data drive of the installed program: the lock of its
 // users keeps them out while a file there changes.
 frame::LockPlace formDirectoryLock(LauncherState& state, char drive) {
-  return {state.locks, state.errorPolicy,
+  return {state.locks, state.errorPolicy, state.files,
           state.dos.resolve(onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName).parent_path()};
 }
 
@@ -111,11 +111,11 @@ bool removalConfirmed(LauncherState& state) {
 
 enum class Found { no, yes, givenUp };
 
-Found installationExists(LauncherState& state, char drive) {
+Found installationExists(frame::FileAccess& files, char drive) {
   const std::string directory = onDrive(drive, ":\\FORMHD\\formnam.DAT");
-  if (!state.dos.exists(directory)) return Found::no;
+  if (!files.exists(directory)) return Found::no;
   std::array<std::uint8_t, 10> start{};
-  const FileResult read = state.files.readAt(directory, 0, start);
+  const FileResult read = files.readAt(directory, 0, start);
   if (read.givenUp()) return Found::givenUp;
   return read.count == start.size() ? Found::yes : Found::no;
 }
@@ -186,20 +186,23 @@ CopyOutcome copyFiles(LauncherState& state, char drive, bool newInstallation) {
     // needed looked at anew each time it is tried: between two copies a
     // user may have made forms, which the samples must not replace.
     enum class Copy { notLocked, skipped, givenUp, failed, copied };
-    const Copy copy = frame::underLock(formDirectoryLock(state, drive), platform::LockKind::exclusive, [&] {
-      if (step.when == When::missing && state.dos.exists(target)) return Copy::skipped;
-      if (step.when == When::newInstallation) {
-        // A directory that could not be read may list the users' forms:
-        // it is never replaced by the samples'.
-        const Found found = installationExists(state, drive);
-        if (found == Found::givenUp) return Copy::givenUp;
-        if (found == Found::yes) return Copy::skipped;
-      }
-      clearRows(state, 16, 17, colour::white, colour::black);
-      state.screen.moveTo(16, 9);
-      const FileResult copied = state.files.copyFile(source, target);
-      return copied.ok() ? Copy::copied : copied.givenUp() ? Copy::givenUp : Copy::failed;
-    });
+    const auto attempt =
+        frame::underLock(formDirectoryLock(state, drive), platform::LockKind::exclusive, [&](frame::Transaction& files) {
+          if (step.when == When::missing && files.exists(target)) return Copy::skipped;
+          if (step.when == When::newInstallation) {
+            // A directory that could not be read may list the users' forms:
+            // it is never replaced by the samples'.
+            const Found found = installationExists(files, drive);
+            if (found == Found::givenUp) return Copy::givenUp;
+            if (found == Found::yes) return Copy::skipped;
+          }
+          clearRows(state, 16, 17, colour::white, colour::black);
+          state.screen.moveTo(16, 9);
+          const FileResult copied = files.copyFile(source, target);
+          return copied.ok() ? Copy::copied : copied.givenUp() ? Copy::givenUp : Copy::failed;
+        });
+    // Given up at a message, or the lock not had: this copy and those after it stay undone.
+    const Copy copy = attempt.valueOr(attempt.stoppedBy != platform::DosError::none ? Copy::givenUp : Copy::notLocked);
     if (copy == Copy::skipped) continue;
     if (copy == Copy::notLocked || copy == Copy::givenUp) {
       outcome.stopped = true;
@@ -318,7 +321,7 @@ void runInstaller(LauncherState& state) {
 void installSystem(LauncherState& state, char drive) {
   clearRows(state, 9, 25, colour::white, colour::black);
   writeText(state, 12, 22, colour::black, colour::brightWhite, "    I N S T A L L A T I O N     läuft !    ");
-  const Found found = installationExists(state, drive);
+  const Found found = installationExists(state.files, drive);
   const bool newInstallation = found == Found::no;
   if (found == Found::givenUp || (newInstallation && !makeProgramDirectory(state, drive)))
     return showClosingScreen(state, drive, CopyOutcome{{}, true});
@@ -338,14 +341,17 @@ void removeSystem(LauncherState& state, char drive) {
   enum class Removal { notLocked, missing, refused, removed };
   for (const auto name : kRemovals) {
     const std::string target = onDrive(drive, name);
-    const Removal removal = frame::underLock(lock, platform::LockKind::exclusive, [&] {
+    const auto attempt = frame::underLock(lock, platform::LockKind::exclusive, [&](frame::Transaction& files) {
       state.screen.moveTo(15, 22);
       const FileResult removed =
-          name.find('*') == std::string_view::npos ? state.files.remove(target) : state.files.removeMatching(target);
+          name.find('*') == std::string_view::npos ? files.remove(target) : files.removeMatching(target);
       if (removed.error == platform::DosError::ignore) return Removal::missing;
       // Gone from the disk too, or a power cut brings it back.
-      return removed.ok() && state.files.flushDirectory(target).ok() ? Removal::removed : Removal::refused;
+      return removed.ok() && files.flushDirectory(target).ok() ? Removal::removed : Removal::refused;
     });
+    // Given up at a disk message, the file stays; without the lock the removal ends.
+    const Removal removal =
+        attempt.valueOr(attempt.stoppedBy != platform::DosError::none ? Removal::refused : Removal::notLocked);
     if (removal == Removal::notLocked) {
       clearScreen(state, colour::lightGrey, colour::black);
       return;
@@ -360,8 +366,8 @@ void removeSystem(LauncherState& state, char drive) {
   // The lock file goes last, with nobody left working on the forms; an
   // open one would keep the directory.
   const std::string lockFile = onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName;
-  frame::underLock(lock, platform::LockKind::exclusive, [&] {
-    if (state.dos.exists(lockFile)) (void)state.files.remove(lockFile);
+  (void)frame::underLock(lock, platform::LockKind::exclusive, [&](frame::Transaction& files) {
+    if (files.exists(lockFile)) (void)files.remove(lockFile);
   });
   state.locks.close(lock.directory);
 

@@ -195,7 +195,7 @@ class Tool {
     // chooses the places of its records from the index it has read, so
     // nobody else may save in between.
     const bool writes = args_.command == "import" && !args_.has("--dry-run");
-    const auto lock = frame::lockDrive(state_, writes ? platform::LockKind::exclusive : platform::LockKind::shared);
+    const auto lock = frame::lockDrive(state_, state_.dataDrive, writes ? platform::LockKind::exclusive : platform::LockKind::shared);
     if (!lock) {
       const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
       return fail(std::string("Laufwerk ") + state_.dataDrive + ": " + (reason.empty() ? "nicht lesbar" : reason));

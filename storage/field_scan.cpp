@@ -23,15 +23,20 @@ void scanPageFields(const frame::Page& page, PageGrid grid, int pageNumber, Fiel
   }
 }
 
-FieldList scanFields(frame::ProgramState& state, std::string_view fileName, bool* allRead) {
+FieldList scanFields(frame::FileAccess& files, const frame::FormHeader& header, std::string_view fileName,
+                     bool* allRead) {
   FieldList fields;
-  const PageGrid grid = pageGridOf(state.header);
+  const PageGrid grid = pageGridOf(header);
   frame::Page page;
-  for (int pageNumber = 1; pageNumber <= pageCountOf(state.header); ++pageNumber) {
-    if (!readPage(state, fileName, pageNumber, page) && allRead) *allRead = false;
+  for (int pageNumber = 1; pageNumber <= pageCountOf(header); ++pageNumber) {
+    if (!readPage(files, grid, fileName, pageNumber, page) && allRead) *allRead = false;
     scanPageFields(page, grid, pageNumber, fields);
   }
   return fields;
+}
+
+FieldList scanFields(frame::ProgramState& state, std::string_view fileName, bool* allRead) {
+  return scanFields(state.files, state.header, fileName, allRead);
 }
 
 int lastFieldRowOf(const frame::Page& page, PageGrid grid) {

@@ -35,6 +35,8 @@ void scanPageFields(const frame::Page& page, PageGrid grid, int pageNumber, Fiel
 // layout file, Blatt.tmp or Feld.tmp), each page read once. *allRead, when
 // given, becomes false if a page's read was given up: what is stored from
 // the fields must then not be stored.
+FieldList scanFields(frame::FileAccess& files, const frame::FormHeader& header, std::string_view fileName,
+                     bool* allRead = nullptr);
 FieldList scanFields(frame::ProgramState& state, std::string_view fileName, bool* allRead = nullptr);
 
 // The row of the last "«" of a page; 0 when there is none.

@@ -37,22 +37,28 @@ struct DirectoryFile {
   bool complete() const { return lengthKnown && bytes.size() == std::min(length, kDirectoryBytesMax); }
 };
 
-DirectoryFile readDirectory(frame::ProgramState& state) {
-  const std::string name = directoryFileName(state.dataDrive);
-  return frame::underDriveLock(state, platform::LockKind::shared, [&] {
-    DirectoryFile directory;
-    // A drive without a directory lists nothing; only adding a form makes one.
-    if (!state.files.exists(name)) {
-      directory.lengthKnown = true;
-      return directory;
-    }
-    if (!state.files.length(name, directory.length).ok()) return directory;
+DirectoryFile readDirectory(frame::Transaction& files, char drive) {
+  const std::string name = directoryFileName(drive);
+  DirectoryFile directory;
+  // A drive without a directory lists nothing; only adding a form makes one.
+  if (!files.exists(name)) {
     directory.lengthKnown = true;
-    std::string bytes(static_cast<std::size_t>(std::min(directory.length, kDirectoryBytesMax)), ' ');
-    if (!bytes.empty()) bytes.resize(state.files.readAt(name, 0, std::span(bytes)).count);
-    directory.bytes = std::move(bytes);
     return directory;
-  });
+  }
+  if (!files.length(name, directory.length).ok()) return directory;
+  directory.lengthKnown = true;
+  std::string bytes(static_cast<std::size_t>(std::min(directory.length, kDirectoryBytesMax)), ' ');
+  if (!bytes.empty()) bytes.resize(files.readAt(name, 0, std::span(bytes)).count);
+  directory.bytes = std::move(bytes);
+  return directory;
+}
+
+// The directory as one operation reads it; an empty one when that was given up.
+DirectoryFile readDirectory(frame::Machine& machine, char drive) {
+  return frame::underDriveLock(machine, drive, platform::LockKind::shared, [&](frame::Transaction& files) {
+           return readDirectory(files, drive);
+         })
+      .valueOr({});
 }
 
 DirectoryHead headOf(std::string_view bytes) {
@@ -104,8 +110,8 @@ std::string heldUnits(const DirectoryFile& directory) {
   return frame::padded(std::string_view(directory.bytes).substr(0, size), size);
 }
 
-bool replaceDirectory(frame::ProgramState& state, const std::string& content) {
-  return state.files.replaceFile(directoryFileName(state.dataDrive), content);
+bool replaceDirectory(frame::Transaction& files, char drive, const std::string& content) {
+  return files.replaceFile(directoryFileName(drive), content);
 }
 
 // The form number a file name bears: five characters of a file code, then
@@ -122,9 +128,9 @@ int numberBorneBy(std::string_view fileName) {
 
 // The lowest form number that neither a listed form nor a file on the data
 // drive bears; 0 when there is none, or the drive could not be listed.
-int lowestFreeNumber(frame::ProgramState& state, std::set<int> taken) {
+int lowestFreeNumber(frame::Transaction& files, char drive, std::set<int> taken) {
   std::vector<std::string> names;
-  if (!state.files.list(state.dataDrive, "*", names).ok()) return 0;
+  if (!files.list(drive, "*", names).ok()) return 0;
   for (const auto& fileName : names) taken.insert(numberBorneBy(fileName));
   for (int number = 1; number <= kMaxFormNumber; ++number)
     if (!taken.contains(number)) return number;
@@ -154,7 +160,9 @@ std::string fileCodeFromName(std::string_view name) {
   return code;
 }
 
-DirectoryHead readDirectoryHead(frame::ProgramState& state) { return headOf(readDirectory(state).bytes); }
+DirectoryHead readDirectoryHead(frame::ProgramState& state) {
+  return headOf(readDirectory(state, state.dataDrive).bytes);
+}
 
 namespace {
 
@@ -169,32 +177,37 @@ int listNumberOf(const DirectoryFile& directory, int formNumber) {
 }  // namespace
 
 std::vector<DirectoryEntry> readListedEntries(frame::ProgramState& state) {
-  const DirectoryFile directory = readDirectory(state);
+  const DirectoryFile directory = readDirectory(state, state.dataDrive);
   std::vector<DirectoryEntry> entries;
   for (int listNumber = 1; listNumber <= entriesHeld(directory); ++listNumber)
     entries.push_back(entryOf(unitOf(directory, listNumber)));
   return entries;
 }
 
-int currentListNumber(frame::ProgramState& state, int formNumber) {
-  return formNumber < 1 ? 0 : listNumberOf(readDirectory(state), formNumber);
+int currentListNumber(frame::Transaction& files, char drive, int formNumber) {
+  return formNumber < 1 ? 0 : listNumberOf(readDirectory(files, drive), formNumber);
+}
+
+DirectoryEntry readEntry(frame::Transaction& files, char drive, int listNumber) {
+  if (listNumber < 1) return entryOf(std::string(kUnitBytes, ' '));
+  std::string unit(kUnitBytes, ' ');
+  // What does not arrive stays blank; a read given up names no form at all.
+  if (files.readAt(directoryFileName(drive), unitOffset(listNumber), std::span(unit)).givenUp()) return {};
+  return entryOf(unit);
 }
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
-  if (listNumber < 1) return entryOf(std::string(kUnitBytes, ' '));
-  return frame::underDriveLock(state, platform::LockKind::shared, [&]() -> DirectoryEntry {
-    std::string unit(kUnitBytes, ' ');
-    // What does not arrive stays blank; a read given up names no form at all.
-    if (state.files.readAt(directoryFileName(state.dataDrive), unitOffset(listNumber), std::span(unit)).givenUp())
-      return {};
-    return entryOf(unit);
-  });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared,
+                               [&](frame::Transaction& files) { return readEntry(files, state.dataDrive, listNumber); })
+      .valueOr({});
 }
 
-bool directoryFull(frame::ProgramState& state) { return entriesHeld(readDirectory(state)) >= kMaxListedForms; }
+bool directoryFull(frame::ProgramState& state) {
+  return entriesHeld(readDirectory(state, state.dataDrive)) >= kMaxListedForms;
+}
 
-NewForm planForm(frame::ProgramState& state, std::string_view name) {
-  const DirectoryFile directory = readDirectory(state);
+NewForm planForm(frame::Transaction& files, char drive, std::string_view name) {
+  const DirectoryFile directory = readDirectory(files, drive);
   const int count = entriesHeld(directory);
   // A damaged counter must not hand out the number, and so the file names,
   // of a form that is still listed.
@@ -211,7 +224,7 @@ NewForm planForm(frame::ProgramState& state, std::string_view name) {
     // Numbers have three digits: the counter stays, and a number comes back
     // that no listed form and no file on the drive bears.
     counter = kMaxFormNumber;
-    number = lowestFreeNumber(state, taken);
+    number = lowestFreeNumber(files, drive, taken);
     if (number == 0) return {};
   } else {
     counter = number;
@@ -219,51 +232,61 @@ NewForm planForm(frame::ProgramState& state, std::string_view name) {
   return NewForm{number, count + 1, fileCodeFromName(name) + std::to_string(number), counter};
 }
 
-bool listForm(frame::ProgramState& state, const NewForm& form, std::string_view name) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    const DirectoryFile directory = readDirectory(state);
-    if (!form.added() || !directory.complete() || entriesHeld(directory) + 1 != form.listNumber) return false;
-    std::string content = heldUnits(directory);  // a new file gets blanks around the head's fields
-    content.replace(kCounterOffset, kNumberFieldWidth, numberText(form.counter));
-    content.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
-    content += entryUnit(name, form.formNumber);
-    return replaceDirectory(state, content);
-  });
+bool listForm(frame::Transaction& files, char drive, const NewForm& form, std::string_view name) {
+  const DirectoryFile directory = readDirectory(files, drive);
+  if (!form.added() || !directory.complete() || entriesHeld(directory) + 1 != form.listNumber) return false;
+  std::string content = heldUnits(directory);  // a new file gets blanks around the head's fields
+  content.replace(kCounterOffset, kNumberFieldWidth, numberText(form.counter));
+  content.replace(kCountOffset, kNumberFieldWidth, numberText(form.listNumber));
+  content += entryUnit(name, form.formNumber);
+  return replaceDirectory(files, drive, content);
 }
 
 NewForm addForm(frame::ProgramState& state, std::string_view name) {
   // Counter and count are read under the lock that their update needs.
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    const NewForm form = planForm(state, name);
-    return listForm(state, form, name) ? form : NewForm{};
-  });
+  const char drive = state.dataDrive;
+  return frame::underDriveLock(state, drive, platform::LockKind::exclusive, [&](frame::Transaction& files) {
+           const NewForm form = planForm(files, drive, name);
+           return listForm(files, drive, form, name) ? form : NewForm{};
+         })
+      .valueOr({});
+}
+
+bool rewriteEntry(frame::Transaction& files, char drive, int listNumber, std::string_view name, int formNumber) {
+  const DirectoryFile directory = readDirectory(files, drive);
+  // Another user's deletion moves later entries up: the form is found by
+  // its number, never written over another form's entry.
+  int place = listNumber;
+  if (const int listedAt = listNumberOf(directory, formNumber); listedAt > 0) place = listedAt;
+  if (!directory.complete() || place < 1 || place > entriesHeld(directory)) return false;
+  std::string content = heldUnits(directory);
+  content.replace(static_cast<std::size_t>(unitOffset(place)), kUnitBytes, entryUnit(name, formNumber));
+  return replaceDirectory(files, drive, content);
+}
+
+bool removeEntry(frame::Transaction& files, char drive, int listNumber) {
+  const DirectoryFile directory = readDirectory(files, drive);
+  const int count = entriesHeld(directory);
+  // A read that was skipped must not shorten the directory.
+  if (!directory.complete() || listNumber < 1 || listNumber > count) return false;
+  std::string content = heldUnits(directory);
+  content.erase(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes);
+  content.replace(kCountOffset, kNumberFieldWidth, numberText(count - 1));
+  return replaceDirectory(files, drive, content);
 }
 
 bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    const DirectoryFile directory = readDirectory(state);
-    // Another user's deletion moves later entries up: the form is found by
-    // its number, never written over another form's entry.
-    int place = listNumber;
-    if (const int listedAt = listNumberOf(directory, formNumber); listedAt > 0) place = listedAt;
-    if (!directory.complete() || place < 1 || place > entriesHeld(directory)) return false;
-    std::string content = heldUnits(directory);
-    content.replace(static_cast<std::size_t>(unitOffset(place)), kUnitBytes, entryUnit(name, formNumber));
-    return replaceDirectory(state, content);
-  });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) {
+                                 return rewriteEntry(files, state.dataDrive, listNumber, name, formNumber);
+                               })
+      .valueOr(false);
 }
 
 bool removeEntry(frame::ProgramState& state, int listNumber) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    const DirectoryFile directory = readDirectory(state);
-    const int count = entriesHeld(directory);
-    // A read that was skipped must not shorten the directory.
-    if (!directory.complete() || listNumber < 1 || listNumber > count) return false;
-    std::string content = heldUnits(directory);
-    content.erase(static_cast<std::size_t>(unitOffset(listNumber)), kUnitBytes);
-    content.replace(kCountOffset, kNumberFieldWidth, numberText(count - 1));
-    return replaceDirectory(state, content);
-  });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) { return removeEntry(files, state.dataDrive, listNumber); })
+      .valueOr(false);
 }
 
 }  // namespace storage

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/drive_lock.h"
 #include "frame/state.h"
 
 namespace storage {
@@ -52,7 +53,9 @@ std::string directoryFileName(char drive);
 // The five-character file code of a CP437 form name.
 std::string fileCodeFromName(std::string_view name);
 
-// All of the following work on the directory of state.dataDrive.
+// All of the following work on the directory of state.dataDrive, each under
+// the drive lock; those given a transaction instead work on the directory of
+// drive as part of the operation that holds the lock.
 DirectoryHead readDirectoryHead(frame::ProgramState& state);
 
 // The entries that the file really holds (at most what its head claims),
@@ -60,10 +63,11 @@ DirectoryHead readDirectoryHead(frame::ProgramState& state);
 std::vector<DirectoryEntry> readListedEntries(frame::ProgramState& state);
 
 DirectoryEntry readEntry(frame::ProgramState& state, int listNumber);
+DirectoryEntry readEntry(frame::Transaction& files, char drive, int listNumber);
 
 // The list number the form with formNumber has now (other users may have
 // deleted forms before it since it was chosen); 0 when it is gone.
-int currentListNumber(frame::ProgramState& state, int formNumber);
+int currentListNumber(frame::Transaction& files, char drive, int formNumber);
 
 // The directory already lists 96 forms.
 bool directoryFull(frame::ProgramState& state);
@@ -73,11 +77,11 @@ bool directoryFull(frame::ProgramState& state);
 // reached 999 it stays there and the lowest number that no listed form and
 // no file on the drive bears is taken. Without one, or when the directory
 // could not be read whole, the form gets none (added() is false).
-NewForm planForm(frame::ProgramState& state, std::string_view name);
+NewForm planForm(frame::Transaction& files, char drive, std::string_view name);
 // Lists a planned form: its entry behind the last one, counter and count in
 // the head, all in one replace. False when the directory changed since the
 // plan or the replace failed; the directory is then as it was.
-[[nodiscard]] bool listForm(frame::ProgramState& state, const NewForm& form, std::string_view name);
+[[nodiscard]] bool listForm(frame::Transaction& files, char drive, const NewForm& form, std::string_view name);
 // planForm and listForm in one step; a form that could not be listed is
 // not added.
 NewForm addForm(frame::ProgramState& state, std::string_view name);
@@ -86,9 +90,12 @@ NewForm addForm(frame::ProgramState& state, std::string_view name);
 // unchanged form number; found by that number when it no longer has
 // listNumber. False when it was not written.
 [[nodiscard]] bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber);
+[[nodiscard]] bool rewriteEntry(frame::Transaction& files, char drive, int listNumber, std::string_view name,
+                                int formNumber);
 
 // Takes the entry out: later entries move up one list number, the count
 // goes down by one. False when it was not removed.
 [[nodiscard]] bool removeEntry(frame::ProgramState& state, int listNumber);
+[[nodiscard]] bool removeEntry(frame::Transaction& files, char drive, int listNumber);
 
 }  // namespace storage

@@ -17,16 +17,17 @@ std::uint64_t pageOffset(PageGrid grid, int page) { return std::uint64_t(std::ma
 // Every page of one file into the same page of the others; false when a
 // read was given up or a write failed.
 template <class... Targets>
-bool copyPages(frame::ProgramState& state, std::string_view from, Targets... targets) {
+bool copyPages(frame::FileAccess& files, const frame::FormHeader& header, std::string_view from, Targets... targets) {
+  const PageGrid grid = pageGridOf(header);
   frame::Page page;
   bool written = true;
-  for (int number = 1; number <= pageCountOf(state.header); ++number) {
+  for (int number = 1; number <= pageCountOf(header); ++number) {
     // A page that could not be read is copied blank, never as the page before.
-    if (!readPage(state, from, number, page)) {
+    if (!readPage(files, grid, from, number, page)) {
       page.clear();
       written = false;
     }
-    written = (writePage(state, targets, number, page) && ...) && written;
+    written = (writePage(files, grid, targets, number, page) && ...) && written;
   }
   return written;
 }
@@ -47,52 +48,71 @@ std::string layoutFileName(const frame::CurrentForm& form) {
   return formFileName(form.dataDrive, form.formBaseName, ".TXT");
 }
 
-bool readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into) {
-  const PageGrid grid = pageGridOf(state.header);
+bool readPage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page, frame::Page& into) {
   std::array<char, kPageBytesMax> bytes;
   bytes.fill(' ');
   const auto wanted = std::span(bytes).first(static_cast<std::size_t>(grid.pageBytes()));
   // What does not arrive stays blank; a read given up changes no page.
-  if (state.files.readAt(fileName, pageOffset(grid, page), wanted).givenUp()) return false;
+  if (files.readAt(fileName, pageOffset(grid, page), wanted).givenUp()) return false;
   into.clear();
   for (int row = 1; row <= grid.rows; ++row)
     std::copy_n(wanted.data() + (row - 1) * grid.columns, grid.columns, into.cells[row - 1].data());
   return true;
 }
 
-bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from) {
-  const PageGrid grid = pageGridOf(state.header);
+bool readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into) {
+  return readPage(state.files, pageGridOf(state.header), fileName, page, into);
+}
+
+bool writePage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page, const frame::Page& from) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(grid.pageBytes()));
   for (int row = 1; row <= grid.rows; ++row) bytes += from.row(row, grid.columns);
-  return state.files.writeAt(fileName, pageOffset(grid, page), bytes).ok();
+  return files.writeAt(fileName, pageOffset(grid, page), bytes).ok();
+}
+
+bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from) {
+  return writePage(state.files, pageGridOf(state.header), fileName, page, from);
+}
+
+bool createLayoutFile(frame::Transaction& files, const frame::CurrentForm& form) {
+  const frame::Page blank;
+  const std::string name = layoutFileName(form);
+  for (int page = 1; page <= pageCountOf(form.header); ++page)
+    if (!writePage(files, pageGridOf(form.header), name, page, blank)) return false;
+  return true;
 }
 
 bool createLayoutFile(frame::ProgramState& state) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    const frame::Page blank;
-    const std::string name = layoutFileName(state);
-    for (int page = 1; page <= pageCountOf(state.header); ++page)
-      if (!writePage(state, name, page, blank)) return false;
-    return true;
-  });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) { return createLayoutFile(files, state); })
+      .valueOr(false);
 }
 
 void loadDesignPage(frame::ProgramState& state) {
-  frame::underDriveLock(state, platform::LockKind::shared,
-                        [&] { readPage(state, layoutFileName(state), state.currentPage, state.pageBuffer); });
-}
-
-bool saveDesignPage(frame::ProgramState& state) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    return writePage(state, layoutFileName(state), state.currentPage, state.pageBuffer) &&
-           state.files.flush(layoutFileName(state)).ok();
+  (void)frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared, [&](frame::Transaction& files) {
+    readPage(files, pageGridOf(state.header), layoutFileName(state), state.currentPage, state.pageBuffer);
   });
 }
 
+bool saveDesignPage(frame::Transaction& files, const frame::CurrentForm& form) {
+  return writePage(files, pageGridOf(form.header), layoutFileName(form), form.currentPage, form.pageBuffer) &&
+         files.flush(layoutFileName(form)).ok();
+}
+
+bool saveDesignPage(frame::ProgramState& state) {
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) { return saveDesignPage(files, state); })
+      .valueOr(false);
+}
+
 bool startWorkFiles(frame::ProgramState& state) {
-  return frame::underDriveLock(state, platform::LockKind::shared,
-                               [&] { return copyPages(state, layoutFileName(state), kTemplateFile, kEntryFile); });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared,
+                               [&](frame::Transaction& files) {
+                                 return copyPages(files, state.header, layoutFileName(state), kTemplateFile,
+                                                  kEntryFile);
+                               })
+      .valueOr(false);
 }
 
 void loadTemplatePage(frame::ProgramState& state) {
@@ -106,23 +126,29 @@ bool saveEntryPage(frame::ProgramState& state) {
   return writePage(state, kEntryFile, state.currentPage, state.entryPage);
 }
 
-bool clearEntries(frame::ProgramState& state) { return copyPages(state, kTemplateFile, kEntryFile); }
+bool clearEntries(frame::ProgramState& state) { return copyPages(state.files, state.header, kTemplateFile, kEntryFile); }
+
+bool copyLayoutFile(frame::Transaction& files, char drive, std::string_view fromBaseName, std::string_view toBaseName) {
+  const std::string from = formFileName(drive, fromBaseName, ".TXT");
+  const std::string to = formFileName(drive, toBaseName, ".TXT");
+  std::uint64_t length = 0;
+  if (!files.length(from, length).ok()) return false;
+  std::array<char, kCopyBlockBytes> block;
+  for (std::uint64_t offset = 0; offset < length; offset += kCopyBlockBytes) {
+    const auto wanted = std::span(block).first(static_cast<std::size_t>(std::min(kCopyBlockBytes, length - offset)));
+    const auto read = files.readAt(from, offset, wanted);
+    const auto arrived = std::string_view(wanted.data(), read.count);
+    if (arrived.empty() || !files.writeAt(to, offset, arrived).ok() || !read.ok()) return false;
+  }
+  return true;
+}
 
 bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName) {
-  const std::string from = formFileName(state.dataDrive, fromBaseName, ".TXT");
-  const std::string to = formFileName(state.dataDrive, toBaseName, ".TXT");
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    std::uint64_t length = 0;
-    if (!state.files.length(from, length).ok()) return false;
-    std::array<char, kCopyBlockBytes> block;
-    for (std::uint64_t offset = 0; offset < length; offset += kCopyBlockBytes) {
-      const auto wanted = std::span(block).first(static_cast<std::size_t>(std::min(kCopyBlockBytes, length - offset)));
-      const auto read = state.files.readAt(from, offset, wanted);
-      const auto arrived = std::string_view(wanted.data(), read.count);
-      if (arrived.empty() || !state.files.writeAt(to, offset, arrived).ok() || !read.ok()) return false;
-    }
-    return true;
-  });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) {
+                                 return copyLayoutFile(files, state.dataDrive, fromBaseName, toBaseName);
+                               })
+      .valueOr(false);
 }
 
 }  // namespace storage

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/drive_lock.h"
 #include "frame/state.h"
 
 namespace storage {
@@ -35,15 +36,22 @@ std::string layoutFileName(const frame::CurrentForm& form);
 // One page of a file in the layout format. Bytes the file does not have
 // read as blanks; cells outside the grid are blank after reading. False
 // when the user gave the read up: the page is then unchanged.
+bool readPage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page, frame::Page& into);
 bool readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into);
 // False when the write was skipped.
+[[nodiscard]] bool writePage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page,
+                             const frame::Page& from);
 [[nodiscard]] bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from);
 
 // The operations below work on the current form and on currentPage; those
-// that write give false when a write failed.
+// that write give false when a write failed. Those on the layout file take
+// the drive lock, or are given the transaction of the operation they are
+// part of.
 [[nodiscard]] bool createLayoutFile(frame::ProgramState& state);  // pageCount pages of blanks
-void loadDesignPage(frame::ProgramState& state);                  // layout file -> pageBuffer
-[[nodiscard]] bool saveDesignPage(frame::ProgramState& state);    // pageBuffer -> layout file
+[[nodiscard]] bool createLayoutFile(frame::Transaction& files, const frame::CurrentForm& form);
+void loadDesignPage(frame::ProgramState& state);                // layout file -> pageBuffer
+[[nodiscard]] bool saveDesignPage(frame::ProgramState& state);  // pageBuffer -> layout file
+[[nodiscard]] bool saveDesignPage(frame::Transaction& files, const frame::CurrentForm& form);
 [[nodiscard]] bool startWorkFiles(frame::ProgramState& state);    // every layout page -> Blatt.tmp and Feld.tmp
 void loadTemplatePage(frame::ProgramState& state);                // Blatt.tmp -> pageBuffer, and lastFieldRow
 void loadEntryPage(frame::ProgramState& state);                   // Feld.tmp -> entryPage
@@ -53,6 +61,8 @@ void loadEntryPage(frame::ProgramState& state);                   // Feld.tmp ->
 // The layout file of one base name, byte for byte, as the layout file of
 // another (on the current data drive). False when it was not copied whole.
 [[nodiscard]] bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName,
+                                  std::string_view toBaseName);
+[[nodiscard]] bool copyLayoutFile(frame::Transaction& files, char drive, std::string_view fromBaseName,
                                   std::string_view toBaseName);
 
 }  // namespace storage

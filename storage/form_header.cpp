@@ -145,44 +145,49 @@ frame::FormHeader parseHeaderBlock(std::string_view bytes) {
   return h;
 }
 
-long computeRecordLength(frame::ProgramState& state, bool* allRead) {
-  const std::string layout = layoutFileName(state);
-  if (!state.files.exists(layout)) return kRecordOverhead;
+long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& form, bool* allRead) {
+  const std::string layout = layoutFileName(form);
+  if (!files.exists(layout)) return kRecordOverhead;
   long widths = 0;
-  for (const auto& field : scanFields(state, layout, allRead)) widths += field.width;
+  for (const auto& field : scanFields(files, form.header, layout, allRead)) widths += field.width;
   // S + S/10 + 22 to the nearest whole number, a half going up.
   return (11 * widths + 10 * kRecordOverhead + 5) / 10;
 }
 
-bool takeLayoutRecordLength(frame::ProgramState& state) {
+long computeRecordLength(frame::ProgramState& state, bool* allRead) {
+  return computeRecordLength(state.files, state, allRead);
+}
+
+bool takeLayoutRecordLength(frame::Transaction& files, frame::CurrentForm& form) {
   bool allRead = true;
-  const long length = computeRecordLength(state, &allRead);
-  if (allRead) state.header.recordLength = length;
+  const long length = computeRecordLength(files, form, &allRead);
+  if (allRead) form.header.recordLength = length;
   return allRead;
 }
 
-bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    if (!hasRecords && !takeLayoutRecordLength(state)) return false;
-    return state.files.writeDurably(headerFileName(state), 0, buildHeaderBlock(state.header)).ok();
-  });
+bool writeHeaderBlock(frame::Transaction& files, frame::CurrentForm& form, bool hasRecords) {
+  if (!hasRecords && !takeLayoutRecordLength(files, form)) return false;
+  return files.writeDurably(headerFileName(form), 0, buildHeaderBlock(form.header)).ok();
 }
 
 bool writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    state.formBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
-    return writeHeaderBlock(state, hasRecords) && rewriteEntry(state, listNumber, state.header.formName, formNumber);
-  });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) {
+                                 state.formBaseName =
+                                     fileCodeFromName(state.header.formName) + std::to_string(formNumber);
+                                 return writeHeaderBlock(files, state, hasRecords) &&
+                                        rewriteEntry(files, state.dataDrive, listNumber, state.header.formName,
+                                                     formNumber);
+                               })
+      .valueOr(false);
 }
 
-namespace {
-
-bool headerFileUsableNow(frame::ProgramState& state) {
-  const std::string name = headerFileName(state);
+bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form) {
+  const std::string name = headerFileName(form);
   std::uint64_t length = 0;
-  if (!state.files.exists(name) || !state.files.length(name, length).ok() || length == 0) return false;
+  if (!files.exists(name) || !files.length(name, length).ok() || length == 0) return false;
   std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeaderBytes)), ' ');
-  if (state.files.readAt(name, 0, std::span(block)).count != block.size()) return false;
+  if (files.readAt(name, 0, std::span(block)).count != block.size()) return false;
   const frame::FormHeader header = parseHeaderBlock(block);
   if (header.pageCount < 1 || header.pageCount > kMaxPages || header.rowsPerPage < 1 ||
       header.rowsPerPage > frame::kMaxRows || header.columnsPerRow < 1 || header.columnsPerRow > frame::kMaxColumns)
@@ -190,9 +195,9 @@ bool headerFileUsableNow(frame::ProgramState& state) {
   if (length < kHeaderBytes) {
     // The older version kept no records: a short header beside records is
     // a damaged one, and completing it would cost them.
-    const std::string records = formFileName(state.dataDrive, state.formBaseName, ".PCH");
+    const std::string records = formFileName(form.dataDrive, form.formBaseName, ".PCH");
     std::uint64_t recordBytes = 0;
-    return !state.files.exists(records) || (state.files.length(records, recordBytes).ok() && recordBytes == 0);
+    return !files.exists(records) || (files.length(records, recordBytes).ok() && recordBytes == 0);
   }
   // The record length: digits, blanks after them, nothing else.
   const std::string_view field = std::string_view(block).substr(Offsets::recordLength, kRecordLengthWidth);
@@ -203,38 +208,53 @@ bool headerFileUsableNow(frame::ProgramState& state) {
   return recordLength >= kMinRecordLength && recordLength <= kMaxRecordLength;
 }
 
-}  // namespace
-
 bool headerFileUsable(frame::ProgramState& state) {
-  return frame::underDriveLock(state, platform::LockKind::shared, [&] { return headerFileUsableNow(state); });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared,
+                               [&](frame::Transaction& files) { return headerFileUsable(files, state); })
+      .valueOr(false);
 }
 
 bool writeMacroKeys(frame::ProgramState& state) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    const std::string name = headerFileName(state);
-    if (!state.files.exists(name)) return true;
-    constexpr std::size_t first = Offsets::macroText;
-    constexpr std::size_t end =
-        Offsets::macroLabel + static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
-    return state.files
-        .writeDurably(name, first, std::string_view(buildHeaderBlock(state.header)).substr(first, end - first))
-        .ok();
-  });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) {
+                                 const std::string name = headerFileName(state);
+                                 if (!files.exists(name)) return true;
+                                 constexpr std::size_t first = Offsets::macroText;
+                                 constexpr std::size_t end =
+                                     Offsets::macroLabel +
+                                     static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
+                                 return files
+                                     .writeDurably(name, first,
+                                                   std::string_view(buildHeaderBlock(state.header))
+                                                       .substr(first, end - first))
+                                     .ok();
+                               })
+      .valueOr(false);
+}
+
+std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form) {
+  const std::string name = headerFileName(form);
+  std::uint64_t length = 0;
+  if (!files.length(name, length).ok()) return 0;  // skipped: the header stays as it was
+  std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeaderBytes)), ' ');
+  if (!block.empty()) block.resize(files.readAt(name, 0, std::span(block)).count);
+  const std::string formName =
+      form.listNumber >= 1 ? readEntry(files, form.dataDrive, form.listNumber).name : form.header.formName;
+  form.header = parseHeaderBlock(block);
+  form.header.formName = formName;
+  return length;
 }
 
 std::uint64_t readFormHeader(frame::ProgramState& state) {
-  const std::string formNameBefore = state.header.formName;
-  return frame::underDriveLock(state, platform::LockKind::shared, [&]() -> std::uint64_t {
-    const std::string name = headerFileName(state);
-    std::uint64_t length = 0;
-    if (!state.files.length(name, length).ok()) return 0;  // skipped: the header stays as it was
-    std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeaderBytes)), ' ');
-    if (!block.empty()) block.resize(state.files.readAt(name, 0, std::span(block)).count);
-    const std::string formName = state.listNumber >= 1 ? readEntry(state, state.listNumber).name : formNameBefore;
-    state.header = parseHeaderBlock(block);
-    state.header.formName = formName;
-    return length;
-  });
+  // A run that was stopped leaves the header as it was before it.
+  const frame::FormHeader before = state.header;
+  const auto attempt = frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared,
+                                             [&](frame::Transaction& files) {
+                                               state.header = before;
+                                               return readFormHeader(files, state);
+                                             });
+  if (!attempt.done()) state.header = before;
+  return attempt.valueOr(0);
 }
 
 namespace {
@@ -244,15 +264,14 @@ namespace {
 // file). On a failure the files already renamed go back, so the form is not
 // split across two names; what a stop leaves behind is completed on the
 // next load.
-bool renameFiles(frame::ProgramState& state, std::string_view from, std::string_view to,
+bool renameFiles(frame::Transaction& files, char drive, std::string_view from, std::string_view to,
                  std::span<const std::string_view> extensions) {
   std::vector<std::string_view> renamed;
   for (const auto extension : extensions) {
-    const std::string source = formFileName(state.dataDrive, from, extension);
-    if (!state.files.exists(source)) continue;
-    if (!state.files.rename(source, formFileName(state.dataDrive, to, extension)).ok()) {
-      for (const auto done : renamed)
-        (void)state.files.rename(formFileName(state.dataDrive, to, done), formFileName(state.dataDrive, from, done));
+    const std::string source = formFileName(drive, from, extension);
+    if (!files.exists(source)) continue;
+    if (!files.rename(source, formFileName(drive, to, extension)).ok()) {
+      for (const auto done : renamed) (void)files.rename(formFileName(drive, to, done), formFileName(drive, from, done));
       return false;
     }
     renamed.push_back(extension);
@@ -261,105 +280,111 @@ bool renameFiles(frame::ProgramState& state, std::string_view from, std::string_
 }
 
 // The whole header file of a base name; none when it could not be read.
-std::optional<std::string> wholeFile(frame::Machine& machine, const std::string& name) {
+std::optional<std::string> wholeFile(frame::Transaction& files, const std::string& name) {
   std::uint64_t length = 0;
-  if (!machine.files.exists(name)) return std::string();
-  if (!machine.files.length(name, length).ok()) return std::nullopt;
+  if (!files.exists(name)) return std::string();
+  if (!files.length(name, length).ok()) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(length), ' ');
-  if (!bytes.empty() && !machine.files.readAt(name, 0, std::span(bytes)).ok()) return std::nullopt;
+  if (!bytes.empty() && !files.readAt(name, 0, std::span(bytes)).ok()) return std::nullopt;
   return bytes;
 }
 
 }  // namespace
 
 bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive, [&] {
-    const std::string newBaseName = fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
-    if (upperCase(oldBaseName) == upperCase(newBaseName)) return true;
-    if (!renameFiles(state, oldBaseName, newBaseName, kFileExtensions)) return false;
-    state.formBaseName = newBaseName;
-    return true;
-  });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) {
+                                 const std::string newBaseName =
+                                     fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
+                                 if (upperCase(oldBaseName) == upperCase(newBaseName)) return true;
+                                 if (!renameFiles(files, state.dataDrive, oldBaseName, newBaseName, kFileExtensions))
+                                   return false;
+                                 state.formBaseName = newBaseName;
+                                 return true;
+                               })
+      .valueOr(false);
 }
 
 namespace {
 
-bool storeChangedFormNow(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
-  const std::string oldBaseName = state.formBaseName;
-  const std::string newBaseName = fileCodeFromName(state.header.formName) + std::to_string(formNumber);
+bool storeChangedForm(frame::Transaction& files, frame::CurrentForm& form, int listNumber, int formNumber,
+                      bool hasRecords) {
+  const char drive = form.dataDrive;
+  const std::string oldBaseName = form.formBaseName;
+  const std::string newBaseName = fileCodeFromName(form.header.formName) + std::to_string(formNumber);
   const bool sameBaseName = upperCase(oldBaseName) == upperCase(newBaseName);
 
-  const std::string oldHeader = formFileName(state.dataDrive, oldBaseName, ".DAT");
-  const auto oldBytes = wholeFile(state, oldHeader);
+  const std::string oldHeader = formFileName(drive, oldBaseName, ".DAT");
+  const auto oldBytes = wholeFile(files, oldHeader);
   if (!oldBytes) return false;
-  if (!hasRecords && !takeLayoutRecordLength(state)) return false;  // from the layout, still under the old name
+  if (!hasRecords && !takeLayoutRecordLength(files, form)) return false;  // from the layout, still under the old name
   const std::string index = oldBytes->size() > kHeaderBytes ? oldBytes->substr(kHeaderBytes) : std::string();
   // The changed header file, from scratch, waits beside the old one (which
   // stays the listed form's) until the entry carries the new name.
-  const std::string changed = sameBaseName ? formFileName(state.dataDrive, oldBaseName, kWaitingHeader)
-                                           : formFileName(state.dataDrive, newBaseName, ".DAT");
-  if (state.files.exists(changed) && !state.files.remove(changed).ok()) return false;
-  if (!state.files.writeDurably(changed, 0, buildHeaderBlock(state.header) + index).ok()) return false;
+  const std::string changed =
+      sameBaseName ? formFileName(drive, oldBaseName, kWaitingHeader) : formFileName(drive, newBaseName, ".DAT");
+  if (files.exists(changed) && !files.remove(changed).ok()) return false;
+  if (!files.writeDurably(changed, 0, buildHeaderBlock(form.header) + index).ok()) return false;
   static constexpr std::string_view kMoved[] = {".TXT", ".PCH"};
-  if (!sameBaseName && !renameFiles(state, oldBaseName, newBaseName, kMoved)) return false;
-  if (!rewriteEntry(state, listNumber, state.header.formName, formNumber)) {
+  if (!sameBaseName && !renameFiles(files, drive, oldBaseName, newBaseName, kMoved)) return false;
+  if (!rewriteEntry(files, drive, listNumber, form.header.formName, formNumber)) {
     if (sameBaseName)
-      (void)state.files.remove(changed);
+      (void)files.remove(changed);
     else
-      (void)renameFiles(state, newBaseName, oldBaseName, kMoved);
+      (void)renameFiles(files, drive, newBaseName, oldBaseName, kMoved);
     return false;
   }
-  state.formBaseName = newBaseName;
+  form.formBaseName = newBaseName;
   // Stored. What fails from here a load completes (a waiting header swapped
   // in) or never reads (an old header file under the old name).
   if (sameBaseName)
-    (void)state.files.rename(changed, oldHeader);
+    (void)files.rename(changed, oldHeader);
   else
-    (void)state.files.remove(oldHeader);
+    (void)files.remove(oldHeader);
   return true;
 }
 
 }  // namespace
 
 bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
-  return frame::underDriveLock(state, platform::LockKind::exclusive,
-                               [&] { return storeChangedFormNow(state, listNumber, formNumber, hasRecords); });
+  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) {
+                                 return storeChangedForm(files, state, listNumber, formNumber, hasRecords);
+                               })
+      .valueOr(false);
 }
 
-namespace {
-
-void completeFormFilesNow(frame::ProgramState& state, const DirectoryEntry& entry) {
+void completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry) {
   const std::string_view baseName = entry.baseName;
   // A changed header waiting beside the header file counts once the entry
   // carries its name: the change was stored. Otherwise it never was.
-  const std::string waiting = formFileName(state.dataDrive, baseName, kWaitingHeader);
-  if (!baseName.empty() && state.files.exists(waiting)) {
+  const std::string waiting = formFileName(drive, baseName, kWaitingHeader);
+  if (!baseName.empty() && files.exists(waiting)) {
     std::string name(kFormNameWidth, ' ');
-    const bool read = state.files.readAt(waiting, 0, std::span(name)).ok();
+    const bool read = files.readAt(waiting, 0, std::span(name)).ok();
     if (read && name == entry.name)
-      (void)state.files.rename(waiting, formFileName(state.dataDrive, baseName, ".DAT"));
+      (void)files.rename(waiting, formFileName(drive, baseName, ".DAT"));
     else
-      (void)state.files.remove(waiting);
+      (void)files.remove(waiting);
   }
   const std::string digits = numberDigitsOf(baseName);
   if (baseName.size() <= static_cast<std::size_t>(kFileCodeWidth) || digits.empty()) return;
   for (const auto extension : kFileExtensions) {
-    const std::string listed = formFileName(state.dataDrive, baseName, extension);
-    if (state.files.exists(listed)) continue;
+    const std::string listed = formFileName(drive, baseName, extension);
+    if (files.exists(listed)) continue;
     std::vector<std::string> names;
-    if (!state.files.list(state.dataDrive, "*" + std::string(extension), names).ok()) continue;
+    if (!files.list(drive, "*" + std::string(extension), names).ok()) continue;
     for (const auto& name : names) {
       const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
       if (stem.size() != baseName.size() || numberDigitsOf(stem) != digits) continue;
-      if (state.files.rename(formFileName(state.dataDrive, name, ""), listed).ok()) break;
+      if (files.rename(formFileName(drive, name, ""), listed).ok()) break;
     }
   }
 }
 
-}  // namespace
-
 void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry) {
-  frame::underDriveLock(state, platform::LockKind::exclusive, [&] { completeFormFilesNow(state, entry); });
+  (void)frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+                              [&](frame::Transaction& files) { completeFormFiles(files, state.dataDrive, entry); });
 }
 
 }  // namespace storage

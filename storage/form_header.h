@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/drive_lock.h"
 #include "frame/pages.h"
 #include "frame/state.h"
 #include "storage/form_directory.h"
@@ -35,14 +36,15 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 // holds the drive lock: the length is stored with what it was made from.
 // *allRead as for scanFields.
 long computeRecordLength(frame::ProgramState& state, bool* allRead = nullptr);
+long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& form, bool* allRead = nullptr);
 // The current form's record length made from its layout; false, and the
 // length left as it was, when a page of the layout could not be read.
-bool takeLayoutRecordLength(frame::ProgramState& state);
+bool takeLayoutRecordLength(frame::Transaction& files, frame::CurrentForm& form);
 
 // The header block of the current form at offset 0 of its header file, with
 // the record length of its layout when it has no records yet. Bytes after
 // the block are left as they are. False when the write failed.
-[[nodiscard]] bool writeHeaderBlock(frame::ProgramState& state, bool hasRecords);
+[[nodiscard]] bool writeHeaderBlock(frame::Transaction& files, frame::CurrentForm& form, bool hasRecords);
 
 // Gives the current form the base name of its name and formNumber, writes
 // the header block, then its directory entry: the entry is the last step,
@@ -56,6 +58,7 @@ bool takeLayoutRecordLength(frame::ProgramState& state);
 // kMaxRecordLength, or be a shorter block of the older version beside a
 // record file that is missing or empty. Reads only; creates no file.
 bool headerFileUsable(frame::ProgramState& state);
+bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form);
 
 // Writes the F5-F10 labels and texts of state.header into the current form's
 // header file in place: only their bytes, nothing else. A missing header
@@ -67,6 +70,7 @@ bool headerFileUsable(frame::ProgramState& state);
 // means records exist, fewer an older version. The name comes from the
 // directory entry of state.listNumber.
 std::uint64_t readFormHeader(frame::ProgramState& state);
+std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form);
 
 // After the form's name changed: its files get the base name of the new
 // name with the old form number. Missing files are passed over. When a
@@ -93,5 +97,6 @@ std::uint64_t readFormHeader(frame::ProgramState& state);
 // storeChangedForm) is swapped in when the entry carries its name, and
 // dropped otherwise.
 void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry);
+void completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry);
 
 }  // namespace storage

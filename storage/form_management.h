@@ -42,12 +42,12 @@ OpenedForm openChosenForm(frame::ProgramState& state, const FormChoice& choice);
 // or a failure before it leaves only unlisted files. The current form
 // becomes the new one (header.formName is its name). False when a step
 // failed; nothing after it was written.
-[[nodiscard]] bool storeNewForm(frame::ProgramState& state, const NewForm& form,
-                                const std::function<bool()>& writeLayout);
+[[nodiscard]] bool storeNewForm(frame::Transaction& files, frame::CurrentForm& current, const NewForm& form,
+                                const std::function<bool(frame::Transaction&)>& writeLayout);
 
 // Removes the files of a base name; missing ones are passed over. False
 // when one could not be removed.
-bool removeFormFiles(frame::ProgramState& state, std::string_view baseName);
+bool removeFormFiles(frame::Transaction& files, char drive, std::string_view baseName);
 
 struct AddedForm {
   enum class Outcome { stored, directoryFull, notSaved, gaveUp };
@@ -60,7 +60,8 @@ struct AddedForm {
 // writeLayout gets the planned form. A stored form is kept to this user
 // (the form lock) until the start menu shows again. Nothing is shown: the
 // caller tells the user, with no lock held.
-AddedForm addNewForm(frame::ProgramState& state, const std::function<bool(const NewForm&)>& writeLayout);
+AddedForm addNewForm(frame::ProgramState& state,
+                     const std::function<bool(frame::Transaction&, const NewForm&)>& writeLayout);
 
 struct FormRemoval {
   bool gone = false;  // another user deleted it already

@@ -30,18 +30,22 @@ std::uint64_t recordOffset(const frame::CurrentForm& form, int index) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> readIndexNames(frame::Transaction& files, const frame::CurrentForm& form) {
+  const std::string header = headerFileName(form);
+  std::uint64_t length = 0;
+  if (!files.length(header, length).ok()) return std::nullopt;
+  const std::uint64_t entries = length > kHeaderBytes ? (length - kHeaderBytes) / kIndexEntryBytes : 0;
+  std::string bytes(static_cast<std::size_t>(entries * kIndexEntryBytes), ' ');
+  if (!bytes.empty() && !files.readAt(header, kHeaderBytes, std::span(bytes)).ok()) return std::nullopt;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < entries; ++i) names.push_back(bytes.substr(i * kIndexEntryBytes, kRecordNameWidth));
+  return names;
+}
+
 std::optional<std::vector<std::string>> readIndexNames(ProgramState& state) {
-  return frame::underDriveLock(state, LockKind::shared, [&]() -> std::optional<std::vector<std::string>> {
-    const std::string header = headerFileName(state);
-    std::uint64_t length = 0;
-    if (!state.files.length(header, length).ok()) return std::nullopt;
-    const std::uint64_t entries = length > kHeaderBytes ? (length - kHeaderBytes) / kIndexEntryBytes : 0;
-    std::string bytes(static_cast<std::size_t>(entries * kIndexEntryBytes), ' ');
-    if (!bytes.empty() && !state.files.readAt(header, kHeaderBytes, std::span(bytes)).ok()) return std::nullopt;
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < entries; ++i) names.push_back(bytes.substr(i * kIndexEntryBytes, kRecordNameWidth));
-    return names;
-  });
+  return frame::underDriveLock(state, state.dataDrive, LockKind::shared,
+                               [&](frame::Transaction& files) { return readIndexNames(files, state); })
+      .valueOr(std::nullopt);
 }
 
 namespace {
@@ -63,20 +67,25 @@ bool beginsWith(std::string_view name, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, int index) {
+std::optional<std::vector<std::string>> readRecordValues(frame::FileAccess& files, const frame::CurrentForm& form,
+                                                         int index) {
   std::vector<std::string> values;
-  if (!usableRecordLength(state.header.recordLength)) return values;
-  const std::string file = recordFileName(state);
-  if (!state.files.exists(file)) return values;  // a load never creates files
+  if (!usableRecordLength(form.header.recordLength)) return values;
+  const std::string file = recordFileName(form);
+  if (!files.exists(file)) return values;  // a load never creates files
   std::uint64_t length = 0;
-  if (!state.files.length(file, length).ok()) return std::nullopt;
-  const std::uint64_t start = recordOffset(state, index) + kRecordHeadBytes;
+  if (!files.length(file, length).ok()) return std::nullopt;
+  const std::uint64_t start = recordOffset(form, index) + kRecordHeadBytes;
   if (length <= start) return values;
   const std::uint64_t wanted =
-      std::min<std::uint64_t>(std::uint64_t(state.header.recordLength - kRecordHeadBytes), length - start);
+      std::min<std::uint64_t>(std::uint64_t(form.header.recordLength - kRecordHeadBytes), length - start);
   std::string bytes(static_cast<std::size_t>(wanted), ' ');
-  if (!bytes.empty() && !state.files.readAt(file, start, std::span(bytes)).ok()) return std::nullopt;
+  if (!bytes.empty() && !files.readAt(file, start, std::span(bytes)).ok()) return std::nullopt;
   return recordValuesIn(bytes);
+}
+
+std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, int index) {
+  return readRecordValues(state.files, state, index);
 }
 
 std::vector<std::string> recordValuesIn(std::string_view body) {
@@ -114,21 +123,22 @@ namespace {
 
 // One write: the record's place, preceded by blanks for any places between
 // the file's end and it, so the file never gets a hole.
-bool writeRecordPlace(ProgramState& state, int index, const std::string& name, bool& complete) {
+bool writeRecordPlace(frame::Transaction& files, const frame::CurrentForm& form, int index, const std::string& name,
+                      bool& complete) {
   // Values that could not be read are no record to save.
   bool allRead = true;
-  const FieldList entries = scanFields(state, kEntryFile, &allRead);
+  const FieldList entries = scanFields(files, form.header, kEntryFile, &allRead);
   if (!allRead) return false;
-  const std::string file = recordFileName(state);
+  const std::string file = recordFileName(form);
   std::uint64_t length = 0;
   // Asking the length would make a missing file, which the write must know
   // to flush its name.
-  if (state.files.exists(file) && !state.files.length(file, length).ok()) return false;
-  const std::uint64_t offset = recordOffset(state, index);
+  if (files.exists(file) && !files.length(file, length).ok()) return false;
+  const std::uint64_t offset = recordOffset(form, index);
   const std::uint64_t from = std::min(length, offset);
   const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') +
-                            recordPlace(state.header.recordLength, name, entries, &complete);
-  return state.files.writeDurably(file, from, bytes).ok();
+                            recordPlace(form.header.recordLength, name, entries, &complete);
+  return files.writeDurably(file, from, bytes).ok();
 }
 
 }  // namespace
@@ -137,21 +147,38 @@ std::string recordFileName(const frame::CurrentForm& form) {
   return formFileName(form.dataDrive, form.formBaseName, ".PCH");
 }
 
+namespace {
+
+struct SideFiles {
+  std::string header;
+  std::string headerSide;
+  std::string recordSide;
+  explicit SideFiles(const frame::CurrentForm& form)
+      : header(headerFileName(form)),
+        headerSide(frame::FileAccess::sideFileName(header)),
+        recordSide(frame::FileAccess::sideFileName(recordFileName(form))) {}
+  bool anyIn(const frame::FileAccess& files) const { return files.exists(headerSide) || files.exists(recordSide); }
+};
+
+}  // namespace
+
+bool finishRecordSwitch(frame::Transaction& files, const frame::CurrentForm& form) {
+  const SideFiles sides(form);
+  // Seen again under the lock: another user may have finished it meanwhile.
+  if (!files.exists(sides.recordSide))
+    return !files.exists(sides.headerSide) || files.rename(sides.headerSide, sides.header).ok();
+  // The header's first: a stop in between leaves the record's alone, which
+  // still means never begun.
+  for (const auto& side : {sides.headerSide, sides.recordSide})
+    if (files.exists(side) && !files.remove(side).ok()) return false;
+  return true;
+}
+
 bool finishRecordSwitch(ProgramState& state) {
-  const std::string header = headerFileName(state);
-  const std::string headerSide = frame::FileAccess::sideFileName(header);
-  const std::string recordSide = frame::FileAccess::sideFileName(recordFileName(state));
-  if (!state.files.exists(headerSide) && !state.files.exists(recordSide)) return true;
-  return frame::underDriveLock(state, LockKind::exclusive, [&] {
-    // Seen again under the lock: another user may have finished it meanwhile.
-    if (!state.files.exists(recordSide))
-      return !state.files.exists(headerSide) || state.files.rename(headerSide, header).ok();
-    // The header's first: a stop in between leaves the record's alone, which
-    // still means never begun.
-    for (const auto& side : {headerSide, recordSide})
-      if (state.files.exists(side) && !state.files.remove(side).ok()) return false;
-    return true;
-  });
+  if (!SideFiles(state).anyIn(state.files)) return true;
+  return frame::underDriveLock(state, state.dataDrive, LockKind::exclusive,
+                               [&](frame::Transaction& files) { return finishRecordSwitch(files, state); })
+      .valueOr(false);
 }
 
 std::uint64_t freeDiskSpace(frame::Machine& machine, char drive) {
@@ -181,11 +208,13 @@ std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view 
 }
 
 bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
-  const auto values = frame::underDriveLock(state, LockKind::shared, [&]() -> std::optional<std::vector<std::string>> {
-    const auto names = readIndexNames(state);
-    if (!names || !stillNamed(*names, entry)) return std::nullopt;
-    return readRecordValues(state, entry.index);
-  });
+  const auto values = frame::underDriveLock(state, state.dataDrive, LockKind::shared,
+                                            [&](frame::Transaction& files) -> std::optional<std::vector<std::string>> {
+                                              const auto names = readIndexNames(files, state);
+                                              if (!names || !stillNamed(*names, entry)) return std::nullopt;
+                                              return readRecordValues(files, state, entry.index);
+                                            })
+                          .valueOr(std::nullopt);
   if (!values) return false;
   const PageGrid grid = pageGridOf(state.header);
   std::size_t next = 0;
@@ -204,12 +233,13 @@ bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
 }
 
 bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
-  const bool deleted = frame::underDriveLock(state, LockKind::exclusive, [&] {
-    const auto names = readIndexNames(state);
-    return names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
-           state.files.writeDurably(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark))
-               .ok();
-  });
+  const bool deleted =
+      frame::underDriveLock(state, state.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
+        const auto names = readIndexNames(files, state);
+        return names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
+               files.writeDurably(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark))
+                   .ok();
+      }).valueOr(false);
   if (deleted) {
     auto& found = state.records.found;
     if (found && found->index == entry.index && !found->name.empty()) found->name[0] = kDeletedMark;
@@ -224,9 +254,9 @@ RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name)
   bool savedAsNew = false;
   // The slot is chosen only under the lock, from the index as it is now:
   // another user may have saved into the free slot seen a moment ago.
-  const RecordSave result = frame::underDriveLock(state, LockKind::exclusive, [&] {
+  const auto save = frame::underDriveLock(state, state.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
     RecordSave attempt;
-    const auto names = readIndexNames(state);
+    const auto names = readIndexNames(files, state);
     std::optional<RecordNameEntry> entry;
     savedAsNew = !(mode == SaveMode::overwrite && names && stillNamed(*names, current));
     if (!savedAsNew) {
@@ -246,15 +276,14 @@ RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name)
     // very name), so an interruption or a power cut never leaves a name over
     // values that are not its own; the entry on the disk before the
     // confirmation.
-    if (!writeRecordPlace(state, entry->index, entry->name, attempt.complete)) return attempt;
-    attempt.saved = state.files
-                        .writeDurably(headerFileName(state), indexEntryOffset(entry->index),
-                                      entry->name + std::string(kLineEnd))
-                        .ok();
+    if (!writeRecordPlace(files, state, entry->index, entry->name, attempt.complete)) return attempt;
+    attempt.saved =
+        files.writeDurably(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
+            .ok();
     return attempt;
   });
   if (savedAsNew) state.records.current.reset();
-  return result;
+  return save.valueOr({});
 }
 
 std::string currentRecordName(const frame::CurrentForm& form) {

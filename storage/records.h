@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/drive_lock.h"
 #include "frame/state.h"
 #include "storage/field_scan.h"
 
@@ -35,6 +36,7 @@ std::string recordFileName(const frame::CurrentForm& form);
 // there. False when a step failed: the files are as before, for the next
 // open.
 [[nodiscard]] bool finishRecordSwitch(frame::ProgramState& state);
+[[nodiscard]] bool finishRecordSwitch(frame::Transaction& files, const frame::CurrentForm& form);
 
 // Free bytes on a drive. When the query is skipped the space is unknown and
 // counts as plenty: running short is only ever a warning.
@@ -43,11 +45,14 @@ std::uint64_t freeDiskSpace(frame::Machine& machine, char drive);
 // The names of all index entries in index order, deleted ones included;
 // none when a read was skipped. A torn entry at the end is not one.
 std::optional<std::vector<std::string>> readIndexNames(frame::ProgramState& state);
+std::optional<std::vector<std::string>> readIndexNames(frame::Transaction& files, const frame::CurrentForm& form);
 
 // The values of the record of entry index: every piece of its place ended
 // by CR LF (the blanks after the last value are none). None when a read
 // was skipped.
 std::optional<std::vector<std::string>> readRecordValues(frame::ProgramState& state, int index);
+std::optional<std::vector<std::string>> readRecordValues(frame::FileAccess& files, const frame::CurrentForm& form,
+                                                         int index);
 // The values in the bytes of a record's place after its head.
 std::vector<std::string> recordValuesIn(std::string_view body);
 

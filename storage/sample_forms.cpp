@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "frame/drive_lock.h"
 #include "frame/page_geometry.h"
 #include "frame/text.h"
 #include "storage/form_directory.h"
@@ -105,8 +106,13 @@ bool writeSample(frame::ProgramState& state, char drive, const SampleForm& sampl
   state.pageBuffer.clear();
   for (std::size_t row = 0; row < sample.rows.size(); ++row)
     state.pageBuffer.setRow(static_cast<int>(row) + 1, frame::cp(sample.rows[row]));
-  const auto writeLayout = [&] { return createLayoutFile(state) && saveDesignPage(state); };
-  return storeNewForm(state, planForm(state, header.formName), writeLayout);
+  const auto writeLayout = [&](frame::Transaction& files) {
+    return createLayoutFile(files, state) && saveDesignPage(files, state);
+  };
+  return frame::underDriveLock(state, drive, platform::LockKind::exclusive, [&](frame::Transaction& files) {
+           return storeNewForm(files, state, planForm(files, drive, header.formName), writeLayout);
+         })
+      .valueOr(false);
 }
 
 }  // namespace

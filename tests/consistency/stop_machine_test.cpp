@@ -224,8 +224,10 @@ MemoryFileSystem startingFiles(const fs::path& programs) {
   state.header.pageCount = 2;
   state.header.rowsPerPage = 10;
   state.header.columnsPerRow = 40;
-  EXPECT_TRUE(storage::storeNewForm(state, storage::planForm(state, state.header.formName),
-                                    [&] { return storage::createLayoutFile(state); }));
+  EXPECT_TRUE(frame::underDriveLock(state, 'A', platform::LockKind::exclusive, [&](frame::Transaction& files) {
+                return storage::storeNewForm(files, state, storage::planForm(files, 'A', state.header.formName),
+                                             [&](frame::Transaction& same) { return storage::createLayoutFile(same, state); });
+              }).valueOr(false));
   openForm(state, 1);
   for (const char* name : {"Kunde Eins", "Kunde Zwei"}) {
     EXPECT_TRUE(enterValues(state, name));

@@ -68,7 +68,7 @@ TEST_P(ErrorPolicyDevices, EscapeAtTheMessageGivesTheOperationUp) {
   EXPECT_EQ(result.count, 0u);
   EXPECT_EQ(machine.dos.calls(FileOperation::write), 1);
   EXPECT_FALSE(machine.dos.exists("A:TEST.DAT"));
-  EXPECT_TRUE(state.errorPolicy.gaveUp());
+  EXPECT_TRUE(result.givenUp());
   ASSERT_EQ(machine.console.screensAtKeyWaits().size(), 1u);
   EXPECT_EQ(machine.console.screensAtKeyWaits()[0].rowText(25).substr(0, std::string(GetParam().message).size()),
             GetParam().message);
@@ -78,9 +78,10 @@ TEST_P(ErrorPolicyDevices, EscapeAtTheMessageGivesTheOperationUp) {
   // The next operation starts afresh: a key other than ESC retries again.
   machine.dos.injectFault(FileOperation::write, GetParam().error, 1);
   machine.console.type("x");
-  EXPECT_TRUE(state.files.writeAt("A:TEST.DAT", 0, std::string_view("data")).ok());
+  const auto retried = state.files.writeAt("A:TEST.DAT", 0, std::string_view("data"));
+  EXPECT_TRUE(retried.ok());
   EXPECT_EQ(machine.readFile(machine.dir('A') / "TEST.DAT"), "data");
-  EXPECT_FALSE(state.errorPolicy.gaveUp());
+  EXPECT_FALSE(retried.givenUp());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDeviceConditions, ErrorPolicyDevices,

@@ -113,20 +113,25 @@ const LockedOperation kOperations[] = {
     {"add a new form", FileOperation::write, 0,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Angebot", 16);
-       return addNewForm(s, [&](const NewForm&) { return createLayoutFile(s); }).stored();
+       return addNewForm(s, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, s); })
+           .stored();
      }},
     {"add a new form, its layout unreadable",
      FileOperation::read,
      1,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Angebot", 16);
-       return addNewForm(s, [&](const NewForm&) { return createLayoutFile(s); }).stored();
+       return addNewForm(s, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, s); })
+           .stored();
      },
      {"angeb3.TXT"}},  // unlisted, removed by the next try
     {"duplicate a layout into a new form", FileOperation::read, 1,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Kopie", 16);
-       return addNewForm(s, [&](const NewForm& form) { return copyLayoutFile(s, "beisp2", form.baseName); }).stored();
+       return addNewForm(s, [&](frame::Transaction& files, const NewForm& form) {
+                return copyLayoutFile(files, s.dataDrive, "beisp2", form.baseName);
+              })
+           .stored();
      }},
     {"store a designed page", FileOperation::write, 0,
      [](ProgramState& s) {
@@ -230,7 +235,9 @@ TEST(NewFormUnderTheLock, EscAtTheDirectoryReadIsNoFullDirectory) {
   drive.machine.console.pressChar(kEsc);
   drive.state.header.formName = frame::padded("Angebot", 16);
 
-  const AddedForm added = addNewForm(drive.state, [&](const NewForm&) { return createLayoutFile(drive.state); });
+  const AddedForm added = addNewForm(drive.state, [&](frame::Transaction& files, const NewForm&) {
+    return createLayoutFile(files, drive.state);
+  });
 
   EXPECT_EQ(added.outcome, AddedForm::Outcome::gaveUp);
   EXPECT_EQ(drive.rowsAtKeyWaits.size(), 1u);

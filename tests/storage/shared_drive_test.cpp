@@ -105,7 +105,7 @@ InvoiceForm makeInvoiceForm(User& user) {
   state.header.pageCount = 1;
   state.header.rowsPerPage = 3;
   state.header.columnsPerRow = 40;
-  const NewForm form = addNewForm(state, [&](const NewForm&) { return createLayoutFile(state); }).form;
+  const NewForm form = addNewForm(state, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, state); }).form;
   state.pageBuffer.setRow(1, frame::cp("Kunde »..........«  »....«"));
   EXPECT_TRUE(saveDesignPage(state));
   EXPECT_TRUE(writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false));
@@ -240,7 +240,7 @@ TEST_F(SharedDrive, FormsCreatedByEightUsersAtOnceAreEachListedOnceWithTheirFile
     state.header.columnsPerRow = 40;
     for (int k = 0; k < kFormsPerUser; ++k) {
       state.header.formName = frame::padded("U" + std::to_string(number) + " F" + std::to_string(k), 16);
-      if (!addNewForm(state, [&](const NewForm&) { return createLayoutFile(state); }).stored()) return false;
+      if (!addNewForm(state, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, state); }).stored()) return false;
       state.formLock.release();
     }
     return true;
