@@ -113,4 +113,12 @@ int codeValue(const std::string& field) {
   return value;
 }
 
+bool isByteCode(std::string_view field) {
+  const auto first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return true;
+  const auto digits = field.substr(first, field.find_last_not_of(' ') + 1 - first);
+  if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return std::stoi(std::string(digits)) <= 255;
+}
+
 }  // namespace frame

@@ -42,8 +42,12 @@ void applyProfileRecord(PrinterProfile& profile, std::string_view record);
 
 // The byte a code field sends: 0 for a blank field, else the value of its
 // leading digits (blanks before them skipped, anything after them ignored).
-// Above 255 only the low byte counts (the value modulo 256), as a byte
-// cannot hold more.
+// The dialog takes no other field than a byte code; a FORM.CON written
+// elsewhere may hold more, and then only the low byte counts (the value
+// modulo 256), as a byte cannot hold more.
 int codeValue(const std::string& field);
+// Whether a code field is what the dialog takes: blank, or digits with
+// blanks only around them and a value of at most 255.
+bool isByteCode(std::string_view field);
 
 }  // namespace frame

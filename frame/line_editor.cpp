@@ -86,12 +86,11 @@ class Edit {
             deleteAtCursor();
           }
           return true;
-        default: type(key.code, typedAtEnd); return true;
+        default: return type(key.code, typedAtEnd);
       }
     }
     if (const auto marker = markerOfAltKey(key.code)) {
-      type(static_cast<std::uint8_t>(*marker), typedAtEnd);
-      return true;
+      return type(static_cast<std::uint8_t>(*marker), typedAtEnd);
     }
     if (endsEdit(key.code)) return finish(static_cast<char>(key.code));
     switch (key.code) {
@@ -128,21 +127,25 @@ class Edit {
   }
 
   // typedAtEnd: the key before typed into the last position, so this one
-  // would overwrite it.
-  void type(std::uint8_t c, bool typedAtEnd) {
-    if (state_.editor.numericInput) {
+  // would overwrite it. False when the character ended the edit.
+  bool type(std::uint8_t c, bool typedAtEnd) {
+    if (state_.editor.numericInput && state_.editor.byteCodes) {
+      if (c == ',') return finish(',');
+      if (c == '.') state_.console.beep();
+      if (c < '0' || c > '9') return true;
+    } else if (state_.editor.numericInput) {
       if (c == ',') c = '.';
       // A sign only stands in front of the number.
       const bool sign = c == '-' && state_.editor.signedNumbers && index_ == 1;
-      if (!acceptedNumerically(c) && !sign) return;
+      if (!acceptedNumerically(c) && !sign) return true;
     } else if (!acceptedInEntry(c)) {
-      return;
+      return true;
     }
     const bool full = state_.editor.insertMode == InsertMode::on ? text_.back() != ' ' : typedAtEnd;
     if (full && state_.editor.fullFieldRefusal != nullptr) {
       refuse(state_.editor.fullFieldRefusal);
       typedAtEnd_ = typedAtEnd;
-      return;
+      return true;
     }
     typedAtEnd_ = index_ == length();
     if (state_.editor.insertMode == InsertMode::on) {
@@ -153,6 +156,7 @@ class Edit {
     atCursor() = static_cast<char>(c);
     screen_.writeAt(row_, column_ + index_ - 1, std::string(1, static_cast<char>(c)));
     if (index_ < length()) ++index_;
+    return true;
   }
 
   // The refusal on row 25 for its second, then the row as it was.

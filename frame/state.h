@@ -84,6 +84,9 @@ struct LineEditorState {
   InsertMode insertMode = InsertMode::off;
   bool numericInput = false;
   bool signedNumbers = false;  // with numericInput: "-" may be typed at the first position
+  // With numericInput: a printer code, digits only; "," ends the edit (to
+  // the next code) and a point beeps.
+  bool byteCodes = false;
   // When set: a character that would push one out of a full field is
   // refused with this text on row 25 (UTF-8) instead of overwriting the last.
   const char* fullFieldRefusal = nullptr;

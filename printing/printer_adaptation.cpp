@@ -113,9 +113,14 @@ void editFields(ProgramState& state, Sequence sequence, int row) {
   for (std::size_t i = 0; i < fields.size(); ++i) state.screen.write((i > 0 ? "," : "") + fields[i]);
   int column = kFirstFieldColumn;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    state.screen.moveTo(row, column);
-    frame::LineEditor(state, fields[i]);
-    fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
+    // A value no byte holds is edited again.
+    for (;;) {
+      state.screen.moveTo(row, column);
+      frame::LineEditor(state, fields[i]);
+      fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
+      if (frame::isByteCode(fields[i])) break;
+      state.console.beep();
+    }
     column += widths[i] + 1;
   }
 }
@@ -285,8 +290,10 @@ void runAdaptation(ProgramState& state) {
 
 void PrinterAdaptation(ProgramState& state) {
   state.editor.numericInput = true;
+  state.editor.byteCodes = true;
   runAdaptation(state);
   state.editor.numericInput = false;
+  state.editor.byteCodes = false;
   clearScreen(state);
 }
 

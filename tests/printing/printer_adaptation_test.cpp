@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -342,7 +343,7 @@ TEST(PrinterAdaptation, AnsweringNoEditsScreenOneAgainAndEscLeavesUnsaved) {
 }
 
 // ESC inside a field blanks that field at its width and the dialog goes on;
-// letters are not taken, digits, blanks and the point are.
+// letters are not taken.
 TEST(PrinterAdaptation, EscInAFieldBlanksItAndOnlyNumbersAreTaken) {
   Machine m;
   m.state->printerProfile = printing_test::epsonProfile("009");
@@ -365,6 +366,44 @@ TEST(PrinterAdaptation, EscInAFieldBlanksItAndOnlyNumbersAreTaken) {
   m.paper.clear();
   printing::sendSequence(*m.state, &PrinterProfile::boldOn);
   EXPECT_EQ(m.printed(), bytes({0, 69}));
+}
+
+// Codes are typed as the reference values are written: digits, "," to the
+// next field. A point beeps and is not taken; a value above 255, which no
+// byte holds, is refused with a beep and edited again.
+TEST(PrinterAdaptation, CodesAreTypedAsShownAndEachIsOneByte) {
+  const struct {
+    const char* typed;  // into the first user code (fields of 2, 3, 3)
+    std::vector<std::string> fields;
+    std::vector<int> sent;
+    int beeps;
+  } cases[] = {
+      {"27,33,4\r", {"27", "33 ", "4  "}, {27, 33, 4}, 0},
+      {"27,255,0\r", {"27", "255", "0  "}, {27, 255, 0}, 0},
+      {"27\r33\r4\r", {"27", "33 ", "4  "}, {27, 33, 4}, 0},
+      {"1.5,,\r", {"15", "   ", "   "}, {15, 0, 0}, 1},
+      {"27,256\r\x19" "25\r9\r", {"27", "25 ", "9  "}, {27, 25, 9}, 1},
+      {"27,999,\x19" "1\r\r", {"27", "1  ", "   "}, {27, 1, 0}, 1},
+      {"2 7,a1,\r", {"27", "1  ", "   "}, {27, 1, 0}, 0},  // blanks and letters are not taken
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Machine m;
+    m.key("3");  // daisy wheel: screen 1 only
+    for (int field = 1; field <= 16; ++field) m.key("\r");  // the seven sequences before
+    m.key(c.typed);
+    for (int field = 1; field <= 6; ++field) m.key("\r");  // user codes 2 and 3
+    m.key("j");
+    m.key("j");
+    m.run();
+    const auto& profile = m.state->printerProfile;
+    EXPECT_EQ(profile.userCode1.fields, c.fields);
+    std::vector<int> sent;
+    for (const auto& field : profile.userCode1.fields) sent.push_back(frame::codeValue(field));
+    EXPECT_EQ(sent, c.sent);
+    const auto& events = m.console.events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "beep"), c.beeps);
+  }
 }
 
 }  // namespace
