@@ -162,9 +162,9 @@ std::filesystem::path sourceOf(LauncherState& state, const CopyStep& step) {
 // A program file copied onto the drive by an earlier installation; false
 // when the user gave its removal up.
 bool removeProgramCopy(LauncherState& state, char drive, const std::string& target) {
-  return frame::underLock(formDirectoryLock(state, drive), platform::LockKind::exclusive, [&] {
-    return !state.dos.exists(target) || !state.files.remove(target).givenUp();
-  });
+  return frame::underLock(formDirectoryLock(state, drive), platform::LockKind::exclusive,
+                          [&](frame::Transaction& files) { return !files.exists(target) || !files.remove(target).givenUp(); })
+      .valueOr(false);
 }
 
 CopyOutcome copyFiles(LauncherState& state, char drive, bool newInstallation) {
