@@ -39,18 +39,37 @@ int showForms(frame::Machine& machine, const std::vector<DirectoryEntry>& entrie
   return count;
 }
 
+// An empty list would leave the user before a prompt with nothing to
+// choose; a new user learns where the sample forms come from. Only a form
+// directory that is missing or too short for an entry says so: one with
+// room for entries listed none because it could not be read, which the
+// user was told already.
+bool holdsNoEntry(platform::FileSystem& dos, const std::string& directory) {
+  std::uint64_t bytes = 0;
+  return !dos.exists(directory) || (dos.length(directory, bytes).ok() && bytes < 2 * storage::kUnitBytes - 1);
+}
+
 }  // namespace
 
 int listForms(frame::ProgramState& state) { return showForms(state, storage::readListedEntries(state)); }
 
 storage::FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
   const std::vector<DirectoryEntry> entries = storage::readListedEntries(state);
+  storage::FormChoice choice;
+  if (entries.empty()) {
+    if (holdsNoEntry(state.dos, storage::directoryFileName(state.dataDrive)))
+      frame::warnAndWait(state,
+                         "Keine Formulare auf " + std::string(1, state.dataDrive) +
+                             ": - Beispiele mit »start« installieren !  Taste drücken !",
+                         1);
+    state.cancelFlag = 'j';
+    return choice;
+  }
   const int count = std::min(showForms(state, entries), kMaxListedForms);
   frame::clearRows(state, 25, 25);
   frame::selectInverse(state);
   frame::writeText(state, 25, 1, "ESC=Abbruch");
   frame::writeText(state, 25, 13, prompt);
-  storage::FormChoice choice;
   state.screen.moveTo(25, inputColumn);
   frame::LineEditor(state, choice.typed);
   const long number = frame::leadingNumber(choice.typed);

@@ -171,6 +171,41 @@ TEST_F(StartMenuTest, ItemNineOneRunsThePrinterAdaptation) {
   EXPECT_FALSE(state().editor.numericInput);
 }
 
+// A drive without forms (no form directory, or one that lists none) is
+// named on row 25 by the items that choose a form, instead of a prompt for
+// a number nothing answers; a key returns to the start menu.
+TEST_F(StartMenuTest, ItemsThatChooseAFormTellADriveWithoutForms) {
+  for (const char item : {'1', '3', '4', '5'}) {
+    for (const char drive : {'b', 'D'}) {
+      TestMachine m;
+      if (drive == 'D') m.writeFile(m.dir('D') / "FORMNAM.DAT", "0" + std::string(24, ' '));  // a head, no entries
+      m.console.type(std::string{item, drive, 'x'});
+      EXPECT_TRUE(StartMenu(*m.state)) << item << drive;
+      EXPECT_EQ(m.console.keysLeft(), 0u) << item << drive;
+      const auto& waits = m.console.screensAtKeyWaits();
+      ASSERT_EQ(waits.size(), 3u) << item << drive;
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+      EXPECT_EQ(platform::fromCp437(waits[2].bytes(25, 1, 80)),
+                "Keine Formulare auf " + std::string(1, letter) +
+                    ": - Beispiele mit »start« installieren !  Taste drücken !  ")
+          << item << drive;
+      EXPECT_EQ(waits[2].at(25, 1).foreground % 16, 10) << "warning colours";
+      EXPECT_EQ(m.row(25), std::string(80, ' ')) << item << drive;
+    }
+  }
+  // A form directory that could not be read is no empty one: after ESC at
+  // the disk message the menu comes back without the hint.
+  TestMachine m;
+  m.writeFile(m.dir('A') / "FORMNAM.DAT", std::string(75, '1'));
+  m.dos.injectFault(platform::FileOperation::read, platform::DosError::diskError, 100);
+  m.console.type("1a").pressChar(27);
+  EXPECT_TRUE(StartMenu(*m.state));
+  EXPECT_EQ(m.console.keysLeft(), 0u);
+  const auto& waits = m.console.screensAtKeyWaits();
+  EXPECT_NE(waits.back().rowText(25).find("Diskettenfehler !"), std::string::npos) << waits.back().rowText(25);
+  for (const auto& screen : waits) EXPECT_EQ(screen.rowText(25).find("Keine Formulare"), std::string::npos);
+}
+
 TEST_F(StartMenuTest, ItemZeroEndsWithTheScreenClearedInWhiteOnBlack) {
   machine.console.type("0");
   EXPECT_FALSE(StartMenu(state()));
