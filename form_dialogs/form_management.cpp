@@ -67,13 +67,14 @@ void showDirectoryFull(frame::Machine& machine) {
   frame::warnAndWait(machine, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
 }
 
-LoadedForm loadForm(ProgramState& state) {
+LoadedForm loadForm(ProgramState& state, std::optional<LockKind> formLock) {
   const FormChoice choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
   if (choice.cancelled()) return {};
   announce(state, choice.listNumber, " wird geladen !");
-  const storage::OpenedForm opened = storage::openChosenForm(state, choice);
+  const storage::OpenedForm opened = storage::openChosenForm(state, choice, formLock);
   if (opened.form.loaded) return opened.form;
   using Problem = storage::OpenedForm::Problem;
+  if (opened.problem == Problem::inUse) frame::showFormInUse(state);
   // A header that could not be read for a device the user gave up on is
   // not a damaged one: such a run opened nothing and found no problem.
   if (opened.problem == Problem::damaged)
@@ -113,13 +114,14 @@ void showRecordsWarning(frame::Machine& machine) {
 
 bool selectFormForFilling(ProgramState& state) {
   if (!askDriveBelowMenu(state)) return false;
-  const LoadedForm form = loadForm(state);
+  // Shared: others may fill it in too, nobody may design or delete it.
+  const LoadedForm form = loadForm(state, LockKind::shared);
   if (!form.loaded) return false;
   if (form.converted) {
     showConversionNotice(state);
     return false;
   }
-  return frame::holdForm(state, form.formNumber, LockKind::shared);
+  return true;
 }
 
 void duplicateForm(ProgramState& state) {

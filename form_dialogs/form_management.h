@@ -2,6 +2,8 @@
 // Start-menu items that work on a stored form: loading it (and completing
 // the header of an older program version), filling it in, duplicating and
 // deleting it. Every item ends back at the start menu.
+#include <optional>
+
 #include "frame/state.h"
 #include "storage/form_management.h"
 
@@ -10,8 +12,10 @@ namespace form_dialogs {
 // Asks for the list number on the current data drive and makes that form
 // the current one: directory entry, header block, and the record length of
 // a form without records written into its header. A cancelled choice
-// changes nothing.
-storage::LoadedForm loadForm(frame::ProgramState& state);
+// changes nothing. With formLock the form's lock of that kind is taken
+// first and kept (state.formLock); a form in another user's hands is told
+// on row 25 and not loaded.
+storage::LoadedForm loadForm(frame::ProgramState& state, std::optional<platform::LockKind> formLock = std::nullopt);
 
 // Blanks the menu items, then asks for the data drive; false on ESC.
 bool askDriveBelowMenu(frame::ProgramState& state);

@@ -49,8 +49,8 @@ bool changeDialogs(ProgramState& state) {
 
 bool changeForm(ProgramState& state) {
   if (!form_dialogs::askDriveBelowMenu(state)) return false;
-  const storage::LoadedForm form = form_dialogs::loadForm(state);
-  if (!form.loaded || !frame::holdForm(state, form.formNumber, platform::LockKind::exclusive)) return false;
+  const storage::LoadedForm form = form_dialogs::loadForm(state, platform::LockKind::exclusive);
+  if (!form.loaded) return false;
   if (form.hasRecords) form_dialogs::showRecordsWarning(state);
 
   const char way = askChangeWay(state);

@@ -83,10 +83,4 @@ void showFormInUse(Machine& machine) {
   warnAndWait(machine, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
 }
 
-bool holdForm(ProgramState& state, int formNumber, platform::LockKind kind) {
-  const FormLock result = takeFormLock(state, formNumber, kind);
-  if (result == FormLock::inUse) showFormInUse(state);
-  return result == FormLock::taken;
-}
-
 }  // namespace frame

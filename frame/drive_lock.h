@@ -140,8 +140,4 @@ FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind ki
 // goes back to the start menu.
 void showFormInUse(Machine& machine);
 
-// takeFormLock for the designer or the fill-in, telling the user when
-// another user has the form. True when it is held.
-bool holdForm(ProgramState& state, int formNumber, platform::LockKind kind);
-
 }  // namespace frame

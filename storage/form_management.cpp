@@ -103,7 +103,14 @@ AddedForm addNewForm(ProgramState& state,
   return AddedForm{storing ? AddedForm::Outcome::notSaved : AddedForm::Outcome::gaveUp, {}};
 }
 
-OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice) {
+OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice, std::optional<LockKind> formLock) {
+  // The form lock before the drive lock: taken after the load, it would
+  // leave a moment in which another user could delete the form.
+  if (formLock) {
+    const frame::FormLock taken = frame::takeFormLock(state, choice.formNumber, *formLock);
+    if (taken == frame::FormLock::inUse) return {.form = {}, .problem = OpenedForm::Problem::inUse};
+    if (taken == frame::FormLock::failed) return {};
+  }
   // Entry, header and the record length written into it belong together;
   // the lock is not held while a message waits for the user.
   const char drive = state.dataDrive;
@@ -114,6 +121,8 @@ OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice) {
     const int listNumber = listNumberNow(files, drive, choice);
     if (listNumber == 0) return attempt;
     const DirectoryEntry entry = readEntry(files, drive, listNumber);
+    // Still the form that was chosen, or gone.
+    if (choice.formNumber >= 1 && entry.formNumber != choice.formNumber) return attempt;
     state.listNumber = listNumber;
     state.formBaseName = entry.baseName;
     completeFormFiles(files, drive, entry);
@@ -136,6 +145,8 @@ OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice) {
     form.loaded = true;
     return attempt;
   });
+  if (opened.done() && opened.value->form.loaded) return *opened.value;
+  state.formLock.release();
   if (opened.done()) return *opened.value;
   // A stopped run opens nothing; one stopped on its way to the record
   // length did not write it.
@@ -149,25 +160,24 @@ FormRemoval deleteChosenForm(ProgramState& state, const FormChoice& choice) {
     FormRemoval removal;
     std::string baseName;
   };
+  // Nobody may be designing or filling in the form that goes; its lock
+  // comes first, as in every operation on a form.
+  const frame::FormLock formLock = frame::takeFormLock(state, choice.formNumber, LockKind::exclusive);
   const char drive = state.dataDrive;
   const auto unlisted = frame::underDriveLock(state, drive, LockKind::exclusive, [&](frame::Transaction& files) {
     Unlisting attempt;
     FormRemoval& removal = attempt.removal;
+    removal.formLock = formLock;
     const int listNumber = listNumberNow(files, drive, choice);
     removal.gone = listNumber == 0;
-    if (removal.gone) return attempt;
-    // Nobody may be designing or filling in the form that goes.
-    removal.formLock = frame::takeFormLock(state, files, choice.formNumber, LockKind::exclusive);
-    if (removal.formLock == frame::FormLock::taken) {
-      // The entry goes first: a stop after it leaves only unlisted files,
-      // never a listed form without its files.
-      const DirectoryEntry entry = readEntry(files, drive, listNumber);
-      attempt.baseName = entry.baseName;
-      // An entry that could not be read names none of the files; taking it
-      // out would leave them behind for good.
-      removal.removed = entry.formNumber == choice.formNumber && removeEntry(files, drive, listNumber);
-    }
-    state.formLock.release();
+    if (removal.gone || formLock != frame::FormLock::taken) return attempt;
+    // The entry goes first: a stop after it leaves only unlisted files,
+    // never a listed form without its files.
+    const DirectoryEntry entry = readEntry(files, drive, listNumber);
+    attempt.baseName = entry.baseName;
+    // An entry that could not be read names none of the files; taking it
+    // out would leave them behind for good.
+    removal.removed = entry.formNumber == choice.formNumber && removeEntry(files, drive, listNumber);
     return attempt;
   });
   state.formLock.release();

@@ -4,6 +4,7 @@
 // here is shown: the start-menu items (form_dialogs/form_management) tell
 // the user, with no lock held.
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "frame/drive_lock.h"
@@ -21,18 +22,22 @@ struct LoadedForm {
 
 struct OpenedForm {
   enum class Problem {
-    none,
-    damaged,  // the header file cannot be loaded (or a read of it was given up)
-    notSaved  // the record length could not be written into the header
+    none,      // also: gone (another user deleted it), or the user gave up
+    damaged,   // the header file cannot be loaded (or a read of it was given up)
+    notSaved,  // the record length could not be written into the header
+    inUse      // another user holds the form lock
   };
   LoadedForm form;  // form.loaded is false when it was not opened
   Problem problem = Problem::none;
 };
-// Makes the chosen form the current one, under the drive lock: directory
-// entry (found by the form number, as other users may have deleted forms
-// before it), header block, and the record length of a form without
-// records written into its header.
-OpenedForm openChosenForm(frame::ProgramState& state, const FormChoice& choice);
+// Makes the chosen form the current one. With formLock, the form's lock of
+// that kind is taken first and kept in state.formLock when the form opens,
+// so that nobody deletes or redesigns it between loading and working on
+// it. Then, under the drive lock: the directory entry (found by the form
+// number, as other users may have deleted forms before it), header block,
+// and the record length of a form without records written into its header.
+OpenedForm openChosenForm(frame::ProgramState& state, const FormChoice& choice,
+                          std::optional<platform::LockKind> formLock = std::nullopt);
 
 // The files of a planned form (planForm) written from scratch, then its
 // directory entry. Files already lying under its base name are removed

@@ -2,6 +2,7 @@
 // own home with its work files, all share drive A.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -454,6 +455,90 @@ TEST_F(TwoUsers, WhileADeviceMessageWaitsAnotherUserSavesAndTheKeySavesBesideIt)
     ASSERT_TRUE(loadRecord(holder.state, *found));
     EXPECT_EQ(enteredValues(holder), values);
   }
+}
+
+}  // namespace
+}  // namespace storage
+
+namespace storage {
+namespace {
+
+// Locks that hand over to pause() each time the drive lock is let go by its
+// outermost take: there another user's whole operation fits between two
+// steps of this user's.
+struct PausingLocks final : platform::DriveLocks {
+  platform::DosError lock(const fs::path& directory, std::uint64_t byte, platform::LockKind kind,
+                          std::chrono::milliseconds wait) override {
+    const auto error = inner.lock(directory, byte, kind, wait);
+    if (error == platform::DosError::none && byte == platform::kDriveLockByte) ++depth;
+    return error;
+  }
+  void unlock(const fs::path& directory, std::uint64_t byte, platform::LockKind kind) override {
+    inner.unlock(directory, byte, kind);
+    if (byte != platform::kDriveLockByte || --depth > 0) return;
+    ++releases;
+    if (pause) pause(releases);
+  }
+  bool holds(const fs::path& directory, std::uint64_t byte) override { return inner.holds(directory, byte); }
+  void close(const fs::path& directory) override { inner.close(directory); }
+
+  platform::PosixDriveLocks inner;
+  std::function<void(int release)> pause;
+  int depth = 0;
+  int releases = 0;
+};
+
+struct PausedUser {
+  explicit PausedUser(const fs::path& root) : dos(User::makeHome(root / "paused"), {{'A', root / "A"}}) {
+    state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
+    frame::resetFormState(state);
+  }
+  platform::HeadlessConsole console;
+  platform::PosixFileSystem dos;
+  platform::CapturingPrinter printer;
+  PausingLocks locks;
+  frame::ProgramState state{console, dos, printer, locks};
+};
+
+// The form lock of the fill-in is taken before the form is loaded: whenever
+// another user tries to delete the form while this one loads it, either
+// the deletion is refused or the fill-in does not begin; a fill-in never
+// goes on with a form that is gone.
+TEST_F(SharedDrive, AFormBeingLoadedForTheFillInIsNotDeletedUnderIt) {
+  {
+    User maker(root.path(), "maker", true);
+    ASSERT_TRUE(writeSampleForms(maker.state, 'A'));  // 1 "Rechnung", 2 "Beispiel"
+  }
+  std::map<std::string, std::string> samples;
+  for (const auto& entry : fs::directory_iterator(drive()))
+    samples[entry.path().filename().string()] = testing_support::readWholeFile(entry.path());
+  // Each time the loading user lets the drive go, once per run, another
+  // process deletes form 2 (item "5.", answering a message if one comes).
+  int releases = 0;
+  for (int pauseAt = 1;; ++pauseAt) {
+    SCOPED_TRACE("deleted at the drive's release " + std::to_string(pauseAt));
+    for (const auto& [name, bytes] : samples) testing_support::writeWholeFile(drive() / name, bytes);
+    PausedUser filler(root.path());
+    filler.locks.pause = [&](int release) {
+      if (release != pauseAt) return;
+      ChildProcess deleter([&] {
+        User user(root.path(), "deleter", true);
+        frame::resetFormState(user.state);
+        user.console.type("a2").pressChar(13).type("j").type(" ");
+        deleteForm(user.state);
+        return 0;
+      });
+      EXPECT_EQ(deleter.wait(), 0);
+    };
+    filler.console.type("a2").pressChar(13).type(" ");
+    const bool filling = selectFormForFilling(filler.state);
+    const bool listed = fs::exists(drive() / "beisp2.DAT") && file("FormNam.dat").find("Beispiel") != std::string::npos;
+    EXPECT_TRUE(!filling || listed) << "the fill-in began on a form that is gone";
+    EXPECT_EQ(filling, bool(filler.state.formLock));
+    if (pauseAt == 1) releases = filler.locks.releases;
+    if (pauseAt >= releases) break;
+  }
+  EXPECT_GE(releases, 2);
 }
 
 }  // namespace
