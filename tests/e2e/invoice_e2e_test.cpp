@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fill_in_steps.h"
@@ -52,6 +54,26 @@ std::vector<LayoutField> fieldsOf(const std::string& layout, int rows, int colum
   return fields;
 }
 
+// The fields of the shipped invoice on a drive, from its header's grid.
+std::vector<LayoutField> invoiceFields(const fs::path& drive) {
+  const std::string header = readFile(drive / "RECHN1.DAT");
+  const int rows = std::stoi(header.substr(39, 2));
+  const int columns = std::stoi(header.substr(41, 2));
+  return fieldsOf(readFile(drive / "RECHN1.TXT"), rows, columns);
+}
+
+// The lines of a printer file without their CR LF.
+std::vector<std::string> printedLines(const fs::path& printer) {
+  const std::string printed = readFile(printer);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; start <= printed.size(); start = end + 2) {
+    end = printed.find("\r\n", start);
+    if (end == std::string::npos) end = printed.size();
+    lines.push_back(printed.substr(start, end - start));
+  }
+  return lines;
+}
+
 // A printed amount in hundredths; the text must be a number with at most
 // two decimals.
 std::int64_t hundredths(const std::string& text) {
@@ -78,10 +100,7 @@ TEST(InvoiceEndToEnd, ARecordLoadedWalkedAndOverwrittenKeepsItsBytesAndPrintsIts
   TempDirectory spool;
   const fs::path printer = spool.path() / "lp0";
   e2e::copyDistribution(home.path(), driveA.path());
-  const std::string header = readFile(driveA.path() / "RECHN1.DAT");
-  const int rows = std::stoi(header.substr(39, 2));
-  const int columns = std::stoi(header.substr(41, 2));
-  const auto fields = fieldsOf(readFile(driveA.path() / "RECHN1.TXT"), rows, columns);
+  const auto fields = invoiceFields(driveA.path());
   ASSERT_FALSE(fields.empty());
 
   TmuxSession session(
@@ -153,13 +172,7 @@ TEST(InvoiceEndToEnd, ARecordLoadedWalkedAndOverwrittenKeepsItsBytesAndPrintsIts
 
   // Row r of the page is printed line r; the amount rows hold no control
   // codes, so each column is one byte.
-  const std::string printed = readFile(printer);
-  std::vector<std::string> lines;
-  for (std::size_t start = 0, end; start <= printed.size(); start = end + 2) {
-    end = printed.find("\r\n", start);
-    if (end == std::string::npos) end = printed.size();
-    lines.push_back(printed.substr(start, end - start));
-  }
+  const auto lines = printedLines(printer);
   const auto printedText = [&](const LayoutField& field) {
     const auto& line = lines.at(static_cast<std::size_t>(field.row - 1));
     return line.substr(static_cast<std::size_t>(field.startColumn), field.content.size());
@@ -187,6 +200,87 @@ TEST(InvoiceEndToEnd, ARecordLoadedWalkedAndOverwrittenKeepsItsBytesAndPrintsIts
   EXPECT_EQ(net, items);
   EXPECT_EQ(vat, (net * 19 + 50) / 100) << "19 % to the cent";  // no exact half here
   EXPECT_EQ(total, net + vat);
+}
+
+// Totals follow their items: the invoice filled with 1.5 x 19.99 and
+// 3 x 0.33, then the first quantity changed to 10 and left with Ctrl+PgDn
+// straight to the end-of-form menu. Printed to a file and saved, the line,
+// net, VAT and total are those of the changed quantity: 199.90, 200.89,
+// 38.17, 239.06.
+TEST(InvoiceEndToEnd, AQuantityChangedAndLeftWithCtrlPgDnIsPrintedAndSavedWithItsTotals) {
+  TempDirectory home;
+  TempDirectory driveA;
+  const fs::path printer = home.path() / "lp.out";
+  e2e::copyDistribution(home.path(), driveA.path());
+  const auto fields = invoiceFields(driveA.path());
+  const auto find = [&](std::string_view templateStart) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      if (fields[i].content.rfind(templateStart, 0) == 0) return i;
+    ADD_FAILURE() << "no field " << templateStart;
+    return std::size_t{0};
+  };
+  const std::string formula(1, kFormulaMark);
+  const std::size_t quantity1 = find("#a"), price1 = find("#b"), quantity2 = find("#c"), price2 = find("#d");
+  const std::size_t line1 = find("#A" + formula), line2 = find("#B" + formula), net = find("#N" + formula),
+                    vat = find("#M" + formula), total = find(formula + "N+M");
+
+  TmuxSession session(
+      BELEGIX_BINARY, home.path(),
+      "BELEGIX_DRIVE_A=" + e2e::quoted(driveA.path().string()) + " BELEGIX_PRINTER=" + e2e::quoted(printer.string()));
+  ASSERT_TRUE(session.waitForText(13, "Startmenü :"));
+  ASSERT_TRUE(e2e::chooseFormToFill(session, "1"));
+  ASSERT_TRUE(session.waitForText(23, "F1=HILFE")) << session.row(23);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const char* typed = i == quantity1 ? "1.5" : i == price1 ? "19.99" : i == quantity2 ? "3" : i == price2 ? "0.33" : "";
+    if (*typed != '\0') {
+      session.keys("C-y");
+      session.literal(typed);
+    }
+    session.keys("Enter");
+  }
+  ASSERT_TRUE(session.waitForText(24, "2:neuen Datensatz anlegen")) << session.row(24);
+  session.keys("Enter");  // "Einträge ändern": back to the first field
+  ASSERT_TRUE(session.waitForText(23, "F1=HILFE")) << session.row(23);
+  for (std::size_t i = 0; i < quantity1; ++i) session.keys("Enter");
+  session.keys("C-y");
+  session.literal("10");
+  session.keys("C-NPage");
+  ASSERT_TRUE(session.waitForText(24, "2:neuen Datensatz anlegen")) << session.row(24);
+
+  session.literal("p");
+  ASSERT_TRUE(session.waitForText(25, "Formularseite einlegen")) << session.row(25);  // single sheets
+  session.keys("Space");
+  ASSERT_TRUE(session.waitForText(25, "P:Formular ausdrucken")) << session.row(25);
+  ASSERT_TRUE(e2e::saveRecordAndLeave(session, "Zehn"));
+  session.keys("0");
+  ASSERT_TRUE(session.waitFor([&] { return session.ended(); }));
+
+  const std::vector<std::pair<std::size_t, std::string>> expected = {
+      {quantity1, "10.00"}, {line1, "199.90"}, {line2, "0.99"}, {net, "200.89"}, {vat, "38.17"}, {total, "239.06"}};
+  // On paper: row r of the page is line r, each column one byte.
+  const auto lines = printedLines(printer);
+  const auto trimmed = [](std::string text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  for (const auto& [index, amount] : expected) {
+    const auto& field = fields[index];
+    const auto& line = lines.at(static_cast<std::size_t>(field.row - 1));
+    EXPECT_EQ(trimmed(line.substr(static_cast<std::size_t>(field.startColumn), field.content.size())), amount)
+        << "printed, field " << index;
+  }
+  // In the record: its values in field order, each ended by CR LF after
+  // the head (CR LF, the name, ":", CR LF).
+  const std::string record = readFile(driveA.path() / "rechn1.PCH");
+  const auto head = record.find("Zehn");
+  ASSERT_NE(head, std::string::npos);
+  std::vector<std::string> values;
+  for (std::size_t start = record.find("\r\n", head) + 2, end; values.size() < fields.size(); start = end + 2) {
+    end = record.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    values.push_back(record.substr(start, end - start));
+  }
+  for (const auto& [index, amount] : expected) EXPECT_EQ(trimmed(values[index]), amount) << "stored, field " << index;
 }
 
 }  // namespace
