@@ -117,16 +117,25 @@ std::string FileAccess::sideFileName(std::string_view name) {
 }
 
 bool FileAccess::replaceFiles(std::span<const Replacement> files) {
+  std::vector<std::string> names;
+  for (const auto& file : files) names.push_back(file.name);
+  return replaceFilesWrittenBy(names, [&](std::size_t i, const std::string& side) {
+    return writeAt(side, 0, files[i].content).ok();
+  });
+}
+
+bool FileAccess::replaceFilesWrittenBy(std::span<const std::string> names,
+                                       const std::function<bool(std::size_t, const std::string&)>& write) {
   std::vector<std::string> sides;
   const auto removeSides = [&] {
     // The later side files first; one that will not go keeps those before it.
     for (auto side = sides.rbegin(); side != sides.rend(); ++side)
       if (exists(*side) && !dos_.remove(*side).ok()) return;  // leftovers: the next call removes them too
   };
-  for (const auto& file : files) {
-    sides.push_back(sideFileName(file.name));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    sides.push_back(sideFileName(names[i]));
     // A stale side file would leave its tail behind the new content.
-    if ((exists(sides.back()) && !remove(sides.back()).ok()) || !writeAt(sides.back(), 0, file.content).ok()) {
+    if ((exists(sides.back()) && !remove(sides.back()).ok()) || !write(i, sides.back())) {
       removeSides();
       return false;
     }
@@ -138,8 +147,8 @@ bool FileAccess::replaceFiles(std::span<const Replacement> files) {
       removeSides();
       return false;
     }
-  for (std::size_t i = 0; i < files.size(); ++i)
-    if (!rename(sides[i], files[i].name).ok()) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!rename(sides[i], names[i]).ok()) {
       if (i == 0) removeSides();
       return false;
     }

@@ -5,6 +5,7 @@
 // tells the caller that nothing happened. A file result that still carries a
 // device code (not ignore) is one the user gave up.
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ class FileAccess {
     std::string_view content;
   };
   [[nodiscard]] bool replaceFiles(std::span<const Replacement> files);
+  // As replaceFiles, with the side files written by the caller, for
+  // contents too large to hold: write(i, side) writes the whole new
+  // content of names[i] into the empty file side, false when it failed.
+  [[nodiscard]] bool replaceFilesWrittenBy(std::span<const std::string> names,
+                                           const std::function<bool(std::size_t, const std::string&)>& write);
   // The side file of replaceFiles: the name with its last character "$"
   // ("A:rechn1.DA$"), a name no other writer uses.
   static std::string sideFileName(std::string_view name);

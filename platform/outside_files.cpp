@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -14,6 +16,27 @@ namespace platform {
 namespace {
 
 std::string reason() { return std::strerror(errno); }
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+// A file in TMPDIR (else /tmp) that no name leads to: it goes when closed.
+int anonymousTemporaryFile() {
+  const char* directory = std::getenv("TMPDIR");
+  std::string pattern = std::string(directory && *directory ? directory : "/tmp") + "/belegix-daten-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.data());
+  return fd;
+}
 
 struct Identity {
   dev_t device;
@@ -33,47 +56,78 @@ std::filesystem::path directoryOf(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string readOutsideFile(const std::string& path, std::string& content) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return reason();
-  content.clear();
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const std::string why = reason();
-      ::close(fd);
-      return why;
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
+OutsideInput::~OutsideInput() {
+  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+  if (copy_ >= 0) ::close(copy_);
+}
+
+std::string OutsideInput::open(const std::string& path) {
+  if (path.empty()) {
+    fd_ = STDIN_FILENO;
+  } else {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return reason();
+    ownsFd_ = true;
   }
-  ::close(fd);
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) return reason();
+  if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(status.st_mode)) {
+    copy_ = anonymousTemporaryFile();
+    if (copy_ < 0) return "keine temporäre Datei: " + reason();
+  }
   return "";
 }
 
-std::string writeOutsideFile(const std::string& path, std::string_view content) {
-  const std::string temporary = path + ".tmp~";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return reason();
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) {
-      const std::string why = reason();
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return why;
+std::size_t OutsideInput::read(std::span<char> into) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, into.data(), into.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      failure_ = reason();
+      return 0;
     }
-    done += static_cast<std::size_t>(wrote);
+    if (copy_ >= 0 && fd_ != copy_ && !writeAll(copy_, std::string_view(into.data(), static_cast<std::size_t>(got)))) {
+      failure_ = "temporäre Datei: " + reason();
+      return 0;
+    }
+    return static_cast<std::size_t>(got);
   }
-  const bool synced = ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+}
+
+std::string OutsideInput::rewind() {
+  if (copy_ >= 0 && fd_ != copy_) {
+    if (ownsFd_) ::close(fd_);
+    fd_ = copy_;
+    ownsFd_ = false;
+  }
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return reason();
+  return "";
+}
+
+OutsideOutput::~OutsideOutput() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+  }
+}
+
+std::string OutsideOutput::open(const std::string& path) {
+  path_ = path;
+  temporary_ = path + ".tmp~";
+  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return fd_ < 0 ? reason() : "";
+}
+
+std::string OutsideOutput::write(std::string_view bytes) { return writeAll(fd_, bytes) ? "" : reason(); }
+
+std::string OutsideOutput::commit() {
+  const bool synced = ::fsync(fd_) == 0;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!synced || !closed || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
     const std::string why = reason();
-    ::unlink(temporary.c_str());
+    ::unlink(temporary_.c_str());
     return why;
   }
   return "";

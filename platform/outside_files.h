@@ -1,7 +1,9 @@
 #pragma once
-// Files the user names on a command line, outside the drives: read whole,
-// or written whole through a temporary file beside them, so a stop leaves
+// Files the user names on a command line, outside the drives: read in
+// pieces, as often as needed, or written in pieces into a temporary file
+// beside the target that only a commit renames over it, so a stop leaves
 // the old file or the new one.
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -9,9 +11,53 @@
 
 namespace platform {
 
-// "" on success, else the reason (the system's message).
-std::string readOutsideFile(const std::string& path, std::string& content);
-std::string writeOutsideFile(const std::string& path, std::string_view content);
+// A file to read from its start, once or more. Standard input, a FIFO or a
+// device cannot be read twice: what the first pass reads of it is copied on
+// the way into a temporary file under TMPDIR (gone from the directory at
+// once, so nothing is left behind), which later passes read. A slow writer
+// is so waited for only in the first pass.
+class OutsideInput {
+ public:
+  OutsideInput() = default;
+  ~OutsideInput();
+  OutsideInput(const OutsideInput&) = delete;
+  OutsideInput& operator=(const OutsideInput&) = delete;
+
+  // "" on success, else the reason (the system's message). An empty path
+  // is standard input.
+  std::string open(const std::string& path);
+  // Up to into.size() bytes; 0 at the end or after a failure (failure()).
+  std::size_t read(std::span<char> into);
+  const std::string& failure() const { return failure_; }
+  // From the start again, after a first pass that read to the end. "" on
+  // success, else the reason.
+  std::string rewind();
+
+ private:
+  int fd_ = -1;
+  int copy_ = -1;  // the temporary copy of a stream, -1 for a plain file
+  bool ownsFd_ = false;
+  std::string failure_;
+};
+
+// A file written in pieces. Every call gives "" on success, else the reason.
+class OutsideOutput {
+ public:
+  OutsideOutput() = default;
+  ~OutsideOutput();  // an output never committed is removed
+  OutsideOutput(const OutsideOutput&) = delete;
+  OutsideOutput& operator=(const OutsideOutput&) = delete;
+
+  std::string open(const std::string& path);
+  std::string write(std::string_view bytes);
+  // On the disk and renamed over the target.
+  std::string commit();
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+};
 
 // Whether writing path would reach one of files: the same file on the disk
 // (device and inode, through any link), or a name in the same directory

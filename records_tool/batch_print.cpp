@@ -58,9 +58,15 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
   const long total = static_cast<long>(records.size());
   if (records.empty()) return result;
   printing::announceForm(state);
+  RecordFileReader stored(state, form);
   for (const auto& record : records) {
-    if (!printing::printFilledPages(state, form.layout,
-                                    entryPagesOf(form, recordValuesOf(state.header, form, record)))) {
+    const auto values = stored.valuesOf(record);
+    if (!values) {
+      result.problems.push_back("Datensatz \"" + nameOf(record) + "\": die Datensatzdatei ist nicht lesbar");
+      (void)state.printer.endJob();  // the failure is reported above already
+      return result;
+    }
+    if (!printing::printFilledPages(state, form.layout, entryPagesOf(form, *values))) {
       result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " +
                                 frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
       (void)state.printer.endJob();  // the failure is reported above already

@@ -170,6 +170,17 @@ void check(const Arguments& args) {
   }
 }
 
+// A file named on the command line as the CSV reader reads it.
+class InputSource final : public ByteSource {
+ public:
+  explicit InputSource(platform::OutsideInput& input) : input_(input) {}
+  std::size_t read(std::span<char> into) override { return input_.read(into); }
+  std::string failure() const override { return input_.failure(); }
+
+ private:
+  platform::OutsideInput& input_;
+};
+
 std::vector<std::string> splitNames(const std::string& list) {
   std::vector<std::string> names;
   std::stringstream stream(list);
@@ -191,25 +202,15 @@ class Tool {
   }
 
   int run() {
-    // One consistent view of the drive for the whole command. An import
-    // chooses the places of its records from the index it has read, so
-    // nobody else may save in between.
-    const bool writes = args_.command == "import" && !args_.has("--dry-run");
-    const auto lock = frame::lockDrive(state_, state_.dataDrive, writes ? platform::LockKind::exclusive : platform::LockKind::shared);
-    if (!lock) {
-      const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
-      return fail(std::string("Laufwerk ") + state_.dataDrive + ": " + (reason.empty() ? "nicht lesbar" : reason));
-    }
+    if (args_.command == "import") return importForm();
+    // One consistent view of the drive for the whole command.
+    const auto lock = frame::lockDrive(state_, state_.dataDrive, platform::LockKind::shared);
+    if (!lock) return lockFailed();
     if (args_.command == "list") return list();
     std::string problem;
     const auto form = openForm(state_, args_.operands[0], problem);
     if (!form) return fail(problem);
-    // Records go in beside users filling the form in, never under its designer.
-    if (writes &&
-        frame::takeFormLock(state_, form->entry.formNumber, platform::LockKind::shared) == frame::FormLock::inUse)
-      return fail("Formular wird gerade von einem anderen Benutzer bearbeitet");
     if (args_.command == "export") return exportForm(*form);
-    if (args_.command == "import") return importForm(*form);
     return printForm(*form);
   }
 
@@ -217,6 +218,10 @@ class Tool {
   int fail(const std::string& message) {
     machine_.err << "belegix-daten: " << message << "\n";
     return kExitProblems;
+  }
+  int lockFailed() {
+    const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
+    return fail(std::string("Laufwerk ") + state_.dataDrive + ": " + (reason.empty() ? "nicht lesbar" : reason));
   }
   int report(const std::vector<std::string>& problems) {
     for (const auto& problem : problems) machine_.err << "belegix-daten: " << problem << "\n";
@@ -235,7 +240,7 @@ class Tool {
     machine_.out << "Nr. Name             Seiten Datensätze\n";
     for (const auto& [listNumber, entry] : forms) {
       std::string problem;
-      const auto form = openForm(state_, std::to_string(listNumber), problem, /*withRecordFile=*/false);
+      const auto form = openForm(state_, std::to_string(listNumber), problem);
       const std::string name = platform::fromCp437(entry.name);
       machine_.out << std::setw(3) << listNumber << " " << name << " ";
       if (!form) {
@@ -250,29 +255,61 @@ class Tool {
 
   int exportForm(const FormData& form) {
     const bool toFile = args_.operands.size() == 2 && args_.operands[1] != kStandardStream;
-    if (toFile && platform::reachesOneOf(args_.operands[1], programFilesOf(state_)))
-      return fail(args_.operands[1] + ": eine Datei des Programms oder des Laufwerks " + state_.dataDrive +
+    const std::string target = toFile ? args_.operands[1] : "";
+    if (toFile && platform::reachesOneOf(target, programFilesOf(state_)))
+      return fail(target + ": eine Datei des Programms oder des Laufwerks " + state_.dataDrive +
                   ": wird nicht überschrieben");
+    platform::OutsideOutput file;
+    std::string why;
+    if (toFile && !(why = file.open(target)).empty()) return fail(target + ": " + why);
+    const auto put = [&](std::string_view piece) {
+      if (toFile) return (why = file.write(piece)).empty();
+      machine_.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      return machine_.out.good();
+    };
     platform::ProgressLine line(machine_.showProgress, "Export");
-    const std::string csv = exportRecords(state_.header, form, progressTo(line));
+    std::string problem;
+    const bool exported = exportRecords(state_, form, put, problem, progressTo(line));
     line.finish();
-    if (toFile) {
-      if (const auto why = platform::writeOutsideFile(args_.operands[1], csv); !why.empty())
-        return fail(args_.operands[1] + ": " + why);
-    } else {
-      machine_.out << csv;
-    }
+    if (!exported) return fail(!problem.empty() ? problem : toFile ? target + ": " + why : "Standardausgabe: nicht schreibbar");
+    if (toFile && !(why = file.commit()).empty()) return fail(target + ": " + why);
     return kExitOk;
   }
 
-  int importForm(const FormData& form) {
+  // The CSV is read and checked whole before the drive is locked for
+  // writing, so a slow source (standard input, a FIFO, a share) keeps no
+  // other user waiting; under the lock the form is read again, the rows
+  // checked again against it, and the records written.
+  int importForm() {
     const std::string& file = args_.operands[1];
-    std::string bytes;
-    const std::string source = file == kStandardStream ? "/dev/stdin" : file;
-    if (const auto why = platform::readOutsideFile(source, bytes); !why.empty()) return fail(file + ": " + why);
+    platform::OutsideInput input;
+    if (const auto why = input.open(file == kStandardStream ? "" : file); !why.empty()) return fail(file + ": " + why);
+    InputSource csv(input);
     ImportOptions options{file, args_.has("--overwrite"), args_.has("--dry-run")};
+    std::string problem;
+    std::optional<FormData> form;
+    {
+      const auto lock = frame::lockDrive(state_, state_.dataDrive, platform::LockKind::shared);
+      if (!lock) return lockFailed();
+      form = openForm(state_, args_.operands[0], problem);
+    }
+    if (!form) return fail(problem);
+    const auto checked = checkRecords(state_, *form, csv, options);
+    if (!checked.problems.empty()) return report(checked.problems);
+    if (const auto why = input.rewind(); !why.empty()) return fail(file + ": " + why);
+
+    // An import chooses the places of its records from the index it has
+    // read, so nobody else may save in between; a dry run takes the same
+    // locks, to find what the import would.
+    const auto lock = frame::lockDrive(state_, state_.dataDrive, platform::LockKind::exclusive);
+    if (!lock) return lockFailed();
+    form = openForm(state_, args_.operands[0], problem);
+    if (!form) return fail(problem);
+    // Records go in beside users filling the form in, never under its designer.
+    if (frame::takeFormLock(state_, form->entry.formNumber, platform::LockKind::shared) == frame::FormLock::inUse)
+      return fail("Formular wird gerade von einem anderen Benutzer bearbeitet");
     platform::ProgressLine line(machine_.showProgress, "Import");
-    const auto result = importRecords(state_, form, bytes, options, progressTo(line));
+    const auto result = importRecords(state_, *form, csv, options, checked.rows, progressTo(line));
     line.finish();
     if (result.problems.empty() && options.dryRun)
       machine_.out << "Keine Fehler: " << result.added << " neue und " << result.overwritten

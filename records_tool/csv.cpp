@@ -1,15 +1,19 @@
 #include "records_tool/csv.h"
 
+#include <algorithm>
+
 namespace records_tool {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kReadBytes = 64 * 1024;
 
-// Length of the UTF-8 sequence at text[i], or 0 when it is none (overlong
-// forms, surrogates and NUL included, since no text file holds them).
-std::size_t utf8Length(std::string_view text, std::size_t i) {
+// Length of the UTF-8 sequence at the start of text, or 0 when it is none
+// (overlong forms, surrogates and NUL included, since no text file holds
+// them).
+std::size_t utf8Length(std::string_view text) {
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char first = byte(i);
+  const unsigned char first = byte(0);
   if (first == 0) return 0;
   if (first < 0x80) return 1;
   std::size_t length = 0;
@@ -26,114 +30,204 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
   } else {
     return 0;
   }
-  if (i + length > text.size()) return 0;
+  if (length > text.size()) return 0;
   for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(k) & 0x3F);
   }
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   return length;
 }
 
-class Reader {
- public:
-  explicit Reader(std::string_view bytes) : text_(bytes) {
-    if (text_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
-  }
+std::string sizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " Bytes";
+}
 
-  CsvTable read() {
-    while (at_ < text_.size() && !table_.problem) readRow();
-    return std::move(table_);
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t read(std::span<char> into) override {
+    const std::size_t count = std::min(into.size(), bytes_.size());
+    std::copy_n(bytes_.data(), count, into.data());
+    bytes_.remove_prefix(count);
+    return count;
   }
 
  private:
-  bool atLineEnd() const {
-    return at_ < text_.size() && (text_[at_] == '\n' || (text_[at_] == '\r' && next() == '\n'));
-  }
-  char next() const { return at_ + 1 < text_.size() ? text_[at_ + 1] : '\0'; }
-  void skipLineEnd() {
-    at_ += text_[at_] == '\r' ? 2 : 1;
-    ++line_;
-  }
-  void fail(int line, std::string message) {
-    table_.problem = CsvProblem{line, static_cast<int>(row_.fields.size()) + 1, std::move(message)};
-  }
-  // Copies one UTF-8 character; false (and the problem) when it is none.
-  bool takeCharacter(std::string& field) {
-    const std::size_t length = utf8Length(text_, at_);
-    if (length == 0) {
-      fail(line_, "keine Textdatei in UTF-8 (ungültiges Byte)");
-      return false;
-    }
-    if (text_[at_] == '\n') ++line_;
-    field.append(text_.substr(at_, length));
-    at_ += length;
-    return true;
+  std::string_view bytes_;
+};
+
+}  // namespace
+
+class CsvReader::Reader {
+ public:
+  Reader(ByteSource& source, CsvLimits limits) : source_(source), limits_(limits) {
+    if (ensure(kByteOrderMark.size()) && std::string_view(buffer_).starts_with(kByteOrderMark))
+      at_ = kByteOrderMark.size();
   }
 
-  void readRow() {
-    if (atLineEnd()) {  // an empty line is no row
-      skipLineEnd();
-      return;
+  std::optional<CsvRow> next() {
+    while (!problem_ && more()) {
+      rowBytes_ = 0;
+      if (atLineEnd()) {  // an empty line is no row
+        skipLineEnd();
+        continue;
+      }
+      if (readRow()) return std::move(row_);
     }
+    return std::nullopt;
+  }
+
+  const std::optional<CsvProblem>& problem() const { return problem_; }
+
+ private:
+  // At least count bytes from at_ in the buffer, unless the file ends
+  // first or a limit or a failure stops it (then problem_).
+  bool ensure(std::size_t count) {
+    while (buffer_.size() - at_ < count && !ended_ && !problem_) {
+      buffer_.erase(0, at_);
+      at_ = 0;
+      // One byte past the limit is enough to know that it was passed.
+      const std::uint64_t room = limits_.fileBytes + 1 - readBytes_;
+      const std::size_t start = buffer_.size();
+      buffer_.resize(start + static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, room)));
+      const std::size_t got = source_.read(std::span(buffer_).subspan(start));
+      buffer_.resize(start + got);
+      if (got == 0) {
+        ended_ = true;
+        if (const std::string why = source_.failure(); !why.empty()) fail(readLines_ + 1, 0, "nicht lesbar: " + why);
+        break;
+      }
+      const std::string_view arrived = std::string_view(buffer_).substr(start);
+      if (readBytes_ + got > limits_.fileBytes) {
+        const auto inside = static_cast<std::size_t>(limits_.fileBytes - readBytes_);
+        const auto lines = std::count(arrived.begin(), arrived.begin() + static_cast<std::ptrdiff_t>(inside), '\n');
+        fail(readLines_ + static_cast<int>(lines) + 1, 0, "die Datei ist größer als " + sizeText(limits_.fileBytes));
+        break;
+      }
+      readBytes_ += got;
+      readLines_ += static_cast<int>(std::count(arrived.begin(), arrived.end(), '\n'));
+    }
+    return buffer_.size() - at_ >= count && !problem_;
+  }
+  bool more() { return ensure(1); }
+  char current() const { return buffer_[at_]; }
+  char following() { return ensure(2) ? buffer_[at_ + 1] : '\0'; }
+  bool atLineEnd() { return more() && (current() == '\n' || (current() == '\r' && following() == '\n')); }
+  bool at(char c) { return more() && current() == c; }
+
+  // Passes over bytes of the row, which may not grow past a line's limit.
+  void consume(std::size_t count) {
+    at_ += count;
+    rowBytes_ += count;
+    if (rowBytes_ > limits_.lineBytes && !problem_)
+      fail(row_.line, 0, "die Zeile ist länger als " + sizeText(limits_.lineBytes));
+  }
+  void skipLineEnd() {  // the line end is not the line's
+    at_ += current() == '\r' ? 2 : 1;
+    ++line_;
+  }
+  void fail(int line, int column, std::string message) {
+    if (!problem_) problem_ = CsvProblem{line, column, std::move(message)};
+  }
+  void failHere(std::string message) { fail(line_, static_cast<int>(row_.fields.size()) + 1, std::move(message)); }
+  // Copies one UTF-8 character; false (and the problem) when it is none.
+  bool takeCharacter(std::string& field) {
+    ensure(4);
+    if (problem_) return false;
+    const std::size_t length = utf8Length(std::string_view(buffer_).substr(at_));
+    if (length == 0) {
+      failHere("keine Textdatei in UTF-8 (ungültiges Byte)");
+      return false;
+    }
+    if (current() == '\n') ++line_;
+    field.append(buffer_, at_, length);
+    consume(length);
+    return !problem_;
+  }
+
+  // True with row_ complete; false at a problem.
+  bool readRow() {
     row_ = CsvRow{line_, {}};
     for (;;) {
       std::string field;
-      if (!(at_ < text_.size() && text_[at_] == '"' ? readQuoted(field) : readPlain(field))) return;
+      if (!(at('"') ? readQuoted(field) : readPlain(field))) return false;
       row_.fields.push_back(std::move(field));
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
+      if (at(',')) {
+        consume(1);
         continue;
       }
-      if (at_ < text_.size()) skipLineEnd();
-      table_.rows.push_back(std::move(row_));
-      return;
+      if (more()) skipLineEnd();
+      return !problem_;
     }
   }
 
   bool readPlain(std::string& field) {
-    while (at_ < text_.size() && text_[at_] != ',' && !atLineEnd()) {
-      if (text_[at_] == '"') {
-        fail(line_, "Anführungszeichen in einem Wert ohne Anführungszeichen");
+    while (more() && current() != ',' && !atLineEnd()) {
+      if (current() == '"') {
+        failHere("Anführungszeichen in einem Wert ohne Anführungszeichen");
         return false;
       }
       if (!takeCharacter(field)) return false;
     }
-    return true;
+    return !problem_;
   }
 
   bool readQuoted(std::string& field) {
     const int startLine = line_;
-    ++at_;
+    consume(1);
     for (;;) {
-      if (at_ >= text_.size()) {
-        fail(startLine, "Anführungszeichen nicht geschlossen");
+      if (!more()) {
+        fail(startLine, static_cast<int>(row_.fields.size()) + 1, "Anführungszeichen nicht geschlossen");
         return false;
       }
-      if (text_[at_] == '"') {
-        if (next() == '"') {
+      if (current() == '"') {
+        if (following() == '"') {
           field += '"';
-          at_ += 2;
+          consume(2);
           continue;
         }
-        ++at_;
-        if (at_ < text_.size() && text_[at_] != ',' && !atLineEnd()) {
-          fail(line_, "Text nach dem schließenden Anführungszeichen");
+        consume(1);
+        if (more() && current() != ',' && !atLineEnd()) {
+          failHere("Text nach dem schließenden Anführungszeichen");
           return false;
         }
-        return true;
+        return !problem_;
       }
       if (!takeCharacter(field)) return false;
     }
   }
 
-  std::string_view text_;
+  ByteSource& source_;
+  CsvLimits limits_;
+  std::string buffer_;
   std::size_t at_ = 0;
+  bool ended_ = false;
+  std::uint64_t readBytes_ = 0;
+  int readLines_ = 0;  // line ends among the bytes read
   int line_ = 1;
+  std::size_t rowBytes_ = 0;
   CsvRow row_;
-  CsvTable table_;
+  std::optional<CsvProblem> problem_;
 };
+
+CsvReader::CsvReader(ByteSource& source, CsvLimits limits) : reader_(std::make_unique<Reader>(source, limits)) {}
+CsvReader::~CsvReader() = default;
+std::optional<CsvRow> CsvReader::next() { return reader_->next(); }
+const std::optional<CsvProblem>& CsvReader::problem() const { return reader_->problem(); }
+
+CsvTable readCsv(std::string_view bytes, CsvLimits limits) {
+  MemorySource source(bytes);
+  CsvReader reader(source, limits);
+  CsvTable table;
+  while (auto row = reader.next()) table.rows.push_back(std::move(*row));
+  table.problem = reader.problem();
+  return table;
+}
+
+namespace {
 
 // A leading byte-order mark is quoted too: at the start of a file a
 // reader would take it for the file's own.
@@ -143,8 +237,6 @@ bool needsQuotes(std::string_view field) {
 }
 
 }  // namespace
-
-CsvTable readCsv(std::string_view bytes) { return Reader(bytes).read(); }
 
 std::string csvLine(const std::vector<std::string>& fields) {
   // A lone empty field written bare would be an empty line, which is no row.

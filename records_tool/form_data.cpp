@@ -24,17 +24,6 @@ bool readIndex(ProgramState& state, FormData& form) {
   return true;
 }
 
-// A missing record file is not created: it holds no values.
-bool readRecordFile(ProgramState& state, FormData& form) {
-  const std::string name = storage::recordFileName(state);
-  form.recordFile.clear();
-  if (!form.hasRecords() || !state.files.exists(name)) return true;
-  std::uint64_t length = 0;
-  if (!state.files.length(name, length).ok()) return false;
-  form.recordFile.assign(static_cast<std::size_t>(length), ' ');
-  return form.recordFile.empty() || state.files.readAt(name, 0, std::span(form.recordFile)).ok();
-}
-
 bool namesMatch(std::string_view stored, std::string_view wanted, bool anyCase) {
   const std::string_view name = withoutTrailingBlanks(stored);
   if (name.size() != wanted.size()) return false;
@@ -81,8 +70,7 @@ std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(ProgramState& s
   return forms;
 }
 
-std::optional<FormData> openForm(ProgramState& state, std::string_view form, std::string& problem,
-                                 bool withRecordFile) {
+std::optional<FormData> openForm(ProgramState& state, std::string_view form, std::string& problem) {
   FormData data;
   data.listNumber = listNumberOf(state, form, problem);
   if (data.listNumber == 0) return std::nullopt;
@@ -116,10 +104,6 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
     storage::scanPageFields(data.layout.back(), data.grid, page, data.fields);
   }
   data.headers = columnHeaders(data.layout, data.fields, data.grid);
-  if (withRecordFile && !readRecordFile(state, data)) {
-    problem = "Formular \"" + formName + "\": die Datensatzdatei ist nicht lesbar";
-    return std::nullopt;
-  }
   if (!readIndex(state, data)) {
     problem = "Formular \"" + formName + "\": das Datensatzverzeichnis ist nicht lesbar";
     return std::nullopt;
@@ -127,12 +111,38 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
   return data;
 }
 
-std::vector<std::string> recordValuesOf(const frame::FormHeader& header, const FormData& form,
-                                        const IndexEntry& entry) {
-  const auto length = static_cast<std::size_t>(std::max(header.recordLength, 0L));
-  const std::size_t start = static_cast<std::size_t>(entry.index) * length + storage::kRecordHeadBytes;
-  if (length < storage::kRecordHeadBytes || start >= form.recordFile.size()) return {};
-  return storage::recordValuesIn(std::string_view(form.recordFile).substr(start, length - storage::kRecordHeadBytes));
+RecordFileReader::RecordFileReader(ProgramState& state, const FormData& form)
+    : state_(state),
+      name_(storage::recordFileName(state)),
+      recordLength_(static_cast<std::size_t>(std::max(state.header.recordLength, 0L))) {
+  constexpr std::size_t kBlockBytes = 256 * 1024;
+  recordsPerBlock_ = std::max<std::size_t>(1, kBlockBytes / std::max<std::size_t>(recordLength_, 1));
+  // A missing record file is not created: it holds no values.
+  if (form.hasRecords() && state.files.exists(name_)) readable_ = state.files.length(name_, fileLength_).ok();
+}
+
+std::optional<std::vector<std::string>> RecordFileReader::valuesOf(const IndexEntry& entry) {
+  if (!readable_) return std::nullopt;
+  if (recordLength_ < storage::kRecordHeadBytes) return std::vector<std::string>{};
+  const auto index = static_cast<std::size_t>(entry.index);
+  const std::size_t start = index / recordsPerBlock_ * recordsPerBlock_;
+  if (blockStart_ != start) {
+    blockStart_.reset();
+    const std::uint64_t offset = std::uint64_t{start} * recordLength_;
+    block_.clear();
+    if (offset < fileLength_) {
+      block_.assign(static_cast<std::size_t>(std::min<std::uint64_t>(recordsPerBlock_ * recordLength_, fileLength_ - offset)),
+                    ' ');
+      if (!state_.files.readAt(name_, offset, std::span(block_)).ok()) {
+        readable_ = false;
+        return std::nullopt;
+      }
+    }
+    blockStart_ = start;
+  }
+  const std::size_t at = (index - start) * recordLength_ + storage::kRecordHeadBytes;
+  if (at >= block_.size()) return std::vector<std::string>{};
+  return storage::recordValuesIn(std::string_view(block_).substr(at, recordLength_ - storage::kRecordHeadBytes));
 }
 
 std::vector<frame::Page> entryPagesOf(const FormData& form, const std::vector<std::string>& values) {

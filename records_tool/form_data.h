@@ -1,9 +1,10 @@
 #pragma once
 // A stored form as the command-line tool sees it: found by its list number
 // or its name on the data drive, with its layout pages, its entry fields,
-// a column header per field, its record index and its record file. Reading a form writes
-// nothing (no missing file is created on the way), except that an import
-// stopped half-way is finished first.
+// a column header per field and its record index; its record file is read
+// a block at a time (RecordFileReader). Reading a form writes nothing (no
+// missing file is created on the way), except that an import stopped
+// half-way is finished first.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,6 @@ struct FormData {
   storage::FieldList fields;         // of the layout, in record order
   std::vector<std::string> headers;  // UTF-8, one per field
   std::vector<IndexEntry> index;     // every entry, deleted ones included
-  std::string recordFile;            // the whole record file (empty when there is none)
   bool hasRecords() const { return headerFileLength > 500; }
 };
 
@@ -48,12 +48,28 @@ std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(frame::ProgramS
 // the one form whose name matches regardless of letter case) the current
 // form of state and reads it. Sets problem (German) and gives none when
 // there is no such form or its files cannot be read.
-// Without withRecordFile the record file is not read (recordFile stays empty).
-std::optional<FormData> openForm(frame::ProgramState& state, std::string_view form, std::string& problem,
-                                 bool withRecordFile = true);
+std::optional<FormData> openForm(frame::ProgramState& state, std::string_view form, std::string& problem);
 
-// The stored values of a record, from the record file as it was read.
-std::vector<std::string> recordValuesOf(const frame::FormHeader& header, const FormData& form, const IndexEntry& entry);
+// The record file of the current form of state (the one openForm read),
+// read a block of records at a time: records taken in index order cost
+// one read per block, and memory one block, however many there are.
+class RecordFileReader {
+ public:
+  RecordFileReader(frame::ProgramState& state, const FormData& form);
+  // The stored values of a record ({} for a place past the end of the
+  // file); none when the file could not be read.
+  std::optional<std::vector<std::string>> valuesOf(const IndexEntry& entry);
+
+ private:
+  frame::ProgramState& state_;
+  std::string name_;
+  std::uint64_t fileLength_ = 0;
+  std::size_t recordLength_ = 0;
+  std::size_t recordsPerBlock_ = 1;
+  std::optional<std::size_t> blockStart_;  // the first record in block_
+  std::string block_;
+  bool readable_ = true;
+};
 
 // The pages of a record as the fill-in shows it after loading: the layout
 // with each value over its field's content from the left.

@@ -1,10 +1,11 @@
 #pragma once
 // Every record of a form as CSV: the header row ("Datensatz" and one column
 // per entry field), then one row per record in index order, deleted entries
-// left out; values as stored, trailing blanks removed.
+// left out; values as stored, trailing blanks removed. Written a piece at a
+// time: the memory it takes does not grow with the records.
 #include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "frame/state.h"
 #include "records_tool/csv.h"
@@ -12,8 +13,11 @@
 
 namespace records_tool {
 
-// progress(done, total) after each record.
-std::string exportRecords(const frame::FormHeader& header, const FormData& form,
-                          const std::function<void(long, long)>& progress = {});
+// Hands the CSV to put, in pieces; a put that gives false stops it and
+// the export is false. progress(done, total) after each record. False with
+// problem (German) when the record file could not be read.
+bool exportRecords(frame::ProgramState& state, const FormData& form,
+                   const std::function<bool(std::string_view)>& put, std::string& problem,
+                   const std::function<void(long, long)>& progress = {});
 
 }  // namespace records_tool

@@ -124,40 +124,50 @@ filling::EntryField entryFieldOf(const storage::FormField& field, std::string te
 // Checks and stores the rows of one CSV file.
 class Import {
  public:
+  // check: every row against the form, nothing stored read; dryRun: as an
+  // import, without writing; write: checked and stored.
+  enum class Mode { check, dryRun, write };
+
   Import(ProgramState& state, const FormData& form, const ImportOptions& options)
       : state_(state), form_(form), options_(options) {}
 
-  ImportResult run(std::string_view bytes, const std::function<void(long, long)>& progress) {
-    const CsvTable table = readCsv(bytes);
-    if (table.problem) {
-      problem(table.problem->line, table.problem->column, table.problem->message);
+  // Reads every row; in the writing mode each checked record goes straight
+  // into the side file of the record file, which is switched in only when
+  // no row had a problem.
+  ImportResult run(ByteSource& csv, Mode mode, long total, const std::function<void(long, long)>& progress) {
+    CsvReader reader(csv);
+    const auto header = reader.next();
+    if (!header) {
+      if (const auto& trouble = reader.problem()) {
+        problem(trouble->line, trouble->column, trouble->message);
+      } else {
+        problem(1, 1, "die Datei ist leer (keine Kopfzeile)");
+      }
       return std::move(result_);
     }
-    if (table.rows.empty()) {
-      problem(1, 1, "die Datei ist leer (keine Kopfzeile)");
-      return std::move(result_);
-    }
-    if (!readHeaderRow(table.rows.front())) return std::move(result_);
+    if (!readHeaderRow(*header)) return std::move(result_);
     checkRecordLength();
-    const long total = static_cast<long>(table.rows.size()) - 1;
-    for (std::size_t i = 1; i < table.rows.size(); ++i) {
-      readRow(table.rows[i]);
-      if (progress) progress(static_cast<long>(i), total);
+    const auto readRows = [&](const std::string* side) {
+      for (auto row = reader.next(); row; row = reader.next()) {
+        readRow(*row, mode != Mode::check, side);
+        ++result_.rows;
+        if (progress) progress(result_.rows, std::max(total, result_.rows));
+      }
+      if (const auto& trouble = reader.problem()) problem(trouble->line, trouble->column, trouble->message);
+    };
+    if (mode != Mode::write || !result_.problems.empty()) {
+      readRows(nullptr);
+      return std::move(result_);
     }
-    if (result_.problems.empty()) store();
+    store(readRows);
     return std::move(result_);
   }
 
  private:
-  struct NewRecord {
-    int line;
-    std::string name;  // 16 characters
-    std::string place;
-  };
-
   void problem(int line, int column, const std::string& message) {
-    result_.problems.push_back(options_.fileLabel + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                               message);
+    // Column 0: the line as a whole.
+    const std::string place = std::to_string(line) + (column > 0 ? ":" + std::to_string(column) : "");
+    result_.problems.push_back(options_.fileLabel + ":" + place + ": " + message);
   }
 
   bool readHeaderRow(const CsvRow& header) {
@@ -309,7 +319,10 @@ class Import {
                          static_cast<std::size_t>(field.width - 2));
   }
 
-  void readRow(const CsvRow& row) {
+  // Checks one row; a record without problems is counted, and placed in
+  // side (the record file's side file) when there is one. readStored: the
+  // fields without a column of a record replaced keep their stored values.
+  void readRow(const CsvRow& row, bool readStored, const std::string* side) {
     if (row.fields.size() != columns_) {
       problem(
           row.line, static_cast<int>(std::min(row.fields.size(), columns_)) + 1,
@@ -318,8 +331,15 @@ class Import {
     }
     const auto name = recordName(row);
     std::vector<std::string> kept;
-    if (name && options_.overwrite)
-      if (const auto replaced = liveIndexOf(*name)) kept = storedContents(*replaced);
+    if (name && options_.overwrite && readStored)
+      if (const auto replaced = liveIndexOf(*name)) {
+        const auto stored = storedContents(*replaced);
+        if (!stored) {
+          problem(row.line, nameColumn_ + 1, "die Datensatzdatei des Formulars ist nicht lesbar");
+          return;
+        }
+        kept = *stored;
+      }
     // One pass of the fill-in per record: values handed on between its
     // fields only.
     filling::clearFieldValues(state_);
@@ -350,13 +370,51 @@ class Import {
                   " gibt es schon (--overwrite ersetzt ihn)");
       return;
     }
-    records_.push_back({row.line, *name, storage::recordPlace(recordLength_, *name, entries)});
+    // As saving a new record: the first deleted entry, else a new one.
+    const auto existing = liveIndexOf(*name);
+    int index = 0;
+    if (existing) {
+      index = *existing;
+      ++result_.overwritten;
+    } else {
+      index = nextFree_ < freeEntries_.size() ? freeEntries_[nextFree_++] : static_cast<int>(entries_++);
+      ++result_.added;
+    }
+    if (side) place(*side, index, *name, storage::recordPlace(recordLength_, *name, entries));
   }
 
-  // The content of every field of a stored record, as loading shows it.
-  std::vector<std::string> storedContents(int index) {
-    const IndexEntry entry{index, {}};
-    return fieldContents(form_, entryPagesOf(form_, recordValuesOf(state_.header, form_, entry)));
+  // The content of every field of a stored record, as loading shows it;
+  // none when the record file could not be read.
+  std::optional<std::vector<std::string>> storedContents(int index) {
+    if (!stored_) stored_.emplace(state_, form_);
+    const auto values = stored_->valuesOf(IndexEntry{index, {}});
+    if (!values) return std::nullopt;
+    return fieldContents(form_, entryPagesOf(form_, *values));
+  }
+
+  // A record's place in the side file of the record file (blanks before
+  // it where the file ends earlier) and its name in the index.
+  void place(const std::string& side, int index, const std::string& name, const std::string& record) {
+    const std::string indexEntry = name + "\r\n";
+    const std::size_t at = storage::kHeaderBytes + static_cast<std::size_t>(index) * storage::kIndexEntryBytes;
+    if (header_.size() < at + indexEntry.size()) header_.resize(at + indexEntry.size(), ' ');
+    header_.replace(at, indexEntry.size(), indexEntry);
+    const std::uint64_t offset = static_cast<std::uint64_t>(index) * static_cast<std::uint64_t>(recordLength_);
+    // Records that follow each other go out together.
+    if (offset != pendingStart_ + pending_.size() || pending_.size() >= 256 * 1024) writePending(side);
+    if (pending_.empty()) {
+      // Blanks where the file ends before the place, as saving a record leaves.
+      pendingStart_ = std::min(offset, sideLength_);
+      pending_.assign(static_cast<std::size_t>(offset - pendingStart_), ' ');
+    }
+    pending_ += record;
+  }
+
+  void writePending(const std::string& side) {
+    if (pending_.empty()) return;
+    writing_ = writing_ && state_.files.writeAt(side, pendingStart_, pending_).ok();
+    sideLength_ = std::max(sideLength_, pendingStart_ + pending_.size());
+    pending_.clear();
   }
 
   // The first live entry of that name, as a search would find it.
@@ -377,11 +435,25 @@ class Import {
     return bytes.empty() || state_.files.readAt(file, 0, std::span(bytes)).ok();
   }
 
-  void store() {
-    std::string header, recordsFile;
+  // The old record file into the side file, a block at a time.
+  bool copyRecordFile(const std::string& from, const std::string& side) {
+    std::uint64_t length = 0;
+    if (state_.files.exists(from) && !state_.files.length(from, length).ok()) return readFailed_ = true, false;
+    std::string block;
+    for (std::uint64_t offset = 0; offset < length; offset += block.size()) {
+      block.assign(static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, 256 * 1024)), ' ');
+      if (!state_.files.readAt(from, offset, std::span(block)).ok()) return readFailed_ = true, false;
+      if (!state_.files.writeAt(side, offset, block).ok()) return false;
+    }
+    sideLength_ = length;
+    return true;
+  }
+
+  template <class ReadRows>
+  void store(const ReadRows& readRows) {
     const std::string headerName = storage::headerFileName(state_);
     const std::string recordName = storage::recordFileName(state_);
-    if (!readWhole(headerName, header) || !readWhole(recordName, recordsFile)) {
+    if (!readWhole(headerName, header_)) {
       problem(1, 1, "die Dateien des Formulars sind nicht lesbar; nichts importiert");
       return;
     }
@@ -389,55 +461,50 @@ class Import {
       // As loading a form without records: its record length from now on.
       frame::FormHeader withLength = state_.header;
       withLength.recordLength = recordLength_;
-      header.replace(kRecordLengthOffset, kRecordLengthDigits,
-                     storage::buildHeaderBlock(withLength).substr(kRecordLengthOffset, kRecordLengthDigits));
+      header_.replace(kRecordLengthOffset, kRecordLengthDigits,
+                      storage::buildHeaderBlock(withLength).substr(kRecordLengthOffset, kRecordLengthDigits));
     }
-    std::size_t entries = form_.index.size();
-    header.resize(storage::kHeaderBytes + entries * storage::kIndexEntryBytes, ' ');
-    std::vector<int> freeEntries;
+    entries_ = form_.index.size();
+    header_.resize(storage::kHeaderBytes + entries_ * storage::kIndexEntryBytes, ' ');
     for (const auto& entry : form_.index)
-      if (entry.deleted()) freeEntries.push_back(entry.index);
-    std::size_t nextFree = 0;
-    const auto length = static_cast<std::size_t>(recordLength_);
-    for (const auto& record : records_) {
-      int index = 0;
-      if (const auto existing = liveIndexOf(record.name)) {
-        index = *existing;
-        ++result_.overwritten;
-      } else {
-        // As saving a new record: the first deleted entry, else a new one.
-        index = nextFree < freeEntries.size() ? freeEntries[nextFree++] : static_cast<int>(entries++);
-        ++result_.added;
-      }
-      const std::string indexEntry = record.name + "\r\n";
-      const std::size_t at = storage::kHeaderBytes + static_cast<std::size_t>(index) * storage::kIndexEntryBytes;
-      if (header.size() < at + indexEntry.size()) header.resize(at + indexEntry.size(), ' ');
-      header.replace(at, indexEntry.size(), indexEntry);
-      const std::size_t offset = static_cast<std::size_t>(index) * length;
-      if (recordsFile.size() < offset + length) recordsFile.resize(offset + length, ' ');
-      recordsFile.replace(offset, length, record.place);
-    }
-    if (options_.dryRun || records_.empty()) return;
+      if (entry.deleted()) freeEntries_.push_back(entry.index);
+    bool nothingToStore = false;
     // The record file first: until the header file follows, the old index
     // names no new place, and an overwritten place keeps its name.
-    const frame::FileAccess::Replacement files[] = {{recordName, recordsFile}, {headerName, header}};
-    if (!state_.files.replaceFiles(files)) {
-      const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
-      const std::string why = reason.empty() ? "" : " (" + reason + ")";
-      // With the record file in, the import stands: the header file
-      // follows when the form is next opened.
-      if (state_.files.exists(frame::FileAccess::sideFileName(headerName)) &&
-          !state_.files.exists(frame::FileAccess::sideFileName(recordName))) {
-        problem(1, 1,
-                "die Indexdatei des Formulars ließ sich nicht umstellen" + why +
-                    "; das Öffnen des Formulars schließt den Import ab");
-        return;
-      }
-      problem(1, 1, "die Dateien des Formulars ließen sich nicht schreiben" + why + "; nichts importiert");
+    const std::string names[] = {recordName, headerName};
+    const bool replaced = state_.files.replaceFilesWrittenBy(names, [&](std::size_t i, const std::string& side) {
+      if (i == 1) return state_.files.writeAt(side, 0, header_).ok();
+      // An empty side file is a file too.
+      writing_ = state_.files.writeAt(side, 0, std::string_view()).ok() && copyRecordFile(recordName, side);
+      if (!writing_) return false;
+      readRows(&side);
+      writePending(side);
+      nothingToStore = result_.added + result_.overwritten == 0;
+      return writing_ && result_.problems.empty() && !nothingToStore;
+    });
+    if (replaced) {
+      result_.written = true;
+      return;
+    }
+    if (!result_.problems.empty() || nothingToStore) return;
+    if (readFailed_) {
+      problem(1, 1, "die Dateien des Formulars sind nicht lesbar; nichts importiert");
       result_.added = result_.overwritten = 0;
       return;
     }
-    result_.written = true;
+    const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
+    const std::string why = reason.empty() ? "" : " (" + reason + ")";
+    // With the record file in, the import stands: the header file
+    // follows when the form is next opened.
+    if (state_.files.exists(frame::FileAccess::sideFileName(headerName)) &&
+        !state_.files.exists(frame::FileAccess::sideFileName(recordName))) {
+      problem(1, 1,
+              "die Indexdatei des Formulars ließ sich nicht umstellen" + why +
+                  "; das Öffnen des Formulars schließt den Import ab");
+      return;
+    }
+    problem(1, 1, "die Dateien des Formulars ließen sich nicht schreiben" + why + "; nichts importiert");
+    result_.added = result_.overwritten = 0;
   }
 
   ProgramState& state_;
@@ -450,14 +517,31 @@ class Import {
   long recordLength_ = 0;
   std::map<std::string, int> linesOfNames_;
   std::unordered_map<std::string, int> liveIndexes_;
-  std::vector<NewRecord> records_;
+  std::optional<RecordFileReader> stored_;
+  // The header file as it will be, the index entries it holds, and the
+  // deleted ones that new records take first.
+  std::string header_;
+  std::size_t entries_ = 0;
+  std::vector<int> freeEntries_;
+  std::size_t nextFree_ = 0;
+  // The record file's side file: how long it is, and whether every write
+  // into it worked (a failed read of the old one says readFailed_).
+  std::uint64_t sideLength_ = 0;
+  std::uint64_t pendingStart_ = 0;  // where pending_ goes
+  std::string pending_;             // places not yet written
+  bool writing_ = false;
+  bool readFailed_ = false;
 };
 
 }  // namespace
 
-ImportResult importRecords(ProgramState& state, const FormData& form, std::string_view csvBytes,
-                           const ImportOptions& options, const std::function<void(long, long)>& progress) {
-  return Import(state, form, options).run(csvBytes, progress);
+ImportResult checkRecords(ProgramState& state, const FormData& form, ByteSource& csv, const ImportOptions& options) {
+  return Import(state, form, options).run(csv, Import::Mode::check, 0, {});
+}
+
+ImportResult importRecords(ProgramState& state, const FormData& form, ByteSource& csv, const ImportOptions& options,
+                           long rows, const std::function<void(long, long)>& progress) {
+  return Import(state, form, options).run(csv, options.dryRun ? Import::Mode::dryRun : Import::Mode::write, rows, progress);
 }
 
 }  // namespace records_tool

@@ -1,16 +1,19 @@
 #pragma once
 // CSV rows into records of a form. Each row becomes a record named by its
 // "Datensatz" column; the other columns are matched to the entry fields by
-// their headers. Every row is checked first and every problem reported
-// with file, line and column; only an import without problems is written,
+// their headers. Every row is checked and every problem reported with
+// file, line and column; only an import without problems is written,
 // whole: the new header and record files go to the side and are then
-// switched in.
+// switched in. The rows are read one at a time, and the records go into
+// the side file as they come, so the memory taken does not grow with the
+// records (only their names are kept, to find a name given twice).
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frame/state.h"
+#include "records_tool/csv.h"
 #include "records_tool/form_data.h"
 
 namespace records_tool {
@@ -23,12 +26,22 @@ struct ImportOptions {
 
 struct ImportResult {
   std::vector<std::string> problems;  // "FILE:LINE:COLUMN: message"
+  long rows = 0;  // the rows read after the header
   int added = 0;
   int overwritten = 0;
   bool written = false;
 };
 
-ImportResult importRecords(frame::ProgramState& state, const FormData& form, std::string_view csvBytes,
-                           const ImportOptions& options, const std::function<void(long, long)>& progress = {});
+// Every row checked against the form as read, nothing stored read and
+// nothing written: what can be found before the drive is locked for the
+// import.
+ImportResult checkRecords(frame::ProgramState& state, const FormData& form, ByteSource& csv,
+                          const ImportOptions& options);
+
+// Checks the rows again and stores them (with options.dryRun: only
+// checks). rows: how many a first pass found, for progress(done, total).
+ImportResult importRecords(frame::ProgramState& state, const FormData& form, ByteSource& csv,
+                           const ImportOptions& options, long rows = 0,
+                           const std::function<void(long, long)>& progress = {});
 
 }  // namespace records_tool

@@ -103,12 +103,66 @@ TEST(CsvWriter, ALoneEmptyFieldAndALeadingByteOrderMarkStayWhatTheyAre) {
   EXPECT_EQ(fieldsOf(table), (Rows{rows[1], rows[0]}));
 }
 
-TEST(CsvReader, ATenMegabyteLineIsOneField) {
-  const std::string big(10 * 1024 * 1024, 'x');
-  const auto table = readCsv("h\r\n" + big + "\r\n");
-  ASSERT_FALSE(table.problem);
+// A line may hold 1 MiB without its end; one byte more is refused at
+// that line, as is a row whose quoted line breaks make it longer.
+TEST(CsvReader, ALineOfTheLimitIsOneFieldAndOneByteMoreIsRefused) {
+  const std::string mebibyte(1 << 20, 'x');
+  const auto table = readCsv("h\r\n" + mebibyte + "\r\n");
+  ASSERT_FALSE(table.problem) << table.problem->message;
   ASSERT_EQ(table.rows.size(), 2u);
-  EXPECT_EQ(table.rows[1].fields.at(0).size(), big.size());
+  EXPECT_EQ(table.rows[1].fields.at(0).size(), mebibyte.size());
+  for (const std::string& text : {"h\r\n" + mebibyte + "x\r\n", "h\r\n\"" + mebibyte.substr(4) + "\r\nxx\"\r\n"}) {
+    const auto refused = readCsv(text);
+    ASSERT_TRUE(refused.problem);
+    EXPECT_EQ(refused.problem->line, 2);
+    EXPECT_EQ(refused.problem->column, 0);
+    EXPECT_EQ(refused.problem->message, "die Zeile ist länger als 1 MiB");
+  }
+}
+
+// Endless bytes without a line end, or endless short lines: the reader
+// stops as soon as a limit is passed, having taken little more than it.
+class EndlessSource final : public ByteSource {
+ public:
+  explicit EndlessSource(std::string unit) : unit_(std::move(unit)) {}
+  std::size_t read(std::span<char> into) override {
+    for (char& c : into) c = unit_[taken_++ % unit_.size()];
+    return into.size();
+  }
+  std::uint64_t taken_ = 0;
+
+ private:
+  std::string unit_;
+};
+
+TEST(CsvReader, AnEndlessSourceIsRefusedAsSoonAsALimitIsPassed) {
+  struct Case {
+    std::string unit;
+    CsvLimits limits;
+    int line;
+    int column;
+    std::string message;
+    std::uint64_t mostTaken;  // bytes the reader may have asked for
+  };
+  const std::uint64_t chunk = 64 * 1024;
+  const std::vector<Case> cases = {
+      {std::string(1, '\0'), {}, 1, 1, "keine Textdatei in UTF-8 (ungültiges Byte)", chunk},  // /dev/zero
+      {"x", {}, 1, 0, "die Zeile ist länger als 1 MiB", (1 << 20) + chunk},
+      // 33 lines of 3 bytes, and the 101st byte on line 34.
+      {"a\r\n", {100, 50}, 34, 0, "die Datei ist größer als 100 Bytes", 101},
+      {"a\n", {std::uint64_t{4} << 20, 50}, 2097153, 0, "die Datei ist größer als 4 MiB", (4 << 20) + 1},
+  };
+  for (const auto& c : cases) {
+    EndlessSource source(c.unit);
+    CsvReader reader(source, c.limits);
+    while (reader.next()) {
+    }
+    ASSERT_TRUE(reader.problem()) << c.message;
+    EXPECT_EQ(reader.problem()->line, c.line) << c.message;
+    EXPECT_EQ(reader.problem()->column, c.column) << c.message;
+    EXPECT_EQ(reader.problem()->message, c.message);
+    EXPECT_LE(source.taken_, c.mostTaken) << c.message;
+  }
 }
 
 }  // namespace

@@ -34,10 +34,13 @@ struct Home {
     for (const auto& entry : fs::directory_iterator(DIST_DIRECTORY))
       fs::copy(entry.path(), home / entry.path().filename());
   }
-  DatenRun daten(const std::string& args) const {
+  // environment: more VARIABLE=value words for env; feeder: a shell
+  // command whose output is the program's standard input.
+  DatenRun daten(const std::string& args, const std::string& environment = "", const std::string& feeder = "") const {
     const fs::path out = root.path() / "out", err = root.path() / "err";
-    const std::string command = "cd '" + home.string() + "' && env -u BELEGIX_DRIVE_A -u BELEGIX_PRINTER '" +
-                                DATEN_BINARY + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = "cd '" + home.string() + "' && " + (feeder.empty() ? "" : feeder + " | ") +
+                                "env -u BELEGIX_DRIVE_A -u BELEGIX_PRINTER " + environment + " '" + DATEN_BINARY +
+                                "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::readWholeFile(out),
             testing_support::readWholeFile(err)};

@@ -1,5 +1,10 @@
 // belegix-daten with input and targets a careless or hostile command line
 // gives it: the real program over a copy of the distribution disk.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,10 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 using records_tool_test::Home;
 
-std::map<std::string, std::string> filesIn(const fs::path& directory) {
-  std::map<std::string, std::string> files;
+// Each file's name, length and a hash of its bytes: short to show.
+std::map<std::string, std::pair<std::size_t, std::size_t>> filesIn(const fs::path& directory) {
+  std::map<std::string, std::pair<std::size_t, std::size_t>> files;
   for (const auto& entry : fs::directory_iterator(directory))
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = testing_support::readWholeFile(entry.path());
+    if (entry.is_regular_file()) {
+      const std::string bytes = testing_support::readWholeFile(entry.path());
+      files[entry.path().filename().string()] = {bytes.size(), std::hash<std::string>()(bytes)};
+    }
   return files;
 }
 
@@ -65,6 +74,66 @@ TEST(HostileInput, ADashIsStandardOutputForExportAndStandardInputForImport) {
   EXPECT_EQ(exported.status, 0) << exported.err;
   EXPECT_NE(exported.out.find("\r\nMeier,Meier,"), std::string::npos) << exported.out;
   EXPECT_FALSE(fs::exists(demo.home / "-"));
+}
+
+// The import reads its CSV before it locks the drive: while a FIFO's writer
+// is slow, another user's import goes through at once.
+TEST(HostileInput, AnImportReadingASlowFifoKeepsNoOtherUserWaiting) {
+  Home demo;
+  const fs::path fifo = demo.root.path() / "rows.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  testing_support::writeWholeFile(demo.root.path() / "other.csv", "Datensatz,Name\r\nSchulz,Schulz\r\n");
+  const pid_t slow = ::fork();
+  ASSERT_GE(slow, 0);
+  if (slow == 0) {
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    if (nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0 || ::dup2(nowhere, STDERR_FILENO) < 0 ||
+        ::chdir(demo.home.c_str()) != 0)
+      ::_exit(97);
+    ::unsetenv("BELEGIX_DRIVE_A");
+    ::execl(DATEN_BINARY, DATEN_BINARY, "import", "Beispiel", fifo.c_str(), static_cast<char*>(nullptr));
+    ::_exit(96);
+  }
+  // Open for writing: from now on the slow import is reading.
+  const int writer = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const std::string head = "Datensatz,Name\r\nMeier,Meier\r\n";
+  ASSERT_EQ(::write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  const auto other = demo.daten("import Beispiel ../other.csv");
+  EXPECT_EQ(other.status, 0) << other.err;
+  ::close(writer);
+  int raw = 0;
+  ASSERT_EQ(::waitpid(slow, &raw, 0), slow);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  const auto exported = demo.daten("export Beispiel");
+  EXPECT_NE(exported.out.find("\r\nSchulz,Schulz,"), std::string::npos) << exported.out;
+  EXPECT_NE(exported.out.find("\r\nMeier,Meier,"), std::string::npos) << exported.out;
+}
+
+// Endless or huge input is refused as soon as a limit is passed, with
+// its line, and standard input is copied under TMPDIR, never onto the
+// drive.
+TEST(HostileInput, EndlessInputIsRefusedAtItsLineAndStandardInputIsCopiedUnderTmpdir) {
+  Home demo;
+  ASSERT_EQ(demo.daten("list").status, 0);  // the lock file is there from now on
+  const auto before = filesIn(demo.home);
+  const auto zero = demo.daten("import Beispiel /dev/zero");
+  EXPECT_EQ(zero.status, 1);
+  EXPECT_EQ(zero.err, "belegix-daten: /dev/zero:1:1: keine Textdatei in UTF-8 (ungültiges Byte)\n");
+  const auto endless = demo.daten("import Beispiel -", "", "yes x | tr -d '\\n'");
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_EQ(endless.err, "belegix-daten: -:1: die Zeile ist länger als 1 MiB\n");
+  EXPECT_EQ(filesIn(demo.home), before);
+
+  testing_support::writeWholeFile(demo.root.path() / "rows.csv", "Datensatz,Name\nMeier,Meier\n");
+  const auto nowhere = demo.daten("import Beispiel -", "TMPDIR=/nonexistent", "cat ../rows.csv");
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_NE(nowhere.err.find("-: keine temporäre Datei"), std::string::npos) << nowhere.err;
+  EXPECT_EQ(filesIn(demo.home), before);
+  fs::create_directories(demo.root.path() / "tmp");
+  const auto piped = demo.daten("import Beispiel -", "TMPDIR=../tmp", "cat ../rows.csv");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(fs::is_empty(demo.root.path() / "tmp")) << "the copy has no name";
 }
 
 }  // namespace

@@ -45,5 +45,33 @@ TEST(RecordsToolSharedDrive, ADriveLockedBeyondTheWaitFailsWithAMessageAndAFormI
   EXPECT_TRUE(fs::exists(m.file("beisp2.PCH")));
 }
 
+// A dry run finds what the import would: under another user's designer it
+// is refused too, and a drive locked beyond the wait fails it.
+TEST(RecordsToolSharedDrive, ADryRunTakesTheLocksOfTheImport) {
+  ToolMachine m;
+  platform::PosixDriveLocks mine;
+  mine.setWaitTime(50ms);
+  m.locks = &mine;
+  const std::string csv = m.csv("p.csv", "Datensatz,Name\r\nA,Alpha\r\n");
+  platform::PosixDriveLocks otherUser;
+  ASSERT_EQ(otherUser.lock(m.machine.dir('C'), 2, platform::LockKind::exclusive, 0ms), platform::DosError::none);
+  const auto designed = m.runOnC({"import", "Beispiel", csv, "--dry-run"});
+  EXPECT_EQ(designed.status, 1);
+  EXPECT_EQ(designed.err, "belegix-daten: Formular wird gerade von einem anderen Benutzer bearbeitet\n");
+  EXPECT_EQ(designed.out, "");
+  otherUser.unlock(m.machine.dir('C'), 2, platform::LockKind::exclusive);
+
+  // Another user reading the drive keeps the import's write lock waiting.
+  ASSERT_EQ(otherUser.lock(m.machine.dir('C'), platform::kDriveLockByte, platform::LockKind::shared, 0ms),
+            platform::DosError::none);
+  const auto read = m.runOnC({"import", "Beispiel", csv, "--dry-run"});
+  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.err, "belegix-daten: Laufwerk C: Datei gegen Zugriff gesperrt !\n");
+  otherUser.unlock(m.machine.dir('C'), platform::kDriveLockByte, platform::LockKind::shared);
+  EXPECT_EQ(m.runOnC({"import", "Beispiel", csv, "--dry-run"}).out,
+            "Keine Fehler: 1 neue und 0 ersetzte Datensätze würden gespeichert.\n");
+  EXPECT_FALSE(fs::exists(m.file("beisp2.PCH")));
+}
+
 }  // namespace
 }  // namespace records_tool_test
