@@ -83,32 +83,16 @@ std::optional<char> refusedCharacter(std::string_view cp437) {
   return std::nullopt;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// An optional "-", then digits with at most one "," or "." among them, and
-// blanks only before and after; the plain number with a point, or none.
-std::optional<std::string> plainNumber(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  text = withoutTrailingBlanks(text.substr(first));
-  std::string plain;
-  std::size_t i = 0;
-  if (text[0] == '-') plain += text[i++];
-  bool point = false, digits = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (isDigit(c)) {
-      digits = true;
-      plain += c;
-    } else if ((c == ',' || c == '.') && !point) {
-      point = true;
-      plain += '.';
-    } else {
-      return std::nullopt;
-    }
+// Why a number of the file is refused, with the number (UTF-8).
+std::string numberProblem(filling::NumberRefusal refusal, const std::string& number) {
+  switch (refusal) {
+    case filling::NumberRefusal::tooManyPlaces:
+      return "zu viele Nachkommastellen – Tausenderpunkt? " + inQuotes(number);
+    case filling::NumberRefusal::tooLarge:
+      return "die Zahl " + inQuotes(number) + " hat vor dem Komma des Feldes keinen Platz";
+    default:
+      return "keine Zahl: " + inQuotes(number) + " (erlaubt: \"-\", Ziffern und ein \",\" oder \".\")";
   }
-  if (!digits) return std::nullopt;
-  return plain;
 }
 
 filling::EntryField entryFieldOf(const storage::FormField& field, std::string text) {
@@ -279,19 +263,10 @@ class Import {
     if (kinds.numeric) {
       const std::string zero = filling::formatTypedNumber("0", fieldTemplate).text;
       if (*text == withoutTrailingBlanks(zero)) return zero;
-      const auto plain = plainNumber(*text);
-      if (!plain) {
-        problem(row.line, number,
-                "keine Zahl: " + inQuotes(platform::fromCp437(*text)) +
-                    " (erlaubt: \"-\", Ziffern und ein \",\" oder \".\")");
-        return std::nullopt;
-      }
-      const auto aligned = filling::formatTypedNumber(*plain, fieldTemplate);
-      if (!aligned.fits) {
-        problem(row.line, number, "die Zahl " + *plain + " hat vor dem Komma des Feldes keinen Platz");
-        return std::nullopt;
-      }
-      return aligned.text;
+      const auto typed = filling::checkTypedNumber(*text, fieldTemplate);
+      if (typed.refusal == filling::NumberRefusal::none) return typed.text;
+      problem(row.line, number, numberProblem(typed.refusal, platform::fromCp437(*text)));
+      return std::nullopt;
     }
     if (const auto refused = refusedCharacter(*text)) {
       problem(row.line, number, "Zeichen " + shown(*refused) + " ist in einem Eintrag nicht erlaubt");
