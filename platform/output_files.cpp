@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace platform {
 namespace {
+
+constexpr std::size_t kPieceSize = 65536;
 
 int writeAll(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -35,45 +38,142 @@ bool isDigits(const std::string& text, std::size_t from, std::size_t count) {
 
 }  // namespace
 
+FileReader::FileReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) error_ = EISDIR;
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::span<const std::uint8_t> FileReader::next() {
+  if (error_) return {};
+  piece_.resize(kPieceSize);
+  for (;;) {
+    const ssize_t got = ::read(fd_, piece_.data(), piece_.size());
+    if (got >= 0) return {piece_.data(), static_cast<std::size_t>(got)};
+    if (errno != EINTR) {
+      error_ = errno;
+      return {};
+    }
+  }
+}
+
 WholeFile readWholeFile(const std::string& path) {
   WholeFile file;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {errno, {}};
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return {EISDIR, {}};
-  }
-  std::uint8_t block[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      file.error = errno;
-      break;
-    }
-    if (got == 0) break;
-    file.bytes.insert(file.bytes.end(), block, block + got);
-  }
-  ::close(fd);
+  FileReader reader(path);
+  for (auto piece = reader.next(); !piece.empty(); piece = reader.next())
+    file.bytes.insert(file.bytes.end(), piece.begin(), piece.end());
+  file.error = reader.error();
   if (file.error) file.bytes.clear();
   return file;
 }
 
-int replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return errno;
-  int error = writeAll(fd, bytes);
-  if (!error && ::fsync(fd) != 0) error = errno;
+ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)), temporary_(path_ + ".XXXXXX") {
+  fd_ = ::mkstemp(temporary_.data());
+  if (fd_ < 0) {
+    error_ = errno;
+    temporary_.clear();
+  }
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void ReplacementFile::flush() {
+  if (!error_ && !buffer_.empty()) error_ = writeAll(fd_, buffer_);
+  buffer_.clear();
+}
+
+bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
+  if (error_) return false;
+  if (buffer_.size() + bytes.size() > kPieceSize) flush();
+  if (bytes.size() >= kPieceSize) {
+    if (!error_) error_ = writeAll(fd_, bytes);
+  } else {
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  }
+  return !error_;
+}
+
+int ReplacementFile::commit() {
+  flush();
+  if (fd_ < 0) return error_;
+  if (!error_ && ::fsync(fd_) != 0) error_ = errno;
   // Print files are for the user to read, like any file the user makes.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (!error && ::fchmod(fd, 0666 & ~mask) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error) ::unlink(temporary.c_str());
-  return error;
+  if (!error_ && ::fchmod(fd_, 0666 & ~mask) != 0) error_ = errno;
+  if (::close(fd_) != 0 && !error_) error_ = errno;
+  fd_ = -1;
+  if (!error_ && ::rename(temporary_.c_str(), path_.c_str()) != 0) error_ = errno;
+  if (!error_) temporary_.clear();  // renamed: nothing to remove
+  return error_;
+}
+
+int replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  ReplacementFile file(path);
+  file.write(bytes);
+  return file.commit();
+}
+
+SpoolFile::SpoolFile() {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string place = dir && *dir ? dir : "/tmp";
+  fd_ = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return;
+  // A file system without nameless files: a named one, unlinked at once.
+  std::string name = place + "/belegix-spool-XXXXXX";
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  ::unlink(name.c_str());
+}
+
+SpoolFile::~SpoolFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool SpoolFile::flush() {
+  if (!error_ && !buffer_.empty()) error_ = writeAll(fd_, buffer_);
+  buffer_.clear();
+  return !error_;
+}
+
+bool SpoolFile::append(std::span<const std::uint8_t> bytes) {
+  if (error_) return false;
+  if (buffer_.size() + bytes.size() > kPieceSize && !flush()) return false;
+  if (bytes.size() >= kPieceSize) {
+    if ((error_ = writeAll(fd_, bytes))) return false;
+  } else {
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  }
+  size_ += bytes.size();
+  return true;
+}
+
+bool SpoolFile::readBack(std::uint64_t from, std::uint64_t length, const PieceTaker& take) {
+  if (!flush() || from + length > size_) return false;
+  std::vector<std::uint8_t> piece(kPieceSize);
+  while (length > 0) {
+    const ssize_t got = ::pread(fd_, piece.data(), std::min<std::uint64_t>(length, piece.size()),
+                                static_cast<off_t>(from));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    if (!take({piece.data(), static_cast<std::size_t>(got)})) return false;
+    from += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::uint64_t>(got);
+  }
+  return true;
 }
 
 int checkOutputDirectory(const std::string& dir) {
