@@ -273,7 +273,7 @@ void Interpreter::print(std::uint8_t code) {
   const int width = advance();
   // A blank leaves a mark only when it is underlined; what lies beyond the
   // paper's right edge is not printed.
-  if ((code != ' ' || (style_ & kUnderline)) && x_ < paperWidth_)
+  if ((code != ' ' || (style_ & kUnderline)) && x_ < paperWidth_ && page_.cells.size() < kMostCellsPerPage)
     page_.cells.push_back({x_, y_, width, lineSpacing_, code, style_});
   x_ = std::min(x_ + width, kHeadStop);
 }

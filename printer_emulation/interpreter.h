@@ -54,6 +54,11 @@ struct PrinterCommands {
 // both the Epson and the IBM reference values).
 const std::vector<Command>& builtInCommands(PrinterKind kind);
 
+// The most cells a page holds: far more than any form puts on a sheet (136
+// columns by 132 lines, each struck twice), so that a stream striking the
+// same place without end cannot fill the memory. Later cells are dropped.
+constexpr std::size_t kMostCellsPerPage = 250'000;
+
 class Interpreter {
  public:
   // pageLength: where a page overflows until the stream sets one; also what

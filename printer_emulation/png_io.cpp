@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <algorithm>
 #include <cstring>
 
 namespace printer_emulation {
@@ -20,11 +21,6 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
   if (reader->bytes.size() - reader->offset < length) png_error(png, "short");
   std::memcpy(out, reader->bytes.data() + reader->offset, length);
   reader->offset += length;
-}
-
-void writeToMemory(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
 }
 
 void noFlush(png_structp) {}
@@ -72,29 +68,26 @@ bool readRgba(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& rg
   return true;
 }
 
-bool writeRgb(const std::vector<png_bytep>& rows, png_uint_32 width, png_uint_32 height, int dpi,
-              std::vector<std::uint8_t>& out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, writeToMemory, noFlush);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+bool startPng(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, bool colour, int dpi) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, width, height, 8, colour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   const auto perMetre = static_cast<png_uint_32>(dpi / kMetresPerInch + 0.5);
   png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
   png_set_compression_level(png, 6);
   png_write_info(png, info);
-  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  return true;
+}
+
+bool writeRow(png_structp png, png_bytep row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_write_row(png, row);
+  return true;
+}
+
+bool endPng(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -118,7 +111,9 @@ std::optional<Scan> decodeScan(std::span<const std::uint8_t> png) {
     for (png_uint_32 x = 0; x < width; ++x, in += 4) {
       const std::uint32_t alpha = in[3];
       auto over = [alpha](std::uint32_t c) { return (c * alpha + 255 * (255 - alpha)) / 255; };
-      row[x] = over(in[0]) << 16 | over(in[1]) << 8 | over(in[2]);
+      const std::uint32_t r = over(in[0]), g = over(in[1]), b = over(in[2]);
+      if (r != g || g != b) scan.colour = true;
+      row[x] = r << 16 | g << 8 | b;
     }
   }
   cairo_surface_mark_dirty(image.get());
@@ -126,27 +121,82 @@ std::optional<Scan> decodeScan(std::span<const std::uint8_t> png) {
   return scan;
 }
 
-std::optional<std::vector<std::uint8_t>> encodePng(cairo_surface_t* image, int dotsPerInch) {
+struct PngRows::State {
+  ByteSink sink;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  int width = 0, height = 0, written = 0;
+  bool colour = false, failed = false;
+  std::vector<png_byte> row;
+};
+
+namespace {
+
+void writeToSink(png_structp png, png_bytep data, png_size_t length) {
+  auto* state = static_cast<PngRows::State*>(png_get_io_ptr(png));
+  if (!state->failed && !state->sink({data, length})) state->failed = true;
+}
+
+}  // namespace
+
+PngRows::PngRows(int width, int height, bool colour, int dotsPerInch, ByteSink sink) : state_(std::make_unique<State>()) {
+  auto& s = *state_;
+  s.sink = std::move(sink);
+  s.width = width;
+  s.height = height;
+  s.colour = colour;
+  s.row.resize(static_cast<std::size_t>(std::max(width, 0)) * (colour ? 3 : 1));
+  s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (s.png) s.info = png_create_info_struct(s.png);
+  s.failed = !s.info || width <= 0 || height <= 0;
+  if (s.failed) return;
+  png_set_write_fn(s.png, &s, writeToSink, noFlush);
+  s.failed = !startPng(s.png, s.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), colour,
+                       dotsPerInch);
+}
+
+PngRows::~PngRows() {
+  if (state_->png) png_destroy_write_struct(&state_->png, state_->info ? &state_->info : nullptr);
+}
+
+bool PngRows::write(cairo_surface_t* image, int rows) {
+  auto& s = *state_;
   cairo_surface_flush(image);
-  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-  const int stride = cairo_image_surface_get_stride(image);
   const auto* data = cairo_image_surface_get_data(image);
-  if (!data || width <= 0 || height <= 0) return std::nullopt;
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
+  const int stride = cairo_image_surface_get_stride(image);
+  if (!data || cairo_image_surface_get_width(image) < s.width || cairo_image_surface_get_height(image) < rows ||
+      s.written + rows > s.height)
+    s.failed = true;
+  for (int y = 0; y < rows && !s.failed; ++y, ++s.written) {
     const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    auto* out = rgb.data() + static_cast<std::size_t>(y) * width * 3;
-    rows[static_cast<std::size_t>(y)] = out;
-    for (int x = 0; x < width; ++x) {
-      *out++ = static_cast<std::uint8_t>(in[x] >> 16);
-      *out++ = static_cast<std::uint8_t>(in[x] >> 8);
-      *out++ = static_cast<std::uint8_t>(in[x]);
+    auto* out = s.row.data();
+    for (int x = 0; x < s.width; ++x) {
+      if (s.colour) {
+        *out++ = static_cast<std::uint8_t>(in[x] >> 16);
+        *out++ = static_cast<std::uint8_t>(in[x] >> 8);
+      }
+      *out++ = static_cast<std::uint8_t>(s.colour ? in[x] : in[x] >> 16);
     }
+    if (!writeRow(s.png, s.row.data())) s.failed = true;
   }
+  return !s.failed;
+}
+
+bool PngRows::finish() {
+  auto& s = *state_;
+  if (!s.failed && s.written != s.height) s.failed = true;
+  if (!s.failed && !endPng(s.png, s.info)) s.failed = true;
+  return !s.failed;
+}
+
+std::optional<std::vector<std::uint8_t>> encodePng(cairo_surface_t* image, int dotsPerInch) {
   std::vector<std::uint8_t> png;
-  if (!writeRgb(rows, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), dotsPerInch, png))
-    return std::nullopt;
+  PngRows rows(cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), true, dotsPerInch,
+               [&png](std::span<const std::uint8_t> bytes) {
+                 png.insert(png.end(), bytes.begin(), bytes.end());
+                 return true;
+               });
+  if (!rows.write(image, cairo_image_surface_get_height(image)) || !rows.finish()) return std::nullopt;
   return png;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -126,53 +127,91 @@ void drawPage(cairo_t* cr, const Page& page, const RenderSettings& settings, con
   cairo_restore(cr);
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
+ByteSink appendingTo(std::vector<std::uint8_t>& out) {
+  return [&out](std::span<const std::uint8_t> bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return true;
+  };
 }
+
+// Rows of a band in an image surface: at most this many bytes.
+constexpr std::size_t kBandBytes = 16 << 20;
 
 }  // namespace
 
+PdfStream::PdfStream(const RenderSettings& settings, const FontSet& fonts, ByteSink sink)
+    : settings_(settings), fonts_(fonts), sink_(std::move(sink)) {
+  const double width = settings.paperWidthMm * kPointsPerMm, height = settings.paperHeightMm * kPointsPerMm;
+  surface_ = cairo_pdf_surface_create_for_stream(writeToSink, this, width, height);
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "belegix");
+  if (!settings.title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, settings.title.c_str());
+  context_ = cairo_create(surface_);
+}
+
+PdfStream::~PdfStream() {
+  cairo_destroy(context_);
+  cairo_surface_destroy(surface_);
+}
+
+cairo_status_t PdfStream::writeToSink(void* closure, const unsigned char* data, unsigned int length) {
+  auto* stream = static_cast<PdfStream*>(closure);
+  return stream->sink_({data, length}) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+bool PdfStream::add(const Page& page) {
+  if (!fonts_.ok() || cairo_status(context_) != CAIRO_STATUS_SUCCESS) return false;
+  drawPage(context_, page, settings_, fonts_);
+  cairo_show_page(context_);
+  return cairo_status(context_) == CAIRO_STATUS_SUCCESS;
+}
+
+bool PdfStream::finish() {
+  if (!fonts_.ok() || cairo_status(context_) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_finish(surface_);
+  return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+}
+
+bool writePngPage(const Page& page, const RenderSettings& settings, const FontSet& fonts, const ByteSink& sink,
+                  int dotsPerInch) {
+  if (!fonts.ok()) return false;
+  const double scale = dotsPerInch / 72.0;
+  const int width = static_cast<int>(std::lround(settings.paperWidthMm * kPointsPerMm * scale));
+  const int height = static_cast<int>(std::lround(settings.paperHeightMm * kPointsPerMm * scale));
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  if (width <= 0 || height <= 0 || stride <= 0) return false;
+  const int bandRows = std::clamp(static_cast<int>(kBandBytes / static_cast<std::size_t>(stride)), 1, height);
+  Surface band(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, bandRows));
+  if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) return false;
+  PngRows png(width, height, settings.scan && settings.scan->colour, dotsPerInch, sink);
+  for (int top = 0; top < height; top += bandRows) {
+    Context cr(cairo_create(band.get()));
+    cairo_translate(cr.get(), 0, -top);
+    cairo_scale(cr.get(), scale, scale);
+    drawPage(cr.get(), page, settings, fonts);
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
+    if (!png.write(band.get(), std::min(bandRows, height - top))) return false;
+  }
+  return png.finish();
+}
+
 std::optional<std::vector<std::uint8_t>> renderPdf(std::span<const Page> pages, const RenderSettings& settings,
                                                    const FontSet& fonts) {
-  if (!fonts.ok()) return std::nullopt;
   std::vector<std::uint8_t> out;
-  const double width = settings.paperWidthMm * kPointsPerMm, height = settings.paperHeightMm * kPointsPerMm;
-  Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &out, width, height));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "belegix");
-  if (!settings.title.empty()) cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, settings.title.c_str());
   {
-    Context cr(cairo_create(surface.get()));
-    for (const auto& page : pages) {
-      drawPage(cr.get(), page, settings, fonts);
-      cairo_show_page(cr.get());
-    }
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    PdfStream pdf(settings, fonts, appendingTo(out));
+    for (const auto& page : pages)
+      if (!pdf.add(page)) return std::nullopt;
+    if (!pdf.finish()) return std::nullopt;
   }
-  cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
   return out;
 }
 
 std::optional<std::vector<std::vector<std::uint8_t>>> renderPng(std::span<const Page> pages,
                                                                 const RenderSettings& settings, const FontSet& fonts,
                                                                 int dotsPerInch) {
-  if (!fonts.ok()) return std::nullopt;
-  const double scale = dotsPerInch / 72.0;
-  const int width = static_cast<int>(std::lround(settings.paperWidthMm * kPointsPerMm * scale));
-  const int height = static_cast<int>(std::lround(settings.paperHeightMm * kPointsPerMm * scale));
   std::vector<std::vector<std::uint8_t>> out;
-  for (const auto& page : pages) {
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    Context cr(cairo_create(surface.get()));
-    cairo_scale(cr.get(), scale, scale);
-    drawPage(cr.get(), page, settings, fonts);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-    auto png = encodePng(surface.get(), dotsPerInch);
-    if (!png) return std::nullopt;
-    out.push_back(std::move(*png));
-  }
+  for (const auto& page : pages)
+    if (!writePngPage(page, settings, fonts, appendingTo(out.emplace_back()), dotsPerInch)) return std::nullopt;
   return out;
 }
 

@@ -28,6 +28,34 @@ struct RenderSettings {
 
 constexpr int kPngDotsPerInch = 150;
 
+// One PDF drawn page by page: each page goes to the sink as it is added,
+// so only the page at hand is held.
+class PdfStream {
+ public:
+  PdfStream(const RenderSettings& settings, const FontSet& fonts, ByteSink sink);
+  PdfStream(const PdfStream&) = delete;
+  PdfStream& operator=(const PdfStream&) = delete;
+  ~PdfStream();
+
+  bool add(const Page& page);
+  // Ends the document; false when drawing or writing failed.
+  bool finish();
+
+ private:
+  static cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned int length);
+  const RenderSettings& settings_;
+  const FontSet& fonts_;
+  ByteSink sink_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* context_ = nullptr;
+};
+
+// One page as a PNG, drawn in bands so that the memory it takes stays
+// small whatever the paper size; greyscale unless a scan in colour lies
+// under it.
+bool writePngPage(const Page& page, const RenderSettings& settings, const FontSet& fonts, const ByteSink& sink,
+                  int dotsPerInch = kPngDotsPerInch);
+
 // One PDF of all pages; nothing when drawing failed.
 std::optional<std::vector<std::uint8_t>> renderPdf(std::span<const Page> pages, const RenderSettings& settings,
                                                    const FontSet& fonts);

@@ -41,11 +41,44 @@ std::string printFileName(const std::string& formName) {
   return name.empty() ? "Druck" : name;
 }
 
+// The pages of a job drawn so far, in a spool file: one PDF document, or
+// one PNG per page, each a stretch of the spool.
+struct VirtualPrinter::Drawing {
+  RenderSettings settings;
+  std::optional<Scan> scan;
+  platform::SpoolFile spool;
+  std::optional<PdfStream> pdf;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pngPages;  // offset and length
+  bool finished = false, failed = false;
+
+  platform::PieceTaker intoSpool() {
+    return [this](std::span<const std::uint8_t> bytes) { return spool.append(bytes); };
+  }
+
+  void add(const Page& page, TargetKind kind) {
+    if (failed || finished) return;
+    if (kind != TargetKind::pngDirectory) {
+      failed = !pdf->add(page);
+      return;
+    }
+    const auto start = spool.size();
+    failed = !writePngPage(page, settings, printerFonts(), intoSpool());
+    pngPages.emplace_back(start, spool.size() - start);
+  }
+
+  void finish() {
+    if (!finished && !failed && pdf) failed = !pdf->finish();
+    finished = true;
+  }
+};
+
 VirtualPrinter::VirtualPrinter(VirtualTarget target, Calibration calibration)
     : target_(std::move(target)),
       calibration_(calibration),
       commandSource_([] { return PrinterCommands{}; }),
       clock_([] { return std::time(nullptr); }) {}
+
+VirtualPrinter::~VirtualPrinter() = default;
 
 void VirtualPrinter::beginJob(const platform::PrintJobInfo& info) { job_ = info; }
 
@@ -68,24 +101,51 @@ bool VirtualPrinter::startRun() {
   return true;
 }
 
+void VirtualPrinter::drawCompletedPages() {
+  for (const auto& page : interpreter_->takePages()) {
+    if (!drawing_) {
+      drawing_ = std::make_unique<Drawing>();
+      auto& settings = drawing_->settings;
+      settings.paperWidthMm = job_.paperWidthMm > 0 ? job_.paperWidthMm : kDefaultWidthMm;
+      settings.paperHeightMm = job_.paperHeightMm > 0 ? job_.paperHeightMm : kDefaultHeightMm;
+      const auto nameEnd = job_.formName.find_last_not_of(' ');
+      if (nameEnd != std::string::npos) settings.title = platform::fromCp437(job_.formName.substr(0, nameEnd + 1));
+      // Only what goes to paper is calibrated; a preview shows the print
+      // where the form puts it.
+      if (target_.kind == TargetKind::pdfDirectory || target_.kind == TargetKind::pdfCommand)
+        settings.calibration = calibration_;
+      if (target_.kind == TargetKind::preview && scanSource_) {
+        if (const auto bytes = scanSource_(job_)) drawing_->scan = decodeScan(*bytes);
+        if (drawing_->scan) settings.scan = &*drawing_->scan;
+      }
+      if (target_.kind != TargetKind::pngDirectory)
+        drawing_->pdf.emplace(settings, printerFonts(), drawing_->intoSpool());
+      drawing_->failed = drawing_->spool.error() != 0;
+    }
+    drawing_->add(page, target_.kind);
+  }
+}
+
 PrinterResult VirtualPrinter::send(std::span<const std::uint8_t> bytes) {
   if (!runOpen_ && !startRun()) return notReady();
   interpreter_->feed(bytes);
+  drawCompletedPages();
   return {DosError::none, bytes.size()};
 }
 
 PrinterResult VirtualPrinter::endJob() {
   if (runOpen_) {
     interpreter_->finish();
-    auto pages = interpreter_->takePages();
-    pages_.insert(pages_.end(), std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.end()));
+    drawCompletedPages();
     runOpen_ = false;
   }
-  if (pages_.empty()) return {};  // nothing was printed
-  if (!drawn_) drawn_ = draw(pages_);
-  if (!drawn_ || !write(*drawn_)) return notReady();
-  drawn_.reset();
-  pages_.clear();
+  if (!drawing_) {  // nothing was printed
+    job_ = {};
+    return {};
+  }
+  drawing_->finish();
+  if (drawing_->failed || !write()) return notReady();
+  drawing_.reset();
   job_ = {};
   return {};
 }
@@ -96,45 +156,36 @@ void VirtualPrinter::abandonJob() {
     interpreter_->takePages();
     runOpen_ = false;
   }
-  pages_.clear();
-  drawn_.reset();
+  drawing_.reset();
   job_ = {};
 }
 
-std::optional<std::vector<std::vector<std::uint8_t>>> VirtualPrinter::draw(const std::vector<Page>& pages) {
-  RenderSettings settings;
-  settings.paperWidthMm = job_.paperWidthMm > 0 ? job_.paperWidthMm : kDefaultWidthMm;
-  settings.paperHeightMm = job_.paperHeightMm > 0 ? job_.paperHeightMm : kDefaultHeightMm;
-  const auto nameEnd = job_.formName.find_last_not_of(' ');
-  if (nameEnd != std::string::npos) settings.title = platform::fromCp437(job_.formName.substr(0, nameEnd + 1));
-  // Only what goes to paper is calibrated; a preview shows the print where
-  // the form puts it.
-  if (target_.kind == TargetKind::pdfDirectory || target_.kind == TargetKind::pdfCommand)
-    settings.calibration = calibration_;
-  std::optional<Scan> scan;
-  if (target_.kind == TargetKind::preview && scanSource_) {
-    if (const auto bytes = scanSource_(job_)) scan = decodeScan(*bytes);
-    if (scan) settings.scan = &*scan;
-  }
-  const auto& fonts = printerFonts();
-  if (target_.kind == TargetKind::pngDirectory) return renderPng(pages, settings, fonts);
-  auto pdf = renderPdf(pages, settings, fonts);
-  if (!pdf) return std::nullopt;
-  return std::vector<std::vector<std::uint8_t>>{std::move(*pdf)};
-}
-
-bool VirtualPrinter::write(const std::vector<std::vector<std::uint8_t>>& files) {
+bool VirtualPrinter::write() {
+  auto& spool = drawing_->spool;
   if (target_.kind == TargetKind::pdfCommand) {
     platform::PrinterPort command("|" + target_.where);
-    return command.send(files.front()).ok() && command.endJob().ok();
+    const bool sent = spool.readBack(0, spool.size(), [&command](std::span<const std::uint8_t> bytes) {
+      return command.send(bytes).ok();
+    });
+    if (!sent) {
+      command.abandonJob();
+      return false;
+    }
+    return command.endJob().ok();
   }
   if (!targetReady()) return false;
   const std::string prefix = target_.where + "/" +
                              platform::jobFilePrefix(clock_(), platform::nextJobNumber(target_.where)) +
                              printFileName(job_.formName);
-  if (target_.kind != TargetKind::pngDirectory) return platform::replaceFile(prefix + ".pdf", files.front()) == 0;
-  for (std::size_t page = 0; page < files.size(); ++page)
-    if (platform::replaceFile(prefix + "-" + std::to_string(page + 1) + ".png", files[page]) != 0) return false;
+  const auto copy = [&spool](const std::string& path, std::uint64_t from, std::uint64_t length) {
+    platform::ReplacementFile file(path);
+    return spool.readBack(from, length, [&file](std::span<const std::uint8_t> bytes) { return file.write(bytes); }) &&
+           file.commit() == 0;
+  };
+  if (target_.kind != TargetKind::pngDirectory) return copy(prefix + ".pdf", 0, spool.size());
+  const auto& pages = drawing_->pngPages;
+  for (std::size_t page = 0; page < pages.size(); ++page)
+    if (!copy(prefix + "-" + std::to_string(page + 1) + ".png", pages[page].first, pages[page].second)) return false;
   return true;
 }
 

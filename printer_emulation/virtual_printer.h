@@ -47,18 +47,23 @@ class VirtualPrinter final : public platform::PrinterSink {
   void setScanSource(ScanSource source) { scanSource_ = std::move(source); }
   void setClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
+  ~VirtualPrinter() override;
+
   void beginJob(const platform::PrintJobInfo& info) override;
+  // Each page is drawn into a spool file as soon as it is complete, so a
+  // job of any length holds only the page at hand in memory.
   platform::PrinterResult send(std::span<const std::uint8_t> bytes) override;
-  // Draws the run and writes it; after a failure the drawn run is kept, so
-  // endJob again writes it.
+  // Draws the rest of the run and writes it; after a failure the drawn run
+  // is kept, so endJob again writes it.
   platform::PrinterResult endJob() override;
   void abandonJob() override;
 
  private:
+  struct Drawing;
   bool startRun();
   bool targetReady() const;
-  std::optional<std::vector<std::vector<std::uint8_t>>> draw(const std::vector<Page>& pages);
-  bool write(const std::vector<std::vector<std::uint8_t>>& files);
+  void drawCompletedPages();
+  bool write();
 
   VirtualTarget target_;
   Calibration calibration_;
@@ -68,8 +73,7 @@ class VirtualPrinter final : public platform::PrinterSink {
   platform::PrintJobInfo job_;
   std::unique_ptr<Interpreter> interpreter_;  // lives across runs: the printer keeps its modes
   bool runOpen_ = false;
-  std::vector<Page> pages_;
-  std::optional<std::vector<std::vector<std::uint8_t>>> drawn_;  // waiting to be written
+  std::unique_ptr<Drawing> drawing_;  // the job's pages drawn so far; none before its first page
 };
 
 // The printer for a setting: a virtual target, else the raw byte sink.

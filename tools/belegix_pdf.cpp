@@ -75,15 +75,83 @@ std::optional<std::vector<std::uint8_t>> readNamed(const std::string& what, cons
   return std::move(file.bytes);
 }
 
-int writeOutput(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  if (const int error = platform::replaceFile(path, bytes)) return failure(path + " nicht geschrieben: " + std::strerror(error));
-  return 0;
+int notWritten(const std::string& path, int error) {
+  return failure(path + " nicht geschrieben: " + std::strerror(error));
 }
 
+// Where the pages go as they are completed: one PDF, or one PNG per page
+// (OUTPUT.png when there is one, OUTPUT-1.png, OUTPUT-2.png ... when there
+// are more). Each page is drawn and written at once; only the first PNG page
+// waits until the next one shows whether there are several.
+class PageWriter {
+ public:
+  PageWriter(const std::string& output, const RenderSettings& settings, const FontSet& fonts)
+      : output_(output), png_(endsWith(output, ".png")), settings_(settings), fonts_(fonts) {
+    if (png_) return;
+    pdfFile_.emplace(output);
+    pdf_.emplace(settings, fonts, [this](std::span<const std::uint8_t> bytes) { return pdfFile_->write(bytes); });
+  }
+
+  int pages() const { return pages_; }
+
+  // 0, or the status of a failure that was told.
+  int add(Page page) {
+    ++pages_;
+    if (!png_) return pdf_->add(page) ? 0 : pdfFailure();
+    if (pages_ == 1) {
+      held_ = std::move(page);
+      return 0;
+    }
+    if (held_) {
+      if (const int status = writePng(*held_, 1)) return status;
+      held_.reset();
+    }
+    return writePng(page, pages_);
+  }
+
+  int finish() {
+    if (png_) return held_ ? writePng(*held_, 0) : 0;
+    if (!pdf_->finish()) return pdfFailure();
+    if (const int error = pdfFile_->commit()) return notWritten(output_, error);
+    return 0;
+  }
+
+ private:
+  int pdfFailure() {
+    if (pdfFile_->error()) return notWritten(output_, pdfFile_->error());
+    return failure("das PDF konnte nicht gezeichnet werden");
+  }
+
+  // Page number 0: the only page, under the output's own name.
+  int writePng(const Page& page, int number) {
+    const std::string path =
+        number ? output_.substr(0, output_.size() - 4) + "-" + std::to_string(number) + ".png" : output_;
+    platform::ReplacementFile file(path);
+    const bool drawn = writePngPage(page, settings_, fonts_, [&file](std::span<const std::uint8_t> bytes) {
+      return file.write(bytes);
+    });
+    if (file.error()) return notWritten(path, file.error());
+    if (!drawn) return failure("die Seiten konnten nicht gezeichnet werden");
+    if (const int error = file.commit()) return notWritten(path, error);
+    return 0;
+  }
+
+  std::string output_;
+  bool png_;
+  const RenderSettings& settings_;
+  const FontSet& fonts_;
+  std::optional<platform::ReplacementFile> pdfFile_;
+  std::optional<PdfStream> pdf_;
+  std::optional<Page> held_;
+  int pages_ = 0;
+};
+
+// The input is read, interpreted, drawn and written piece by piece: memory
+// holds one piece of the input and the page at hand, whatever its length.
 int run(const Options& options) {
-  const bool png = endsWith(options.output, ".png");
-  const auto input = readNamed("Eingabe", options.input);
-  if (!input) return 1;
+  platform::FileReader input(options.input);
+  const auto first = input.next();
+  if (input.error() || first.empty()) return failure("Eingabe " + options.input + " nicht lesbar: " + reasonOf(input.error()));
 
   PrinterCommands commands;
   if (!options.formCon.empty()) {
@@ -105,26 +173,24 @@ int run(const Options& options) {
     settings.scan = &*scan;
   }
 
-  Interpreter interpreter(std::move(commands), unitsFromMm(settings.paperHeightMm), unitsFromMm(settings.paperWidthMm));
-  interpreter.feed(*input);
-  interpreter.finish();
-  const auto pages = interpreter.takePages();
-  if (pages.empty()) return failure(options.input + " druckt nichts");
-
   const auto& fonts = printerFonts();
   if (!fonts.ok()) return failure(fonts.error());
-  if (!png) {
-    const auto pdf = renderPdf(pages, settings, fonts);
-    if (!pdf) return failure("das PDF konnte nicht gezeichnet werden");
-    return writeOutput(options.output, *pdf);
+  Interpreter interpreter(std::move(commands), unitsFromMm(settings.paperHeightMm), unitsFromMm(settings.paperWidthMm));
+  PageWriter writer(options.output, settings, fonts);
+  const auto writeCompleted = [&]() {
+    for (auto& page : interpreter.takePages())
+      if (const int status = writer.add(std::move(page))) return status;
+    return 0;
+  };
+  for (auto piece = first; !piece.empty(); piece = input.next()) {
+    interpreter.feed(piece);
+    if (const int status = writeCompleted()) return status;
   }
-  const auto images = renderPng(pages, settings, fonts);
-  if (!images) return failure("die Seiten konnten nicht gezeichnet werden");
-  if (images->size() == 1) return writeOutput(options.output, images->front());
-  const std::string stem = options.output.substr(0, options.output.size() - 4);
-  for (std::size_t i = 0; i < images->size(); ++i)
-    if (const int status = writeOutput(stem + "-" + std::to_string(i + 1) + ".png", (*images)[i])) return status;
-  return 0;
+  if (input.error()) return failure("Eingabe " + options.input + " nicht lesbar: " + reasonOf(input.error()));
+  interpreter.finish();
+  if (const int status = writeCompleted()) return status;
+  if (writer.pages() == 0) return failure(options.input + " druckt nichts");
+  return writer.finish();
 }
 
 }  // namespace

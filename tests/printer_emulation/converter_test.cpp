@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "printer_emulation/calibration.h"
+#include "printer_emulation/png_io.h"
 #include "render_fixture.h"
 #include "support/drive_files.h"
 #include "support/temp_directory.h"
@@ -98,6 +99,40 @@ TEST(Converter, HelpAndVersionAnswerOnStandardOutput) {
     ASSERT_TRUE(WIFEXITED(status)) << option;
     EXPECT_EQ(WEXITSTATUS(status), 0) << option;
     EXPECT_EQ(testing_support::readWholeFile(out).substr(0, std::string(told).size()), told) << option;
+  }
+}
+
+// The colour type of a PNG file: 0 grey, 2 RGB.
+int colourTypeOf(const fs::path& png) {
+  const auto bytes = testing_support::readWholeFile(png);
+  return bytes.size() > 25 ? static_cast<unsigned char>(bytes[25]) : -1;
+}
+
+// A scan of one colour, 100 x 100 pixels at 300 dpi.
+void writeScan(const fs::path& path, double r, double g, double b) {
+  printer_emulation::Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 100, 100));
+  cairo_t* cr = cairo_create(image.get());
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  render_test::writeFile(path, *printer_emulation::encodePng(image.get(), 300));
+}
+
+TEST(Converter, PngPagesAreGreyUnlessAScanInColourLiesUnderThem) {
+  testing_support::TempDirectory dir;
+  testing_support::writeWholeFile(dir.path() / "one.prn", "Meier\x1b-\x01 unter \xdb\xb1");
+  writeScan(dir.path() / "grey.png", 0.5, 0.5, 0.5);
+  writeScan(dir.path() / "red.png", 1, 0, 0);
+  struct Case {
+    const char* options;
+    int colourType;
+  };
+  for (const auto& c : {Case{"", 0}, Case{"--scan grey.png", 0}, Case{"--scan red.png", 2}}) {
+    ASSERT_EQ(convert(dir.path(), std::string("one.prn -o seite.png ") + c.options).status, 0) << c.options;
+    EXPECT_EQ(colourTypeOf(dir.path() / "seite.png"), c.colourType) << c.options;
+    const auto page = printer_emulation::decodeScan(render_test::asBytes(testing_support::readWholeFile(dir.path() / "seite.png")));
+    ASSERT_TRUE(page) << c.options;
+    EXPECT_EQ(page->colour, c.colourType == 2) << c.options;
   }
 }
 

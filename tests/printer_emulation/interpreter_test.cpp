@@ -218,6 +218,17 @@ TEST(InterpreterPages, PrintBeyondTheRightEdgeIsDroppedNotWrapped) {
   }
 }
 
+TEST(InterpreterPages, StrikingOnePlaceWithoutEndStopsMarkingThePage) {
+  Interpreter interpreter({PrinterKind::ninePin}, kA4Height);
+  std::string strikes;
+  for (std::size_t i = 0; i < printer_emulation::kMostCellsPerPage + 1000; ++i) strikes += "A\b";
+  const auto pages = run(interpreter, strikes + "B\fMeier");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].cells.size(), printer_emulation::kMostCellsPerPage);
+  EXPECT_EQ(textOf(pages[0]).find('B'), std::string::npos);
+  EXPECT_EQ(textOf(pages[1]), "Meier");
+}
+
 TEST(InterpreterPages, ACommandCutAtTheEndOfTheStreamIsDropped) {
   for (const std::string& tail : {bytes({27}), bytes({27, 'C'}), bytes({27, 'C', 0}), bytes({27, '3'})}) {
     Interpreter interpreter({PrinterKind::ninePin}, kA4Height);
