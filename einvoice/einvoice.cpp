@@ -1,5 +1,7 @@
 #include "einvoice/einvoice.h"
 
+#include <cctype>
+
 #include "einvoice/cii.h"
 #include "filling/column_headers.h"
 #include "frame/error_policy.h"
@@ -29,8 +31,13 @@ FormFields formFieldsOf(const std::vector<frame::Page>& layout, const std::vecto
 
 ProfileResult loadProfile(frame::ProgramState& state, const std::vector<std::string>& headers) {
   const std::string name = profileFileName(state);
-  const std::string shown = name.substr(2);  // without the drive
-  if (!state.files.exists(name)) return {std::nullopt, {"kein E-Rechnungsprofil " + shown}};
+  // Named as the user finds it: upper case as shipped, else as on the disk.
+  if (!state.files.exists(name)) {
+    std::string missing = name.substr(2);
+    for (char& c : missing) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return {std::nullopt, {"kein E-Rechnungsprofil " + missing}};
+  }
+  const std::string shown = state.dos.resolve(name).filename().string();
   std::uint64_t length = 0;
   std::string text;
   bool read = state.files.length(name, length).ok();

@@ -133,6 +133,7 @@ class Reader {
         const auto date = isoDate(value);
         if (!date) {
           problem(id + " \"" + value + "\" ist kein Datum");
+          refused_.insert(id);
           continue;
         }
         value = *date;
@@ -141,10 +142,10 @@ class Reader {
     }
     if (!invoice_.texts.contains("BT-5")) invoice_.texts["BT-5"] = "EUR";
     for (const auto id : kRequiredTerms)
-      if (!has(id)) missing(id);
+      if (!has(id) && !refused_.contains(id)) missing(id);
     if (format_ == Format::xrechnung)
       for (const auto& id : kXRechnungTerms)
-        if (!has(id)) missing(id);
+        if (!has(id) && !refused_.contains(id)) missing(id);
     if (!has("BT-29") && !has("BT-30") && !has("BT-31"))
       problem("BT-31 fehlt (Umsatzsteuer-Identifikationsnummer des Verkäufers; ersatzweise BT-29 oder BT-30)");
     for (const auto* address : {"BT-34", "BT-49"}) {
@@ -320,9 +321,14 @@ class Reader {
   Format format_;
   Invoice invoice_;
   std::vector<std::string> problems_;
+  std::set<std::string, std::less<>> refused_;  // terms already named for a bad value
 };
 
 }  // namespace
+
+InvoiceResult readInvoice(const FormFields& form, const Profile& profile, Format format) {
+  return Reader(form, profile, format).read();
+}
 
 std::string Invoice::text(std::string_view id) const {
   const auto found = texts.find(id);

@@ -17,7 +17,7 @@ const std::vector<Term>& allTerms() {
       {"BT-2", "Rechnungsdatum", D, true, ValueKind::date},
       {"BT-5", "Code für die Rechnungswährung", D, false, T},
       {"BT-9", "Fälligkeitsdatum der Zahlung", D, false, ValueKind::date},
-      {"BT-10", "Käuferreferenz (Leitweg-ID)", D, false, T},
+      {"BT-10", "Käuferreferenz oder Leitweg-ID", D, false, T},
       {"BT-11", "Projektreferenz", D, false, T},
       {"BT-12", "Vertragsreferenz", D, false, T},
       {"BT-13", "Bestellreferenz", D, false, T},

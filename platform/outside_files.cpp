@@ -133,6 +133,20 @@ std::string OutsideOutput::commit() {
   return "";
 }
 
+std::string writeNewOutsideFile(const std::string& path, std::string_view content) {
+  // Written whole beside it, then linked in: a link never replaces a file.
+  const std::string temporary = path + ".new~";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return reason();
+  std::string why;
+  if (!writeAll(fd, content) || ::fsync(fd) != 0) why = reason();
+  if (::close(fd) != 0 && why.empty()) why = reason();
+  if (why.empty() && ::link(temporary.c_str(), path.c_str()) != 0)
+    why = errno == EEXIST ? std::string(kExistsAlready) : reason();
+  ::unlink(temporary.c_str());
+  return why;
+}
+
 bool reachesOneOf(const std::string& path, std::span<const std::filesystem::path> files) {
   const std::filesystem::path target(path);
   const auto file = identityOf(target);

@@ -59,6 +59,11 @@ class OutsideOutput {
   int fd_ = -1;
 };
 
+// A whole file written where none is: kExistsAlready when there is one
+// (nothing is replaced), else "" or the reason. No temporary file stays.
+inline constexpr std::string_view kExistsAlready = "gibt es schon";
+std::string writeNewOutsideFile(const std::string& path, std::string_view content);
+
 // Whether writing path would reach one of files: the same file on the disk
 // (device and inode, through any link), or a name in the same directory
 // that differs at most in letter case (the program would take it for that

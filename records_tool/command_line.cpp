@@ -1,6 +1,7 @@
 #include "records_tool/command_line.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <iomanip>
 #include <map>
@@ -14,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/outside_files.h"
 #include "records_tool/batch_print.h"
+#include "records_tool/einvoice_commands.h"
 #include "records_tool/form_data.h"
 #include "records_tool/own_files.h"
 #include "records_tool/record_export.h"
@@ -30,6 +32,10 @@ constexpr const char* kUsage =
     "  import FORMULAR DATEI         Zeilen einer CSV-Datei als Datensätze speichern\n"
     "  print FORMULAR (--all | --records N1,N2 | --from N1 --to N2) [--target ZIEL]\n"
     "                                Datensätze in einem Druckauftrag drucken\n"
+    "  einvoice FORMULAR (--all | --records N1,N2 | --from N1 --to N2)\n"
+    "           [--format zugferd|xrechnung] [--target VERZEICHNIS]\n"
+    "                                je Datensatz eine geprüfte E-Rechnung schreiben\n"
+    "  einvoice-profile FORMULAR     ein E-Rechnungsprofil zum Ausfüllen ausgeben\n"
     "FORMULAR ist die Nummer aus der Formularliste oder der Name des Formulars.\n"
     "--drive L wählt das Datenlaufwerk A bis F (ohne: A); sein Verzeichnis kommt wie im\n"
     "Programm aus BELEGIX_DRIVE_L, sonst ist es das aktuelle Verzeichnis.\n"
@@ -69,17 +75,35 @@ const std::map<std::string, std::string> kCommandHelp = {
      "Ausfüllen sie druckt; jeder beginnt auf einer neuen Seite. Einzelblätter werden\n"
      "nicht abgefragt. --from/--to: beide eingeschlossen, in Verzeichnisreihenfolge.\n"
      "ZIEL wie BELEGIX_PRINTER (ohne --target gilt BELEGIX_PRINTER).\n"},
+    {"einvoice",
+     "Aufruf: belegix-daten einvoice FORMULAR (--all | --records N1,N2,... | --from N1 --to N2)\n"
+     "                                [--format zugferd|xrechnung] [--target VERZEICHNIS] [--drive L]\n"
+     "Schreibt je gewähltem Datensatz eine E-Rechnung nach dem E-Rechnungsprofil des\n"
+     "Formulars (NAME.ERE neben seinen Dateien): NAME.xml (XRechnung) oder NAME.pdf\n"
+     "(ZUGFeRD), NAME der Datensatzname, jedes Zeichen außer Buchstaben, Ziffern, - und _\n"
+     "als _. Vorher wird alles geprüft (Pflichtangaben, Daten, jede Zeile und jede Summe\n"
+     "nachgerechnet); ein Datensatz, der nicht besteht, wird mit seinen Gründen genannt,\n"
+     "die anderen werden geschrieben. Eine vorhandene Datei wird nicht überschrieben.\n"
+     "VERZEICHNIS muss es geben (ohne: das aktuelle). Ohne --format: zugferd.\n"},
+    {"einvoice-profile",
+     "Aufruf: belegix-daten einvoice-profile FORMULAR [--drive L]\n"
+     "Gibt ein E-Rechnungsprofil für das Formular auf der Standardausgabe aus: alle\n"
+     "Felder mit Spaltenkopf, Seite, Zeile, Spalte und Formulartext, darunter die\n"
+     "Begriffe, die einen Wert brauchen. Mit einem Texteditor ergänzen und als NAME.ERE\n"
+     "neben die Dateien des Formulars legen.\n"},
 };
 
 // "-" as a file: standard output for export, standard input for import.
 constexpr std::string_view kStandardStream = "-";
 
-const std::set<std::string> kValueOptions = {"--drive", "--records", "--from", "--to", "--target"};
+const std::set<std::string> kValueOptions = {"--drive", "--records", "--from", "--to", "--target", "--format"};
 const std::map<std::string, std::set<std::string>> kCommandOptions = {
     {"list", {"--drive"}},
     {"export", {"--drive"}},
     {"import", {"--drive", "--overwrite", "--dry-run"}},
     {"print", {"--drive", "--all", "--records", "--from", "--to", "--target"}},
+    {"einvoice", {"--drive", "--all", "--records", "--from", "--to", "--target", "--format"}},
+    {"einvoice-profile", {"--drive"}},
 };
 
 struct UsageError {
@@ -148,7 +172,8 @@ void check(const Arguments& args) {
     if (!kCommandOptions.at(args.command).contains(name))
       throw UsageError{"Option " + name + " gilt nicht für " + args.command};
   const std::map<std::string, std::pair<std::size_t, std::size_t>> operands = {
-      {"list", {0, 0}}, {"export", {1, 2}}, {"import", {2, 2}}, {"print", {1, 1}}};
+      {"list", {0, 0}}, {"export", {1, 2}}, {"import", {2, 2}}, {"print", {1, 1}}, {"einvoice", {1, 1}},
+      {"einvoice-profile", {1, 1}}};
   const auto [least, most] = operands.at(args.command);
   if (args.operands.size() < least) throw UsageError{args.command + ": es fehlen Angaben"};
   if (args.operands.size() > most) throw UsageError{args.command + ": zu viele Angaben"};
@@ -158,16 +183,19 @@ void check(const Arguments& args) {
         std::toupper(static_cast<unsigned char>(drive[0])) > 'F')
       throw UsageError{"--drive verlangt einen Buchstaben von A bis F"};
   }
-  if (args.command == "print") {
+  if (args.command == "print" || args.command == "einvoice") {
+    const std::string& command = args.command;
     const int ways = (args.has("--all") ? 1 : 0) + (args.has("--records") ? 1 : 0) +
                      (args.has("--from") || args.has("--to") ? 1 : 0);
-    if (ways != 1) throw UsageError{"print: genau eines von --all, --records oder --from/--to angeben"};
-    if (args.has("--from") != args.has("--to")) throw UsageError{"print: --from und --to gehören zusammen"};
+    if (ways != 1) throw UsageError{command + ": genau eines von --all, --records oder --from/--to angeben"};
+    if (args.has("--from") != args.has("--to")) throw UsageError{command + ": --from und --to gehören zusammen"};
     if (args.has("--records") && args.options.at("--records").empty())
-      throw UsageError{"print: --records verlangt Namen"};
+      throw UsageError{command + ": --records verlangt Namen"};
     if (args.has("--target") && args.options.at("--target").empty())
-      throw UsageError{"print: --target verlangt ein Ziel"};
+      throw UsageError{command + ": --target verlangt ein Ziel"};
   }
+  if (args.has("--format") && args.options.at("--format") != "zugferd" && args.options.at("--format") != "xrechnung")
+    throw UsageError{"einvoice: --format verlangt zugferd oder xrechnung"};
 }
 
 // A file named on the command line as the CSV reader reads it.
@@ -211,6 +239,11 @@ class Tool {
     const auto form = openForm(state_, args_.operands[0], problem);
     if (!form) return fail(problem);
     if (args_.command == "export") return exportForm(*form);
+    if (args_.command == "einvoice-profile") {
+      machine_.out << startingProfileOf(*form);
+      return kExitOk;
+    }
+    if (args_.command == "einvoice") return writeEInvoicesOf(*form);
     return printForm(*form);
   }
 
@@ -317,15 +350,33 @@ class Tool {
     return report(result.problems);
   }
 
-  int printForm(const FormData& form) {
-    RecordSelection selection;
-    if (args_.has("--records")) {
-      selection = {RecordSelection::Kind::named, splitNames(args_.options.at("--records"))};
-    } else if (args_.has("--from")) {
-      selection = {RecordSelection::Kind::range, {args_.options.at("--from"), args_.options.at("--to")}};
-    }
+  int writeEInvoicesOf(const FormData& form) {
+    EInvoiceRun run;
+    run.format = args_.has("--format") && args_.options.at("--format") == "zugferd" ? einvoice::Format::zugferd
+                                                                                    : einvoice::Format::xrechnung;
+    run.directory = args_.has("--target") ? args_.options.at("--target") : ".";
+    if (run.format == einvoice::Format::zugferd)
+      return fail("--format zugferd (PDF/A-3) ist noch nicht verfügbar; --format xrechnung schreibt XRechnung");
+    std::error_code error;
+    if (!std::filesystem::is_directory(run.directory, error)) return fail(run.directory + ": kein Verzeichnis");
     std::vector<std::string> problems;
-    const auto records = selectRecords(form, selection, problems);
+    const auto records = selectRecords(form, selectionOf(), problems);
+    if (!problems.empty()) return report(problems);
+    platform::ProgressLine line(machine_.showProgress, "E-Rechnung");
+    const auto result = writeEInvoices(state_, form, records, run, progressTo(line));
+    line.finish();
+    return report(result.problems);
+  }
+
+  RecordSelection selectionOf() const {
+    if (args_.has("--records")) return {RecordSelection::Kind::named, splitNames(args_.options.at("--records"))};
+    if (args_.has("--from")) return {RecordSelection::Kind::range, {args_.options.at("--from"), args_.options.at("--to")}};
+    return {};
+  }
+
+  int printForm(const FormData& form) {
+    std::vector<std::string> problems;
+    const auto records = selectRecords(form, selectionOf(), problems);
     if (!problems.empty()) return report(problems);
     if (state_.files.exists(frame::kConfigurationFile)) frame::loadPrinterProfile(state_);
     platform::ProgressLine line(machine_.showProgress, "Druck");

@@ -45,7 +45,7 @@ const SampleForm kInvoice{
         "                                    Rechnungsdatum: » TT.MM.JJ«",
         "                                    Leistungsdatum: »          «",
         "                                    Rechnungs-Nr.:  »          «",
-        "                                    Ihr Zeichen:    »                    «",
+        "  Ihr Zeichen: »                                              «",
         "",
         "  ☺R E C H N U N G☺",
         "",

@@ -1,4 +1,5 @@
-// Writes the sample forms of the distribution disk into a directory:
+// Writes the sample forms of the distribution disk (with the invoice's
+// e-invoice profile) into a directory:
 //   make_samples DIR
 // The files get the upper-case names of the disk (FORMNAM.DAT, RECHN1.DAT,
 // ...); the program finds them in any case.
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "einvoice/profile_writer.h"
 #include "platform/headless_console.h"
 #include "platform/posix_file_system.h"
 #include "storage/sample_forms.h"
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
   platform::PosixFileSystem dos(work, {{'A', work}});
   platform::CapturingPrinter printer;
   frame::ProgramState state(console, dos, printer);
-  if (!storage::writeSampleForms(state, 'A')) {
+  if (!storage::writeSampleForms(state, 'A') || !einvoice::writeSampleInvoiceProfile(state, 'A')) {
     std::fprintf(stderr, "make_samples: the sample forms could not be written\n");
     return 1;
   }
