@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kHelp =
     "start - Anleitung und Katalog drucken, BELEGIX installieren oder entfernen.\n"
     "Aufruf: start   (im Verzeichnis der Programmdiskette, z. B. dist/)\n"
-    "Umgebung: BELEGIX_DRIVE_C..E (Festplatten), BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono\n";
+    "Umgebung: BELEGIX_DRIVE_C..E (Festplatten), BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono\n"
+    "Mehr: man start\n";
 
 }  // namespace
 

@@ -18,7 +18,8 @@ constexpr const char* kHelp =
     "belegix - Formulare entwerfen, ausfuellen und drucken.\n"
     "Aufruf: belegix   (im Verzeichnis mit FORM.CON)\n"
     "Umgebung: BELEGIX_DRIVE_A..F, BELEGIX_PRINTER, BELEGIX_DISPLAY=colour|mono,\n"
-    "          BELEGIX_LOCK_WAIT=SEKUNDEN (Wartezeit auf gesperrte Dateien, 2)\n";
+    "          BELEGIX_LOCK_WAIT=SEKUNDEN (Wartezeit auf gesperrte Dateien, 2)\n"
+    "Mehr: man belegix; Anleitung: share/doc/belegix/Anleitung.txt der Installation\n";
 
 }  // namespace
 
