@@ -354,12 +354,15 @@ bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber
       .valueOr(false);
 }
 
-void completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry) {
+bool completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry, bool change) {
   const std::string_view baseName = entry.baseName;
+  bool something = false;
   // A changed header waiting beside the header file counts once the entry
   // carries its name: the change was stored. Otherwise it never was.
   const std::string waiting = formFileName(drive, baseName, kWaitingHeader);
   if (!baseName.empty() && files.exists(waiting)) {
+    if (!change) return true;
+    something = true;
     std::string name(kFormNameWidth, ' ');
     const bool read = files.readAt(waiting, 0, std::span(name)).ok();
     if (read && name == entry.name)
@@ -368,7 +371,7 @@ void completeFormFiles(frame::Transaction& files, char drive, const DirectoryEnt
       (void)files.remove(waiting);
   }
   const std::string digits = numberDigitsOf(baseName);
-  if (baseName.size() <= static_cast<std::size_t>(kFileCodeWidth) || digits.empty()) return;
+  if (baseName.size() <= static_cast<std::size_t>(kFileCodeWidth) || digits.empty()) return something;
   for (const auto extension : kFileExtensions) {
     const std::string listed = formFileName(drive, baseName, extension);
     if (files.exists(listed)) continue;
@@ -377,14 +380,17 @@ void completeFormFiles(frame::Transaction& files, char drive, const DirectoryEnt
     for (const auto& name : names) {
       const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
       if (stem.size() != baseName.size() || numberDigitsOf(stem) != digits) continue;
+      if (!change) return true;
+      something = true;
       if (files.rename(formFileName(drive, name, ""), listed).ok()) break;
     }
   }
+  return something;
 }
 
 void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry) {
   (void)frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
-                              [&](frame::Transaction& files) { completeFormFiles(files, state.dataDrive, entry); });
+                              [&](frame::Transaction& files) { (void)completeFormFiles(files, state.dataDrive, entry); });
 }
 
 }  // namespace storage

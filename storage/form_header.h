@@ -95,8 +95,9 @@ std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form
 // renames) gets that file back under the listed name.
 // A changed header left waiting beside the header file by a stop (see
 // storeChangedForm) is swapped in when the entry carries its name, and
-// dropped otherwise.
+// dropped otherwise. True when there was something to do; with change
+// false nothing is done, only told (for a load under a read lock).
 void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry);
-void completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry);
+bool completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry, bool change = true);
 
 }  // namespace storage

@@ -23,17 +23,12 @@ constexpr std::size_t kRecordLengthEnd = kHeaderBytes - 2;  // before the CR LF
 
 constexpr std::string_view kFormExtensions[] = {".PCH", ".TXT", ".DAT"};
 
-// A form without records gets the record length of its present layout. A
-// header of the older version is completed to the full block on the way:
-// what it has stays, the rest up to the record length becomes blanks.
-// False when the layout could not be read or the write failed.
-bool storeRecordLength(frame::Transaction& files, frame::CurrentForm& form, std::uint64_t headerLength) {
-  const long stored = form.header.recordLength;
-  if (!takeLayoutRecordLength(files, form)) return false;
+// The record length of form.header into its header file; a header of the
+// older version is completed to the full block on the way: what it has
+// stays, the rest up to the record length becomes blanks.
+bool writeRecordLength(frame::Transaction& files, frame::CurrentForm& form, std::uint64_t headerLength) {
   const std::string block = buildHeaderBlock(form.header);
   if (headerLength >= kHeaderBytes) {
-    // Written only when it changed: a write-protected form can be filled.
-    if (form.header.recordLength == stored) return true;
     return files
         .writeDurably(headerFileName(form), kRecordLengthOffset,
                       std::string_view(block).substr(kRecordLengthOffset, kRecordLengthEnd - kRecordLengthOffset))
@@ -42,6 +37,21 @@ bool storeRecordLength(frame::Transaction& files, frame::CurrentForm& form, std:
   const auto from = static_cast<std::size_t>(std::min<std::uint64_t>(headerLength, kOlderHeaderEnd));
   const std::string tail = std::string(kOlderHeaderEnd - from, ' ') + block.substr(kOlderHeaderEnd);
   return files.writeDurably(headerFileName(form), from, tail).ok();
+}
+
+enum class RecordLength { stored, mustBeWritten, failed };
+// A form without records gets the record length of its present layout.
+// Failed when the layout could not be read or the write failed; with
+// mayWrite false (a load under a read lock) nothing is written and a length
+// to write is only told.
+RecordLength storeRecordLength(frame::Transaction& files, frame::CurrentForm& form, std::uint64_t headerLength,
+                               bool mayWrite) {
+  const long stored = form.header.recordLength;
+  if (!takeLayoutRecordLength(files, form)) return RecordLength::failed;
+  // Written only when it changed: a write-protected form can be filled.
+  if (headerLength >= kHeaderBytes && form.header.recordLength == stored) return RecordLength::stored;
+  if (!mayWrite) return RecordLength::mustBeWritten;
+  return writeRecordLength(files, form, headerLength) ? RecordLength::stored : RecordLength::failed;
 }
 
 // The list number of the chosen form now: forms deleted by other users
@@ -112,46 +122,70 @@ OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice, std::op
     if (taken == frame::FormLock::failed) return {};
   }
   // Entry, header and the record length written into it belong together;
-  // the lock is not held while a message waits for the user.
+  // the lock is not held while a message waits for the user. A read lock
+  // first, so that a drive that may only be read opens its forms; a load
+  // that must write lets it go, takes the write lock and decides again.
   const char drive = state.dataDrive;
+  struct Loading {
+    OpenedForm opened;
+    bool mustWrite = false;
+  };
   OpenedForm::Problem problem = OpenedForm::Problem::none;  // of the last run
-  const auto opened = frame::underDriveLock(state, drive, LockKind::exclusive, [&](frame::Transaction& files) {
-    problem = OpenedForm::Problem::none;
-    OpenedForm attempt;
-    const int listNumber = listNumberNow(files, drive, choice);
-    if (listNumber == 0) return attempt;
-    const DirectoryEntry entry = readEntry(files, drive, listNumber);
-    // Still the form that was chosen, or gone.
-    if (choice.formNumber >= 1 && entry.formNumber != choice.formNumber) return attempt;
-    state.listNumber = listNumber;
-    state.formBaseName = entry.baseName;
-    completeFormFiles(files, drive, entry);
-    if (!finishRecordSwitch(files, state)) return attempt;  // the error policy has told the user
-    if (!headerFileUsable(files, state)) {
-      attempt.problem = OpenedForm::Problem::damaged;
+  const auto load = [&](LockKind kind) {
+    const bool mayWrite = kind == LockKind::exclusive;
+    return frame::underDriveLock(state, drive, kind, [&](frame::Transaction& files) {
+      problem = OpenedForm::Problem::none;
+      Loading attempt;
+      const int listNumber = listNumberNow(files, drive, choice);
+      if (listNumber == 0) return attempt;
+      const DirectoryEntry entry = readEntry(files, drive, listNumber);
+      // Still the form that was chosen, or gone.
+      if (choice.formNumber >= 1 && entry.formNumber != choice.formNumber) return attempt;
+      state.listNumber = listNumber;
+      state.formBaseName = entry.baseName;
+      if (!mayWrite && (completeFormFiles(files, drive, entry, /*change=*/false) || recordSwitchPending(files, state))) {
+        attempt.mustWrite = true;
+        return attempt;
+      }
+      (void)completeFormFiles(files, drive, entry);
+      if (!finishRecordSwitch(files, state)) return attempt;  // the error policy has told the user
+      if (!headerFileUsable(files, state)) {
+        attempt.opened.problem = OpenedForm::Problem::damaged;
+        return attempt;
+      }
+      const std::uint64_t headerLength = readFormHeader(files, state);  // the name comes from the entry
+      LoadedForm& form = attempt.opened.form;
+      form.formNumber = entry.formNumber;
+      form.hasRecords = headerLength > kHeaderBytes;
+      // A form whose header could not take its record length is not opened:
+      // records saved with the wrong length would overlap.
+      if (!form.hasRecords) {
+        const RecordLength length = storeRecordLength(files, state, headerLength, mayWrite);
+        if (length == RecordLength::mustBeWritten) {
+          attempt.mustWrite = true;
+          return attempt;
+        }
+        if (length == RecordLength::failed) {
+          attempt.opened.problem = problem = OpenedForm::Problem::notSaved;
+          return attempt;
+        }
+      }
+      form.converted = !form.hasRecords && headerLength < kHeaderBytes;
+      form.loaded = true;
       return attempt;
-    }
-    const std::uint64_t headerLength = readFormHeader(files, state);  // the name comes from the entry
-    LoadedForm& form = attempt.form;
-    form.formNumber = entry.formNumber;
-    form.hasRecords = headerLength > kHeaderBytes;
-    // A form whose header could not take its record length is not opened:
-    // records saved with the wrong length would overlap.
-    if (!form.hasRecords && !storeRecordLength(files, state, headerLength)) {
-      attempt.problem = problem = OpenedForm::Problem::notSaved;
-      return attempt;
-    }
-    form.converted = !form.hasRecords && headerLength < kHeaderBytes;
-    form.loaded = true;
-    return attempt;
-  });
-  if (opened.done() && opened.value->form.loaded) return *opened.value;
+    });
+  };
+  auto loading = load(LockKind::shared);
+  if (loading.done() && loading.value->mustWrite) loading = load(LockKind::exclusive);
+  if (loading.done() && !loading.value->mustWrite) {
+    if (!loading.value->opened.form.loaded) state.formLock.release();
+    return loading.value->opened;
+  }
   state.formLock.release();
-  if (opened.done()) return *opened.value;
   // A stopped run opens nothing; one stopped on its way to the record
   // length did not write it.
   OpenedForm notOpened;
-  if (opened.stoppedBy != platform::DosError::none) notOpened.problem = problem;
+  if (loading.stoppedBy != platform::DosError::none) notOpened.problem = problem;
   return notOpened;
 }
 

@@ -174,8 +174,12 @@ bool finishRecordSwitch(frame::Transaction& files, const frame::CurrentForm& for
   return true;
 }
 
+bool recordSwitchPending(const frame::FileAccess& files, const frame::CurrentForm& form) {
+  return SideFiles(form).anyIn(files);
+}
+
 bool finishRecordSwitch(ProgramState& state) {
-  if (!SideFiles(state).anyIn(state.files)) return true;
+  if (!recordSwitchPending(state.files, state)) return true;
   return frame::underDriveLock(state, state.dataDrive, LockKind::exclusive,
                                [&](frame::Transaction& files) { return finishRecordSwitch(files, state); })
       .valueOr(false);

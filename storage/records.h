@@ -37,6 +37,8 @@ std::string recordFileName(const frame::CurrentForm& form);
 // open.
 [[nodiscard]] bool finishRecordSwitch(frame::ProgramState& state);
 [[nodiscard]] bool finishRecordSwitch(frame::Transaction& files, const frame::CurrentForm& form);
+// Whether a switch waits to be finished (a side file is there).
+bool recordSwitchPending(const frame::FileAccess& files, const frame::CurrentForm& form);
 
 // Free bytes on a drive. When the query is skipped the space is unknown and
 // counts as plenty: running short is only ever a warning.

@@ -28,6 +28,7 @@
 #include "storage/sample_forms.h"
 #include "support/child_process.h"
 #include "support/drive_files.h"
+#include "support/read_only_mount.h"
 #include "support/temp_directory.h"
 
 namespace storage {
@@ -48,8 +49,9 @@ constexpr const char* kFormInUse = "Formular wird gerade von einem anderen Benut
 // One user's machine over the shared drive. Without locks it stands for a
 // program that ignores the other users.
 struct User {
-  User(const fs::path& root, const std::string& homeName, bool locking)
-      : dos(makeHome(root / homeName), {{'A', root / "A"}}),
+  // Drive A is root/A unless another directory is given.
+  User(const fs::path& root, const std::string& homeName, bool locking, const fs::path& driveA = {})
+      : dos(makeHome(root / homeName), {{'A', driveA.empty() ? root / "A" : driveA}}),
         locks(locking ? static_cast<platform::DriveLocks&>(posixLocks) : platform::noDriveLocks()),
         state(console, files, printer, locks) {
     // Waiting for seven busy users must never count as a locked drive.
@@ -539,6 +541,45 @@ TEST_F(SharedDrive, AFormBeingLoadedForTheFillInIsNotDeletedUnderIt) {
     if (pauseAt >= releases) break;
   }
   EXPECT_GE(releases, 2);
+}
+
+// A share mounted read-only, with a lock file and without: a form whose
+// record length is current opens and is filled in without a write lock;
+// saving is refused as any write on the drive is.
+TEST_F(SharedDrive, AReadOnlyDriveOpensItsFormsAndRefusesOnlyTheSave) {
+  for (const bool withLockFile : {true, false}) {
+    SCOPED_TRACE(withLockFile ? "with a lock file" : "without a lock file");
+    const fs::path share = root.path() / (withLockFile ? "mit" : "ohne");
+    fs::create_directories(share);
+    {
+      User maker(root.path(), "maker", true, share);
+      ASSERT_TRUE(writeSampleForms(maker.state, 'A'));
+      const InvoiceForm sample{"beisp2", 2};
+      openForm(maker, sample);  // the record length is written now, while it can be
+    }
+    if (!withLockFile) fs::remove(share / platform::kLockFileName);
+    ASSERT_EQ(fs::exists(share / platform::kLockFileName), withLockFile);
+    const testing_support::ReadOnlyMount readOnly(share);
+    if (!readOnly.readOnly()) GTEST_SKIP() << readOnly.problem();
+
+    User reader(root.path(), withLockFile ? "reader1" : "reader2", true, share);
+    frame::resetFormState(reader.state);
+    reader.state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
+    reader.console.type("a2").pressChar(13);
+    ASSERT_TRUE(selectFormForFilling(reader.state)) << reader.console.screen().rowText(25);
+    EXPECT_EQ(reader.console.keysLeft(), 0u);
+    for (const auto& screen : reader.console.screensAtKeyWaits())
+      EXPECT_EQ(screen.rowText(25).find("schreibgeschützt"), std::string::npos) << screen.rowText(25);
+    ASSERT_TRUE(startWorkFiles(reader.state));
+    ASSERT_TRUE(enterValues(reader, {"Meier", "1"}));
+
+    reader.console.pressChar(27);  // gives up at the message
+    EXPECT_FALSE(saveRecord(reader.state, SaveMode::newRecord, "Meier"));
+    ASSERT_FALSE(reader.console.screensAtKeyWaits().empty());
+    EXPECT_EQ(reader.console.screensAtKeyWaits().back().rowText(25).rfind("Diskette schreibgeschützt !", 0), 0u);
+    EXPECT_EQ(reader.console.keysLeft(), 0u);
+    EXPECT_FALSE(fs::exists(share / "beisp2.PCH"));
+  }
 }
 
 }  // namespace
