@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake make g++ pkg-config libncurses-dev ncurses-base libgtest-dev tmux clang libclang-rt-14-dev
   libcairo2-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra poppler-utils
-  cups cups-client cups-daemon
+  cups cups-client cups-daemon cups-filters
   libpugixml-dev qpdf libqpdf-dev icc-profiles-free libxml2-utils default-jre-headless libsaxonhe-java python3
   dpkg-dev file lintian man-db)
 missing=()

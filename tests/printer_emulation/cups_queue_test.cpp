@@ -79,10 +79,18 @@ class PrivateCups {
   bool run(const std::string& command) const {
     return std::system((command + " -h '" + socket() + "' capture >/dev/null 2>&1").c_str()) == 0;
   }
+  // A queue with a driver (its PPD) whose jobs go through the scheduler's
+  // filters before the capture backend appends them to capturedBy(name).
+  bool addDriverQueue(const std::string& name, const std::string& ppd) const {
+    return std::system(("lpadmin -h '" + socket() + "' -p " + name + " -E -v 'capture:" + capturedBy(name).string() +
+                        "' -P '" + ppd + "' >/dev/null 2>&1")
+                           .c_str()) == 0;
+  }
+  fs::path capturedBy(const std::string& queue) const { return root_ / "out" / queue; }
   // Waits until the queue has no job left.
-  bool drained() const {
+  bool drained(const std::string& queue = "capture") const {
     for (int i = 0; i < 150; ++i) {
-      if (render_test::commandOutput("lpstat -h '" + socket() + "' -o capture 2>&1").empty()) return true;
+      if (render_test::commandOutput("lpstat -h '" + socket() + "' -o " + queue + " 2>&1").empty()) return true;
       std::this_thread::sleep_for(100ms);
     }
     return false;
@@ -202,6 +210,45 @@ TEST(CupsPdfQueue, ThePdfOfAJobArrivesAsTheVirtualPrinterDrewIt) {
   const auto* entry = render_test::find(words, "Meier");
   ASSERT_NE(entry, nullptr);
   EXPECT_NEAR(entry->xMin, 72, 0.5);
+}
+
+// A queue with a driver fits a PDF to its own paper unless told not to;
+// told so, the print arrives where the virtual printer put it.
+TEST(CupsPdfQueue, ADriverQueueToldNotToScaleKeepsThePositions) {
+  const std::string ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+  if (!fs::exists(ppd)) GTEST_SKIP() << "no " << ppd << " (cups-filters)";
+  PrivateCups cups;
+  if (!cups.problem().empty()) GTEST_SKIP() << "no private CUPS scheduler: " << cups.problem();
+  struct Case {
+    const char* queue;
+    const char* options;
+    bool unchanged;
+  };
+  for (const auto& c : {Case{"asdrawn", "-o print-scaling=none -o media=A4", true}, Case{"fitted", "", false}}) {
+    ASSERT_TRUE(cups.addDriverQueue(c.queue, ppd)) << c.queue;
+    const auto printer = printer_emulation::makePrinter(
+        "pdf|lp -h '" + cups.socket() + "' -d " + c.queue + " " + c.options, {}).sink;
+    printer->beginJob({"Rechnung", 210, 297, "RECHN1", ' '});
+    ASSERT_TRUE(printer->send(render_test::asBytes("\r\n\r\n          Meier\x0c")).ok());
+    ASSERT_TRUE(printer->endJob().ok());
+    for (int i = 0; i < 150 && !fs::exists(cups.capturedBy(c.queue)); ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(cups.drained(c.queue)) << c.queue;
+    // The driver wraps the PDF in printer job language.
+    const auto job = testing_support::readWholeFile(cups.capturedBy(c.queue));
+    const auto start = job.find("%PDF"), end = job.rfind("%%EOF");
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos && start < end) << c.queue << ": " << job.substr(0, 200);
+    const std::vector<std::uint8_t> pdf(job.begin() + static_cast<std::ptrdiff_t>(start),
+                                        job.begin() + static_cast<std::ptrdiff_t>(end + 5));
+    const auto* entry = render_test::find(render_test::wordsOf(pdf), "Meier");
+    ASSERT_NE(entry, nullptr) << c.queue;
+    const auto info = render_test::popplerReport("pdfinfo", pdf);
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(info, size, std::regex("Page size: +([0-9.]+) x ([0-9.]+) pts"))) << info;
+    const bool a4 = std::abs(std::stod(size[1]) - 595.3) < 1 && std::abs(std::stod(size[2]) - 841.9) < 1;
+    // Two lines of 1/6 inch down, ten columns of 1/10 inch right.
+    const bool where = std::abs(entry->xMin - 72) < 0.5 && std::abs(entry->yMin - (24 - 1.78)) < 0.5;
+    EXPECT_EQ(a4 && where, c.unchanged) << c.queue << ": x " << entry->xMin << ", y " << entry->yMin;
+  }
 }
 
 }  // namespace
