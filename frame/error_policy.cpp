@@ -1,5 +1,7 @@
 #include "frame/error_policy.h"
 
+#include <algorithm>
+
 #include "frame/screen_frame.h"
 #include "frame/state.h"
 #include "frame/text.h"
@@ -41,6 +43,23 @@ ErrorPolicy::Answer ErrorPolicy::answer(DosError error) {
   clearRows(screen, colours_, 25, 25);
   screen.setColours(colours_.formText, colours_.background);
   return key.isCharacter(platform::keycode::escape) ? Answer::giveUp : Answer::retry;
+}
+
+void ErrorPolicy::tellRefusal(std::string_view reason) {
+  lastError_ = DosError::refused;
+  lastRefusal_ = std::string(reason);
+  static const std::string tail = cp(" !  Taste drücken !");
+  std::string shown = cp(reason);
+  shown.resize(std::min(shown.size(), static_cast<std::size_t>(80) - tail.size()));
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  auto& screen = console_.screen();
+  clearRows(screen, colours_, 25, 25);
+  selectWarningColours(screen);
+  screen.writeAt(25, 1, shown + tail);
+  console_.beep();
+  console_.waitKey();
+  clearRows(screen, colours_, 25, 25);
+  screen.setColours(colours_.formText, colours_.background);
 }
 
 }  // namespace frame

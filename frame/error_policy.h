@@ -3,6 +3,7 @@
 // are shown on row 25 and retried after a key, or given up when that key is
 // ESC; everything else is skipped.
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -23,6 +24,11 @@ class ErrorPolicy {
   // Called with the code of a failed operation.
   Answer answer(platform::DosError error);
   bool shouldRetry(platform::DosError error) { return answer(error) == Answer::retry; }
+  // Shows why a target refused a print (UTF-8, shortened to fit row 25
+  // before "!  Taste drücken !") and waits for the key: there is nothing to
+  // retry, the operation counts as given up.
+  void tellRefusal(std::string_view reason);
+  const std::string& lastRefusal() const { return lastRefusal_; }
   // The row-25 message of a device condition (UTF-8), or "".
   static std::string message(platform::DosError error);
   platform::DosError lastError() const { return lastError_; }
@@ -37,6 +43,7 @@ class ErrorPolicy {
   platform::Console& console_;
   const ColourScheme& colours_;
   platform::DosError lastError_ = platform::DosError::none;
+  std::string lastRefusal_;
 };
 
 }  // namespace frame

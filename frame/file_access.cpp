@@ -167,6 +167,12 @@ bool PrinterOutput::underPolicy(Call call) {
   for (;;) {
     const platform::PrinterResult result = call();
     if (result.ok()) return true;
+    if (result.error == platform::DosError::refused) {
+      policy_.tellRefusal(sink_.refusal());
+      givenUp_ = true;
+      sink_.abandonJob();
+      return false;
+    }
     switch (policy_.answer(result.error)) {
       case ErrorPolicy::Answer::retry: continue;
       case ErrorPolicy::Answer::skip: return false;

@@ -22,6 +22,7 @@ enum class DosError : int {
   driveNotReady = 71,
   diskError = 72,
   locked = 75,
+  refused = 90,  // the target will not take this print; the sink's refusal() says why
 };
 
 struct [[nodiscard]] FileResult {

@@ -31,6 +31,12 @@ struct PrintJobInfo {
   int paperHeightMm = 0;
   std::string baseName;  // the form's file name without extension
   char drive = ' ';      // the form's data drive, ' ' for the home
+  // The filled form being printed (not its design, a raster or a batch of
+  // records): an e-invoice target makes its invoice of it.
+  bool filledForm = false;
+  // Single sheets go out in runs of their own: true for every sheet of a
+  // print but the last.
+  bool moreSheetsFollow = false;
 };
 
 class PrinterSink {
@@ -53,6 +59,9 @@ class PrinterSink {
   // Drops the rest of a run the user gave up: nothing of it that was not
   // yet handed to the device is printed.
   virtual void abandonJob() {}
+  // Why the target refused the run it answered DosError::refused (UTF-8,
+  // for the user).
+  virtual std::string refusal() const { return {}; }
 };
 
 // The sink for a printer setting: "|COMMAND" pipes each run into a

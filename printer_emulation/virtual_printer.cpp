@@ -14,6 +14,8 @@ constexpr double kDefaultWidthMm = 210, kDefaultHeightMm = 297;
 
 PrinterResult notReady() { return {DosError::printerNotReady, 0}; }
 
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
 bool writesDirectory(TargetKind kind) { return kind != TargetKind::pdfCommand; }
 
 }  // namespace
@@ -25,7 +27,9 @@ std::optional<VirtualTarget> parseVirtualTarget(const std::string& setting) {
   } prefixes[] = {{"pdf:", TargetKind::pdfDirectory},
                   {"pdf|", TargetKind::pdfCommand},
                   {"png:", TargetKind::pngDirectory},
-                  {"preview:", TargetKind::preview}};
+                  {"preview:", TargetKind::preview},
+                  {"zugferd:", TargetKind::zugferd},
+                  {"xrechnung:", TargetKind::xrechnung}};
   for (const auto& [prefix, kind] : prefixes) {
     const std::string p = prefix;
     if (setting.rfind(p, 0) == 0) return VirtualTarget{kind, setting.substr(p.size())};
@@ -80,7 +84,23 @@ VirtualPrinter::VirtualPrinter(VirtualTarget target, Calibration calibration)
 
 VirtualPrinter::~VirtualPrinter() = default;
 
-void VirtualPrinter::beginJob(const platform::PrintJobInfo& info) { job_ = info; }
+bool VirtualPrinter::makesInvoices() const {
+  return target_.kind == TargetKind::zugferd || target_.kind == TargetKind::xrechnung;
+}
+
+bool VirtualPrinter::printsInvoice() const { return makesInvoices() && job_.filledForm; }
+
+void VirtualPrinter::beginJob(const platform::PrintJobInfo& info) {
+  // Another announced run while sheets wait: that print was stopped.
+  if (sheetsPending_ && !(makesInvoices() && info.filledForm)) forgetRun();
+  job_ = info;
+  announced_ = true;
+  if (!printsInvoice() || sheetsPending_) return;  // a later sheet keeps the invoice of the first
+  if (invoiceMaker_.invoiceOf)
+    invoice_ = invoiceMaker_.invoiceOf(info, target_.kind);
+  else
+    invoice_ = InvoiceText{{}, "in diesem Programm nicht eingerichtet"};
+}
 
 bool VirtualPrinter::targetReady() const {
   return !writesDirectory(target_.kind) || platform::checkOutputDirectory(target_.where) == 0;
@@ -110,11 +130,12 @@ void VirtualPrinter::drawCompletedPages() {
       settings.paperHeightMm = job_.paperHeightMm > 0 ? job_.paperHeightMm : kDefaultHeightMm;
       const auto nameEnd = job_.formName.find_last_not_of(' ');
       if (nameEnd != std::string::npos) settings.title = platform::fromCp437(job_.formName.substr(0, nameEnd + 1));
-      // Only what goes to paper is calibrated; a preview shows the print
-      // where the form puts it.
-      if (target_.kind == TargetKind::pdfDirectory || target_.kind == TargetKind::pdfCommand)
-        settings.calibration = calibration_;
-      if (target_.kind == TargetKind::preview && scanSource_) {
+      // Only what goes to paper is calibrated; a preview, and the e-invoice
+      // a person reads, show the print where the form puts it, over its scan.
+      const bool readOnScreen =
+          target_.kind == TargetKind::preview || (printsInvoice() && target_.kind == TargetKind::zugferd);
+      if (!readOnScreen && target_.kind != TargetKind::pngDirectory) settings.calibration = calibration_;
+      if (readOnScreen && scanSource_) {
         if (const auto bytes = scanSource_(job_)) drawing_->scan = decodeScan(*bytes);
         if (drawing_->scan) settings.scan = &*drawing_->scan;
       }
@@ -127,6 +148,7 @@ void VirtualPrinter::drawCompletedPages() {
 }
 
 PrinterResult VirtualPrinter::send(std::span<const std::uint8_t> bytes) {
+  if (printsInvoice() && invoice_ && !invoice_->refusal.empty()) return refuse(invoice_->refusal);
   if (!runOpen_ && !startRun()) return notReady();
   interpreter_->feed(bytes);
   drawCompletedPages();
@@ -139,26 +161,70 @@ PrinterResult VirtualPrinter::endJob() {
     drawCompletedPages();
     runOpen_ = false;
   }
+  if (printsInvoice() && !(drawing_ && drawing_->finished)) {
+    // Bytes after the last sheet of a stopped print end it: no invoice of
+    // part of a form.
+    if (!announced_) {
+      forgetRun();
+      return {};
+    }
+    if (job_.moreSheetsFollow) {  // the next sheet goes on drawing into the same file
+      sheetsPending_ = true;
+      announced_ = false;
+      return {};
+    }
+  }
   if (!drawing_) {  // nothing was printed
-    job_ = {};
+    forgetRun();
     return {};
   }
   drawing_->finish();
-  if (drawing_->failed || !write()) return notReady();
-  drawing_.reset();
-  job_ = {};
+  if (drawing_->failed) return notReady();
+  if (printsInvoice())
+    if (const auto why = prepareInvoice(); !why.empty()) return refuse(why);
+  if (!write()) return notReady();
+  forgetRun();
   return {};
 }
 
-void VirtualPrinter::abandonJob() {
+PrinterResult VirtualPrinter::refuse(const std::string& reason) {
+  refusal_ = "E-Rechnung nicht erstellt: " + reason;
+  return {DosError::refused, 0};
+}
+
+std::string VirtualPrinter::prepareInvoice() {
+  if (!invoice_) return "kein Beleg";
+  if (target_.kind != TargetKind::zugferd || archived_) return {};
+  if (!invoiceMaker_.archive) return "in diesem Programm nicht eingerichtet";
+  // The archivable file is made of the whole drawn PDF in memory.
+  std::vector<std::uint8_t> drawn;
+  auto& spool = drawing_->spool;
+  if (!spool.readBack(0, spool.size(), [&drawn](std::span<const std::uint8_t> bytes) {
+        drawn.insert(drawn.end(), bytes.begin(), bytes.end());
+        return true;
+      }))
+    return "Druck nicht lesbar";
+  auto archived = invoiceMaker_.archive(drawn, invoice_->xml, job_);
+  if (!archived.refusal.empty()) return archived.refusal;
+  archived_ = std::move(archived.pdf);
+  return {};
+}
+
+void VirtualPrinter::forgetRun() {
   if (runOpen_) {
     interpreter_->finish();
     interpreter_->takePages();
     runOpen_ = false;
   }
   drawing_.reset();
+  invoice_.reset();
+  archived_.reset();
+  prefix_.clear();
+  announced_ = sheetsPending_ = false;
   job_ = {};
 }
+
+void VirtualPrinter::abandonJob() { forgetRun(); }
 
 bool VirtualPrinter::write() {
   auto& spool = drawing_->spool;
@@ -174,14 +240,19 @@ bool VirtualPrinter::write() {
     return command.endJob().ok();
   }
   if (!targetReady()) return false;
-  const std::string prefix = target_.where + "/" +
-                             platform::jobFilePrefix(clock_(), platform::nextJobNumber(target_.where)) +
-                             printFileName(job_.formName);
+  // Chosen once: a retry after a failure writes the same names again.
+  if (prefix_.empty())
+    prefix_ = target_.where + "/" + platform::jobFilePrefix(clock_(), platform::nextJobNumber(target_.where)) +
+              printFileName(job_.formName);
+  const std::string& prefix = prefix_;
   const auto copy = [&spool](const std::string& path, std::uint64_t from, std::uint64_t length) {
     platform::ReplacementFile file(path);
     return spool.readBack(from, length, [&file](std::span<const std::uint8_t> bytes) { return file.write(bytes); }) &&
            file.commit() == 0;
   };
+  if (archived_) return platform::replaceFile(prefix + ".pdf", *archived_) == 0;
+  if (printsInvoice() && target_.kind == TargetKind::xrechnung &&
+      platform::replaceFile(prefix + ".xml", bytesOf(invoice_->xml)) != 0) return false;
   if (target_.kind != TargetKind::pngDirectory) return copy(prefix + ".pdf", 0, spool.size());
   const auto& pages = drawing_->pngPages;
   for (std::size_t page = 0; page < pages.size(); ++page)

@@ -112,9 +112,21 @@ bool askForSheet(ProgramState& state) {
 
 }  // namespace
 
-void announceForm(ProgramState& state) {
-  state.printer.beginJob(platform::PrintJobInfo{state.header.formName, state.header.paperWidthMm,
-                                                state.header.paperHeightMm, state.formBaseName, state.dataDrive});
+namespace {
+
+platform::PrintJobInfo jobInfoOf(const frame::CurrentForm& form) {
+  return {form.header.formName, form.header.paperWidthMm, form.header.paperHeightMm, form.formBaseName, form.dataDrive};
+}
+
+}  // namespace
+
+void announceForm(ProgramState& state) { state.printer.beginJob(jobInfoOf(state)); }
+
+void announceFilledForm(ProgramState& state, bool moreSheetsFollow) {
+  auto info = jobInfoOf(state);
+  info.filledForm = true;
+  info.moreSheetsFollow = moreSheetsFollow;
+  state.printer.beginJob(info);
 }
 
 bool printForm(ProgramState& state) {
@@ -141,7 +153,7 @@ bool printForm(ProgramState& state) {
       state.currentPage = pages + 1;
       return false;
     }
-    if (singleSheets || state.currentPage == 1) announceForm(state);
+    if (singleSheets || state.currentPage == 1) announceFilledForm(state, singleSheets && state.currentPage < pages);
     printerSetUp(state);
     sendPage(state, state.entryPage, state.lastFieldRow);
     if (state.currentPage == pages) endPrintRun(state);

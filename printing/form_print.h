@@ -16,8 +16,11 @@ namespace printing {
 // "not ready", which drops the rest of the run): later pages are not printed.
 bool printForm(frame::ProgramState& state);
 
-// Tells the printer which form the coming run prints.
+// Tells the printer which form the coming run prints (its design, a raster).
 void announceForm(frame::ProgramState& state);
+// The same for a run of the filled form being printed: the printer may make
+// an e-invoice of it. moreSheetsFollow for a single sheet before the last.
+void announceFilledForm(frame::ProgramState& state, bool moreSheetsFollow);
 
 // One filled form from pages in memory (page 1 first), each page after the
 // printer set-up and ended by a form feed as printForm sends it, the

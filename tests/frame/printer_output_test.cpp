@@ -199,3 +199,65 @@ TEST(PrinterOutput, EscapeAtAStalledDeviceDropsWhatItHasNotTaken) {
 }
 
 }  // namespace
+
+// A target that will not take a run (an e-invoice a check refused): row 25
+// says why, shortened to fit, the key ends the run as given up, and the
+// next run is a run of its own.
+TEST(PrinterOutput, ARefusedRunIsToldOnRow25AndGivenUpAfterTheKey) {
+  class RefusingSink final : public platform::PrinterSink {
+   public:
+    platform::PrinterResult send(std::span<const std::uint8_t> bytes) override {
+      ++sends;
+      if (refuse) return {platform::DosError::refused, 0};
+      taken += bytes.size();
+      return {platform::DosError::none, bytes.size()};
+    }
+    platform::PrinterResult endJob() override { return {}; }
+    void abandonJob() override {
+      ++abandoned;
+      refuse = false;
+    }
+    std::string refusal() const override { return reason; }
+    std::string reason;
+    bool refuse = true;
+    int sends = 0, abandoned = 0;
+    std::size_t taken = 0;
+  };
+  const std::string tail = " !  Taste drücken !";
+  const struct {
+    std::string reason, row;
+  } cases[] = {
+      {"E-Rechnung nicht erstellt: BT-112 80.33, berechnet 80.34",
+       "E-Rechnung nicht erstellt: BT-112 80.33, berechnet 80.34" + tail},
+      // Cut to the 61 columns left before the tail (an umlaut is one of
+      // them); blanks at the cut go.
+      {"E-Rechnung nicht erstellt: BT-131 für Zeile 12: 3 x 19.99 = 59.97, auf dem Formular 59.98",
+       "E-Rechnung nicht erstellt: BT-131 für Zeile 12: 3 x 19.99 = 5" + tail},
+      {"E-Rechnung nicht erstellt: Datum 31.02.27 ist kein Datum     mehr davon",
+       "E-Rechnung nicht erstellt: Datum 31.02.27 ist kein Datum" + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    UserAtThePrinter console([] {});
+    RefusingSink sink;
+    sink.reason = c.reason;
+    frame::ColourScheme colours;
+    frame::ErrorPolicy policy(console, colours);
+    frame::PrinterOutput output(sink, policy);
+
+    EXPECT_FALSE(output.send("Summe 80,34"));
+    EXPECT_TRUE(output.runGivenUp());
+    EXPECT_FALSE(output.send("more"));
+    EXPECT_FALSE(output.endJob());
+    EXPECT_EQ(sink.sends, 1) << "nothing to retry";
+    EXPECT_EQ(sink.abandoned, 1);
+    ASSERT_EQ(console.rowsAtKeys.size(), 1u);
+    const auto& row = console.rowsAtKeys.front();
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.row);
+    EXPECT_EQ(console.screen().rowText(25), std::string(80, ' '));
+    EXPECT_EQ(policy.lastRefusal(), c.reason);
+
+    EXPECT_TRUE(output.send("next run"));
+    EXPECT_TRUE(output.endJob());
+  }
+}

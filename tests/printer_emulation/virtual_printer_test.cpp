@@ -76,6 +76,9 @@ TEST(VirtualTarget, SettingsNameTheirTargets) {
                         {"pdf|lp -d Q", TargetKind::pdfCommand, "lp -d Q"},
                         {"png:bilder", TargetKind::pngDirectory, "bilder"},
                         {"preview:vorschau", TargetKind::preview, "vorschau"},
+                        {"zugferd:/srv/rechnungen", TargetKind::zugferd, "/srv/rechnungen"},
+                        {"xrechnung:aus", TargetKind::xrechnung, "aus"},
+                        {"ZUGFERD:aus", std::nullopt, ""},
                         {"|lp -d Q -o raw", std::nullopt, ""},
                         {"/dev/usb/lp0", std::nullopt, ""},
                         {"LPT1.PRN", std::nullopt, ""}};

@@ -293,7 +293,8 @@ TEST(PrintForm, EscapeAtNotReadyEndsThePrint) {
 }
 
 // Every run tells the printer the form it prints: one per sheet, one for
-// continuous paper.
+// continuous paper; each as the filled form, every sheet but the last
+// saying that more follow.
 TEST(PrintForm, EachRunNamesTheFormItPrints) {
   for (const auto& [feedMode, runs] : {std::pair{"E", 2u}, std::pair{"T", 1u}}) {
     SCOPED_TRACE(feedMode);
@@ -312,6 +313,10 @@ TEST(PrintForm, EachRunNamesTheFormItPrints) {
     EXPECT_EQ(job.paperHeightMm, 305);
     EXPECT_EQ(job.baseName, "RECHN1");
     EXPECT_EQ(job.drive, 'B');
+    for (std::size_t run = 0; run < runs; ++run) {
+      EXPECT_TRUE(m.paper.jobs()[run].filledForm) << run;
+      EXPECT_EQ(m.paper.jobs()[run].moreSheetsFollow, run + 1 < runs) << run;
+    }
   }
 }
 
