@@ -27,10 +27,12 @@ TEST(FillInEndToEnd, TheSampleFormIsFilledAndSavedAsARecord) {
 
   ASSERT_TRUE(e2e::chooseFormToFill(session, "2"));
 
+  // A loaded machine may capture the screen while it is still being sent: wait for each row.
   ASSERT_TRUE(session.waitForText(1, "Beispiel")) << session.row(1);
-  EXPECT_EQ(session.row(2).rfind("Seite:  1 von insgesamt  1  Seite(n)", 0), 0u) << session.row(2);
-  EXPECT_EQ(session.row(23).rfind("F1=HILFE", 0), 0u) << session.row(23);
-  EXPECT_NE(session.row(7).find("»Name"), std::string::npos) << session.row(7);
+  EXPECT_TRUE(session.waitFor([&] { return session.row(2).rfind("Seite:  1 von insgesamt  1  Seite(n)", 0) == 0; }))
+      << session.row(2);
+  EXPECT_TRUE(session.waitFor([&] { return session.row(23).rfind("F1=HILFE", 0) == 0; })) << session.row(23);
+  EXPECT_TRUE(session.waitForText(7, "»Name")) << session.row(7);
 
   for (const char* entry : {"Mustermann", "Erika", "12.08.64"}) {
     session.keys("C-y");
