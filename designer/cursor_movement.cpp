@@ -177,7 +177,7 @@ void ctrlPageDown(ProgramState& state) {
 }
 
 bool savePageOrWarn(ProgramState& state) {
-  if (storage::saveDesignPage(state)) return true;
+  if (storage::saveDesignPage(state, state)) return true;
   // The page stays in memory and on screen, so nothing typed is lost.
   frame::warnDataNotSaved(state);
   frame::clearMessageLine(state);
@@ -190,7 +190,7 @@ void goToNextPage(ProgramState& state) {
   if (state.currentPage < storage::pageCountOf(state.header)) {
     if (!savePageOrWarn(state)) return;
     ++state.currentPage;
-    storage::loadDesignPage(state);
+    storage::loadDesignPage(state, state);
     showPageDigit(state);
     view.cursorRow = view.topRow = view.viewRow = 1;
     drawView(state);
@@ -208,7 +208,7 @@ void goToPreviousPage(ProgramState& state) {
   if (state.currentPage > 1) {
     if (!savePageOrWarn(state)) return;
     --state.currentPage;
-    storage::loadDesignPage(state);
+    storage::loadDesignPage(state, state);
     showPageDigit(state);
     view.cursorRow = rowsOf(state);
     view.viewRow = lastViewLine(state);

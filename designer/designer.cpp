@@ -319,7 +319,7 @@ bool leaveConfirmed(ProgramState& state) {
   frame::clearRows(state, 25, 25);
   frame::writeText(state, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
   if (!savePageOrWarn(state)) return false;
-  if (state.designer.macroKeysEdited && !storage::writeMacroKeys(state)) {
+  if (state.designer.macroKeysEdited && !storage::writeMacroKeys(state, state)) {
     frame::warnDataNotSaved(state);
     clearMessageLine(state);
     return false;

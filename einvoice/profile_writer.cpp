@@ -151,16 +151,18 @@ std::string sampleInvoiceProfile(const std::vector<frame::Page>& layout, const s
 
 bool writeSampleInvoiceProfile(frame::ProgramState& state, char drive) {
   state.dataDrive = drive;
-  const int count = storage::readDirectoryHead(state).count;
+  const int count = storage::readDirectoryHead(state, state.dataDrive).count;
   for (int listNumber = 1; listNumber <= count; ++listNumber) {
-    const auto entry = storage::readEntry(state, listNumber);
+    const auto entry = storage::readEntry(state, state.dataDrive, listNumber);
     if (entry.baseName != "rechn1") continue;
     state.formBaseName = entry.baseName;
-    if (storage::readFormHeader(state) < storage::kHeaderBytes) return false;
+    if (storage::readFormHeader(state, state) < storage::kHeaderBytes) return false;
     const auto grid = storage::pageGridOf(state.header);
     std::vector<frame::Page> layout(1);
     storage::FieldList fields;
-    if (!storage::readPage(state, storage::layoutFileName(state), 1, layout[0])) return false;
+    if (!storage::readPage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), 1,
+                           layout[0]))
+      return false;
     storage::scanPageFields(layout[0], grid, 1, fields);
     return state.files.replaceFile(profileFileName(state), sampleInvoiceProfile(layout, fields, grid));
   }

@@ -94,9 +94,9 @@ void overwriteCurrentRecord(frame::ProgramState& state) {
 // Blank entries on every page and no values handed on: a new pass.
 void startNewPass(frame::ProgramState& state) {
   clearFieldValues(state);
-  if (!storage::clearEntries(state)) frame::warnDataNotSaved(state);
-  storage::loadEntryPage(state);
-  storage::loadTemplatePage(state);
+  if (!storage::clearEntries(state.files, state)) frame::warnDataNotSaved(state);
+  storage::loadEntryPage(state.files, state);
+  storage::loadTemplatePage(state.files, state);
   state.screen.setColours(state.colours.headerText, state.colours.background);
   state.screen.writeAt(2, 8, " 1");
 }
@@ -105,7 +105,7 @@ void leaveForNextPass(frame::ProgramState& state) {
   frame::clearRows(state, 23, 25);
   frame::drawKeyBar(state);
   state.currentPage = 1;
-  storage::loadEntryPage(state);
+  storage::loadEntryPage(state.files, state);
   designer::drawPageRows(state, state.entryPage);
   frame::drawFillHeader(state);
 }

@@ -43,7 +43,7 @@ int pagesOf(const frame::CurrentForm& form) { return storage::pageCountOf(form.h
 // the form follows them. False, after the message, when that failed: the
 // page then stays as it is, for another try.
 bool storePageAndTotals(frame::ProgramState& state) {
-  if (!storage::saveEntryPage(state)) {
+  if (!storage::saveEntryPage(state.files, state)) {
     warnEntriesNotStored(state);
     return false;
   }
@@ -53,8 +53,8 @@ bool storePageAndTotals(frame::ProgramState& state) {
 }
 
 void loadPage(frame::ProgramState& state) {
-  storage::loadEntryPage(state);
-  storage::loadTemplatePage(state);
+  storage::loadEntryPage(state.files, state);
+  storage::loadTemplatePage(state.files, state);
 }
 
 // Leaving the fill-in is asked on the message row; true for "j" or "J".
@@ -176,7 +176,7 @@ class FillIn {
     state_.editor.editEndKey = ' ';
     frame::clearRows(state_, 1, 25);
     designer::drawFrame(state_);
-    if (!storage::startWorkFiles(state_)) warnEntriesNotStored(state_);
+    if (!storage::startWorkFiles(state_, state_)) warnEntriesNotStored(state_);
     loadPage(state_);
     designer::drawPageRows(state_, state_.pageBuffer);
     designer::drawRowNumbers(state_);
@@ -316,7 +316,7 @@ class FillIn {
     if (!storePageAndTotals(state_)) return true;
     if (state_.currentPage >= pagesOf(state_)) {
       // The menu prints and saves what the screen shows.
-      storage::loadEntryPage(state_);
+      storage::loadEntryPage(state_.files, state_);
       designer::drawPageRows(state_, state_.entryPage);
       // Only an ESC in the menu itself is to be asked about.
       state_.cancelFlag = ' ';

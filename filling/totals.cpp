@@ -53,8 +53,9 @@ RecomputeResult recomputeFormulas(frame::ProgramState& state) {
   std::array<frame::Page, storage::kMaxPages> templates;
   for (int page = 1; page <= pages; ++page) {
     const auto index = static_cast<std::size_t>(page - 1);
-    if (!storage::readPage(state, storage::kEntryFile, page, entries[index]) ||
-        !storage::readPage(state, storage::kTemplateFile, page, templates[index]))
+    if (!storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries[index]) ||
+        !storage::readPage(state.files, storage::pageGridOf(state.header), storage::kTemplateFile, page,
+                           templates[index]))
       return RecomputeResult::notRead;
   }
   clearFieldValues(state);
@@ -80,7 +81,9 @@ RecomputeResult recomputeFormulas(frame::ProgramState& state) {
         entryPage.at(found.row, found.startColumn + 1 + static_cast<int>(i)) = text[i];
       changed = true;
     }
-    if (changed && !storage::writePage(state, storage::kEntryFile, page, entryPage)) return RecomputeResult::notWritten;
+    if (changed &&
+        !storage::writePage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entryPage))
+      return RecomputeResult::notWritten;
   }
   return RecomputeResult::done;
 }

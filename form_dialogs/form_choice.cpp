@@ -51,10 +51,12 @@ bool holdsNoEntry(platform::FileSystem& dos, const std::string& directory) {
 
 }  // namespace
 
-int listForms(frame::ProgramState& state) { return showForms(state, storage::readListedEntries(state)); }
+int listForms(frame::ProgramState& state) {
+  return showForms(state, storage::readListedEntries(state, state.dataDrive));
+}
 
 storage::FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
-  const std::vector<DirectoryEntry> entries = storage::readListedEntries(state);
+  const std::vector<DirectoryEntry> entries = storage::readListedEntries(state, state.dataDrive);
   storage::FormChoice choice;
   if (entries.empty()) {
     if (holdsNoEntry(state.dos, storage::directoryFileName(state.dataDrive)))

@@ -87,15 +87,15 @@ bool actOnFound(ProgramState& state, const std::string& name) {
       waitText(state, "Eintrag (Datensatz wird geladen) !        Bitte warten !");
       // What the user typed on this page is in Feld.tmp too, so a field the
       // record does not fill keeps what the screen showed.
-      if (!storage::saveEntryPage(state)) {
+      if (!storage::saveEntryPage(state.files, state)) {
         frame::warnDataNotSaved(state);
         return false;
       }
       // A load that stopped half way has still changed pages: the caller
       // shows them from page 1 either way.
-      (void)storage::loadRecord(state, *state.records.found);
+      (void)storage::loadRecord(state, state, *state.records.found);
       state.currentPage = 1;
-      storage::loadEntryPage(state);
+      storage::loadEntryPage(state.files, state);
       return true;
     }
     switch (frame::lowerCase(static_cast<char>(key.code))) {
@@ -116,7 +116,7 @@ bool actOnFound(ProgramState& state, const std::string& name) {
 }  // namespace
 
 std::optional<RecordNameEntry> findAndShowRecord(ProgramState& state, std::string_view text, bool continueSearch) {
-  const auto found = storage::findRecord(state, text, continueSearch);
+  const auto found = storage::findRecord(state, state, text, continueSearch);
   if (found) {
     frame::clearRows(state, kMessageRow, kMessageRow);
     writeIn(state, state.colours.headerText, kMessageRow, 40, "gefundener Datensatz : ");
@@ -130,7 +130,7 @@ std::optional<RecordNameEntry> findAndShowRecord(ProgramState& state, std::strin
 }
 
 bool deleteAndShowRecord(ProgramState& state, const RecordNameEntry& entry) {
-  const bool deleted = storage::deleteRecord(state, entry);
+  const bool deleted = storage::deleteRecord(state, state, entry);
   frame::clearRows(state, kMessageRow, kMessageRow);
   // The longer answer ends where the confirmation ends, before the name
   // field, which still shows the record that was not deleted.
@@ -149,7 +149,7 @@ void warnWhenDiskSpaceLow(ProgramState& state, std::uint64_t neededBytes) {
 
 storage::RecordSave saveRecordWithSpaceWarning(ProgramState& state, storage::SaveMode mode, std::string_view name) {
   warnWhenDiskSpaceLow(state, static_cast<std::uint64_t>(std::max(state.header.recordLength, 0L)));
-  return storage::saveRecord(state, mode, name);
+  return storage::saveRecord(state, state, mode, name);
 }
 
 bool recordDialog(ProgramState& state) {

@@ -19,7 +19,7 @@ using frame::ProgramState;
 // The form's design page 1 in the page buffer, for the designer.
 void openFirstDesignPage(ProgramState& state) {
   state.currentPage = 1;
-  storage::loadDesignPage(state);
+  storage::loadDesignPage(state, state);
 }
 
 // "1" or "2" on row 25, or ESC (the cancel result); other keys are ignored.
@@ -62,7 +62,7 @@ bool changeForm(ProgramState& state) {
     return true;
   }
   if (!changeDialogs(state)) return false;
-  if (!storage::storeChangedForm(state, state.listNumber, form.formNumber, form.hasRecords)) {
+  if (!storage::storeChangedForm(state, state, state.listNumber, form.formNumber, form.hasRecords)) {
     frame::warnDataNotSaved(state);
     return false;
   }

@@ -109,7 +109,7 @@ frame::DialogResult newFormDialogs(ProgramState& state) {
   if (form_dialogs::formDialog(state, form_dialogs::FormDialogMode::newForm) != DialogResult::done)
     return DialogResult::cancelled;
   // Told as soon as the drive is known, before settings are asked and a raster is printed for nothing.
-  if (storage::directoryFull(state)) {
+  if (storage::directoryFull(state, state.dataDrive)) {
     form_dialogs::showDirectoryFull(state);
     state.cancelFlag = 'j';
     return DialogResult::cancelled;
@@ -138,7 +138,7 @@ bool createNewForm(ProgramState& state) {
   if (added.outcome == Outcome::notSaved) frame::warnDataNotSaved(state);
   if (!added.stored()) return false;
   state.currentPage = 1;
-  storage::loadDesignPage(state);
+  storage::loadDesignPage(state, state);
   return true;
 }
 

@@ -132,7 +132,7 @@ void announceFilledForm(ProgramState& state, bool moreSheetsFollow) {
 bool printForm(ProgramState& state) {
   // The print reads every page from Feld.tmp: without this page in it the
   // paper would not show what the screen shows.
-  if (!storage::saveEntryPage(state)) {
+  if (!storage::saveEntryPage(state.files, state)) {
     frame::warnDataNotSaved(state);
     return false;
   }
@@ -140,8 +140,8 @@ bool printForm(ProgramState& state) {
   const int pages = storage::pageCountOf(state.header);
   beginPrintRun(state);
   for (state.currentPage = 1; state.currentPage <= pages; ++state.currentPage) {
-    storage::loadEntryPage(state);
-    storage::loadTemplatePage(state);
+    storage::loadEntryPage(state.files, state);
+    storage::loadTemplatePage(state.files, state);
     if (singleSheets && !askForSheet(state)) {
       // The sheets already printed began with a reset: it ends this print too.
       if (state.currentPage > 1) {

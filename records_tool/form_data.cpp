@@ -18,7 +18,7 @@ using frame::ProgramState;
 bool readIndex(ProgramState& state, FormData& form) {
   form.index.clear();
   if (!form.hasRecords()) return true;
-  const auto names = storage::readIndexNames(state);
+  const auto names = storage::readIndexNames(state, state);
   if (!names) return false;
   for (std::size_t i = 0; i < names->size(); ++i) form.index.push_back({static_cast<int>(i), (*names)[i]});
   return true;
@@ -63,10 +63,11 @@ std::string_view withoutTrailingBlanks(std::string_view text) { return text.subs
 std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(ProgramState& state) {
   std::vector<std::pair<int, storage::DirectoryEntry>> forms;
   if (!state.files.exists(storage::directoryFileName(state.dataDrive))) return forms;
-  const int count = std::min(storage::readDirectoryHead(state).count, storage::kMaxListedForms);
-  const auto held = static_cast<int>(storage::readListedEntries(state).size());  // what the file really holds
+  const int count = std::min(storage::readDirectoryHead(state, state.dataDrive).count, storage::kMaxListedForms);
+  const auto held =
+      static_cast<int>(storage::readListedEntries(state, state.dataDrive).size());  // what the file really holds
   for (int listNumber = 1; listNumber <= std::min(count, held); ++listNumber)
-    forms.emplace_back(listNumber, storage::readEntry(state, listNumber));
+    forms.emplace_back(listNumber, storage::readEntry(state, state.dataDrive, listNumber));
   return forms;
 }
 
@@ -74,11 +75,11 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
   FormData data;
   data.listNumber = listNumberOf(state, form, problem);
   if (data.listNumber == 0) return std::nullopt;
-  data.entry = storage::readEntry(state, data.listNumber);
+  data.entry = storage::readEntry(state, state.dataDrive, data.listNumber);
   state.listNumber = data.listNumber;
   state.formBaseName = data.entry.baseName;
   const std::string formName = platform::fromCp437(withoutTrailingBlanks(data.entry.name));
-  if (!data.entry.baseName.empty() && !storage::finishRecordSwitch(state)) {
+  if (!data.entry.baseName.empty() && !storage::finishRecordSwitch(state, state)) {
     problem = "Formular \"" + formName + "\": ein unterbrochener Import ließ sich nicht abschließen";
     return std::nullopt;
   }
@@ -87,11 +88,11 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
     problem = "Formular \"" + formName + "\": Datei " + file + " fehlt";
     return std::nullopt;
   }
-  if (!storage::headerFileUsable(state)) {
+  if (!storage::headerFileUsable(state, state)) {
     problem = "Formular \"" + formName + "\": die Formulardatei ist beschädigt";
     return std::nullopt;
   }
-  data.headerFileLength = storage::readFormHeader(state);
+  data.headerFileLength = storage::readFormHeader(state, state);
   if (data.headerFileLength < storage::kHeaderBytes) {
     problem = "Formular \"" + formName + "\" stammt aus einer älteren Programmversion; bitte zuerst mit belegix laden";
     return std::nullopt;
@@ -100,7 +101,7 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
   const std::string layout = storage::layoutFileName(state);
   for (int page = 1; page <= storage::pageCountOf(state.header); ++page) {
     data.layout.emplace_back();
-    storage::readPage(state, layout, page, data.layout.back());
+    storage::readPage(state.files, storage::pageGridOf(state.header), layout, page, data.layout.back());
     storage::scanPageFields(data.layout.back(), data.grid, page, data.fields);
   }
   data.headers = columnHeaders(data.layout, data.fields, data.grid);

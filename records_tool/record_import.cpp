@@ -185,8 +185,8 @@ class Import {
   // records allow) are not written at all.
   void checkRecordLength() {
     bool layoutRead = true;
-    recordLength_ =
-        form_.hasRecords() ? state_.header.recordLength : storage::computeRecordLength(state_, &layoutRead);
+    recordLength_ = form_.hasRecords() ? state_.header.recordLength
+                                       : storage::computeRecordLength(state_.files, state_, &layoutRead);
     // A length made from pages that did not arrive would misplace every record.
     if (!layoutRead) {
       problem(1, 1, "die Formularseiten sind nicht lesbar; nichts importiert");

@@ -35,10 +35,6 @@ FieldList scanFields(frame::FileAccess& files, const frame::FormHeader& header, 
   return fields;
 }
 
-FieldList scanFields(frame::ProgramState& state, std::string_view fileName, bool* allRead) {
-  return scanFields(state.files, state.header, fileName, allRead);
-}
-
 int lastFieldRowOf(const frame::Page& page, PageGrid grid) {
   for (int row = grid.rows; row >= 1; --row)
     if (page.row(row, grid.columns).find(kFieldEndMark) != std::string_view::npos) return row;

@@ -37,7 +37,6 @@ void scanPageFields(const frame::Page& page, PageGrid grid, int pageNumber, Fiel
 // the fields must then not be stored.
 FieldList scanFields(frame::FileAccess& files, const frame::FormHeader& header, std::string_view fileName,
                      bool* allRead = nullptr);
-FieldList scanFields(frame::ProgramState& state, std::string_view fileName, bool* allRead = nullptr);
 
 // The row of the last "«" of a page; 0 when there is none.
 int lastFieldRowOf(const frame::Page& page, PageGrid grid);

@@ -160,8 +160,8 @@ std::string fileCodeFromName(std::string_view name) {
   return code;
 }
 
-DirectoryHead readDirectoryHead(frame::ProgramState& state) {
-  return headOf(readDirectory(state, state.dataDrive).bytes);
+DirectoryHead readDirectoryHead(frame::Machine& machine, char drive) {
+  return headOf(readDirectory(machine, drive).bytes);
 }
 
 namespace {
@@ -176,8 +176,8 @@ int listNumberOf(const DirectoryFile& directory, int formNumber) {
 
 }  // namespace
 
-std::vector<DirectoryEntry> readListedEntries(frame::ProgramState& state) {
-  const DirectoryFile directory = readDirectory(state, state.dataDrive);
+std::vector<DirectoryEntry> readListedEntries(frame::Machine& machine, char drive) {
+  const DirectoryFile directory = readDirectory(machine, drive);
   std::vector<DirectoryEntry> entries;
   for (int listNumber = 1; listNumber <= entriesHeld(directory); ++listNumber)
     entries.push_back(entryOf(unitOf(directory, listNumber)));
@@ -196,14 +196,14 @@ DirectoryEntry readEntry(frame::Transaction& files, char drive, int listNumber) 
   return entryOf(unit);
 }
 
-DirectoryEntry readEntry(frame::ProgramState& state, int listNumber) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared,
-                               [&](frame::Transaction& files) { return readEntry(files, state.dataDrive, listNumber); })
+DirectoryEntry readEntry(frame::Machine& machine, char drive, int listNumber) {
+  return frame::underDriveLock(machine, drive, platform::LockKind::shared,
+                               [&](frame::Transaction& files) { return readEntry(files, drive, listNumber); })
       .valueOr({});
 }
 
-bool directoryFull(frame::ProgramState& state) {
-  return entriesHeld(readDirectory(state, state.dataDrive)) >= kMaxListedForms;
+bool directoryFull(frame::Machine& machine, char drive) {
+  return entriesHeld(readDirectory(machine, drive)) >= kMaxListedForms;
 }
 
 NewForm planForm(frame::Transaction& files, char drive, std::string_view name) {
@@ -242,13 +242,13 @@ bool listForm(frame::Transaction& files, char drive, const NewForm& form, std::s
   return replaceDirectory(files, drive, content);
 }
 
-NewForm addForm(frame::ProgramState& state, std::string_view name) {
+NewForm addForm(frame::Machine& machine, char drive, std::string_view name) {
   // Counter and count are read under the lock that their update needs.
-  const char drive = state.dataDrive;
-  return frame::underDriveLock(state, drive, platform::LockKind::exclusive, [&](frame::Transaction& files) {
-           const NewForm form = planForm(files, drive, name);
-           return listForm(files, drive, form, name) ? form : NewForm{};
-         })
+  return frame::underDriveLock(machine, drive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) {
+                                 const NewForm form = planForm(files, drive, name);
+                                 return listForm(files, drive, form, name) ? form : NewForm{};
+                               })
       .valueOr({});
 }
 
@@ -275,17 +275,16 @@ bool removeEntry(frame::Transaction& files, char drive, int listNumber) {
   return replaceDirectory(files, drive, content);
 }
 
-bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
-                               [&](frame::Transaction& files) {
-                                 return rewriteEntry(files, state.dataDrive, listNumber, name, formNumber);
-                               })
+bool rewriteEntry(frame::Machine& machine, char drive, int listNumber, std::string_view name, int formNumber) {
+  return frame::underDriveLock(
+             machine, drive, platform::LockKind::exclusive,
+             [&](frame::Transaction& files) { return rewriteEntry(files, drive, listNumber, name, formNumber); })
       .valueOr(false);
 }
 
-bool removeEntry(frame::ProgramState& state, int listNumber) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
-                               [&](frame::Transaction& files) { return removeEntry(files, state.dataDrive, listNumber); })
+bool removeEntry(frame::Machine& machine, char drive, int listNumber) {
+  return frame::underDriveLock(machine, drive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) { return removeEntry(files, drive, listNumber); })
       .valueOr(false);
 }
 

@@ -53,16 +53,16 @@ std::string directoryFileName(char drive);
 // The five-character file code of a CP437 form name.
 std::string fileCodeFromName(std::string_view name);
 
-// All of the following work on the directory of state.dataDrive, each under
-// the drive lock; those given a transaction instead work on the directory of
-// drive as part of the operation that holds the lock.
-DirectoryHead readDirectoryHead(frame::ProgramState& state);
+// All of the following work on the directory of drive, each under the
+// drive lock, or, given a transaction, as part of the operation that holds
+// it.
+DirectoryHead readDirectoryHead(frame::Machine& machine, char drive);
 
 // The entries that the file really holds (at most what its head claims),
 // in list order.
-std::vector<DirectoryEntry> readListedEntries(frame::ProgramState& state);
+std::vector<DirectoryEntry> readListedEntries(frame::Machine& machine, char drive);
 
-DirectoryEntry readEntry(frame::ProgramState& state, int listNumber);
+DirectoryEntry readEntry(frame::Machine& machine, char drive, int listNumber);
 DirectoryEntry readEntry(frame::Transaction& files, char drive, int listNumber);
 
 // The list number the form with formNumber has now (other users may have
@@ -70,7 +70,7 @@ DirectoryEntry readEntry(frame::Transaction& files, char drive, int listNumber);
 int currentListNumber(frame::Transaction& files, char drive, int formNumber);
 
 // The directory already lists 96 forms.
-bool directoryFull(frame::ProgramState& state);
+bool directoryFull(frame::Machine& machine, char drive);
 
 // The number, list number and base name the next new form gets; nothing is
 // written. The directory takes no more than 96 forms; once the counter has
@@ -84,18 +84,19 @@ NewForm planForm(frame::Transaction& files, char drive, std::string_view name);
 [[nodiscard]] bool listForm(frame::Transaction& files, char drive, const NewForm& form, std::string_view name);
 // planForm and listForm in one step; a form that could not be listed is
 // not added.
-NewForm addForm(frame::ProgramState& state, std::string_view name);
+NewForm addForm(frame::Machine& machine, char drive, std::string_view name);
 
 // The entry of the form again, from the (possibly new) name and the
 // unchanged form number; found by that number when it no longer has
 // listNumber. False when it was not written.
-[[nodiscard]] bool rewriteEntry(frame::ProgramState& state, int listNumber, std::string_view name, int formNumber);
+[[nodiscard]] bool rewriteEntry(frame::Machine& machine, char drive, int listNumber, std::string_view name,
+                                int formNumber);
 [[nodiscard]] bool rewriteEntry(frame::Transaction& files, char drive, int listNumber, std::string_view name,
                                 int formNumber);
 
 // Takes the entry out: later entries move up one list number, the count
 // goes down by one. False when it was not removed.
-[[nodiscard]] bool removeEntry(frame::ProgramState& state, int listNumber);
+[[nodiscard]] bool removeEntry(frame::Machine& machine, char drive, int listNumber);
 [[nodiscard]] bool removeEntry(frame::Transaction& files, char drive, int listNumber);
 
 }  // namespace storage

@@ -60,19 +60,11 @@ bool readPage(frame::FileAccess& files, PageGrid grid, std::string_view fileName
   return true;
 }
 
-bool readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into) {
-  return readPage(state.files, pageGridOf(state.header), fileName, page, into);
-}
-
 bool writePage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page, const frame::Page& from) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(grid.pageBytes()));
   for (int row = 1; row <= grid.rows; ++row) bytes += from.row(row, grid.columns);
   return files.writeAt(fileName, pageOffset(grid, page), bytes).ok();
-}
-
-bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from) {
-  return writePage(state.files, pageGridOf(state.header), fileName, page, from);
 }
 
 bool createLayoutFile(frame::Transaction& files, const frame::CurrentForm& form) {
@@ -83,15 +75,15 @@ bool createLayoutFile(frame::Transaction& files, const frame::CurrentForm& form)
   return true;
 }
 
-bool createLayoutFile(frame::ProgramState& state) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
-                               [&](frame::Transaction& files) { return createLayoutFile(files, state); })
+bool createLayoutFile(frame::Machine& machine, const frame::CurrentForm& form) {
+  return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) { return createLayoutFile(files, form); })
       .valueOr(false);
 }
 
-void loadDesignPage(frame::ProgramState& state) {
-  (void)frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared, [&](frame::Transaction& files) {
-    readPage(files, pageGridOf(state.header), layoutFileName(state), state.currentPage, state.pageBuffer);
+void loadDesignPage(frame::Machine& machine, frame::CurrentForm& form) {
+  (void)frame::underDriveLock(machine, form.dataDrive, platform::LockKind::shared, [&](frame::Transaction& files) {
+    readPage(files, pageGridOf(form.header), layoutFileName(form), form.currentPage, form.pageBuffer);
   });
 }
 
@@ -100,33 +92,37 @@ bool saveDesignPage(frame::Transaction& files, const frame::CurrentForm& form) {
          files.flush(layoutFileName(form)).ok();
 }
 
-bool saveDesignPage(frame::ProgramState& state) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
-                               [&](frame::Transaction& files) { return saveDesignPage(files, state); })
+bool saveDesignPage(frame::Machine& machine, const frame::CurrentForm& form) {
+  return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) { return saveDesignPage(files, form); })
       .valueOr(false);
 }
 
-bool startWorkFiles(frame::ProgramState& state) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared,
+bool startWorkFiles(frame::Machine& machine, const frame::CurrentForm& form) {
+  return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::shared,
                                [&](frame::Transaction& files) {
-                                 return copyPages(files, state.header, layoutFileName(state), kTemplateFile,
-                                                  kEntryFile);
+                                 return copyPages(files, form.header, layoutFileName(form), kTemplateFile, kEntryFile);
                                })
       .valueOr(false);
 }
 
-void loadTemplatePage(frame::ProgramState& state) {
-  readPage(state, kTemplateFile, state.currentPage, state.pageBuffer);
-  state.lastFieldRow = lastFieldRowOf(state.pageBuffer, pageGridOf(state.header));
+void loadTemplatePage(frame::FileAccess& files, frame::CurrentForm& form) {
+  const PageGrid grid = pageGridOf(form.header);
+  readPage(files, grid, kTemplateFile, form.currentPage, form.pageBuffer);
+  form.lastFieldRow = lastFieldRowOf(form.pageBuffer, grid);
 }
 
-void loadEntryPage(frame::ProgramState& state) { readPage(state, kEntryFile, state.currentPage, state.entryPage); }
-
-bool saveEntryPage(frame::ProgramState& state) {
-  return writePage(state, kEntryFile, state.currentPage, state.entryPage);
+void loadEntryPage(frame::FileAccess& files, frame::CurrentForm& form) {
+  readPage(files, pageGridOf(form.header), kEntryFile, form.currentPage, form.entryPage);
 }
 
-bool clearEntries(frame::ProgramState& state) { return copyPages(state.files, state.header, kTemplateFile, kEntryFile); }
+bool saveEntryPage(frame::FileAccess& files, const frame::CurrentForm& form) {
+  return writePage(files, pageGridOf(form.header), kEntryFile, form.currentPage, form.entryPage);
+}
+
+bool clearEntries(frame::FileAccess& files, const frame::CurrentForm& form) {
+  return copyPages(files, form.header, kTemplateFile, kEntryFile);
+}
 
 bool copyLayoutFile(frame::Transaction& files, char drive, std::string_view fromBaseName, std::string_view toBaseName) {
   const std::string from = formFileName(drive, fromBaseName, ".TXT");
@@ -143,11 +139,10 @@ bool copyLayoutFile(frame::Transaction& files, char drive, std::string_view from
   return true;
 }
 
-bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName, std::string_view toBaseName) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
-                               [&](frame::Transaction& files) {
-                                 return copyLayoutFile(files, state.dataDrive, fromBaseName, toBaseName);
-                               })
+bool copyLayoutFile(frame::Machine& machine, char drive, std::string_view fromBaseName, std::string_view toBaseName) {
+  return frame::underDriveLock(
+             machine, drive, platform::LockKind::exclusive,
+             [&](frame::Transaction& files) { return copyLayoutFile(files, drive, fromBaseName, toBaseName); })
       .valueOr(false);
 }
 

@@ -37,30 +37,33 @@ std::string layoutFileName(const frame::CurrentForm& form);
 // read as blanks; cells outside the grid are blank after reading. False
 // when the user gave the read up: the page is then unchanged.
 bool readPage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page, frame::Page& into);
-bool readPage(frame::ProgramState& state, std::string_view fileName, int page, frame::Page& into);
 // False when the write was skipped.
 [[nodiscard]] bool writePage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page,
                              const frame::Page& from);
-[[nodiscard]] bool writePage(frame::ProgramState& state, std::string_view fileName, int page, const frame::Page& from);
 
-// The operations below work on the current form and on currentPage; those
-// that write give false when a write failed. Those on the layout file take
-// the drive lock, or are given the transaction of the operation they are
-// part of.
-[[nodiscard]] bool createLayoutFile(frame::ProgramState& state);  // pageCount pages of blanks
+// The operations below work on the form and on its currentPage; those that
+// write give false when a write failed. Those on the layout file take the
+// drive lock of the machine, or are given the transaction of the operation
+// they are part of; those on the work files in the home only the file
+// access.
+// pageCount pages of blanks
+[[nodiscard]] bool createLayoutFile(frame::Machine& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool createLayoutFile(frame::Transaction& files, const frame::CurrentForm& form);
-void loadDesignPage(frame::ProgramState& state);                // layout file -> pageBuffer
-[[nodiscard]] bool saveDesignPage(frame::ProgramState& state);  // pageBuffer -> layout file
+void loadDesignPage(frame::Machine& machine, frame::CurrentForm& form);  // layout file -> pageBuffer
+// pageBuffer -> layout file
+[[nodiscard]] bool saveDesignPage(frame::Machine& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool saveDesignPage(frame::Transaction& files, const frame::CurrentForm& form);
-[[nodiscard]] bool startWorkFiles(frame::ProgramState& state);    // every layout page -> Blatt.tmp and Feld.tmp
-void loadTemplatePage(frame::ProgramState& state);                // Blatt.tmp -> pageBuffer, and lastFieldRow
-void loadEntryPage(frame::ProgramState& state);                   // Feld.tmp -> entryPage
-[[nodiscard]] bool saveEntryPage(frame::ProgramState& state);     // entryPage -> Feld.tmp
-[[nodiscard]] bool clearEntries(frame::ProgramState& state);      // every page of Blatt.tmp -> Feld.tmp
+// every layout page -> Blatt.tmp and Feld.tmp
+[[nodiscard]] bool startWorkFiles(frame::Machine& machine, const frame::CurrentForm& form);
+void loadTemplatePage(frame::FileAccess& files, frame::CurrentForm& form);  // Blatt.tmp -> pageBuffer, and lastFieldRow
+void loadEntryPage(frame::FileAccess& files, frame::CurrentForm& form);     // Feld.tmp -> entryPage
+[[nodiscard]] bool saveEntryPage(frame::FileAccess& files, const frame::CurrentForm& form);  // entryPage -> Feld.tmp
+// every page of Blatt.tmp -> Feld.tmp
+[[nodiscard]] bool clearEntries(frame::FileAccess& files, const frame::CurrentForm& form);
 
 // The layout file of one base name, byte for byte, as the layout file of
-// another (on the current data drive). False when it was not copied whole.
-[[nodiscard]] bool copyLayoutFile(frame::ProgramState& state, std::string_view fromBaseName,
+// another (on the same drive). False when it was not copied whole.
+[[nodiscard]] bool copyLayoutFile(frame::Machine& machine, char drive, std::string_view fromBaseName,
                                   std::string_view toBaseName);
 [[nodiscard]] bool copyLayoutFile(frame::Transaction& files, char drive, std::string_view fromBaseName,
                                   std::string_view toBaseName);

@@ -154,10 +154,6 @@ long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& for
   return (11 * widths + 10 * kRecordOverhead + 5) / 10;
 }
 
-long computeRecordLength(frame::ProgramState& state, bool* allRead) {
-  return computeRecordLength(state.files, state, allRead);
-}
-
 bool takeLayoutRecordLength(frame::Transaction& files, frame::CurrentForm& form) {
   bool allRead = true;
   const long length = computeRecordLength(files, form, &allRead);
@@ -170,15 +166,15 @@ bool writeHeaderBlock(frame::Transaction& files, frame::CurrentForm& form, bool 
   return files.writeDurably(headerFileName(form), 0, buildHeaderBlock(form.header)).ok();
 }
 
-bool writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
-                               [&](frame::Transaction& files) {
-                                 state.formBaseName =
-                                     fileCodeFromName(state.header.formName) + std::to_string(formNumber);
-                                 return writeHeaderBlock(files, state, hasRecords) &&
-                                        rewriteEntry(files, state.dataDrive, listNumber, state.header.formName,
-                                                     formNumber);
-                               })
+bool writeFormHeader(frame::Machine& machine, frame::CurrentForm& form, int listNumber, int formNumber,
+                     bool hasRecords) {
+  return frame::underDriveLock(
+             machine, form.dataDrive, platform::LockKind::exclusive,
+             [&](frame::Transaction& files) {
+               form.formBaseName = fileCodeFromName(form.header.formName) + std::to_string(formNumber);
+               return writeHeaderBlock(files, form, hasRecords) &&
+                      rewriteEntry(files, form.dataDrive, listNumber, form.header.formName, formNumber);
+             })
       .valueOr(false);
 }
 
@@ -208,25 +204,25 @@ bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form)
   return recordLength >= kMinRecordLength && recordLength <= kMaxRecordLength;
 }
 
-bool headerFileUsable(frame::ProgramState& state) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared,
-                               [&](frame::Transaction& files) { return headerFileUsable(files, state); })
+bool headerFileUsable(frame::Machine& machine, const frame::CurrentForm& form) {
+  return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::shared,
+                               [&](frame::Transaction& files) { return headerFileUsable(files, form); })
       .valueOr(false);
 }
 
-bool writeMacroKeys(frame::ProgramState& state) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+bool writeMacroKeys(frame::Machine& machine, const frame::CurrentForm& form) {
+  return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) {
-                                 const std::string name = headerFileName(state);
+                                 const std::string name = headerFileName(form);
                                  if (!files.exists(name)) return true;
                                  constexpr std::size_t first = Offsets::macroText;
                                  constexpr std::size_t end =
                                      Offsets::macroLabel +
                                      static_cast<std::size_t>(frame::kMacroKeys * frame::kMacroLabelWidth);
                                  return files
-                                     .writeDurably(name, first,
-                                                   std::string_view(buildHeaderBlock(state.header))
-                                                       .substr(first, end - first))
+                                     .writeDurably(
+                                         name, first,
+                                         std::string_view(buildHeaderBlock(form.header)).substr(first, end - first))
                                      .ok();
                                })
       .valueOr(false);
@@ -245,15 +241,15 @@ std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form
   return length;
 }
 
-std::uint64_t readFormHeader(frame::ProgramState& state) {
+std::uint64_t readFormHeader(frame::Machine& machine, frame::CurrentForm& form) {
   // A run that was stopped leaves the header as it was before it.
-  const frame::FormHeader before = state.header;
-  const auto attempt = frame::underDriveLock(state, state.dataDrive, platform::LockKind::shared,
-                                             [&](frame::Transaction& files) {
-                                               state.header = before;
-                                               return readFormHeader(files, state);
-                                             });
-  if (!attempt.done()) state.header = before;
+  const frame::FormHeader before = form.header;
+  const auto attempt =
+      frame::underDriveLock(machine, form.dataDrive, platform::LockKind::shared, [&](frame::Transaction& files) {
+        form.header = before;
+        return readFormHeader(files, form);
+      });
+  if (!attempt.done()) form.header = before;
   return attempt.valueOr(0);
 }
 
@@ -291,15 +287,15 @@ std::optional<std::string> wholeFile(frame::Transaction& files, const std::strin
 
 }  // namespace
 
-bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+bool renameFormFiles(frame::Machine& machine, frame::CurrentForm& form, std::string_view oldBaseName) {
+  return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) {
                                  const std::string newBaseName =
-                                     fileCodeFromName(state.header.formName) + numberDigitsOf(oldBaseName);
+                                     fileCodeFromName(form.header.formName) + numberDigitsOf(oldBaseName);
                                  if (upperCase(oldBaseName) == upperCase(newBaseName)) return true;
-                                 if (!renameFiles(files, state.dataDrive, oldBaseName, newBaseName, kFileExtensions))
+                                 if (!renameFiles(files, form.dataDrive, oldBaseName, newBaseName, kFileExtensions))
                                    return false;
-                                 state.formBaseName = newBaseName;
+                                 form.formBaseName = newBaseName;
                                  return true;
                                })
       .valueOr(false);
@@ -346,10 +342,11 @@ bool storeChangedForm(frame::Transaction& files, frame::CurrentForm& form, int l
 
 }  // namespace
 
-bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords) {
-  return frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
+bool storeChangedForm(frame::Machine& machine, frame::CurrentForm& form, int listNumber, int formNumber,
+                      bool hasRecords) {
+  return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) {
-                                 return storeChangedForm(files, state, listNumber, formNumber, hasRecords);
+                                 return storeChangedForm(files, form, listNumber, formNumber, hasRecords);
                                })
       .valueOr(false);
 }
@@ -388,9 +385,9 @@ bool completeFormFiles(frame::Transaction& files, char drive, const DirectoryEnt
   return something;
 }
 
-void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry) {
-  (void)frame::underDriveLock(state, state.dataDrive, platform::LockKind::exclusive,
-                              [&](frame::Transaction& files) { (void)completeFormFiles(files, state.dataDrive, entry); });
+void completeFormFiles(frame::Machine& machine, char drive, const DirectoryEntry& entry) {
+  (void)frame::underDriveLock(machine, drive, platform::LockKind::exclusive,
+                              [&](frame::Transaction& files) { (void)completeFormFiles(files, drive, entry); });
 }
 
 }  // namespace storage

@@ -35,7 +35,6 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 // or without a layout file (which is not created by asking). The caller
 // holds the drive lock: the length is stored with what it was made from.
 // *allRead as for scanFields.
-long computeRecordLength(frame::ProgramState& state, bool* allRead = nullptr);
 long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& form, bool* allRead = nullptr);
 // The current form's record length made from its layout; false, and the
 // length left as it was, when a page of the layout could not be read.
@@ -50,33 +49,34 @@ bool takeLayoutRecordLength(frame::Transaction& files, frame::CurrentForm& form)
 // the header block, then its directory entry: the entry is the last step,
 // so a stop before it leaves the form listed as it was. False when a write
 // failed (nothing after it was written).
-[[nodiscard]] bool writeFormHeader(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
+[[nodiscard]] bool writeFormHeader(frame::Machine& machine, frame::CurrentForm& form, int listNumber, int formNumber,
+                                   bool hasRecords);
 
 // Whether the current form's header file can be loaded: it must be there
 // and not empty, name 1 to 9 pages of 1 to 99 rows and 1 to 77 columns,
 // and either hold the whole block with a record length of 22 to
 // kMaxRecordLength, or be a shorter block of the older version beside a
 // record file that is missing or empty. Reads only; creates no file.
-bool headerFileUsable(frame::ProgramState& state);
+bool headerFileUsable(frame::Machine& machine, const frame::CurrentForm& form);
 bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form);
 
-// Writes the F5-F10 labels and texts of state.header into the current form's
+// Writes the F5-F10 labels and texts of form.header into the current form's
 // header file in place: only their bytes, nothing else. A missing header
 // file is not created. False when the write failed.
-[[nodiscard]] bool writeMacroKeys(frame::ProgramState& state);
+[[nodiscard]] bool writeMacroKeys(frame::Machine& machine, const frame::CurrentForm& form);
 
-// Reads the header block of the current form (state.formBaseName) into
-// state.header and returns the header file's length: more than 500 bytes
+// Reads the header block of the current form (form.formBaseName) into
+// form.header and returns the header file's length: more than 500 bytes
 // means records exist, fewer an older version. The name comes from the
-// directory entry of state.listNumber.
-std::uint64_t readFormHeader(frame::ProgramState& state);
+// directory entry of form.listNumber.
+std::uint64_t readFormHeader(frame::Machine& machine, frame::CurrentForm& form);
 std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form);
 
 // After the form's name changed: its files get the base name of the new
 // name with the old form number. Missing files are passed over. When a
 // rename fails the files already renamed go back and false is returned;
 // formBaseName is the new base name only on success.
-[[nodiscard]] bool renameFormFiles(frame::ProgramState& state, std::string_view oldBaseName);
+[[nodiscard]] bool renameFormFiles(frame::Machine& machine, frame::CurrentForm& form, std::string_view oldBaseName);
 
 // Stores a changed form: the header block and the directory entry, under
 // the base name of the (possibly new) form name with the form's number,
@@ -88,7 +88,8 @@ std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form
 // the entry leaves the form as it was; after it, the changed form (a load
 // completes what is left). False when a step failed; nothing after it was
 // done.
-[[nodiscard]] bool storeChangedForm(frame::ProgramState& state, int listNumber, int formNumber, bool hasRecords);
+[[nodiscard]] bool storeChangedForm(frame::Machine& machine, frame::CurrentForm& form, int listNumber, int formNumber,
+                                    bool hasRecords);
 
 // A listed form whose file is missing under its base name but lies under
 // another file code with the same number (a change stopped between its
@@ -97,7 +98,7 @@ std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form
 // storeChangedForm) is swapped in when the entry carries its name, and
 // dropped otherwise. True when there was something to do; with change
 // false nothing is done, only told (for a load under a read lock).
-void completeFormFiles(frame::ProgramState& state, const DirectoryEntry& entry);
+void completeFormFiles(frame::Machine& machine, char drive, const DirectoryEntry& entry);
 bool completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry, bool change = true);
 
 }  // namespace storage

@@ -13,7 +13,6 @@
 namespace storage {
 namespace {
 
-using frame::ProgramState;
 using frame::RecordNameEntry;
 using platform::LockKind;
 
@@ -42,9 +41,9 @@ std::optional<std::vector<std::string>> readIndexNames(frame::Transaction& files
   return names;
 }
 
-std::optional<std::vector<std::string>> readIndexNames(ProgramState& state) {
-  return frame::underDriveLock(state, state.dataDrive, LockKind::shared,
-                               [&](frame::Transaction& files) { return readIndexNames(files, state); })
+std::optional<std::vector<std::string>> readIndexNames(frame::Machine& machine, const frame::CurrentForm& form) {
+  return frame::underDriveLock(machine, form.dataDrive, LockKind::shared,
+                               [&](frame::Transaction& files) { return readIndexNames(files, form); })
       .valueOr(std::nullopt);
 }
 
@@ -82,10 +81,6 @@ std::optional<std::vector<std::string>> readRecordValues(frame::FileAccess& file
   std::string bytes(static_cast<std::size_t>(wanted), ' ');
   if (!bytes.empty() && !files.readAt(file, start, std::span(bytes)).ok()) return std::nullopt;
   return recordValuesIn(bytes);
-}
-
-std::optional<std::vector<std::string>> readRecordValues(ProgramState& state, int index) {
-  return readRecordValues(state.files, state, index);
 }
 
 std::vector<std::string> recordValuesIn(std::string_view body) {
@@ -178,10 +173,10 @@ bool recordSwitchPending(const frame::FileAccess& files, const frame::CurrentFor
   return SideFiles(form).anyIn(files);
 }
 
-bool finishRecordSwitch(ProgramState& state) {
-  if (!recordSwitchPending(state.files, state)) return true;
-  return frame::underDriveLock(state, state.dataDrive, LockKind::exclusive,
-                               [&](frame::Transaction& files) { return finishRecordSwitch(files, state); })
+bool finishRecordSwitch(frame::Machine& machine, const frame::CurrentForm& form) {
+  if (!recordSwitchPending(machine.files, form)) return true;
+  return frame::underDriveLock(machine, form.dataDrive, LockKind::exclusive,
+                               [&](frame::Transaction& files) { return finishRecordSwitch(files, form); })
       .valueOr(false);
 }
 
@@ -193,11 +188,12 @@ std::uint64_t freeDiskSpace(frame::Machine& machine, char drive) {
 
 void forgetRecords(frame::CurrentForm& form) { form.records = {}; }
 
-std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view text, bool continueSearch) {
+std::optional<RecordNameEntry> findRecord(frame::Machine& machine, frame::CurrentForm& form, std::string_view text,
+                                          bool continueSearch) {
   const std::string_view searched = text.substr(0, text.find_last_not_of(' ') + 1);
-  auto& found = state.records.found;
+  auto& found = form.records.found;
   const int start = continueSearch && found ? found->index + 1 : 0;
-  const auto names = readIndexNames(state);
+  const auto names = readIndexNames(machine, form);
   found.reset();
   if (names) {
     for (int i = start; i < static_cast<int>(names->size()); ++i) {
@@ -211,56 +207,56 @@ std::optional<RecordNameEntry> findRecord(ProgramState& state, std::string_view 
   return found;
 }
 
-bool loadRecord(ProgramState& state, const RecordNameEntry& entry) {
-  const auto values = frame::underDriveLock(state, state.dataDrive, LockKind::shared,
+bool loadRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {
+  const auto values = frame::underDriveLock(machine, form.dataDrive, LockKind::shared,
                                             [&](frame::Transaction& files) -> std::optional<std::vector<std::string>> {
-                                              const auto names = readIndexNames(files, state);
+                                              const auto names = readIndexNames(files, form);
                                               if (!names || !stillNamed(*names, entry)) return std::nullopt;
-                                              return readRecordValues(files, state, entry.index);
+                                              return readRecordValues(files, form, entry.index);
                                             })
                           .valueOr(std::nullopt);
   if (!values) return false;
-  const PageGrid grid = pageGridOf(state.header);
+  const PageGrid grid = pageGridOf(form.header);
   std::size_t next = 0;
   bool complete = true;
   frame::Page page;
-  for (int number = 1; number <= pageCountOf(state.header); ++number) {
-    readPage(state, kEntryFile, number, page);
+  for (int number = 1; number <= pageCountOf(form.header); ++number) {
+    readPage(machine.files, grid, kEntryFile, number, page);
     FieldList fields;
     scanPageFields(page, grid, number, fields);
     for (const auto& field : fields)
       if (next < values->size()) putValue(page, field, (*values)[next++]);
-    complete = writePage(state, kEntryFile, number, page) && complete;
+    complete = writePage(machine.files, grid, kEntryFile, number, page) && complete;
   }
-  if (complete) state.records.current = entry;
+  if (complete) form.records.current = entry;
   return complete;
 }
 
-bool deleteRecord(ProgramState& state, const RecordNameEntry& entry) {
+bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {
   const bool deleted =
-      frame::underDriveLock(state, state.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
-        const auto names = readIndexNames(files, state);
+      frame::underDriveLock(machine, form.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
+        const auto names = readIndexNames(files, form);
         return names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
-               files.writeDurably(headerFileName(state), indexEntryOffset(entry.index), std::string(1, kDeletedMark))
+               files.writeDurably(headerFileName(form), indexEntryOffset(entry.index), std::string(1, kDeletedMark))
                    .ok();
       }).valueOr(false);
   if (deleted) {
-    auto& found = state.records.found;
+    auto& found = form.records.found;
     if (found && found->index == entry.index && !found->name.empty()) found->name[0] = kDeletedMark;
   }
-  state.records.current.reset();
+  form.records.current.reset();
   return deleted;
 }
 
-RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name) {
-  if (mode == SaveMode::overwrite && !state.records.current) return {};
-  const RecordNameEntry current = mode == SaveMode::overwrite ? *state.records.current : RecordNameEntry{};
+RecordSave saveRecord(frame::Machine& machine, frame::CurrentForm& form, SaveMode mode, std::string_view name) {
+  if (mode == SaveMode::overwrite && !form.records.current) return {};
+  const RecordNameEntry current = mode == SaveMode::overwrite ? *form.records.current : RecordNameEntry{};
   bool savedAsNew = false;
   // The slot is chosen only under the lock, from the index as it is now:
   // another user may have saved into the free slot seen a moment ago.
-  const auto save = frame::underDriveLock(state, state.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
+  const auto save = frame::underDriveLock(machine, form.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
     RecordSave attempt;
-    const auto names = readIndexNames(files, state);
+    const auto names = readIndexNames(files, form);
     std::optional<RecordNameEntry> entry;
     savedAsNew = !(mode == SaveMode::overwrite && names && stillNamed(*names, current));
     if (!savedAsNew) {
@@ -274,19 +270,19 @@ RecordSave saveRecord(ProgramState& state, SaveMode mode, std::string_view name)
       entry =
           RecordNameEntry{index, frame::padded(mode == SaveMode::overwrite ? current.name : name, kRecordNameWidth)};
     }
-    if (!entry || !usableRecordLength(state.header.recordLength)) return attempt;
+    if (!entry || !usableRecordLength(form.header.recordLength)) return attempt;
     // The values on the disk before the index entry: until the entry is
     // written it still says what it said before (nothing, deleted, or this
     // very name), so an interruption or a power cut never leaves a name over
     // values that are not its own; the entry on the disk before the
     // confirmation.
-    if (!writeRecordPlace(files, state, entry->index, entry->name, attempt.complete)) return attempt;
+    if (!writeRecordPlace(files, form, entry->index, entry->name, attempt.complete)) return attempt;
     attempt.saved =
-        files.writeDurably(headerFileName(state), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
+        files.writeDurably(headerFileName(form), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
             .ok();
     return attempt;
   });
-  if (savedAsNew) state.records.current.reset();
+  if (savedAsNew) form.records.current.reset();
   return save.valueOr({});
 }
 

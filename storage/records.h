@@ -35,7 +35,7 @@ std::string recordFileName(const frame::CurrentForm& form);
 // began, so they go. Takes the drive's write lock only when a side file is
 // there. False when a step failed: the files are as before, for the next
 // open.
-[[nodiscard]] bool finishRecordSwitch(frame::ProgramState& state);
+[[nodiscard]] bool finishRecordSwitch(frame::Machine& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool finishRecordSwitch(frame::Transaction& files, const frame::CurrentForm& form);
 // Whether a switch waits to be finished (a side file is there).
 bool recordSwitchPending(const frame::FileAccess& files, const frame::CurrentForm& form);
@@ -46,13 +46,12 @@ std::uint64_t freeDiskSpace(frame::Machine& machine, char drive);
 
 // The names of all index entries in index order, deleted ones included;
 // none when a read was skipped. A torn entry at the end is not one.
-std::optional<std::vector<std::string>> readIndexNames(frame::ProgramState& state);
+std::optional<std::vector<std::string>> readIndexNames(frame::Machine& machine, const frame::CurrentForm& form);
 std::optional<std::vector<std::string>> readIndexNames(frame::Transaction& files, const frame::CurrentForm& form);
 
 // The values of the record of entry index: every piece of its place ended
 // by CR LF (the blanks after the last value are none). None when a read
 // was skipped.
-std::optional<std::vector<std::string>> readRecordValues(frame::ProgramState& state, int index);
 std::optional<std::vector<std::string>> readRecordValues(frame::FileAccess& files, const frame::CurrentForm& form,
                                                          int index);
 // The values in the bytes of a record's place after its head.
@@ -78,19 +77,19 @@ void forgetRecords(frame::CurrentForm& form);
 // of text ignored, letter case too. Deleted entries are passed over; an
 // empty text matches every other entry. Keeps the result as the found
 // entry (none when nothing matched).
-std::optional<frame::RecordNameEntry> findRecord(frame::ProgramState& state, std::string_view text,
-                                                 bool continueSearch);
+std::optional<frame::RecordNameEntry> findRecord(frame::Machine& machine, frame::CurrentForm& form,
+                                                 std::string_view text, bool continueSearch);
 
 // Puts the record's values, in field order, into the fields of every page
 // of Feld.tmp, from the left of each field; a field without a value keeps
 // its content. On success the record is the current record. False when a
 // file step was skipped.
-bool loadRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
+bool loadRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
 
 // Marks the index entry as deleted; its values stay until the entry is
 // reused. False when the mark could not be written. No current record
 // after.
-bool deleteRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
+bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
 
 enum class SaveMode {
   newRecord,  // under the given name, in the first deleted entry or a new one
@@ -105,7 +104,8 @@ struct RecordSave {
 // file first and the index entry is written only once they are there, so a
 // stop in between leaves the index as it was. Values that would reach past
 // the record's place are not stored (complete is false then).
-[[nodiscard]] RecordSave saveRecord(frame::ProgramState& state, SaveMode mode, std::string_view name = {});
+[[nodiscard]] RecordSave saveRecord(frame::Machine& machine, frame::CurrentForm& form, SaveMode mode,
+                                    std::string_view name = {});
 
 // The name of the current record (16 characters), or "" when there is none.
 std::string currentRecordName(const frame::CurrentForm& form);

@@ -89,9 +89,9 @@ const SampleForm kExample{
     {},
 };
 
-bool writeSample(frame::ProgramState& state, char drive, const SampleForm& sample) {
-  state.header = frame::FormHeader{};
-  auto& header = state.header;
+bool writeSample(frame::Machine& machine, frame::CurrentForm& form, char drive, const SampleForm& sample) {
+  form.header = frame::FormHeader{};
+  auto& header = form.header;
   header.formName = frame::padded(frame::cp(sample.name), 16);
   header.formKind = sample.formKind;
   header.paperHeightMm = sample.paperHeightMm;
@@ -101,24 +101,25 @@ bool writeSample(frame::ProgramState& state, char drive, const SampleForm& sampl
     header.macroLabel[i] = frame::padded(frame::cp(sample.macros[i].first), frame::kMacroLabelWidth);
     header.macroText[i] = frame::padded(frame::cp(sample.macros[i].second), frame::kMacroTextWidth);
   }
-  state.dataDrive = drive;
-  state.currentPage = 1;
-  state.pageBuffer.clear();
+  form.dataDrive = drive;
+  form.currentPage = 1;
+  form.pageBuffer.clear();
   for (std::size_t row = 0; row < sample.rows.size(); ++row)
-    state.pageBuffer.setRow(static_cast<int>(row) + 1, frame::cp(sample.rows[row]));
+    form.pageBuffer.setRow(static_cast<int>(row) + 1, frame::cp(sample.rows[row]));
   const auto writeLayout = [&](frame::Transaction& files) {
-    return createLayoutFile(files, state) && saveDesignPage(files, state);
+    return createLayoutFile(files, form) && saveDesignPage(files, form);
   };
-  return frame::underDriveLock(state, drive, platform::LockKind::exclusive, [&](frame::Transaction& files) {
-           return storeNewForm(files, state, planForm(files, drive, header.formName), writeLayout);
-         })
+  return frame::underDriveLock(machine, drive, platform::LockKind::exclusive,
+                               [&](frame::Transaction& files) {
+                                 return storeNewForm(files, form, planForm(files, drive, header.formName), writeLayout);
+                               })
       .valueOr(false);
 }
 
 }  // namespace
 
-bool writeSampleForms(frame::ProgramState& state, char drive) {
-  return writeSample(state, drive, kInvoice) && writeSample(state, drive, kExample);
+bool writeSampleForms(frame::Machine& machine, frame::CurrentForm& form, char drive) {
+  return writeSample(machine, form, drive, kInvoice) && writeSample(machine, form, drive, kExample);
 }
 
 }  // namespace storage

@@ -67,12 +67,12 @@ int main(int argc, char** argv) {
   state.printerProfile = frame::defaultPrinterProfile();
   state.dataDrive = 'A';
   state.formBaseName = base;
-  if (storage::readFormHeader(state) == 0) {
+  if (storage::readFormHeader(state, state) == 0) {
     std::fprintf(stderr, "make_scan: no form %s in %s\n", base.c_str(), dir.c_str());
     return 1;
   }
   state.currentPage = 1;
-  storage::loadDesignPage(state);
+  storage::loadDesignPage(state, state);
   const auto grid = storage::pageGridOf(state.header);
   printing::printerSetUp(state);
   for (int row = 1; row <= grid.rows; ++row) state.printer.send(preprinted(state.pageBuffer.row(row, grid.columns)) + "\r\n");

@@ -44,14 +44,14 @@ int main(int argc, char** argv) {
     platform::CapturingPrinter printer;
     platform::PosixDriveLocks posixLocks;
     frame::ProgramState state(console, dos, printer, locking ? posixLocks : platform::noDriveLocks());
-    saved = storage::writeSampleForms(state, 'A');
+    saved = storage::writeSampleForms(state, state, 'A');
     state.dataDrive = 'A';
     state.formBaseName = "beisp2";
     state.listNumber = 2;
-    storage::readFormHeader(state);
-    saved = saved && storage::startWorkFiles(state);
+    storage::readFormHeader(state, state);
+    saved = saved && storage::startWorkFiles(state, state);
     for (long i = 0; saved && i < records; ++i)
-      saved = storage::saveRecord(state, storage::SaveMode::newRecord, "Satz " + std::to_string(i)).saved;
+      saved = storage::saveRecord(state, state, storage::SaveMode::newRecord, "Satz " + std::to_string(i)).saved;
   }
   fs::remove_all(root);
   if (!saved) std::fputs("record_save_benchmark: a record was not saved\n", stderr);

@@ -70,21 +70,22 @@ struct ProgramRun {
 // their screens: the entry, the files completed, the header.
 void openForm(frame::ProgramState& state, int listNumber) {
   state.dataDrive = 'A';
-  const storage::DirectoryEntry entry = storage::readEntry(state, listNumber);
+  const storage::DirectoryEntry entry = storage::readEntry(state, state.dataDrive, listNumber);
   state.listNumber = listNumber;
   state.formBaseName = entry.baseName;
-  storage::completeFormFiles(state, entry);
-  (void)storage::readFormHeader(state);
+  storage::completeFormFiles(state, state.dataDrive, entry);
+  (void)storage::readFormHeader(state, state);
 }
 
 // Puts one text into every entry field of Feld.tmp, numbered per field.
 bool enterValues(frame::ProgramState& state, const std::string& text) {
-  if (!storage::startWorkFiles(state)) return false;
+  if (!storage::startWorkFiles(state, state)) return false;
   const storage::PageGrid grid = storage::pageGridOf(state.header);
   int number = 0;
   for (int page = 1; page <= storage::pageCountOf(state.header); ++page) {
     frame::Page entries;
-    if (!storage::readPage(state, storage::kEntryFile, page, entries)) return false;
+    if (!storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries))
+      return false;
     storage::FieldList fields;
     storage::scanPageFields(entries, grid, page, fields);
     for (const auto& field : fields) {
@@ -92,7 +93,8 @@ bool enterValues(frame::ProgramState& state, const std::string& text) {
       for (std::size_t i = 0; i < value.size() && static_cast<int>(i) < field.width - 2; ++i)
         entries.at(field.row, field.startColumn + 1 + static_cast<int>(i)) = value[i];
     }
-    if (!storage::writePage(state, storage::kEntryFile, page, entries)) return false;
+    if (!storage::writePage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries))
+      return false;
   }
   return true;
 }
@@ -119,7 +121,7 @@ Snapshot snapshotOf(MemoryFileSystem& memory) {
   Snapshot snapshot;
   ProgramRun count(memory);
   count.state.dataDrive = 'A';
-  const int listed = storage::readDirectoryHead(count.state).count;
+  const int listed = storage::readDirectoryHead(count.state, count.state.dataDrive).count;
   for (int number = 1; number <= listed; ++number) {
     ProgramRun run(memory);
     run.state.dataDrive = 'A';
@@ -218,7 +220,7 @@ MemoryFileSystem startingFiles(const fs::path& programs) {
   auto& state = run.state;
   state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
   EXPECT_TRUE(frame::writeDefaultConfiguration(state));
-  EXPECT_TRUE(storage::writeSampleForms(state, 'A'));
+  EXPECT_TRUE(storage::writeSampleForms(state, state, 'A'));
   state.header = frame::FormHeader{};
   state.header.formName = frame::padded("Zwei Seiten", 16);
   state.header.pageCount = 2;
@@ -231,7 +233,7 @@ MemoryFileSystem startingFiles(const fs::path& programs) {
   openForm(state, 1);
   for (const char* name : {"Kunde Eins", "Kunde Zwei"}) {
     EXPECT_TRUE(enterValues(state, name));
-    EXPECT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, name).saved);
+    EXPECT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, name).saved);
   }
   EXPECT_TRUE(enterValues(state, "Neu"));
 
@@ -271,15 +273,15 @@ std::vector<Operation> operations(const fs::path& programs) {
   };
   return {
       {"save record",
-       onForm(1, [](frame::ProgramState& s) { (void)storage::saveRecord(s, storage::SaveMode::newRecord, "Neu"); })},
+       onForm(1, [](frame::ProgramState& s) { (void)storage::saveRecord(s, s, storage::SaveMode::newRecord, "Neu"); })},
       {"overwrite record", onForm(1,
                                   [](frame::ProgramState& s) {
                                     s.records.current = frame::RecordNameEntry{0, frame::padded("Kunde Eins", 16)};
-                                    (void)storage::saveRecord(s, storage::SaveMode::overwrite);
+                                    (void)storage::saveRecord(s, s, storage::SaveMode::overwrite);
                                   })},
       {"delete record", onForm(1,
                                [](frame::ProgramState& s) {
-                                 (void)storage::deleteRecord(s, {1, frame::padded("Kunde Zwei", 16)});
+                                 (void)storage::deleteRecord(s, s, {1, frame::padded("Kunde Zwei", 16)});
                                })},
       {"new form",
        [](ProgramRun& run) {
@@ -308,7 +310,7 @@ std::vector<Operation> operations(const fs::path& programs) {
       {"designer page change", onForm(3,
                                       [](frame::ProgramState& s) {
                                         s.currentPage = 1;
-                                        storage::loadDesignPage(s);
+                                        storage::loadDesignPage(s, s);
                                         s.pageBuffer.setRow(1, frame::cp("Seite eins geändert"));
                                         designer::goToNextPage(s);
                                       })},
@@ -316,7 +318,7 @@ std::vector<Operation> operations(const fs::path& programs) {
        [](ProgramRun& run) {
          openForm(run.state, 3);
          run.state.currentPage = 1;
-         storage::loadDesignPage(run.state);
+         storage::loadDesignPage(run.state, run.state);
          run.console.type("Neu").pressChar(kEsc).pressChar('j');
          designer::runDesigner(run.state);
        }},

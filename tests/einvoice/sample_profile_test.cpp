@@ -23,13 +23,14 @@ struct SampleInvoice {
   storage::FieldList fields;
   storage::PageGrid grid;
   SampleInvoice() {
-    EXPECT_TRUE(storage::writeSampleForms(*m.state, 'A'));
+    EXPECT_TRUE(storage::writeSampleForms(*m.state, *m.state, 'A'));
     EXPECT_TRUE(writeSampleInvoiceProfile(*m.state, 'A'));
     auto& state = *m.state;
     state.formBaseName = "rechn1";
-    EXPECT_EQ(storage::readFormHeader(state), 500u);
+    EXPECT_EQ(storage::readFormHeader(state, state), 500u);
     grid = storage::pageGridOf(state.header);
-    EXPECT_TRUE(storage::readPage(state, storage::layoutFileName(state), 1, layout[0]));
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), 1,
+                                  layout[0]));
     storage::scanPageFields(layout[0], grid, 1, fields);
   }
 };

@@ -36,31 +36,32 @@ struct MenuTest : ::testing::Test {
     state.header.columnsPerRow = 40;
     state.header.feedMode = "T";  // no sheet prompts while printing
     writeDesign({"Kunde »..........«", "", "Ort »......«"});
-    state.header.recordLength = storage::computeRecordLength(state);
+    state.header.recordLength = storage::computeRecordLength(state.files, state);
     machine.writeFile(machine.dir('C') / "rechn4.DAT", storage::buildHeaderBlock(state.header));
-    EXPECT_TRUE(storage::startWorkFiles(state));
+    EXPECT_TRUE(storage::startWorkFiles(state, state));
     enter(1, "Kunde »Müller    «");
     enter(2, "Ort »Bonn  «");
     state.currentPage = 2;
-    storage::loadEntryPage(state);
-    storage::loadTemplatePage(state);
+    storage::loadEntryPage(state.files, state);
+    storage::loadTemplatePage(state.files, state);
   }
   void writeDesign(const std::vector<std::string>& firstRows) {
     for (int page = 1; page <= 2; ++page) {
       frame::Page design;
       design.setRow(1, cp(firstRows[static_cast<std::size_t>(page - 1) * 2]));
-      EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), page, design));
+      EXPECT_TRUE(storage::writePage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state),
+                                     page, design));
     }
   }
   void enter(int page, std::string_view firstRow) {
     frame::Page entries;
-    storage::readPage(state, storage::kEntryFile, page, entries);
+    storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries);
     entries.setRow(1, cp(firstRow));
-    EXPECT_TRUE(storage::writePage(state, storage::kEntryFile, page, entries));
+    EXPECT_TRUE(storage::writePage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
   }
   std::string entryRow(int page) {
     frame::Page entries;
-    storage::readPage(state, storage::kEntryFile, page, entries);
+    storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries);
     return platform::fromCp437(std::string(entries.row(1, 18)));
   }
   std::string recordFile() const { return machine.readFile(machine.dir('C') / "rechn4.PCH"); }
@@ -96,8 +97,8 @@ TEST_F(MenuTest, WithoutRecordTheMenuHasNoOverwriteChoiceAndOneDoesNothing) {
 }
 
 TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
-  ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Kunde A")));
-  ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Kunde A", 16)}));
+  ASSERT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("Kunde A")));
+  ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Kunde A", 16)}));
   enter(1, "Kunde »Schulze   «");
   machine.console.type("1").pressChar(key::escape);
   endOfFormMenu(state);
@@ -131,7 +132,7 @@ std::string pausedRow25(const platform::HeadlessConsole& console) {
 TEST_F(MenuTest, ARecordThatCouldNotBeSavedSaysNichtGespeichertAndTheFilesStay) {
   for (const auto& fault : testing_support::kWriteFaults) {
     SCOPED_TRACE(fault.name);
-    ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Alt")));
+    ASSERT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("Alt")));
     const std::string header = machine.readFile(machine.dir('C') / "rechn4.DAT");
     const std::string records = recordFile();
     machine.console.type("2").type("Meier").pressChar(key::enter);
@@ -164,7 +165,7 @@ TEST_F(MenuTest, ARecordWithDroppedValuesIsSavedAsIncomplete) {
 TEST_F(MenuTest, AnOverwriteThatFailedIsToldOnRow25AndTheRecordStaysAsItWas) {
   for (const auto& fault : testing_support::kWriteFaults) {
     SCOPED_TRACE(fault.name);
-    ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Kunde A")));
+    ASSERT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("Kunde A")));
     state.records.current = frame::RecordNameEntry{0, padded("Kunde A", 16)};
     const std::string records = recordFile();
     enter(1, "Kunde »Schulze   «");
@@ -184,8 +185,8 @@ TEST_F(MenuTest, AnOverwriteThatFailedIsToldOnRow25AndTheRecordStaysAsItWas) {
 }
 
 TEST_F(MenuTest, SavingANewRecordAsksItsNameAndLeavesNoCurrentRecord) {
-  ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Alt")));
-  ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Alt", 16)}));
+  ASSERT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("Alt")));
+  ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Alt", 16)}));
   machine.console.type("2").type("Meier").pressChar(key::enter).pressChar(key::escape);
   endOfFormMenu(state);
   const auto& asking = screenAtKey(1);  // the first key of the name
@@ -203,8 +204,8 @@ TEST_F(MenuTest, SavingANewRecordAsksItsNameAndLeavesNoCurrentRecord) {
 }
 
 TEST_F(MenuTest, EscInTheNewRecordsNameWritesNothingAndKeepsTheCurrentRecord) {
-  ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Alt")));
-  ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Alt", 16)}));
+  ASSERT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("Alt")));
+  ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Alt", 16)}));
   const std::string header = machine.readFile(machine.dir('C') / "rechn4.DAT");
   const std::string records = recordFile();
   machine.console.type("2").type("Neu").pressChar(key::escape).pressChar(key::escape);
@@ -247,8 +248,8 @@ TEST_F(MenuTest, PrintingReturnsToTheMenuAndCanBeRepeatedWithCapitalP) {
 }
 
 TEST_F(MenuTest, SpaceBlanksEveryPageAndTheHandedOnValuesButKeepsTheRecord) {
-  ASSERT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("Alt")));
-  ASSERT_TRUE(storage::loadRecord(state, frame::RecordNameEntry{0, padded("Alt", 16)}));
+  ASSERT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("Alt")));
+  ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Alt", 16)}));
   state.fieldValues.repeatValues[0] = "null";
   state.fieldValues.transferValues[32] = "3";
   machine.console.type(" ");

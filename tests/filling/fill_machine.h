@@ -67,9 +67,10 @@ struct FillMachine {
       frame::Page layout;
       for (const auto& line : design)
         if (line.page == page) layout.setRow(line.row, cp(line.text));
-      EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), page, layout));
+      EXPECT_TRUE(storage::writePage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state),
+                                     page, layout));
     }
-    state.header.recordLength = storage::computeRecordLength(state);
+    state.header.recordLength = storage::computeRecordLength(state.files, state);
     machine.writeFile(machine.dir('C') / "probe.DAT", storage::buildHeaderBlock(state.header));
   }
 
@@ -97,13 +98,13 @@ struct FillMachine {
   // A row of a page of Feld.tmp as UTF-8, columns 1..width.
   std::string entryRow(int page, int row, int width) {
     frame::Page entries;
-    storage::readPage(state, storage::kEntryFile, page, entries);
+    storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries);
     return platform::fromCp437(std::string(entries.row(row, width)));
   }
   // Columns column.. of a row of Feld.tmp as UTF-8.
   std::string entryText(int page, int row, int column, int length) {
     frame::Page entries;
-    storage::readPage(state, storage::kEntryFile, page, entries);
+    storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries);
     const auto cells = entries.row(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
     return platform::fromCp437(std::string(cells));
   }

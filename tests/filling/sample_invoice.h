@@ -33,11 +33,11 @@ struct SampleInvoice {
   storage::FieldList fields;  // the layout's fields, in the order of the walk
 
   explicit SampleInvoice(FillMachine& machine) : m(machine) {
-    EXPECT_TRUE(storage::writeSampleForms(m.state, 'C'));
+    EXPECT_TRUE(storage::writeSampleForms(m.state, m.state, 'C'));
     m.state.formBaseName = "rechn1";
-    EXPECT_TRUE(storage::readFormHeader(m.state));
+    EXPECT_TRUE(storage::readFormHeader(m.state, m.state));
     m.machine.console.setDate({15, 3, 1989});
-    fields = storage::scanFields(m.state, storage::layoutFileName(m.state));
+    fields = storage::scanFields(m.state.files, m.state.header, storage::layoutFileName(m.state));
   }
 
   // Index in the walk of the field whose template begins so.

@@ -58,11 +58,11 @@ struct TotalsMachine : FillMachine {
     // Record "S": its quantity says 10 but its amounts are those of 1.5, as
     // a record saved before totals followed their items could be.
     frame::Page entries;
-    EXPECT_TRUE(storage::readPage(state, storage::kEntryFile, 1, entries));
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, 1, entries));
     const std::string ten = cp("   10.00");
     std::copy(ten.begin(), ten.end(), &entries.at(1, 2));
-    EXPECT_TRUE(storage::writePage(state, storage::kEntryFile, 1, entries));
-    EXPECT_TRUE(storage::saveRecord(state, storage::SaveMode::newRecord, cp("S")).saved);
+    EXPECT_TRUE(storage::writePage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, 1, entries));
+    EXPECT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("S")).saved);
   }
 
   std::vector<Key> loadRecord(const std::string& name) const {
@@ -72,11 +72,11 @@ struct TotalsMachine : FillMachine {
   // The figures of a stored record: its values in field order hold the
   // first position's quantity and amount at 0 and 2, net, VAT, total at 6..8.
   Figures stored(const std::string& name) {
-    const auto names = storage::readIndexNames(state);
+    const auto names = storage::readIndexNames(state, state);
     EXPECT_TRUE(names.has_value());
     const auto at = std::find(names->begin(), names->end(), frame::padded(name, storage::kRecordNameWidth));
     EXPECT_NE(at, names->end()) << name;
-    const auto values = storage::readRecordValues(state, static_cast<int>(at - names->begin()));
+    const auto values = storage::readRecordValues(state.files, state, static_cast<int>(at - names->begin()));
     EXPECT_TRUE(values.has_value());
     if (!values || values->size() < 9) return {};
     return {trimmed((*values)[0]), trimmed((*values)[2]), trimmed((*values)[6]), trimmed((*values)[7]),

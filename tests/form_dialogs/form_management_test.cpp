@@ -225,7 +225,7 @@ TEST_F(FormManagementTest, CancellingTheDriveOrNumberOfAnyItemReturnsWithoutAFur
     for (const auto& cancel : cancels) {
       SCOPED_TRACE(std::string("item ") + item + ", " + cancel.how);
       TestMachine fresh;
-      ASSERT_TRUE(writeSampleForms(*fresh.state, 'A'));
+      ASSERT_TRUE(writeSampleForms(*fresh.state, *fresh.state, 'A'));
       const auto before = filesIn(fresh, fresh.dir('A'));
       fresh.console.pressChar(static_cast<std::uint8_t>(item));
       cancel.keys(fresh.console);
@@ -324,7 +324,7 @@ class DeleteFormTest : public FormManagementTest {
   // 4 Beispiel beisp4; form 2 has records.
   void SetUp() override {
     FormManagementTest::SetUp();
-    ASSERT_TRUE(writeSampleForms(state(), 'A'));
+    ASSERT_TRUE(writeSampleForms(state(), state(), 'A'));
     frame::resetFormState(state());
     giveRecords("beisp2", 2, 60);
   }

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first entries, the last and the one behind it (each a file read).
   for (int listNumber = 1; listNumber <= count + 1;
        listNumber = listNumber == 4 ? std::max(5, count) : listNumber + 1) {
-    const auto entry = storage::readEntry(state, listNumber);
+    const auto entry = storage::readEntry(state, state.dataDrive, listNumber);
     check(entry.name.size() == 16 && entry.fileCode.size() == 5, "entry fields keep their widths");
     check(entry.baseName.size() <= 8, "a base name has at most 8 characters");
     for (char c : entry.baseName) check(std::isalnum(static_cast<unsigned char>(c)) != 0, "base name characters");
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(choice.cancelled() == (state.cancelFlag == 'j'), "cancel result and flag agree");
 
   if (count >= 1) {
-    check(storage::removeEntry(state, 1), "removing an entry of a readable directory works");
+    check(storage::removeEntry(state, state.dataDrive, 1), "removing an entry of a readable directory works");
     // The directory is written anew from the head and the units it holds,
     // a last unit short of its final blank completed.
     const std::string kept = frame::padded(input, 25 + 25 * static_cast<std::size_t>(count));
@@ -63,15 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string before = machine.readFile(file);
-  const auto added = storage::addForm(state, frame::padded(input.substr(0, 16), 16));
+  const auto added = storage::addForm(state, state.dataDrive, frame::padded(input.substr(0, 16), 16));
   const std::string after = machine.readFile(file);
   if (added.added()) {
     const int countBefore = held(before);
     check(added.listNumber == countBefore + 1, "a new form goes behind the last entry");
     check(held(after) == added.listNumber, "the head counts the new entry");
-    check(storage::readEntry(state, added.listNumber).baseName == added.baseName, "the new entry is readable");
+    check(storage::readEntry(state, state.dataDrive, added.listNumber).baseName == added.baseName,
+          "the new entry is readable");
     for (int listNumber = 1; listNumber < added.listNumber; ++listNumber)
-      check(storage::readEntry(state, listNumber).formNumber != added.formNumber, "a listed number is not reused");
+      check(storage::readEntry(state, state.dataDrive, listNumber).formNumber != added.formNumber,
+            "a listed number is not reused");
   } else {
     check(after == before, "a form that is not added changes nothing");
   }

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.currentPage = 1 + data[3] % 9;
   const std::size_t start = (state.currentPage - 1) * pageBytes;
   machine.dos().resetCounts();
-  storage::loadDesignPage(state);
+  storage::loadDesignPage(state, state);
   check(machine.dos().calls(platform::FileOperation::read) == 1, "one read per page");
   // Whole pages and files are compared at once: the checks stay cheap next to the code they check.
   frame::Page expected;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const frame::Page design = state.pageBuffer;
 
   machine.dos().resetCounts();
-  check(storage::saveDesignPage(state), "the page is stored");
+  check(storage::saveDesignPage(state, state), "the page is stored");
   check(machine.dos().calls(platform::FileOperation::write) == 1, "one write per page");
   const std::string saved = machine.readFile(layout);
   std::string grown = input;
@@ -58,30 +58,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (grown.size() < start + pageBytes) grown.resize(start + pageBytes, ' ');
   check(saved == grown, "saving a loaded page changes nothing but the missing bytes of the page");
 
-  check(storage::startWorkFiles(state), "the work files are made");
-  storage::loadTemplatePage(state);
+  check(storage::startWorkFiles(state, state), "the work files are made");
+  storage::loadTemplatePage(state.files, state);
   check(state.lastFieldRow >= 0 && state.lastFieldRow <= grid.rows, "last field row inside the page");
   check(state.currentPage > pages || static_cast<const frame::Page&>(state.pageBuffer) == design,
         "the template is the design");
-  storage::loadEntryPage(state);
+  storage::loadEntryPage(state.files, state);
   state.entryPage.setRow(1, input.substr(0, 77));
-  check(storage::saveEntryPage(state), "the entry page is saved");
-  check(storage::clearEntries(state), "the entries are cleared");
+  check(storage::saveEntryPage(state.files, state), "the entry page is saved");
+  check(storage::clearEntries(state.files, state), "the entries are cleared");
   for (int page = 1; page <= pages; ++page) {
     state.currentPage = page;
-    storage::loadEntryPage(state);
-    storage::loadTemplatePage(state);
+    storage::loadEntryPage(state.files, state);
+    storage::loadTemplatePage(state.files, state);
     check(static_cast<const frame::Page&>(state.entryPage) == static_cast<const frame::Page&>(state.pageBuffer),
           "cleared entries equal the template");
   }
 
-  const storage::FieldList fields = storage::scanFields(state, storage::layoutFileName(state));
+  const storage::FieldList fields = storage::scanFields(state.files, state.header, storage::layoutFileName(state));
   for (const auto& field : fields)
     check(field.page >= 1 && field.page <= pages && field.row <= grid.rows &&
               field.startColumn + field.width - 1 <= grid.columns + 1,
           "fields inside the pages");
 
-  check(storage::copyLayoutFile(state, "rechn1", "kopie2"), "the layout is copied");
+  check(storage::copyLayoutFile(state, state.dataDrive, "rechn1", "kopie2"), "the layout is copied");
   check(machine.readFile(machine.dir('B') / "kopie2.TXT") == saved, "the copy is byte for byte");
   return 0;
 }

@@ -99,7 +99,7 @@ struct ImportStop : ::testing::Test {
     platform::HeadlessConsole console;
     platform::CapturingPrinter printer;
     frame::ProgramState state(console, start, printer);
-    ASSERT_TRUE(storage::writeSampleForms(state, 'A'));
+    ASSERT_TRUE(storage::writeSampleForms(state, state, 'A'));
     const auto first = runTool(start, {"import", "Beispiel",
                                        csv("erste.csv",
                                            "Datensatz,Name,Vorname,Tag. Monat Jahr\r\n"

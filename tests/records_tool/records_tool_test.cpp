@@ -78,17 +78,17 @@ TEST(RecordsTool, ACsvWithBomQuotesCommasAndUmlautsImportsAsTyped) {
   ASSERT_EQ(imported.status, 0) << imported.err;
 
   m.useForm("beisp2", 2);
-  const auto names = storage::readIndexNames(m.state);
+  const auto names = storage::readIndexNames(m.state, m.state);
   ASSERT_TRUE(names);
   EXPECT_EQ(*names, (std::vector<std::string>{frame::cp("Groß, J.        "), "Meier           "}));
-  const auto values = storage::readRecordValues(m.state, 0);
+  const auto values = storage::readRecordValues(m.state.files, m.state, 0);
   ASSERT_TRUE(values);
   // Name, Vorname, Geburtsdatum (no column: its template stays), the long
   // date as typed, the signature (no column).
   EXPECT_EQ(*values, (std::vector<std::string>{frame::padded(frame::cp("Groß \"Jü\""), 27),
                                                frame::padded(frame::cp("Jürgen"), 27), "Geburtsdatum ",
                                                frame::padded("01. Mai 1970", 18), frame::padded("Unterschrift", 27)}));
-  const auto second = storage::readRecordValues(m.state, 1);
+  const auto second = storage::readRecordValues(m.state.files, m.state, 1);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->at(3), std::string(18, ' ')) << "\"\" is an empty field";
   EXPECT_EQ(m.read("beisp2.DAT").size(), 500u + 2 * 18);
@@ -253,7 +253,7 @@ TEST(RecordsTool, ANewRecordsFieldsWithoutAColumnAreWhatAnEnterWalkLeaves) {
 TEST(RecordsTool, DeletedEntriesAreLeftOutAndTheirPlacesReused) {
   Invoices m;
   m.useForm("rechn1", 1);
-  storage::deleteRecord(m.state, {1, frame::padded(frame::cp("Müller-Lüdenschd"), 16)});
+  storage::deleteRecord(m.state, m.state, {1, frame::padded(frame::cp("Müller-Lüdenschd"), 16)});
   const auto without = m.runOnC({"export", "1"});
   EXPECT_EQ(without.out.find("Lüdenschd"), std::string::npos);
   EXPECT_NE(without.out.find("\r\nKunde 3,"), std::string::npos);

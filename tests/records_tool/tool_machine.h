@@ -47,7 +47,7 @@ struct ToolMachine {
 
   ToolMachine() {
     state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
-    EXPECT_TRUE(storage::writeSampleForms(state, 'C'));
+    EXPECT_TRUE(storage::writeSampleForms(state, state, 'C'));
     state.printerProfile = printing_test::epsonProfile("009");
     EXPECT_TRUE(frame::writePrinterProfile(state));
     machine.console.setDate({24, 12, 2026});
@@ -88,11 +88,12 @@ struct ToolMachine {
   void addRepeatFieldsToInvoice() {
     useForm("rechn1", 1);
     frame::Page page;
-    storage::readPage(state, storage::layoutFileName(state), 1, page);
+    storage::readPage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), 1, page);
     page.setRow(35, frame::cp("  Sachbearbeiter: »#1                «"));
     page.setRow(36, frame::cp("  »#1                           «"));
-    EXPECT_TRUE(storage::writePage(state, storage::layoutFileName(state), 1, page));
-    state.header.recordLength = storage::computeRecordLength(state);
+    EXPECT_TRUE(
+        storage::writePage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), 1, page));
+    state.header.recordLength = storage::computeRecordLength(state.files, state);
     machine.writeFile(file("rechn1.DAT"), storage::buildHeaderBlock(state.header));
   }
 
@@ -100,7 +101,7 @@ struct ToolMachine {
     state.dataDrive = 'C';
     state.formBaseName = baseName;
     state.listNumber = listNumber;
-    storage::readFormHeader(state);
+    storage::readFormHeader(state, state);
   }
 
   // Fills the invoice once per record and saves each as a new record from

@@ -71,11 +71,11 @@ TEST(FieldScan, KeepsPageRowColumnOrderAcrossTheFile) {
   first.setRow(4, cp("   »cccc«"));
   second.setRow(2, cp("»d«"));
   second.setRow(5, cp("»outside the grid«"));
-  EXPECT_TRUE(writePage(state, kEntryFile, 1, first));
-  EXPECT_TRUE(writePage(state, kEntryFile, 2, second));
+  EXPECT_TRUE(writePage(state.files, storage::pageGridOf(state.header), kEntryFile, 1, first));
+  EXPECT_TRUE(writePage(state.files, storage::pageGridOf(state.header), kEntryFile, 2, second));
   machine.dos.resetCounts();
 
-  const FieldList fields = scanFields(state, kEntryFile);
+  const FieldList fields = scanFields(state.files, state.header, kEntryFile);
 
   EXPECT_EQ(machine.dos.calls(platform::FileOperation::read), 2) << "one read per page";
   const FieldList expected = {

@@ -39,7 +39,7 @@ struct Directory : ::testing::Test {
   std::string onDisk() const { return machine.readFile(machine.dir('A') / "FormNam.dat"); }
   void store(std::string_view bytes) { machine.writeFile(machine.dir('A') / "FormNam.dat", bytes); }
   void addForms(std::initializer_list<const char*> utf8Names) {
-    for (const char* name : utf8Names) ASSERT_TRUE(addForm(state, cp(name)).added()) << name;
+    for (const char* name : utf8Names) ASSERT_TRUE(addForm(state, state.dataDrive, cp(name)).added()) << name;
   }
 };
 
@@ -63,7 +63,7 @@ TEST(FileCode, CapitalsWithAccentsAreLoweredLikeTheirSmallLetters) {
 }
 
 TEST_F(Directory, AddingFormsToAMissingFileWritesTheHeadWithItsBlanksAndOneUnitEach) {
-  const NewForm first = addForm(state, cp("Rechnung 1990"));
+  const NewForm first = addForm(state, state.dataDrive, cp("Rechnung 1990"));
   EXPECT_EQ(first.formNumber, 1);
   EXPECT_EQ(first.listNumber, 1);
   EXPECT_EQ(first.baseName, "rechn1");
@@ -72,7 +72,7 @@ TEST_F(Directory, AddingFormsToAMissingFileWritesTheHeadWithItsBlanksAndOneUnitE
   EXPECT_EQ(onDisk(), head("3", "3") + unit("Rechnung 1990", "rechn", "1") + unit("Beispiel", "beisp", "2") +
                           unit("Ölöfen", "olofe", "3"));
   EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"FormNam.dat"});
-  const DirectoryEntry entry = readEntry(state, 3);
+  const DirectoryEntry entry = readEntry(state, state.dataDrive, 3);
   EXPECT_EQ(entry.name, frame::padded(cp("Ölöfen"), 16));
   EXPECT_EQ(entry.fileCode, "olofe");
   EXPECT_EQ(entry.formNumber, 3);
@@ -81,16 +81,16 @@ TEST_F(Directory, AddingFormsToAMissingFileWritesTheHeadWithItsBlanksAndOneUnitE
 
 TEST_F(Directory, RemovingEntryThreeOfFiveMovesTheLaterOnesUpAndTheCounterIsNeverReused) {
   addForms({"Eins", "Zwei", "Drei", "Vier", "Fünf"});
-  EXPECT_TRUE(removeEntry(state, 3));
+  EXPECT_TRUE(removeEntry(state, state.dataDrive, 3));
 
   const std::string afterRemoval = head("5", "4") + unit("Eins", "einsx", "1") + unit("Zwei", "zweix", "2") +
                                    unit("Vier", "vierx", "4") + unit("Fünf", "funfx", "5");
   EXPECT_EQ(onDisk(), afterRemoval);
-  EXPECT_EQ(readEntry(state, 3).baseName, "vierx4");
-  EXPECT_EQ(readEntry(state, 4).baseName, "funfx5");
+  EXPECT_EQ(readEntry(state, state.dataDrive, 3).baseName, "vierx4");
+  EXPECT_EQ(readEntry(state, state.dataDrive, 4).baseName, "funfx5");
   EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"FormNam.dat"}) << "no temporary file is left";
 
-  const NewForm next = addForm(state, cp("Sechs"));
+  const NewForm next = addForm(state, state.dataDrive, cp("Sechs"));
   EXPECT_EQ(next.formNumber, 6);
   EXPECT_EQ(next.listNumber, 5);
   EXPECT_EQ(next.baseName, "sechs6");
@@ -102,14 +102,14 @@ TEST_F(Directory, AnAddWhoseWriteOrSwapFailsLeavesTheOldDirectory) {
   const std::string two = onDisk();
   for (const auto operation : {FileOperation::write, FileOperation::rename}) {
     machine.dos.injectFault(operation, DosError::ignore, 1, 0);
-    EXPECT_FALSE(addForm(state, cp("Drei")).added());
+    EXPECT_FALSE(addForm(state, state.dataDrive, cp("Drei")).added());
     EXPECT_EQ(onDisk(), two);
   }
   machine.dos.injectFault(FileOperation::rename, DosError::diskError, 1, 0);  // and nobody presses a key
-  EXPECT_THROW(addForm(state, cp("Drei")), platform::ScriptExhausted);
+  EXPECT_THROW(addForm(state, state.dataDrive, cp("Drei")), platform::ScriptExhausted);
   EXPECT_EQ(onDisk(), two);
 
-  const NewForm third = addForm(state, cp("Vier"));
+  const NewForm third = addForm(state, state.dataDrive, cp("Vier"));
   EXPECT_EQ(third.formNumber, 3);
   EXPECT_EQ(onDisk(), head("3", "3") + two.substr(25) + unit("Vier", "vierx", "3"));
 }
@@ -118,18 +118,18 @@ TEST_F(Directory, RemovingTheOnlyOrTheLastEntryAndNumbersOutsideTheListChangeWha
   addForms({"Eins", "Zwei"});
   const std::string both = onDisk();
   for (int outside : {0, 3, -1}) {
-    EXPECT_FALSE(removeEntry(state, outside));
+    EXPECT_FALSE(removeEntry(state, state.dataDrive, outside));
     EXPECT_EQ(onDisk(), both) << outside;
   }
-  EXPECT_TRUE(removeEntry(state, 2));
+  EXPECT_TRUE(removeEntry(state, state.dataDrive, 2));
   EXPECT_EQ(onDisk(), head("2", "1") + unit("Eins", "einsx", "1"));
-  EXPECT_TRUE(removeEntry(state, 1));
+  EXPECT_TRUE(removeEntry(state, state.dataDrive, 1));
   EXPECT_EQ(onDisk(), head("2", "0"));
 }
 
 TEST_F(Directory, RewritingAnEntryTakesTheNewNameAndKeepsNumberCountAndCounter) {
   addForms({"Rechnung", "Brief", "Mahnung"});
-  EXPECT_TRUE(rewriteEntry(state, 2, cp("Angebot"), 2));
+  EXPECT_TRUE(rewriteEntry(state, state.dataDrive, 2, cp("Angebot"), 2));
   EXPECT_EQ(onDisk(), head("3", "3") + unit("Rechnung", "rechn", "1") + unit("Angebot", "angeb", "2") +
                           unit("Mahnung", "mahnu", "3"));
 }
@@ -215,9 +215,9 @@ TEST_F(Directory, AFileWrittenInCapitalsByAnotherToolIsFoundAndKeepsItsName) {
   machine.writeFile(machine.dir('A') / "FORMNAM.DAT",
                     head("2", "2") + unit("Rechnung", "rechn", "1") + unit("Beispiel", "beisp", "2"));
   EXPECT_EQ(listForms(state), 2);
-  EXPECT_EQ(readEntry(state, 2).baseName, "beisp2");
+  EXPECT_EQ(readEntry(state, state.dataDrive, 2).baseName, "beisp2");
   addForms({"Brief"});
-  EXPECT_TRUE(removeEntry(state, 1));
+  EXPECT_TRUE(removeEntry(state, state.dataDrive, 1));
   EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"FORMNAM.DAT"});
   EXPECT_EQ(machine.readFile(machine.dir('A') / "FORMNAM.DAT"),
             head("3", "2") + unit("Beispiel", "beisp", "2") + unit("Brief", "brief", "3"));
@@ -244,13 +244,13 @@ TEST_F(Directory, DamagedDirectoriesListWhatTheyHoldAndGoOn) {
     store(c.bytes);
     EXPECT_EQ(listForms(state), c.listed) << c.what;
     for (int number = 1; number <= c.listed; ++number)
-      EXPECT_FALSE(readEntry(state, number).baseName.empty()) << c.what;
+      EXPECT_FALSE(readEntry(state, state.dataDrive, number).baseName.empty()) << c.what;
   }
 }
 
 TEST_F(Directory, AddingToADamagedDirectoryNeitherLeavesHolesNorReusesListedNumbers) {
   store(head("0", "9") + unit("Eins", "einsx", "1") + unit("Zwei", "zweix", "7"));
-  const NewForm added = addForm(state, cp("Drei"));
+  const NewForm added = addForm(state, state.dataDrive, cp("Drei"));
   EXPECT_EQ(added.formNumber, 8);
   EXPECT_EQ(added.listNumber, 3);
   EXPECT_EQ(onDisk(),
@@ -259,16 +259,16 @@ TEST_F(Directory, AddingToADamagedDirectoryNeitherLeavesHolesNorReusesListedNumb
 
 TEST_F(Directory, AnEntryCannotNameAFileOutsideTheDrive) {
   store(head("1", "1") + frame::padded("Boese", 16) + "../../x" + " ");
-  EXPECT_EQ(readEntry(state, 1).baseName, "");
+  EXPECT_EQ(readEntry(state, state.dataDrive, 1).baseName, "");
   store(head("1", "1") + frame::padded("Boese", 16) + "ab/cd1 " + "  ");
-  EXPECT_EQ(readEntry(state, 1).baseName, "ab");
+  EXPECT_EQ(readEntry(state, state.dataDrive, 1).baseName, "ab");
 }
 
 TEST_F(Directory, AFullDirectoryTakesNoFurtherForm) {
   std::string bytes = head("96", "96");
   for (int number = 1; number <= 96; ++number) bytes += unit("Form", "formx", std::to_string(number));
   store(bytes);
-  EXPECT_FALSE(addForm(state, cp("Noch eins")).added());
+  EXPECT_FALSE(addForm(state, state.dataDrive, cp("Noch eins")).added());
   EXPECT_EQ(onDisk(), bytes);
 }
 
@@ -281,7 +281,7 @@ TEST_F(Directory, AtTheCounter999TheLowestFreeNumberIsTaken) {
   for (const char* file : {"abcde3.TXT", "RECHN4.pch", "angeb6", "ab5.TXT", "abcdef5.DAT"})
     machine.writeFile(machine.dir('A') / file, "");
 
-  const NewForm added = addForm(state, cp("Neu"));
+  const NewForm added = addForm(state, state.dataDrive, cp("Neu"));
 
   EXPECT_EQ(added.formNumber, 5);
   EXPECT_EQ(added.listNumber, 4);
@@ -294,7 +294,7 @@ TEST_F(Directory, WhenEveryNumberIsBorneNoFormIsAdded) {
   store(bytes);
   for (int number = 1; number < 999; ++number)
     machine.writeFile(machine.dir('A') / ("formx" + std::to_string(number) + ".TXT"), "");
-  EXPECT_FALSE(addForm(state, cp("Noch eins")).added()) << "form numbers have three digits";
+  EXPECT_FALSE(addForm(state, state.dataDrive, cp("Noch eins")).added()) << "form numbers have three digits";
   EXPECT_EQ(onDisk(), bytes);
 }
 
@@ -317,7 +317,8 @@ TEST_P(RemoveEntryFaults, LeaveEitherTheOldOrTheNewDirectory) {
   TestMachine machine;
   auto& state = *machine.state;
   state.dataDrive = 'B';
-  for (const char* name : {"Eins", "Zwei", "Drei", "Vier", "Fünf"}) ASSERT_TRUE(addForm(state, cp(name)).added());
+  for (const char* name : {"Eins", "Zwei", "Drei", "Vier", "Fünf"})
+    ASSERT_TRUE(addForm(state, state.dataDrive, cp(name)).added());
   const fs::path file = machine.dir('B') / "FormNam.dat";
   const std::string before = machine.readFile(file);
   const std::string after = head("5", "4") + before.substr(25, 25) + before.substr(75);
@@ -327,9 +328,9 @@ TEST_P(RemoveEntryFaults, LeaveEitherTheOldOrTheNewDirectory) {
   machine.dos.injectFault(fault.operation, error, 1, fault.after);
   if (reaction == Reaction::retried) machine.console.type(" ");
   if (reaction == Reaction::stopped) {
-    EXPECT_THROW((void)removeEntry(state, 2), platform::ScriptExhausted);
+    EXPECT_THROW((void)removeEntry(state, state.dataDrive, 2), platform::ScriptExhausted);
   } else {
-    EXPECT_EQ(removeEntry(state, 2), reaction == Reaction::retried);
+    EXPECT_EQ(removeEntry(state, state.dataDrive, 2), reaction == Reaction::retried);
   }
 
   const std::string onDisk = machine.readFile(file);
@@ -339,7 +340,7 @@ TEST_P(RemoveEntryFaults, LeaveEitherTheOldOrTheNewDirectory) {
 
   // Whatever was left behind, the next removal works and cleans up.
   if (onDisk == before) {
-    EXPECT_TRUE(removeEntry(state, 2));
+    EXPECT_TRUE(removeEntry(state, state.dataDrive, 2));
   }
   EXPECT_EQ(machine.readFile(file), after);
   EXPECT_EQ(machine.entries(machine.dir('B')), std::vector<std::string>{"FormNam.dat"});

@@ -44,7 +44,7 @@ struct FormFiles : ::testing::Test {
 };
 
 TEST_F(FormFiles, ANewThreePageLayoutFileIsExactlyItsPagesOfBlanks) {
-  EXPECT_TRUE(createLayoutFile(state));
+  EXPECT_TRUE(createLayoutFile(state, state));
   EXPECT_EQ(layoutBytes(), std::string(22869, ' '));
   EXPECT_TRUE(machine.fileExists(machine.dir('C') / "rechn1.TXT")) << "the program's own letter case";
 }
@@ -55,7 +55,7 @@ TEST_F(FormFiles, SavingPageTwoChangesOnlyItsBlockAndOneWriteMovesIt) {
   state.currentPage = 2;
   machine.dos.resetCounts();
 
-  EXPECT_TRUE(saveDesignPage(state));
+  EXPECT_TRUE(saveDesignPage(state, state));
 
   EXPECT_EQ(writes(), 1);
   EXPECT_EQ(reads(), 0);
@@ -69,7 +69,7 @@ TEST_F(FormFiles, SavingPageTwoChangesOnlyItsBlockAndOneWriteMovesIt) {
 
   state.pageBuffer = {};
   machine.dos.resetCounts();
-  loadDesignPage(state);
+  loadDesignPage(state, state);
   EXPECT_EQ(reads(), 1);
   EXPECT_EQ(writes(), 0);
   EXPECT_EQ(state.pageBuffer, frame::PageBuffer{numbered(2)});
@@ -82,12 +82,12 @@ TEST_F(FormFiles, ASmallGridCutsRowsAndReadsMissingBytesAsBlanks) {
   state.pageBuffer.setRow(1, "ABCDEFG");  // longer than the grid: cut
   state.pageBuffer.setRow(2, "ab");       // shorter: blank-padded
   state.pageBuffer.setRow(4, "beyond the grid");
-  EXPECT_TRUE(saveDesignPage(state));
+  EXPECT_TRUE(saveDesignPage(state, state));
   EXPECT_EQ(layoutBytes(), std::string(15, '\0') + "ABCDEab" + std::string(8, ' '));
 
   machine.writeFile(layout(), std::string(15, 'x') + "12345678");  // page 2 cut short in its second row
   state.pageBuffer.setRow(50, "stale");
-  loadDesignPage(state);
+  loadDesignPage(state, state);
   EXPECT_EQ(state.pageBuffer.row(1), frame::padded("12345", 77));
   EXPECT_EQ(state.pageBuffer.row(2), frame::padded("678", 77));
   EXPECT_EQ(state.pageBuffer.row(3), std::string(77, ' '));
@@ -96,7 +96,7 @@ TEST_F(FormFiles, ASmallGridCutsRowsAndReadsMissingBytesAsBlanks) {
 
 TEST_F(FormFiles, AMissingLayoutFileReadsAsABlankPage) {
   state.pageBuffer.setRow(1, "old");
-  loadDesignPage(state);
+  loadDesignPage(state, state);
   EXPECT_EQ(state.pageBuffer, frame::PageBuffer{});
 }
 
@@ -104,12 +104,12 @@ TEST_F(FormFiles, TheWorkFilesAreCopiesOfTheLayoutInTheHomeAndEachPageMovesOnce)
   for (int page = 1; page <= 3; ++page) {
     state.currentPage = page;
     state.pageBuffer = {numbered(page)};
-    EXPECT_TRUE(saveDesignPage(state));
+    EXPECT_TRUE(saveDesignPage(state, state));
   }
   const std::string design = layoutBytes();
   machine.dos.resetCounts();
 
-  EXPECT_TRUE(startWorkFiles(state));
+  EXPECT_TRUE(startWorkFiles(state, state));
 
   EXPECT_EQ(reads(), 3);
   EXPECT_EQ(writes(), 6);
@@ -119,15 +119,15 @@ TEST_F(FormFiles, TheWorkFilesAreCopiesOfTheLayoutInTheHomeAndEachPageMovesOnce)
 
   state.currentPage = 3;
   machine.dos.resetCounts();
-  loadEntryPage(state);
-  loadTemplatePage(state);
+  loadEntryPage(state.files, state);
+  loadTemplatePage(state.files, state);
   EXPECT_EQ(reads(), 2);
   EXPECT_EQ(state.entryPage, frame::EntryPage{numbered(3)});
   EXPECT_EQ(state.pageBuffer, frame::PageBuffer{numbered(3)});
 
   state.entryPage.setRow(7, "entered");
   machine.dos.resetCounts();
-  EXPECT_TRUE(saveEntryPage(state));
+  EXPECT_TRUE(saveEntryPage(state.files, state));
   EXPECT_EQ(writes(), 1);
   EXPECT_EQ(home("Feld.tmp").substr(2 * kPage + 6 * 77, 77), frame::padded("entered", 77));
   EXPECT_EQ(home("Blatt.tmp"), design);
@@ -137,25 +137,25 @@ TEST_F(FormFiles, AfterClearingEveryEntryPageEqualsItsTemplate) {
   for (int page = 1; page <= 3; ++page) {
     state.currentPage = page;
     state.pageBuffer = {numbered(page)};
-    EXPECT_TRUE(saveDesignPage(state));
+    EXPECT_TRUE(saveDesignPage(state, state));
   }
-  EXPECT_TRUE(startWorkFiles(state));
+  EXPECT_TRUE(startWorkFiles(state, state));
   for (int page = 1; page <= 3; ++page) {
     state.currentPage = page;
     state.entryPage = {numbered(page + 10)};
-    EXPECT_TRUE(saveEntryPage(state));
+    EXPECT_TRUE(saveEntryPage(state.files, state));
   }
   ASSERT_NE(home("Feld.tmp"), home("Blatt.tmp"));
   machine.dos.resetCounts();
 
-  EXPECT_TRUE(clearEntries(state));
+  EXPECT_TRUE(clearEntries(state.files, state));
 
   EXPECT_EQ(reads(), 3);
   EXPECT_EQ(writes(), 3);
   for (int page = 1; page <= 3; ++page) {
     state.currentPage = page;
-    loadEntryPage(state);
-    loadTemplatePage(state);
+    loadEntryPage(state.files, state);
+    loadTemplatePage(state.files, state);
     EXPECT_EQ(static_cast<const frame::Page&>(state.entryPage), static_cast<const frame::Page&>(state.pageBuffer))
         << page;
   }
@@ -167,17 +167,17 @@ TEST_F(FormFiles, ATemplatePageWhoseReadIsGivenUpFailsTheClearing) {
   for (int page = 1; page <= 3; ++page) {
     state.currentPage = page;
     state.pageBuffer = {numbered(page)};
-    EXPECT_TRUE(saveDesignPage(state));
+    EXPECT_TRUE(saveDesignPage(state, state));
   }
-  EXPECT_TRUE(startWorkFiles(state));
+  EXPECT_TRUE(startWorkFiles(state, state));
   machine.dos.injectFault(FileOperation::read, platform::DosError::diskError, 1, 1);  // page 2
   machine.console.pressChar(27);
 
-  EXPECT_FALSE(clearEntries(state));
+  EXPECT_FALSE(clearEntries(state.files, state));
 
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   state.currentPage = 2;
-  loadEntryPage(state);
+  loadEntryPage(state.files, state);
   EXPECT_EQ(state.entryPage, frame::EntryPage{});
   EXPECT_EQ(home("Feld.tmp").substr(2 * kPage), home("Blatt.tmp").substr(2 * kPage));  // page 3 cleared all the same
 }
@@ -202,10 +202,10 @@ TEST_F(FormFiles, TheLastFieldRowIsTheRowOfTheLastEndMark) {
       page.at(c.endRow, std::max(1, c.endColumn - 5)) = kFieldStartMark;
       page.at(c.endRow, c.endColumn) = kFieldEndMark;
     }
-    EXPECT_TRUE(writePage(state, kTemplateFile, 1, page));
+    EXPECT_TRUE(writePage(state.files, storage::pageGridOf(state.header), kTemplateFile, 1, page));
     state.currentPage = 1;
     state.lastFieldRow = -1;
-    loadTemplatePage(state);
+    loadTemplatePage(state.files, state);
     EXPECT_EQ(state.lastFieldRow, c.expected) << c.what;
   }
 }
@@ -216,7 +216,7 @@ TEST_F(FormFiles, CopyingALayoutFileGoesInBlocksOfFiveThousandBytes) {
   machine.writeFile(layout(), design);
   machine.dos.resetCounts();
 
-  EXPECT_TRUE(copyLayoutFile(state, "rechn1", "rechn7"));
+  EXPECT_TRUE(copyLayoutFile(state, state.dataDrive, "rechn1", "rechn7"));
 
   EXPECT_EQ(machine.readFile(machine.dir('C') / "rechn7.TXT"), design);
   EXPECT_EQ(reads(), 5);  // 4 x 5000 + 2869

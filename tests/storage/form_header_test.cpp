@@ -170,24 +170,24 @@ TEST_F(FormHeaderFiles, RecordLengthFromTheFieldWidthsOfAllPages) {
   for (const auto& c : cases) {
     writeLayout("rechn1", c.rows);
     state().formBaseName = "rechn1";
-    EXPECT_EQ(computeRecordLength(state()), c.expected) << c.what;
+    EXPECT_EQ(computeRecordLength(state().files, state()), c.expected) << c.what;
   }
 }
 
 TEST_F(FormHeaderFiles, WithoutALayoutFileTheRecordLengthIs22AndNoFileAppears) {
   state().formBaseName = "rechn1";
-  EXPECT_EQ(computeRecordLength(state()), 22);
+  EXPECT_EQ(computeRecordLength(state().files, state()), 22);
   EXPECT_FALSE(existsOnA("rechn1.TXT"));
 }
 
 TEST_F(FormHeaderFiles, WriteGivesEntryBaseNameRecordLengthAndLeavesTheRecordIndex) {
-  const NewForm form = addForm(state(), state().header.formName);
+  const NewForm form = addForm(state(), state().dataDrive, state().header.formName);
   ASSERT_EQ(form.formNumber, 1);
   writeLayout("rechn1", {"»1234567890« »#1ab«"});
   const std::string index = "Kunde Meier     0    \r\nKunde Schulze   1    \r\n";
   machine.writeFile(machine.dir('A') / "rechn1.DAT", std::string(500, '?') + index);
 
-  EXPECT_TRUE(writeFormHeader(state(), form.listNumber, form.formNumber, /*hasRecords=*/false));
+  EXPECT_TRUE(writeFormHeader(state(), state(), form.listNumber, form.formNumber, /*hasRecords=*/false));
   EXPECT_EQ(state().formBaseName, "rechn1");
   EXPECT_EQ(state().header.recordLength, 42);
   const std::string file = fileOnA("rechn1.DAT");
@@ -198,16 +198,16 @@ TEST_F(FormHeaderFiles, WriteGivesEntryBaseNameRecordLengthAndLeavesTheRecordInd
   // With records the stored length stays, whatever the layout says now.
   state().header.recordLength = 60;
   writeLayout("rechn1", {"»1«"});
-  EXPECT_TRUE(writeFormHeader(state(), form.listNumber, form.formNumber, /*hasRecords=*/true));
+  EXPECT_TRUE(writeFormHeader(state(), state(), form.listNumber, form.formNumber, /*hasRecords=*/true));
   EXPECT_EQ(fileOnA("rechn1.DAT").substr(489, 9), "60       ");
   EXPECT_EQ(fileOnA("rechn1.DAT").substr(500), index);
-  const auto entry = readEntry(state(), form.listNumber);
+  const auto entry = readEntry(state(), state().dataDrive, form.listNumber);
   EXPECT_EQ(entry.name, padded("Rechnung 1990", 16));
   EXPECT_EQ(entry.baseName, "rechn1");
 }
 
 TEST_F(FormHeaderFiles, ReadReturnsTheLengthAndTakesTheNameFromTheDirectory) {
-  const NewForm form = addForm(state(), padded("Im Verzeichnis", 16));
+  const NewForm form = addForm(state(), state().dataDrive, padded("Im Verzeichnis", 16));
   state().formBaseName = form.baseName;
   state().listNumber = form.listNumber;
   frame::FormHeader stored = everyFieldSet();
@@ -215,33 +215,34 @@ TEST_F(FormHeaderFiles, ReadReturnsTheLengthAndTakesTheNameFromTheDirectory) {
   block.replace(27, 1, "8");  // only the second copy counts
   machine.writeFile(machine.dir('A') / (form.baseName + ".DAT"), block + "record index");
 
-  EXPECT_EQ(readFormHeader(state()), 512u);
+  EXPECT_EQ(readFormHeader(state(), state()), 512u);
   stored.formName = padded("Im Verzeichnis", 16);
   EXPECT_EQ(state().header, stored);
 
   machine.writeFile(machine.dir('A') / (form.baseName + ".DAT"), block.substr(0, 416));
-  EXPECT_EQ(readFormHeader(state()), 416u);
+  EXPECT_EQ(readFormHeader(state(), state()), 416u);
   EXPECT_EQ(state().header.recordLength, 0);
   EXPECT_EQ(state().header.formName, padded("Im Verzeichnis", 16));
 }
 
 TEST_F(FormHeaderFiles, RenameGivesAllThreeFilesTheNewCodeAndKeepsTheNumber) {
-  for (int form = 1; form <= 4; ++form) addForm(state(), padded(form == 4 ? "Rechnung" : "Andere", 16));
+  for (int form = 1; form <= 4; ++form)
+    addForm(state(), state().dataDrive, padded(form == 4 ? "Rechnung" : "Andere", 16));
   for (const char* extension : {".TXT", ".DAT", ".PCH"})
     machine.writeFile(machine.dir('A') / (std::string("rechn4") + extension), std::string("content") + extension);
   state().header.formName = padded("Angebot", 16);
-  EXPECT_TRUE(renameFormFiles(state(), "rechn4"));
+  EXPECT_TRUE(renameFormFiles(state(), state(), "rechn4"));
   for (const char* extension : {".TXT", ".DAT", ".PCH"}) {
     EXPECT_FALSE(existsOnA(std::string("rechn4") + extension)) << extension;
     EXPECT_EQ(fileOnA(std::string("angeb4") + extension), std::string("content") + extension);
   }
   EXPECT_EQ(state().formBaseName, "angeb4");
-  EXPECT_TRUE(writeFormHeader(state(), 4, 4, /*hasRecords=*/true));
-  const auto entry = readEntry(state(), 4);
+  EXPECT_TRUE(writeFormHeader(state(), state(), 4, 4, /*hasRecords=*/true));
+  const auto entry = readEntry(state(), state().dataDrive, 4);
   EXPECT_EQ(entry.name, padded("Angebot", 16));
   EXPECT_EQ(entry.formNumber, 4);
   EXPECT_EQ(entry.baseName, "angeb4");
-  EXPECT_EQ(readDirectoryHead(state()).count, 4);
+  EXPECT_EQ(readDirectoryHead(state(), state().dataDrive).count, 4);
 }
 
 TEST_F(FormHeaderFiles, RenameKeepsTheNumberWhenTheOldCodeEndsInDigits) {
@@ -249,7 +250,7 @@ TEST_F(FormHeaderFiles, RenameKeepsTheNumberWhenTheOldCodeEndsInDigits) {
   for (const char* extension : {".TXT", ".DAT"})
     machine.writeFile(machine.dir('A') / (std::string("bon244") + extension), extension);
   state().header.formName = padded("Angebot", 16);
-  EXPECT_TRUE(renameFormFiles(state(), "bon244"));
+  EXPECT_TRUE(renameFormFiles(state(), state(), "bon244"));
   EXPECT_EQ(state().formBaseName, "angeb4");
   EXPECT_EQ(fileOnA("angeb4.TXT"), ".TXT");
   EXPECT_EQ(fileOnA("angeb4.DAT"), ".DAT");
@@ -260,7 +261,7 @@ TEST_F(FormHeaderFiles, RenameWithMissingFilesLeavesNothingToRename) {
   machine.writeFile(machine.dir('A') / "rechn4.TXT", "layout");
   machine.writeFile(machine.dir('A') / "rechn4.DAT", "header");
   state().header.formName = padded("Angebot", 16);
-  EXPECT_TRUE(renameFormFiles(state(), "rechn4"));
+  EXPECT_TRUE(renameFormFiles(state(), state(), "rechn4"));
   EXPECT_EQ(fileOnA("angeb4.TXT"), "layout");
   EXPECT_EQ(fileOnA("angeb4.DAT"), "header");
   EXPECT_FALSE(existsOnA("angeb4.PCH"));
@@ -269,7 +270,7 @@ TEST_F(FormHeaderFiles, RenameWithMissingFilesLeavesNothingToRename) {
   TestMachine empty;
   empty.state->dataDrive = 'A';
   empty.state->header.formName = padded("Angebot", 16);
-  EXPECT_TRUE(renameFormFiles(*empty.state, "rechn4"));
+  EXPECT_TRUE(renameFormFiles(*empty.state, *empty.state, "rechn4"));
   EXPECT_TRUE(empty.entries(empty.dir('A')).empty());
 }
 
@@ -280,7 +281,7 @@ TEST_F(FormHeaderFiles, AFailedRenameTakesTheRenamedFilesBackAndKeepsTheBaseName
   state().header.formName = padded("Angebot", 16);
   for (int renamesThatWork : {0, 1, 2}) {
     machine.dos.injectFault(platform::FileOperation::rename, platform::DosError::ignore, 1, renamesThatWork);
-    EXPECT_FALSE(renameFormFiles(state(), "rechn4")) << renamesThatWork;
+    EXPECT_FALSE(renameFormFiles(state(), state(), "rechn4")) << renamesThatWork;
     EXPECT_EQ(state().formBaseName, "rechn4");
     for (const char* extension : {".TXT", ".DAT", ".PCH"}) {
       EXPECT_EQ(fileOnA(std::string("rechn4") + extension), extension) << renamesThatWork;
@@ -297,7 +298,7 @@ TEST_F(FormHeaderFiles, FilesLeftUnderAnotherCodeWithTheSameNumberAreCompletedTo
   machine.writeFile(machine.dir('A') / "rechn14.TXT", "form 14");  // another number
   DirectoryEntry entry;
   entry.baseName = "rechn4";
-  completeFormFiles(state(), entry);
+  completeFormFiles(state(), state().dataDrive, entry);
   EXPECT_EQ(fileOnA("rechn4.TXT"), "layout");
   EXPECT_EQ(fileOnA("rechn4.DAT"), "header");
   EXPECT_EQ(fileOnA("rechn4.PCH"), "records");
@@ -308,7 +309,7 @@ TEST_F(FormHeaderFiles, FilesLeftUnderAnotherCodeWithTheSameNumberAreCompletedTo
 TEST_F(FormHeaderFiles, ANameWithTheSameCodeRenamesNothing) {
   machine.writeFile(machine.dir('A') / "RECHN4.TXT", "layout");  // as the installer copies them
   state().header.formName = padded("RECHNEN", 16);
-  EXPECT_TRUE(renameFormFiles(state(), "RECHN4"));
+  EXPECT_TRUE(renameFormFiles(state(), state(), "RECHN4"));
   EXPECT_EQ(machine.entries(machine.dir('A')), std::vector<std::string>{"RECHN4.TXT"});
 }
 

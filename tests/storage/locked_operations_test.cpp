@@ -48,16 +48,16 @@ std::set<std::string> differing(const DriveFiles& one, const DriveFiles& other) 
 struct SampleDrive {
   SampleDrive() {
     state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
-    EXPECT_TRUE(writeSampleForms(state, 'A'));
+    EXPECT_TRUE(writeSampleForms(state, state, 'A'));
     state.dataDrive = 'A';
     state.formBaseName = "beisp2";
     state.listNumber = 2;
-    readFormHeader(state);
-    EXPECT_TRUE(startWorkFiles(state));
+    readFormHeader(state, state);
+    EXPECT_TRUE(startWorkFiles(state, state));
     forgetRecords(state);
-    EXPECT_TRUE(saveRecord(state, SaveMode::newRecord, "Meier"));
-    const auto found = findRecord(state, "Meier", false);
-    EXPECT_TRUE(found && loadRecord(state, *found));
+    EXPECT_TRUE(saveRecord(state, state, SaveMode::newRecord, "Meier"));
+    const auto found = findRecord(state, state, "Meier", false);
+    EXPECT_TRUE(found && loadRecord(state, state, *found));
     machine.console.onKeyWait([this] {
       locksAtKeyWaits.push_back(machine.locks.driveLocksHeld());
       rowsAtKeyWaits.push_back(machine.row(25));
@@ -94,21 +94,22 @@ void PrintTo(const LockedOperation& operation, std::ostream* out) { *out << oper
 
 const LockedOperation kOperations[] = {
     {"save a new record", FileOperation::write, 0,
-     [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; }},
+     [](ProgramState& s) { return saveRecord(s, s, SaveMode::newRecord, "Schulz").saved; }},
     {"save a new record, its index entry failing",
      FileOperation::write,
      1,
-     [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; },
+     [](ProgramState& s) { return saveRecord(s, s, SaveMode::newRecord, "Schulz").saved; },
      {"beisp2.PCH"}},
     // After the index, the values are read from the work file of the fill-in.
     {"save a new record, its values failing to read", FileOperation::read, 1,
-     [](ProgramState& s) { return saveRecord(s, SaveMode::newRecord, "Schulz").saved; }},
+     [](ProgramState& s) { return saveRecord(s, s, SaveMode::newRecord, "Schulz").saved; }},
     {"overwrite the current record", FileOperation::write, 0,
-     [](ProgramState& s) { return saveRecord(s, SaveMode::overwrite).saved; }},
-    {"find a record", FileOperation::read, 0, [](ProgramState& s) { return findRecord(s, "Mei", false).has_value(); }},
+     [](ProgramState& s) { return saveRecord(s, s, SaveMode::overwrite).saved; }},
+    {"find a record", FileOperation::read, 0,
+     [](ProgramState& s) { return findRecord(s, s, "Mei", false).has_value(); }},
     {"delete a record", FileOperation::write, 0,
      [](ProgramState& s) {
-       return deleteRecord(s, frame::RecordNameEntry{0, frame::padded("Meier", 16)});
+       return deleteRecord(s, s, frame::RecordNameEntry{0, frame::padded("Meier", 16)});
      }},
     {"add a new form", FileOperation::write, 0,
      [](ProgramState& s) {
@@ -136,26 +137,27 @@ const LockedOperation kOperations[] = {
     {"store a designed page", FileOperation::write, 0,
      [](ProgramState& s) {
        s.currentPage = 1;
-       loadDesignPage(s);
+       loadDesignPage(s, s);
        s.pageBuffer.setRow(1, frame::cp("Geändert »....«"));
-       return saveDesignPage(s);
+       return saveDesignPage(s, s);
      }},
     {"store the macro keys", FileOperation::write, 0,
      [](ProgramState& s) {
        s.header.macroText[0] = frame::padded("Mit freundlichen Grüßen", frame::kMacroTextWidth);
-       return writeMacroKeys(s);
+       return writeMacroKeys(s, s);
      }},
     {"store a changed form under its new name",
      FileOperation::rename,
      0,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Angebot", 16);
-       return storeChangedForm(s, 2, 2, /*hasRecords=*/true);
+       return storeChangedForm(s, s, 2, 2, /*hasRecords=*/true);
      },
      {"angeb2.DAT"},   // the changed header, unlisted, removed by the next try
      {"beisp2.DAT"}},  // the header under the old name, never read again
-    {"start the work files", FileOperation::read, 0, [](ProgramState& s) { return startWorkFiles(s); }},
-    {"remove a directory entry", FileOperation::rename, 0, [](ProgramState& s) { return removeEntry(s, 1); }},
+    {"start the work files", FileOperation::read, 0, [](ProgramState& s) { return startWorkFiles(s, s); }},
+    {"remove a directory entry", FileOperation::rename, 0,
+     [](ProgramState& s) { return removeEntry(s, s.dataDrive, 1); }},
 };
 
 class DeviceConditionUnderTheLock : public ::testing::TestWithParam<LockedOperation> {};

@@ -56,21 +56,22 @@ struct RecordForm {
     for (std::size_t p = 0; p < pages.size(); ++p) {
       frame::Page page;
       for (std::size_t r = 0; r < pages[p].size(); ++r) page.setRow(static_cast<int>(r) + 1, cp(pages[p][r]));
-      ASSERT_TRUE(writePage(state, layoutFileName(state), static_cast<int>(p) + 1, page));
+      ASSERT_TRUE(writePage(state.files, storage::pageGridOf(state.header), layoutFileName(state),
+                            static_cast<int>(p) + 1, page));
     }
-    state.header.recordLength = computeRecordLength(state);
+    state.header.recordLength = computeRecordLength(state.files, state);
     machine.writeFile(file("rechn4.DAT"), buildHeaderBlock(state.header));
-    EXPECT_TRUE(startWorkFiles(state));
+    EXPECT_TRUE(startWorkFiles(state, state));
   }
 
   // Types values into the fields of blank entries in Feld.tmp, in field
   // order, from the left.
   void enter(const std::vector<std::string>& values) {
-    EXPECT_TRUE(clearEntries(state));
+    EXPECT_TRUE(clearEntries(state.files, state));
     std::size_t next = 0;
     for (int number = 1; number <= state.header.pageCount; ++number) {
       frame::Page page;
-      readPage(state, kEntryFile, number, page);
+      readPage(state.files, storage::pageGridOf(state.header), kEntryFile, number, page);
       FieldList fields;
       scanPageFields(page, pageGridOf(state.header), number, fields);
       for (const auto& field : fields) {
@@ -79,16 +80,17 @@ struct RecordForm {
         for (std::size_t i = 0; i < value.size() && i + 2 < std::size_t(field.width); ++i)
           page.at(field.row, field.startColumn + 1 + int(i)) = value[i];
       }
-      ASSERT_TRUE(writePage(state, kEntryFile, number, page));
+      ASSERT_TRUE(writePage(state.files, storage::pageGridOf(state.header), kEntryFile, number, page));
     }
   }
   // The field contents of Feld.tmp.
   std::vector<std::string> entries() {
     std::vector<std::string> contents;
-    for (const auto& field : scanFields(state, kEntryFile)) contents.push_back(platform::fromCp437(field.content));
+    for (const auto& field : scanFields(state.files, state.header, kEntryFile))
+      contents.push_back(platform::fromCp437(field.content));
     return contents;
   }
-  bool save(const std::string& name) { return saveRecord(state, SaveMode::newRecord, cp(name)).saved; }
+  bool save(const std::string& name) { return saveRecord(state, state, SaveMode::newRecord, cp(name)).saved; }
   void saveAll(const std::vector<std::string>& names) {
     for (const auto& name : names) {
       enter({name});
@@ -146,7 +148,7 @@ TEST_F(Records, RecordsFollowOneAnotherAndValuesComeFromEveryPageInFieldOrder) {
 TEST_F(Records, SearchFindsNamesBeginningWithTheTextInAnyCaseAndStepsOnInIndexOrder) {
   makeForm(kTwoFields);
   saveAll({"Meier", "Huber", "MEISTER", "Özdemir", "Schmeier", "Wagner"});
-  deleteRecord(state, entry(1, "Huber"));
+  deleteRecord(state, state, entry(1, "Huber"));
 
   struct Case {
     const char* text;
@@ -207,7 +209,7 @@ TEST_F(Records, LoadingPutsEachValueIntoItsFieldFromTheLeft) {
   ASSERT_TRUE(save("eins"));
   enter({"", "", "Frankfurt"});  // typed over, longer than its field
 
-  ASSERT_TRUE(loadRecord(state, entry(0, "eins")));
+  ASSERT_TRUE(loadRecord(state, state, entry(0, "eins")));
 
   EXPECT_EQ(entries(), (std::vector<std::string>{"Erster....", "1...", "Bonn.."}));
   EXPECT_EQ(currentRecordName(state), padded("eins", 16));
@@ -219,7 +221,7 @@ TEST_F(Records, ALoadThatCouldNotWriteEveryPageMakesNoCurrentRecord) {
   ASSERT_TRUE(save("eins"));
   machine.dos.injectFault(FileOperation::write, DosError::ignore, 1, /*after=*/1);  // page 2
 
-  EXPECT_FALSE(loadRecord(state, entry(0, "eins")));
+  EXPECT_FALSE(loadRecord(state, state, entry(0, "eins")));
 
   EXPECT_EQ(currentRecordName(state), "") << "overwriting must not be offered for half-loaded entries";
 }
@@ -233,7 +235,7 @@ TEST_F(Records, ARecordOfALongerLayoutLoadsCutAndEveryLaterFieldGetsItsOwnValue)
   makeForm({{"Kunde »......«  »....«"}, {"", " Ort »......«"}});
   state.header.recordLength = recordLength;
 
-  ASSERT_TRUE(loadRecord(state, entry(0, "Meier")));
+  ASSERT_TRUE(loadRecord(state, state, entry(0, "Meier")));
 
   EXPECT_EQ(entries(), (std::vector<std::string>{"Meier ", "4711", "Bonn.."}));
 }
@@ -247,7 +249,7 @@ TEST_F(Records, FieldsBeyondTheRecordsValuesKeepTheirContent) {
   state.header.recordLength = 42;
   enter({"", "", "schon"});
 
-  ASSERT_TRUE(loadRecord(state, entry(0, "Meier")));
+  ASSERT_TRUE(loadRecord(state, state, entry(0, "Meier")));
 
   EXPECT_EQ(entries(), (std::vector<std::string>{"Meier GmbH", "4711", "schon."}))
       << "the blanks after the last value are no value";
@@ -258,7 +260,7 @@ TEST_F(Records, LoadingFromAMissingRecordFileChangesNoFieldAndCreatesNoFile) {
   enter({"Huber", "12"});
   const auto before = entries();
 
-  EXPECT_TRUE(loadRecord(state, entry(3, "Huber")));
+  EXPECT_TRUE(loadRecord(state, state, entry(3, "Huber")));
 
   EXPECT_EQ(entries(), before);
   EXPECT_FALSE(machine.fileExists(file("rechn4.PCH"))) << "a drive may be read-only";
@@ -324,12 +326,12 @@ TEST_F(Records, OverwritingRewritesOnlyTheCurrentRecordsPlaceAndKeepsItCurrent) 
   saveAll({"Meier", "Huber", "Schulz"});
   const std::string recordsBefore = recordFile();
   const std::string indexBefore = index();
-  EXPECT_FALSE(saveRecord(state, SaveMode::overwrite)) << "no current record";
+  EXPECT_FALSE(saveRecord(state, state, SaveMode::overwrite)) << "no current record";
   EXPECT_EQ(recordFile(), recordsBefore);
 
-  ASSERT_TRUE(loadRecord(state, entry(1, "Huber")));
+  ASSERT_TRUE(loadRecord(state, state, entry(1, "Huber")));
   enter({"Huber & Co", "99"});
-  ASSERT_TRUE(saveRecord(state, SaveMode::overwrite));
+  ASSERT_TRUE(saveRecord(state, state, SaveMode::overwrite));
 
   EXPECT_EQ(index(), indexBefore);
   EXPECT_EQ(recordFile().substr(0, 42), recordsBefore.substr(0, 42));
@@ -348,7 +350,7 @@ TEST_F(Records, ARecordThatOutgrewItsPlaceKeepsOffTheNextOne) {
   enter({"Meier neu", "1", "lang"});
 
   state.records.current = entry(0, "Meier");
-  ASSERT_TRUE(saveRecord(state, SaveMode::overwrite));
+  ASSERT_TRUE(saveRecord(state, state, SaveMode::overwrite));
 
   EXPECT_EQ(place(0), padded(kCrLf + padded("Meier", 16) + ":" + kCrLf + "Meier neu." + kCrLf + "1..." + kCrLf, 42))
       << "only whole values that fit";
@@ -384,7 +386,7 @@ TEST_F(Records, AnInterruptedSaveLeavesTheIndexAndEveryOtherRecordAsTheyWere) {
     RecordForm fresh;
     fresh.makeForm(kTwoFields);
     fresh.saveAll({"Meier", "Huber"});
-    if (c.deleteFirst) deleteRecord(fresh.state, fresh.entry(1, "Huber"));
+    if (c.deleteFirst) deleteRecord(fresh.state, fresh.state, fresh.entry(1, "Huber"));
     const std::string indexBefore = fresh.index();
     const std::string firstRecord = fresh.place(0);
     fresh.enter({"Schulz", "7"});
@@ -394,7 +396,7 @@ TEST_F(Records, AnInterruptedSaveLeavesTheIndexAndEveryOtherRecordAsTheyWere) {
 
     EXPECT_EQ(fresh.index(), indexBefore) << c.what;
     EXPECT_EQ(fresh.place(0), firstRecord) << c.what;
-    EXPECT_FALSE(findRecord(fresh.state, "Schulz", false)) << c.what;
+    EXPECT_FALSE(findRecord(fresh.state, fresh.state, "Schulz", false)) << c.what;
 
     // The next save puts the record where it would have gone.
     ASSERT_TRUE(fresh.save("Schulz")) << c.what;
@@ -442,12 +444,12 @@ struct RecordDialog : ::testing::Test, RecordForm {
   RecordDialog() {
     makeForm(kTwoPages);
     enter({"Meier GmbH", "1", "Bonn"});
-    if (!saveRecord(state, SaveMode::newRecord, "Meier")) throw std::runtime_error("not saved");
+    if (!saveRecord(state, state, SaveMode::newRecord, "Meier")) throw std::runtime_error("not saved");
     enter({"Huber KG", "2", "Ulm"});
-    if (!saveRecord(state, SaveMode::newRecord, "Huber")) throw std::runtime_error("not saved");
+    if (!saveRecord(state, state, SaveMode::newRecord, "Huber")) throw std::runtime_error("not saved");
     enter({"Meister", "3", "Köln"});
-    if (!saveRecord(state, SaveMode::newRecord, "MEISTER")) throw std::runtime_error("not saved");
-    EXPECT_TRUE(clearEntries(state));
+    if (!saveRecord(state, state, SaveMode::newRecord, "MEISTER")) throw std::runtime_error("not saved");
+    EXPECT_TRUE(clearEntries(state.files, state));
   }
   void typeName(const std::string& name) { keys.type(name).pressChar(kEnter); }
   const platform::Screen& atWait(std::size_t i) const { return keys.screensAtKeyWaits().at(i); }
@@ -505,7 +507,7 @@ TEST_F(RecordDialog, SearchingOnStepsThroughTheMatchesUntilTheSearchFails) {
 
 TEST_F(RecordDialog, EnterLoadsTheFoundRecordAndShowsPageOne) {
   state.currentPage = 2;
-  loadEntryPage(state);
+  loadEntryPage(state.files, state);
   typeName("hu");
   keys.pressScan(platform::scancode::f1).pressChar(kEnter);
 
@@ -516,7 +518,7 @@ TEST_F(RecordDialog, EnterLoadsTheFoundRecordAndShowsPageOne) {
   EXPECT_EQ(currentRecordName(state), padded("Huber", 16));
   EXPECT_EQ(state.currentPage, 1);
   frame::Page page1;
-  readPage(state, kEntryFile, 1, page1);
+  readPage(state.files, storage::pageGridOf(state.header), kEntryFile, 1, page1);
   EXPECT_EQ(static_cast<const frame::Page&>(state.entryPage), page1);
   EXPECT_TRUE(rowsBlank(23, 25));
 }
@@ -529,7 +531,7 @@ TEST_F(RecordDialog, LoadingKeepsWhatWasTypedOnThePageWhereTheRecordHasNoValue) 
   machine.writeFile(file("rechn4.DAT"), headerFile() + indexEntry("kurz"));
   // On page 2 the user has typed into the field; the entry page holds it.
   state.currentPage = 2;
-  loadEntryPage(state);
+  loadEntryPage(state.files, state);
   state.entryPage.at(2, 7) = 'X';
   typeName("kurz");
   keys.pressChar(kEnter);
@@ -643,7 +645,7 @@ TEST(RecordSwitch, OpeningFinishesAStoppedImportOrDropsOneThatNeverBegan) {
     if (c.headerSide) form.machine.writeFile(form.file("rechn4.DA$"), newHeader);
     if (c.otherFile) form.machine.writeFile(form.file(c.otherFile), newHeader);
 
-    EXPECT_TRUE(finishRecordSwitch(form.state));
+    EXPECT_TRUE(finishRecordSwitch(form.state, form.state));
     EXPECT_EQ(form.headerFile(), c.finished ? newHeader : oldHeader);
     EXPECT_EQ(form.recordFile(), c.recordFileIn ? newRecords : oldRecords);
     EXPECT_FALSE(form.machine.fileExists(form.file("rechn4.DA$")));
@@ -661,11 +663,11 @@ TEST(RecordSwitch, ARenameThatFailsLeavesTheSideFileForTheNextOpen) {
   const std::string oldHeader = form.headerFile();
   form.machine.writeFile(form.file("rechn4.DA$"), oldHeader + RecordForm::indexEntry("Neu"));
   form.machine.dos.injectFault(FileOperation::rename, DosError::ignore);
-  EXPECT_FALSE(finishRecordSwitch(form.state));
+  EXPECT_FALSE(finishRecordSwitch(form.state, form.state));
   EXPECT_EQ(form.headerFile(), oldHeader);
   EXPECT_TRUE(form.machine.fileExists(form.file("rechn4.DA$")));
 
-  EXPECT_TRUE(finishRecordSwitch(form.state));
+  EXPECT_TRUE(finishRecordSwitch(form.state, form.state));
   EXPECT_EQ(form.headerFile(), oldHeader + RecordForm::indexEntry("Neu"));
 }
 

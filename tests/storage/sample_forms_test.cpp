@@ -18,7 +18,7 @@ std::filesystem::path distDirectory() {
 
 TEST(SampleForms, TheShippedFilesAreWhatTheWritersProduce) {
   TestMachine m;
-  ASSERT_TRUE(writeSampleForms(*m.state, 'A'));
+  ASSERT_TRUE(writeSampleForms(*m.state, *m.state, 'A'));
   for (const char* name : {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"}) {
     const auto written = m.dos.resolve(std::string("A:") + name);
     ASSERT_TRUE(m.fileExists(written)) << name;
@@ -33,18 +33,18 @@ TEST(SampleForms, TheShippedFormsLoadWithTheirNamesGridAndFields) {
     m.writeFile(m.dir('B') / entry.path().filename(), testing_support::readWholeFile(entry.path()));
   auto& state = *m.state;
   state.dataDrive = 'B';
-  EXPECT_EQ(readDirectoryHead(state).count, 2);
-  const DirectoryEntry invoice = readEntry(state, 1);
+  EXPECT_EQ(readDirectoryHead(state, state.dataDrive).count, 2);
+  const DirectoryEntry invoice = readEntry(state, state.dataDrive, 1);
   EXPECT_EQ(invoice.name, "Rechnung        ");
   EXPECT_EQ(invoice.baseName, "rechn1");
   state.formBaseName = invoice.baseName;
-  EXPECT_EQ(readFormHeader(state), 500u);
+  EXPECT_EQ(readFormHeader(state, state), 500u);
   EXPECT_EQ(state.header.formKind, 2);
   EXPECT_EQ(state.header.rowsPerPage, 70);
   EXPECT_EQ(state.header.columnsPerRow, 77);
-  const FieldList fields = scanFields(state, "B:rechn1.TXT");
+  const FieldList fields = scanFields(state.files, state.header, "B:rechn1.TXT");
   EXPECT_EQ(fields.size(), 33u);  // sender (5), recipient (5), 2 dates, number, reference, 3 x 5 items, 3 sums, signature
-  EXPECT_EQ(readEntry(state, 2).baseName, "beisp2");
+  EXPECT_EQ(readEntry(state, state.dataDrive, 2).baseName, "beisp2");
 }
 
 }  // namespace

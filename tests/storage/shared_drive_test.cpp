@@ -110,8 +110,8 @@ InvoiceForm makeInvoiceForm(User& user) {
   state.header.columnsPerRow = 40;
   const NewForm form = addNewForm(state, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, state); }).form;
   state.pageBuffer.setRow(1, frame::cp("Kunde »..........«  »....«"));
-  EXPECT_TRUE(saveDesignPage(state));
-  EXPECT_TRUE(writeFormHeader(state, form.listNumber, form.formNumber, /*hasRecords=*/false));
+  EXPECT_TRUE(saveDesignPage(state, state));
+  EXPECT_TRUE(writeFormHeader(state, state, form.listNumber, form.formNumber, /*hasRecords=*/false));
   return {form.baseName, form.listNumber};
 }
 
@@ -119,8 +119,8 @@ void openForm(User& user, const InvoiceForm& form) {
   user.state.dataDrive = 'A';
   user.state.formBaseName = form.baseName;
   user.state.listNumber = form.listNumber;
-  readFormHeader(user.state);
-  EXPECT_TRUE(startWorkFiles(user.state));
+  readFormHeader(user.state, user.state);
+  EXPECT_TRUE(startWorkFiles(user.state, user.state));
   forgetRecords(user.state);
 }
 
@@ -128,13 +128,13 @@ void openForm(User& user, const InvoiceForm& form) {
 bool enterValues(User& user, const std::vector<std::string>& values) {
   auto& state = user.state;
   frame::Page page;
-  readPage(state, kEntryFile, 1, page);
+  readPage(state.files, storage::pageGridOf(state.header), kEntryFile, 1, page);
   FieldList fields;
   scanPageFields(page, pageGridOf(state.header), 1, fields);
   for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
     for (std::size_t c = 0; c + 2 < std::size_t(fields[i].width); ++c)
       page.at(fields[i].row, fields[i].startColumn + 1 + int(c)) = c < values[i].size() ? values[i][c] : '.';
-  return writePage(state, kEntryFile, 1, page);
+  return writePage(state.files, storage::pageGridOf(state.header), kEntryFile, 1, page);
 }
 
 // Values as enterValues leaves them in the fields of widths 12 and 6.
@@ -144,7 +144,7 @@ std::vector<std::string> enteredForm(const std::vector<std::string>& values) {
 
 std::vector<std::string> enteredValues(User& user) {
   std::vector<std::string> values;
-  for (const auto& field : scanFields(user.state, kEntryFile)) values.push_back(field.content);
+  for (const auto& field : scanFields(user.state.files, user.state.header, kEntryFile)) values.push_back(field.content);
   return values;
 }
 
@@ -172,12 +172,12 @@ RecordCheck checkRecords(const fs::path& root, const InvoiceForm& form) {
   for (int user = 0; user < kUsers; ++user) {
     for (int record = 0; record < kRecordsPerUser; ++record) {
       const std::string name = recordName(user, record);
-      const auto found = findRecord(checker.state, name, false);
+      const auto found = findRecord(checker.state, checker.state, name, false);
       if (!found) {
         check.faults.push_back(name + " not found");
         continue;
       }
-      if (!enterValues(checker, {"", ""}) || !loadRecord(checker.state, *found) ||
+      if (!enterValues(checker, {"", ""}) || !loadRecord(checker.state, checker.state, *found) ||
           enteredValues(checker) != enteredForm(recordValues(user, record))) {
         check.faults.push_back(name + " does not load its values");
         continue;
@@ -203,7 +203,7 @@ bool saveOwnRecords(User& user, int number, const InvoiceForm& form) {
   openForm(user, form);
   for (int record = 0; record < kRecordsPerUser; ++record) {
     if (!enterValues(user, recordValues(number, record)) ||
-        !saveRecord(user.state, SaveMode::newRecord, recordName(number, record)))
+        !saveRecord(user.state, user.state, SaveMode::newRecord, recordName(number, record)))
       return false;
   }
   return true;
@@ -250,14 +250,14 @@ TEST_F(SharedDrive, FormsCreatedByEightUsersAtOnceAreEachListedOnceWithTheirFile
   });
 
   User checker(root.path(), "checker", true);
-  const DirectoryHead head = readDirectoryHead(checker.state);
+  const DirectoryHead head = readDirectoryHead(checker.state, checker.state.dataDrive);
   ASSERT_EQ(head.count, kUsers * kFormsPerUser);
   EXPECT_EQ(head.counter, kUsers * kFormsPerUser);
   EXPECT_EQ(file("FormNam.dat").size(), std::size_t(kUnitBytes) * (kUsers * kFormsPerUser + 1));
   std::set<std::string> names;
   std::set<int> numbers;
   for (int listNumber = 1; listNumber <= head.count; ++listNumber) {
-    const DirectoryEntry entry = readEntry(checker.state, listNumber);
+    const DirectoryEntry entry = readEntry(checker.state, checker.state.dataDrive, listNumber);
     names.insert(entry.name);
     numbers.insert(entry.formNumber);
     EXPECT_EQ(file(entry.baseName + ".TXT"), std::string(2 * 3 * 40, ' ')) << entry.baseName;
@@ -273,7 +273,7 @@ TEST_F(SharedDrive, FormsCreatedByEightUsersAtOnceAreEachListedOnceWithTheirFile
 // locks meet as those of two programs do.
 struct TwoUsers : SharedDrive {
   TwoUsers() {
-    EXPECT_TRUE(writeSampleForms(holder.state, 'A'));  // 1 "Rechnung", 2 "Beispiel"
+    EXPECT_TRUE(writeSampleForms(holder.state, holder.state, 'A'));  // 1 "Rechnung", 2 "Beispiel"
     for (User* user : {&holder, &other}) {
       user->state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
       frame::resetFormState(user->state);
@@ -311,7 +311,7 @@ TEST_F(TwoUsers, AFormInTheDesignerIsNobodyElsesAndOneBeingFilledInCanOnlyBeFill
       case '3': went = form_setup::changeForm(other.state); break;
       default:
         deleteForm(other.state);
-        went = readDirectoryHead(other.state).count == 1;
+        went = readDirectoryHead(other.state, other.state.dataDrive).count == 1;
         break;
     }
     EXPECT_EQ(went, c.allowed);
@@ -343,7 +343,7 @@ TEST_F(TwoUsers, ADriveLockedBeyondTheWaitIsReportedAndTriedAgainAfterAKey) {
   for (int key = 0; key < 100; ++key) other.console.type(" ");
 
   other.state.header.formName = frame::padded("Angebot", 16);
-  const NewForm form = addForm(other.state, other.state.header.formName);
+  const NewForm form = addForm(other.state, other.state.dataDrive, other.state.header.formName);
 
   EXPECT_EQ(form.formNumber, 3);
   ASSERT_FALSE(other.console.screensAtKeyWaits().empty());
@@ -392,7 +392,7 @@ TEST_F(TwoUsers, EscAtTheLockedDriveGivesTheOperationUp) {
   other.console.pressChar(27);
   const std::string directory = file("FormNam.dat");
 
-  EXPECT_FALSE(addForm(other.state, frame::padded("Angebot", 16)).added());
+  EXPECT_FALSE(addForm(other.state, other.state.dataDrive, frame::padded("Angebot", 16)).added());
 
   EXPECT_EQ(other.console.keysLeft(), 0u);
   EXPECT_EQ(file("FormNam.dat"), directory);
@@ -405,21 +405,21 @@ TEST_F(TwoUsers, ARecordReplacedByAnotherUserIsNeitherLoadedNorDeletedNorOverwri
   const InvoiceForm sample{"beisp2", 2};
   openForm(holder, sample);
   openForm(other, sample);
-  ASSERT_TRUE(saveRecord(holder.state, SaveMode::newRecord, "Meier"));
-  const auto found = findRecord(other.state, "Meier", false);
+  ASSERT_TRUE(saveRecord(holder.state, holder.state, SaveMode::newRecord, "Meier"));
+  const auto found = findRecord(other.state, other.state, "Meier", false);
   ASSERT_TRUE(found);
-  ASSERT_TRUE(loadRecord(other.state, *found));
+  ASSERT_TRUE(loadRecord(other.state, other.state, *found));
 
-  deleteRecord(holder.state, *found);
-  ASSERT_TRUE(saveRecord(holder.state, SaveMode::newRecord, "Schulz"));
+  deleteRecord(holder.state, holder.state, *found);
+  ASSERT_TRUE(saveRecord(holder.state, holder.state, SaveMode::newRecord, "Schulz"));
   const std::string index = file("beisp2.DAT").substr(kHeaderBytes);
   ASSERT_EQ(index, frame::padded("Schulz", 16) + "\r\n") << "the deleted place is reused";
 
-  EXPECT_FALSE(loadRecord(other.state, *found));
-  ASSERT_TRUE(saveRecord(other.state, SaveMode::overwrite));
+  EXPECT_FALSE(loadRecord(other.state, other.state, *found));
+  ASSERT_TRUE(saveRecord(other.state, other.state, SaveMode::overwrite));
   const std::string both = frame::padded("Schulz", 16) + "\r\n" + frame::padded("Meier", 16) + "\r\n";
   EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Meier comes back as a new record beside Schulz";
-  deleteRecord(other.state, *found);
+  deleteRecord(other.state, other.state, *found);
   EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Schulz is not deleted";
 }
 
@@ -437,11 +437,12 @@ TEST_F(TwoUsers, WhileADeviceMessageWaitsAnotherUserSavesAndTheKeySavesBesideIt)
   other.posixLocks.setWaitTime(50ms);
   other.console.pressChar(27);  // would give up at "Datei gegen Zugriff gesperrt !"
   bool otherSaved = false;
-  holder.console.onKeyWait([&] { otherSaved = saveRecord(other.state, SaveMode::newRecord, "Schulz").saved; });
+  holder.console.onKeyWait(
+      [&] { otherSaved = saveRecord(other.state, other.state, SaveMode::newRecord, "Schulz").saved; });
   holder.files.injectFault(platform::FileOperation::write, platform::DosError::driveNotReady);
   holder.console.type(" ");
 
-  ASSERT_TRUE(saveRecord(holder.state, SaveMode::newRecord, "Meier"));
+  ASSERT_TRUE(saveRecord(holder.state, holder.state, SaveMode::newRecord, "Meier"));
 
   ASSERT_EQ(holder.console.screensAtKeyWaits().size(), 1u);
   EXPECT_EQ(holder.console.screensAtKeyWaits()[0].rowText(25).rfind("Laufwerk nicht bereit !", 0), 0u);
@@ -452,9 +453,9 @@ TEST_F(TwoUsers, WhileADeviceMessageWaitsAnotherUserSavesAndTheKeySavesBesideIt)
   for (const auto& [name, values] : {std::pair{"Meier", holderValues}, std::pair{"Schulz", otherValues}}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(enterValues(holder, {"", ""}));
-    const auto found = findRecord(holder.state, name, false);
+    const auto found = findRecord(holder.state, holder.state, name, false);
     ASSERT_TRUE(found);
-    ASSERT_TRUE(loadRecord(holder.state, *found));
+    ASSERT_TRUE(loadRecord(holder.state, holder.state, *found));
     EXPECT_EQ(enteredValues(holder), values);
   }
 }
@@ -509,7 +510,7 @@ struct PausedUser {
 TEST_F(SharedDrive, AFormBeingLoadedForTheFillInIsNotDeletedUnderIt) {
   {
     User maker(root.path(), "maker", true);
-    ASSERT_TRUE(writeSampleForms(maker.state, 'A'));  // 1 "Rechnung", 2 "Beispiel"
+    ASSERT_TRUE(writeSampleForms(maker.state, maker.state, 'A'));  // 1 "Rechnung", 2 "Beispiel"
   }
   std::map<std::string, std::string> samples;
   for (const auto& entry : fs::directory_iterator(drive()))
@@ -553,7 +554,7 @@ TEST_F(SharedDrive, AReadOnlyDriveOpensItsFormsAndRefusesOnlyTheSave) {
     fs::create_directories(share);
     {
       User maker(root.path(), "maker", true, share);
-      ASSERT_TRUE(writeSampleForms(maker.state, 'A'));
+      ASSERT_TRUE(writeSampleForms(maker.state, maker.state, 'A'));
       const InvoiceForm sample{"beisp2", 2};
       openForm(maker, sample);  // the record length is written now, while it can be
     }
@@ -570,11 +571,11 @@ TEST_F(SharedDrive, AReadOnlyDriveOpensItsFormsAndRefusesOnlyTheSave) {
     EXPECT_EQ(reader.console.keysLeft(), 0u);
     for (const auto& screen : reader.console.screensAtKeyWaits())
       EXPECT_EQ(screen.rowText(25).find("schreibgeschützt"), std::string::npos) << screen.rowText(25);
-    ASSERT_TRUE(startWorkFiles(reader.state));
+    ASSERT_TRUE(startWorkFiles(reader.state, reader.state));
     ASSERT_TRUE(enterValues(reader, {"Meier", "1"}));
 
     reader.console.pressChar(27);  // gives up at the message
-    EXPECT_FALSE(saveRecord(reader.state, SaveMode::newRecord, "Meier"));
+    EXPECT_FALSE(saveRecord(reader.state, reader.state, SaveMode::newRecord, "Meier"));
     ASSERT_FALSE(reader.console.screensAtKeyWaits().empty());
     EXPECT_EQ(reader.console.screensAtKeyWaits().back().rowText(25).rfind("Diskette schreibgeschützt !", 0), 0u);
     EXPECT_EQ(reader.console.keysLeft(), 0u);
