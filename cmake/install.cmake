@@ -45,7 +45,7 @@ foreach(program belegix start)
 endforeach()
 
 install(FILES
-  dist/FORM.CON dist/FORMNAM.DAT dist/RECHN1.DAT dist/RECHN1.TXT dist/BEISP2.DAT dist/BEISP2.TXT
+  dist/FORM.CON dist/FORMNAM.DAT dist/RECHN1.DAT dist/RECHN1.TXT dist/RECHN1.ERE dist/BEISP2.DAT dist/BEISP2.TXT
   dist/BATCH dist/Anleitg.txt dist/KATALOG.txt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/belegix)
 # The installed start links the installed program instead of copying it:

@@ -130,8 +130,11 @@ void duplicateForm(ProgramState& state) {
   const std::string sourceBaseName = state.formBaseName;
   if (!askDuplicateName(state)) return;
 
+  // The duplicate has the same fields, so the e-invoice profile goes with it.
   const AddedForm duplicate = storage::addNewForm(state, [&](frame::Transaction& files, const NewForm& form) {
-    return storage::copyLayoutFile(files, state.dataDrive, sourceBaseName, form.baseName);
+    const bool hasProfile = files.exists(storage::formFileName(state.dataDrive, sourceBaseName, ".ERE"));
+    return storage::copyLayoutFile(files, state.dataDrive, sourceBaseName, form.baseName) &&
+           (!hasProfile || storage::copyFormFile(files, state.dataDrive, sourceBaseName, form.baseName, ".ERE"));
   });
   state.formLock.release();
   if (duplicate.outcome == AddedForm::Outcome::directoryFull) showDirectoryFull(state);

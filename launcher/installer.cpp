@@ -44,6 +44,7 @@ constexpr CopyStep kCopies[] = {
     {Source::distribution, "FORM.CON", ":\\FORMHD\\FORM.CON", When::missing},
     {Source::distribution, "RECHN1.DAT", ":\\FORMHD\\RECHN1.DAT", When::newInstallation},
     {Source::distribution, "RECHN1.TXT", ":\\FORMHD\\RECHN1.TXT", When::newInstallation},
+    {Source::distribution, "RECHN1.ERE", ":\\FORMHD\\RECHN1.ERE", When::newInstallation},
     {Source::distribution, "BEISP2.DAT", ":\\FORMHD\\BEISP2.DAT", When::newInstallation},
     {Source::distribution, "BEISP2.TXT", ":\\FORMHD\\BEISP2.TXT", When::newInstallation},
     // The directory last: it makes the installation count as one, so a stop
@@ -55,7 +56,8 @@ constexpr CopyStep kCopies[] = {
 // file starts it there; without them the directory could not be removed.
 constexpr std::string_view kRemovals[] = {
     ":BELEGIX.BAT",     ":belegix.sh",      ":\\FORMHD\\belegix", ":\\FORMHD\\belegix.chk", ":\\FORMHD\\FORM.CON",
-    ":\\FORMHD\\*.DAT", ":\\FORMHD\\*.TXT", ":\\FORMHD\\*.PCH",   ":\\FORMHD\\Blatt.tmp",   ":\\FORMHD\\Feld.tmp",
+    ":\\FORMHD\\*.DAT", ":\\FORMHD\\*.TXT", ":\\FORMHD\\*.PCH",   ":\\FORMHD\\*.ERE",
+    ":\\FORMHD\\Blatt.tmp", ":\\FORMHD\\Feld.tmp",
 };
 
 // Rows 20 to 22 when a file is missing: nothing is claimed as done.
@@ -101,7 +103,7 @@ frame::LockPlace formDirectoryLock(LauncherState& state, char drive) {
 // ends the launcher as ESC at the choice does.
 bool removalConfirmed(LauncherState& state) {
   writeText(state, 24, 1, colour::white, colour::black,
-            "  Auch Ihre eigenen Dateien *.DAT, *.TXT und *.PCH in FORMHD werden gelöscht !");
+            "  Auch eigene Dateien *.DAT, *.TXT, *.PCH und *.ERE in FORMHD werden gelöscht !");
   writeBar(state, "Alle Formulare und Datensätze werden gelöscht !  Wirklich entfernen ? (j/n)");
   const auto key = state.console.waitKey();
   if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'j') return true;

@@ -31,7 +31,7 @@ expected=(
   usr/bin/belegix usr/bin/start usr/lib/belegix/belegix.chk usr/lib/belegix/start.chk
   usr/share/belegix/Anleitg.txt usr/share/belegix/BATCH usr/share/belegix/BEISP2.DAT usr/share/belegix/BEISP2.TXT
   usr/share/belegix/FORM.CON usr/share/belegix/FORMNAM.DAT usr/share/belegix/KATALOG.txt
-  usr/share/belegix/RECHN1.DAT usr/share/belegix/RECHN1.TXT usr/share/belegix/belegix.sh
+  usr/share/belegix/RECHN1.DAT usr/share/belegix/RECHN1.ERE usr/share/belegix/RECHN1.TXT usr/share/belegix/belegix.sh
   usr/share/doc/belegix/Anleitung.txt usr/share/doc/belegix/Katalog.txt
   usr/share/doc/belegix/changelog.gz usr/share/doc/belegix/copyright
 )

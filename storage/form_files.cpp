@@ -125,8 +125,13 @@ bool clearEntries(frame::FileAccess& files, const frame::CurrentForm& form) {
 }
 
 bool copyLayoutFile(frame::Transaction& files, char drive, std::string_view fromBaseName, std::string_view toBaseName) {
-  const std::string from = formFileName(drive, fromBaseName, ".TXT");
-  const std::string to = formFileName(drive, toBaseName, ".TXT");
+  return copyFormFile(files, drive, fromBaseName, toBaseName, ".TXT");
+}
+
+bool copyFormFile(frame::Transaction& files, char drive, std::string_view fromBaseName, std::string_view toBaseName,
+                  std::string_view extension) {
+  const std::string from = formFileName(drive, fromBaseName, extension);
+  const std::string to = formFileName(drive, toBaseName, extension);
   std::uint64_t length = 0;
   if (!files.length(from, length).ok()) return false;
   std::array<char, kCopyBlockBytes> block;

@@ -63,9 +63,12 @@ void loadEntryPage(frame::FileAccess& files, frame::CurrentForm& form);     // F
 
 // The layout file of one base name, byte for byte, as the layout file of
 // another (on the same drive). False when it was not copied whole.
+// copyFormFile does the same for the file of any extension.
 [[nodiscard]] bool copyLayoutFile(frame::Machine& machine, char drive, std::string_view fromBaseName,
                                   std::string_view toBaseName);
 [[nodiscard]] bool copyLayoutFile(frame::Transaction& files, char drive, std::string_view fromBaseName,
                                   std::string_view toBaseName);
+[[nodiscard]] bool copyFormFile(frame::Transaction& files, char drive, std::string_view fromBaseName,
+                                std::string_view toBaseName, std::string_view extension);
 
 }  // namespace storage

@@ -15,7 +15,8 @@ namespace storage {
 namespace {
 
 constexpr long kRecordOverhead = kMinRecordLength;
-constexpr std::string_view kFileExtensions[] = {".TXT", ".DAT", ".PCH"};
+// The files of a form: layout, header, records and e-invoice profile.
+constexpr std::string_view kFileExtensions[] = {".TXT", ".DAT", ".PCH", ".ERE"};
 // A changed header block written beside the header file, not yet in force.
 constexpr std::string_view kWaitingHeader = ".NEU";
 
@@ -321,7 +322,7 @@ bool storeChangedForm(frame::Transaction& files, frame::CurrentForm& form, int l
       sameBaseName ? formFileName(drive, oldBaseName, kWaitingHeader) : formFileName(drive, newBaseName, ".DAT");
   if (files.exists(changed) && !files.remove(changed).ok()) return false;
   if (!files.writeDurably(changed, 0, buildHeaderBlock(form.header) + index).ok()) return false;
-  static constexpr std::string_view kMoved[] = {".TXT", ".PCH"};
+  static constexpr std::string_view kMoved[] = {".TXT", ".PCH", ".ERE"};
   if (!sameBaseName && !renameFiles(files, drive, oldBaseName, newBaseName, kMoved)) return false;
   if (!rewriteEntry(files, drive, listNumber, form.header.formName, formNumber)) {
     if (sameBaseName)

@@ -21,7 +21,7 @@ constexpr std::size_t kOlderHeaderEnd = 416;
 constexpr std::size_t kRecordLengthOffset = 489;
 constexpr std::size_t kRecordLengthEnd = kHeaderBytes - 2;  // before the CR LF
 
-constexpr std::string_view kFormExtensions[] = {".PCH", ".TXT", ".DAT"};
+constexpr std::string_view kFormExtensions[] = {".ERE", ".PCH", ".TXT", ".DAT"};
 
 // The record length of form.header into its header file; a header of the
 // older version is completed to the full block on the way: what it has

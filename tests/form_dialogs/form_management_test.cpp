@@ -258,6 +258,7 @@ TEST_F(FormManagementTest, ACancelledChoiceLeavesTheCurrentFormAsItWas) {
 TEST_F(FormManagementTest, ADuplicateHasTheSourcesPagesAndSettingsButNoRecords) {
   const long layoutRecordLength = parseHeaderBlock(fileOnA("rechn1.DAT")).recordLength;
   giveRecords("rechn1", 5, 99);
+  writeOnA("rechn1.ERE", "BT-1 = Rechnungs-Nr.:\r\n");  // the same fields: the profile goes along
   const auto source = driveA();
 
   keys().pressChar('4').pressChar('a');
@@ -282,6 +283,7 @@ TEST_F(FormManagementTest, ADuplicateHasTheSourcesPagesAndSettingsButNoRecords) 
   expected.recordLength = layoutRecordLength;  // of the copied pages, not the source's records
   EXPECT_EQ(header, buildHeaderBlock(expected));
   EXPECT_FALSE(after.contains("kopie3.PCH"));
+  EXPECT_EQ(after["kopie3.ERE"], source.at("rechn1.ERE"));
   // The source is untouched.
   for (const auto& [name, content] : source) {
     if (name != "FormNam.dat") {
@@ -294,12 +296,14 @@ TEST_F(FormManagementTest, ADuplicateHasTheSourcesPagesAndSettingsButNoRecords) 
 TEST_F(FormManagementTest, FilesLeftUnderTheDuplicatesNameDoNotBecomeItsRecords) {
   writeOnA("kopie3.DAT", std::string(700, 'Z'));
   writeOnA("kopie3.PCH", "old records");
+  writeOnA("kopie3.ERE", "old profile");
   keys().pressChar('a');
   chooseNumber("2");
   keys().type("Kopie").pressChar(kEnter);
   duplicateForm(state());
   EXPECT_EQ(fileOnA("kopie3.DAT").size(), 500u);
   EXPECT_FALSE(existsOnA("kopie3.PCH"));
+  EXPECT_FALSE(existsOnA("kopie3.ERE")) << "the source has no profile";
   EXPECT_EQ(fileOnA("kopie3.TXT"), fileOnA("beisp2.TXT"));
 }
 
@@ -368,6 +372,7 @@ TEST_F(DeleteFormTest, ADirectoryThatCouldNotBeWrittenLeavesEveryFormAndSaysSo) 
 }
 
 TEST_F(DeleteFormTest, DeletingForm2Of4RemovesItsFilesAndMovesTheLaterEntriesUp) {
+  writeOnA("beisp2.ERE", "BT-1 = Name");
   const auto before = driveA();
   keys().pressChar('a');
   chooseNumber("2");
@@ -383,7 +388,8 @@ TEST_F(DeleteFormTest, DeletingForm2Of4RemovesItsFilesAndMovesTheLaterEntriesUp)
   EXPECT_EQ(machine.text(25, 25, 31), "Formular Nr. 2  wird gelöscht !");
 
   auto after = driveA();
-  for (const char* gone : {"beisp2.TXT", "beisp2.DAT", "beisp2.PCH"}) EXPECT_FALSE(after.contains(gone)) << gone;
+  for (const char* gone : {"beisp2.TXT", "beisp2.DAT", "beisp2.PCH", "beisp2.ERE"})
+    EXPECT_FALSE(after.contains(gone)) << gone;
   for (const char* kept : {"rechn1.TXT", "rechn1.DAT", "rechn3.TXT", "rechn3.DAT", "beisp4.TXT", "beisp4.DAT"})
     EXPECT_EQ(after[kept], before.at(kept)) << kept;
   EXPECT_EQ(after["FormNam.dat"], "4" + std::string(9, ' ') + "3" + std::string(14, ' ') +

@@ -87,6 +87,7 @@ TEST_F(FormChangeTest, ACompleteChangeRenamesTheFilesAndKeepsTheRecords) {
   const std::string layout = fileOnA("rechn1.TXT");
   const std::string header = fileOnA("rechn1.DAT");
   const std::string records = fileOnA("rechn1.PCH");
+  writeOnA("rechn1.ERE", "BT-1 = Rechnungs-Nr.:\r\n");  // the e-invoice profile follows its form
 
   keys().pressChar('a');
   chooseNumber("1");
@@ -105,7 +106,9 @@ TEST_F(FormChangeTest, ACompleteChangeRenamesTheFilesAndKeepsTheRecords) {
   ASSERT_TRUE(changeForm(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
 
-  EXPECT_FALSE(existsOnA("rechn1.TXT") || existsOnA("rechn1.DAT") || existsOnA("rechn1.PCH"));
+  EXPECT_FALSE(existsOnA("rechn1.TXT") || existsOnA("rechn1.DAT") || existsOnA("rechn1.PCH") ||
+               existsOnA("rechn1.ERE"));
+  EXPECT_EQ(fileOnA("angeb1.ERE"), "BT-1 = Rechnungs-Nr.:\r\n");
   EXPECT_EQ(fileOnA("angeb1.TXT"), layout);
   EXPECT_EQ(fileOnA("angeb1.PCH"), records);
   frame::FormHeader expected = storage::parseHeaderBlock(header);

@@ -49,7 +49,8 @@ TEST(DistributionDisk, ManualAndCatalogueAreNinePagesOfPrintableCrLfText) {
 TEST(DistributionDisk, TheBatchFileStartsTheProgramInItsDirectory) {
   const std::string batch = readWholeFile(fs::path(DIST_DIRECTORY) / "BATCH");
   EXPECT_NE(batch.find("CD \\FORMHD\r\nBELEGIX\r\n"), std::string::npos) << batch;
-  for (const char* name : {"FORM.CON", "FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"})
+  for (const char* name :
+       {"FORM.CON", "FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "RECHN1.ERE", "BEISP2.DAT", "BEISP2.TXT"})
     EXPECT_TRUE(fs::exists(fs::path(DIST_DIRECTORY) / name)) << name;
 }
 

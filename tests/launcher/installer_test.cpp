@@ -18,7 +18,8 @@ using testing_support::DiskTestMachine;
 namespace fs = std::filesystem;
 
 constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
-const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT"};
+const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "RECHN1.ERE",
+                                               "BEISP2.DAT", "BEISP2.TXT"};
 
 // A distribution disk in the home (the current directory), the main program
 // in its own directory, hard disks C to E.
@@ -146,10 +147,10 @@ EXPECT_EQ(i.file(target / "belegix.chk"), "0123456789abcdef\n");
   EXPECT_EQ(done.at(24, 1).background, 15);
 
   // Pauses as the screens give them: 2 s before the directory, 0.5 s before
-  // the copies and after each of the ten.
+  // the copies and after each of the eleven.
   const auto& events = i.m.console.events();
   EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 2"), 1);
-  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 11);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 12);
   EXPECT_EQ(i.m.console.screen().foreground(), 7);
   EXPECT_EQ(trimmed(i.m.console.screen().rowText(19)), "");
 }
@@ -177,7 +178,7 @@ TEST(Installer, AnInstalledStartLinksTheInstalledProgramInsteadOfCopyingIt) {
   EXPECT_EQ(i.file(i.m.dir('D') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
   EXPECT_EQ(i.file(target / "FORM.CON"), "configuration v1");
   for (const auto& name : kSampleForms) EXPECT_EQ(i.file(target / name), "sample " + name) << name;
-  EXPECT_EQ(i.m.dos.calls(FileOperation::copy), 8);
+  EXPECT_EQ(i.m.dos.calls(FileOperation::copy), 9);
   const auto& done = i.m.console.screensAtKeyWaits().back();
   EXPECT_EQ(trimmed(done.rowText(19)), "                   I N S T A L L A T I O N  abgeschlossen !");
   EXPECT_EQ(trimmed(done.rowText(23)), "cd " + target.string() + " && belegix");
@@ -269,7 +270,7 @@ TEST(Installer, AMissingDistributionFileIsReportedAndTheRestIsCopied) {
   EXPECT_FALSE(fs::exists(i.formhd('D') / "RECHN1.TXT"));
   EXPECT_TRUE(fs::exists(i.formhd('D') / "BEISP2.TXT"));
   const auto& events = i.m.console.events();
-  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 11);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.5"), 12);
   // The closing screen names what is missing and claims nothing as done.
   const auto& closing = i.m.console.screensAtKeyWaits().back();
   EXPECT_EQ(trimmed(closing.rowText(14)), "  Folgende Dateien konnten nicht kopiert werden :");
@@ -295,7 +296,7 @@ TEST(Installer, EscAtADiskMessageEndsTheInstallationAtOnce) {
       {"new installation, FORM.CON",
        false,
        4,
-       {"FORM.CON", "RECHN1.DAT", "RECHN1.TXT", "BEISP2.DAT", "BEISP2.TXT", "FORMNAM.DAT"}},
+       {"FORM.CON", "RECHN1.DAT", "RECHN1.TXT", "RECHN1.ERE", "BEISP2.DAT", "BEISP2.TXT", "FORMNAM.DAT"}},
       {"update onto a full disk", true, 0, {"BATCH", "belegix.sh", "belegix", "belegix.chk"}},
   };
   for (const auto& c : cases) {
@@ -389,6 +390,7 @@ TEST(Removal, DeletesOnTheChosenDiskOnlyAndRemovesTheDirectory) {
   i.m.console.type("4e1 x");
   launcher::runLauncher(second);
   i.m.writeFile(i.formhd('E') / "KUNDE1.PCH", "records");
+  i.m.writeFile(i.formhd('E') / "KUNDE1.ERE", "BT-1 = Nr.");
   i.m.writeFile(i.formhd('E') / "Blatt.tmp", "work");
   i.m.writeFile(i.formhd('E') / "Feld.tmp", "work");
 
@@ -407,7 +409,7 @@ TEST(Removal, DeletesOnTheChosenDiskOnlyAndRemovesTheDirectory) {
   EXPECT_EQ(trimmed(screen.rowText(25)), " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt");
   EXPECT_EQ(screen.at(25, 80).background, 15);
   const auto& events = i.m.console.events();
-  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.3"), 10);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "seconds 0.3"), 11);
   EXPECT_EQ(events.back(), "seconds 5");
 }
 
@@ -489,7 +491,7 @@ TEST(Installer, AWriteProtectedHardDiskIsReportedAndTheCopyRetriedAfterAKey) {
   EXPECT_NE(waits[4].rowText(25).find("Diskette schreibgeschützt !"), std::string::npos) << waits[4].rowText(25);
   EXPECT_EQ(i.m.console.screen().foreground(), 7);
   EXPECT_EQ(i.m.readFile(i.formhd('D') / "belegix.chk"), "0123456789abcdef\n");  // the third copy, retried
-  EXPECT_EQ(i.m.dos.calls(platform::FileOperation::copy), 11);
+  EXPECT_EQ(i.m.dos.calls(platform::FileOperation::copy), 12);
 }
 
 }  // namespace
@@ -516,7 +518,7 @@ TEST(Removal, AsksFirstAndOnlyJDeletes) {
     EXPECT_EQ(waits.back().at(25, 1).background, 15);
     // The patterns take files of the user's own too.
     EXPECT_EQ(trimmed(waits.back().rowText(24)),
-              "  Auch Ihre eigenen Dateien *.DAT, *.TXT und *.PCH in FORMHD werden gelöscht !");
+              "  Auch eigene Dateien *.DAT, *.TXT, *.PCH und *.ERE in FORMHD werden gelöscht !");
     std::vector<std::string> after;
     for (const auto& entry : fs::recursive_directory_iterator(i.m.dir('D'))) after.push_back(entry.path().string());
     EXPECT_EQ(after, before) << "answer " << answer;

@@ -225,14 +225,14 @@ TEST_F(FormHeaderFiles, ReadReturnsTheLengthAndTakesTheNameFromTheDirectory) {
   EXPECT_EQ(state().header.formName, padded("Im Verzeichnis", 16));
 }
 
-TEST_F(FormHeaderFiles, RenameGivesAllThreeFilesTheNewCodeAndKeepsTheNumber) {
+TEST_F(FormHeaderFiles, RenameGivesEveryFileTheNewCodeAndKeepsTheNumber) {
   for (int form = 1; form <= 4; ++form)
     addForm(state(), state().dataDrive, padded(form == 4 ? "Rechnung" : "Andere", 16));
-  for (const char* extension : {".TXT", ".DAT", ".PCH"})
+  for (const char* extension : {".TXT", ".DAT", ".PCH", ".ERE"})
     machine.writeFile(machine.dir('A') / (std::string("rechn4") + extension), std::string("content") + extension);
   state().header.formName = padded("Angebot", 16);
   EXPECT_TRUE(renameFormFiles(state(), state(), "rechn4"));
-  for (const char* extension : {".TXT", ".DAT", ".PCH"}) {
+  for (const char* extension : {".TXT", ".DAT", ".PCH", ".ERE"}) {
     EXPECT_FALSE(existsOnA(std::string("rechn4") + extension)) << extension;
     EXPECT_EQ(fileOnA(std::string("angeb4") + extension), std::string("content") + extension);
   }
@@ -275,15 +275,15 @@ TEST_F(FormHeaderFiles, RenameWithMissingFilesLeavesNothingToRename) {
 }
 
 TEST_F(FormHeaderFiles, AFailedRenameTakesTheRenamedFilesBackAndKeepsTheBaseName) {
-  for (const char* extension : {".TXT", ".DAT", ".PCH"})
+  for (const char* extension : {".TXT", ".DAT", ".PCH", ".ERE"})
     machine.writeFile(machine.dir('A') / (std::string("rechn4") + extension), extension);
   state().formBaseName = "rechn4";
   state().header.formName = padded("Angebot", 16);
-  for (int renamesThatWork : {0, 1, 2}) {
+  for (int renamesThatWork : {0, 1, 2, 3}) {
     machine.dos.injectFault(platform::FileOperation::rename, platform::DosError::ignore, 1, renamesThatWork);
     EXPECT_FALSE(renameFormFiles(state(), state(), "rechn4")) << renamesThatWork;
     EXPECT_EQ(state().formBaseName, "rechn4");
-    for (const char* extension : {".TXT", ".DAT", ".PCH"}) {
+    for (const char* extension : {".TXT", ".DAT", ".PCH", ".ERE"}) {
       EXPECT_EQ(fileOnA(std::string("rechn4") + extension), extension) << renamesThatWork;
       EXPECT_FALSE(existsOnA(std::string("angeb4") + extension)) << renamesThatWork;
     }
@@ -295,6 +295,7 @@ TEST_F(FormHeaderFiles, FilesLeftUnderAnotherCodeWithTheSameNumberAreCompletedTo
   machine.writeFile(machine.dir('A') / "angeb4.TXT", "layout");
   machine.writeFile(machine.dir('A') / "angeb4.DAT", "header");
   machine.writeFile(machine.dir('A') / "rechn4.PCH", "records");
+  machine.writeFile(machine.dir('A') / "angeb4.ERE", "profile");
   machine.writeFile(machine.dir('A') / "rechn14.TXT", "form 14");  // another number
   DirectoryEntry entry;
   entry.baseName = "rechn4";
@@ -302,7 +303,8 @@ TEST_F(FormHeaderFiles, FilesLeftUnderAnotherCodeWithTheSameNumberAreCompletedTo
   EXPECT_EQ(fileOnA("rechn4.TXT"), "layout");
   EXPECT_EQ(fileOnA("rechn4.DAT"), "header");
   EXPECT_EQ(fileOnA("rechn4.PCH"), "records");
-  EXPECT_FALSE(existsOnA("angeb4.TXT") || existsOnA("angeb4.DAT"));
+  EXPECT_EQ(fileOnA("rechn4.ERE"), "profile");
+  EXPECT_FALSE(existsOnA("angeb4.TXT") || existsOnA("angeb4.DAT") || existsOnA("angeb4.ERE"));
   EXPECT_EQ(fileOnA("rechn14.TXT"), "form 14");
 }
 
