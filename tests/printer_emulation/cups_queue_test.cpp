@@ -1,5 +1,6 @@
 // The raw route to a real dot-matrix printer behind CUPS, and the PDF route
 // to any CUPS queue, through a private scheduler with a capture backend.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "printer_emulation/virtual_printer.h"
 #include "render_fixture.h"
 #include "support/drive_files.h"
+#include "support/needed_service.h"
 
 namespace {
 
@@ -162,9 +164,25 @@ std::string rawPrint() {
   return bytes + "Meier\r\n\x0c";
 }
 
+void needsAMissingService() { SKIP_FOR_MISSING_SERVICE("no such service"); }
+
+// Under CI=true a missing service is a failure, not a skip.
+TEST(MissingService, FailsTheTestUnderContinuousIntegration) {
+  const char* before = std::getenv("CI");
+  const std::string saved = before ? before : "";
+  ::setenv("CI", "true", 1);
+  EXPECT_FATAL_FAILURE(needsAMissingService(), "needed under CI=true, but missing: no such service");
+  if (before)
+    ::setenv("CI", saved.c_str(), 1);
+  else
+    ::unsetenv("CI");
+}
+
 TEST(CupsRawQueue, AJobThroughTheProgramsSinkArrivesByteForByte) {
   PrivateCups cups;
-  if (!cups.problem().empty()) GTEST_SKIP() << "no private CUPS scheduler: " << cups.problem();
+  if (!cups.problem().empty()) {
+    SKIP_FOR_MISSING_SERVICE("no private CUPS scheduler: " + cups.problem());
+  }
   const auto sink = platform::makePrinterSink("|lp -h '" + cups.socket() + "' -d capture -o raw");
   const std::string bytes = rawPrint();
   ASSERT_TRUE(sink->send(render_test::asBytes(bytes)).ok());
@@ -174,7 +192,9 @@ TEST(CupsRawQueue, AJobThroughTheProgramsSinkArrivesByteForByte) {
 
 TEST(CupsRawQueue, ARejectingQueueIsNotReadyAndTheRetryArrivesOnce) {
   PrivateCups cups;
-  if (!cups.problem().empty()) GTEST_SKIP() << "no private CUPS scheduler: " << cups.problem();
+  if (!cups.problem().empty()) {
+    SKIP_FOR_MISSING_SERVICE("no private CUPS scheduler: " + cups.problem());
+  }
   ASSERT_TRUE(cups.run("cupsreject"));
   std::vector<std::string> messages;
   // The user reads the message, lets the queue accept jobs, and presses a key.
@@ -196,7 +216,9 @@ TEST(CupsRawQueue, ARejectingQueueIsNotReadyAndTheRetryArrivesOnce) {
 
 TEST(CupsPdfQueue, ThePdfOfAJobArrivesAsTheVirtualPrinterDrewIt) {
   PrivateCups cups;
-  if (!cups.problem().empty()) GTEST_SKIP() << "no private CUPS scheduler: " << cups.problem();
+  if (!cups.problem().empty()) {
+    SKIP_FOR_MISSING_SERVICE("no private CUPS scheduler: " + cups.problem());
+  }
   const auto printer =
       printer_emulation::makePrinter("pdf|lp -h '" + cups.socket() + "' -d capture -o raw", {}).sink;
   printer->beginJob({"Rechnung", 210, 297, "RECHN1", ' '});
@@ -216,9 +238,13 @@ TEST(CupsPdfQueue, ThePdfOfAJobArrivesAsTheVirtualPrinterDrewIt) {
 // told so, the print arrives where the virtual printer put it.
 TEST(CupsPdfQueue, ADriverQueueToldNotToScaleKeepsThePositions) {
   const std::string ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
-  if (!fs::exists(ppd)) GTEST_SKIP() << "no " << ppd << " (cups-filters)";
+  if (!fs::exists(ppd)) {
+    SKIP_FOR_MISSING_SERVICE("no " + ppd + " (cups-filters)");
+  }
   PrivateCups cups;
-  if (!cups.problem().empty()) GTEST_SKIP() << "no private CUPS scheduler: " << cups.problem();
+  if (!cups.problem().empty()) {
+    SKIP_FOR_MISSING_SERVICE("no private CUPS scheduler: " + cups.problem());
+  }
   struct Case {
     const char* queue;
     const char* options;
