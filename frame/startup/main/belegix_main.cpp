@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <ctime>
 #include <exception>
 
+#include "frame/startup/invoice_printing.h"
 #include "frame/startup/startup.h"
 #include "platform/drive_locks.h"
 #include "platform/installation.h"
@@ -37,7 +39,11 @@ int main(int argc, char** argv) {
     platform::TerminalConsole console;
     try {
       frame::ProgramState state(console, dos, *printer.sink, locks);
-      if (printer.virtualPrinter) printing::connectToProgram(*printer.virtualPrinter, state.printerProfile, dos);
+      if (printer.virtualPrinter) {
+        printing::connectToProgram(*printer.virtualPrinter, state.printerProfile, dos);
+        printer.virtualPrinter->setInvoiceMaker(
+            frame::invoiceMakerOf(state, [] { return std::time(nullptr); }, "belegix " BELEGIX_VERSION));
+      }
       frame::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();

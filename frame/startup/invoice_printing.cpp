@@ -1,0 +1,52 @@
+#include "frame/startup/invoice_printing.h"
+
+#include "einvoice/einvoice.h"
+#include "einvoice/pdfa3.h"
+#include "platform/cp437.h"
+#include "storage/form_files.h"
+
+namespace frame {
+namespace {
+
+// Every page of a file in the layout format; nothing when a read was given up.
+std::optional<std::vector<Page>> pagesOf(ProgramState& state, std::string_view fileName) {
+  std::vector<Page> pages(static_cast<std::size_t>(storage::pageCountOf(state.header)));
+  const auto grid = storage::pageGridOf(state.header);
+  for (std::size_t page = 0; page < pages.size(); ++page)
+    if (!storage::readPage(state.files, grid, fileName, static_cast<int>(page) + 1, pages[page])) return std::nullopt;
+  return pages;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+printer_emulation::InvoiceMaker invoiceMakerOf(ProgramState& state, std::function<std::time_t()> clock,
+                                               std::string producer) {
+  printer_emulation::InvoiceMaker maker;
+  maker.invoiceOf = [&state](const platform::PrintJobInfo&, printer_emulation::TargetKind kind) {
+    const auto layout = pagesOf(state, storage::layoutFileName(state));
+    const auto entries = pagesOf(state, storage::kEntryFile);
+    if (!layout || !entries) return printer_emulation::InvoiceText{{}, "Formular nicht lesbar"};
+    const auto format =
+        kind == printer_emulation::TargetKind::zugferd ? einvoice::Format::zugferd : einvoice::Format::xrechnung;
+    auto invoice = einvoice::invoiceXmlOf(state, *layout, *entries, format);
+    if (!invoice.ok()) return printer_emulation::InvoiceText{{}, invoice.problems.front()};
+    return printer_emulation::InvoiceText{std::move(invoice.xml), {}};
+  };
+  maker.archive = [clock = std::move(clock), producer = std::move(producer)](
+                      std::span<const std::uint8_t> drawn, const std::string& xml, const platform::PrintJobInfo& job) {
+    einvoice::PdfA3Details details;
+    details.title = platform::fromCp437(trimmed(job.formName));
+    details.producer = producer;
+    details.created = clock();
+    auto made = einvoice::makeFacturX(drawn, xml, details);
+    return printer_emulation::ArchivedPdf{std::move(made.pdf), std::move(made.error)};
+  };
+  return maker;
+}
+
+}  // namespace frame
