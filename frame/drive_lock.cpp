@@ -79,6 +79,8 @@ FormLock takeFormLock(ProgramState& state, FileAccess& files, int formNumber, pl
   return FormLock::taken;
 }
 
+bool formLockLost(const CurrentForm& form) { return form.formLock && !form.formLock.stillHeld(); }
+
 void showFormInUse(Machine& machine) {
   warnAndWait(machine, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
 }

@@ -20,6 +20,7 @@ namespace frame {
 
 struct Machine;
 struct ProgramState;
+struct CurrentForm;
 
 // The lock of one operation on the files of a directory, through an error
 // policy. A lock that other users keep longer than the wait goes to the
@@ -135,6 +136,11 @@ enum class FormLock {
 // device condition at the lock file then ends that operation.
 FormLock takeFormLock(ProgramState& state, FileAccess& files, int formNumber, platform::LockKind kind);
 FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind);
+
+// Whether the form lock of the current form, when one is held, was lost
+// (see HeldLock::stillHeld): an operation under the drive lock that writes
+// the form's files then writes nothing.
+bool formLockLost(const CurrentForm& form);
 
 // Row 25: the form is in another user's hands; after a key the caller
 // goes back to the start menu.

@@ -163,7 +163,7 @@ DosError PosixDriveLocks::lock(const fs::path& directory, std::uint64_t byte, Lo
     if (error != DosError::none) return giveUp(error);
   }
   holders = after;
-  if (file->fd >= 0) followReplacedFile(*file, wait);
+  if (file->fd >= 0) followReplacedFile(*file, byte, wait);
   if (!holders.lost) return DosError::none;
   // Not had on the file that counts now; a take inside stays lost with it.
   giveUp(DosError::locked);
@@ -171,7 +171,7 @@ DosError PosixDriveLocks::lock(const fs::path& directory, std::uint64_t byte, Lo
   return DosError::locked;
 }
 
-void PosixDriveLocks::followReplacedFile(LockFile& file, std::chrono::milliseconds wait) {
+void PosixDriveLocks::followReplacedFile(LockFile& file, std::uint64_t taking, std::chrono::milliseconds wait) {
   // A file replaced again while we come over is followed again; a few
   // rounds are plenty for a hand at work.
   for (int round = 0; round < 5 && !isFileAt(file.fd, file.path); ++round) {
@@ -179,7 +179,10 @@ void PosixDriveLocks::followReplacedFile(LockFile& file, std::chrono::millisecon
     if (fd < 0) return;  // the old one is all there is
     for (auto& [byte, holders] : file.bytes) {
       if (holders.lost) continue;
-      holders.lost = setLock(fd, byte, strongest(holders.shared, holders.exclusive), wait) != DosError::none;
+      // Only the lock being taken waits: one held across key waits is
+      // another user's on the new file for as long as they work.
+      const auto waitHere = byte == taking ? wait : std::chrono::milliseconds{0};
+      holders.lost = setLock(fd, byte, strongest(holders.shared, holders.exclusive), waitHere) != DosError::none;
     }
     ::close(file.fd);  // drops every lock on the old file at once
     file.fd = fd;

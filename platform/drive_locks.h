@@ -80,8 +80,9 @@ class PosixDriveLocks final : public DriveLocks {
   };
   // After a lock is taken: when the lock file at the path is no longer the
   // one held (deleted or replaced by hand), opens the one there now, takes
-  // every held lock again on it and lets the old file go.
-  static void followReplacedFile(LockFile& file, std::chrono::milliseconds wait);
+  // every held lock again on it and lets the old file go. Only the lock
+  // being taken (taking) waits.
+  static void followReplacedFile(LockFile& file, std::uint64_t taking, std::chrono::milliseconds wait);
   // The lock file of a directory, opened on first use; none when it cannot
   // be opened (error tells why).
   LockFile* lockFile(const std::filesystem::path& directory, DosError& error);
@@ -104,6 +105,10 @@ class HeldLock {
 
   void release();
   explicit operator bool() const { return locks_ != nullptr; }
+  // False when the lock was lost to another user with a replaced lock file
+  // (DriveLocks::holds); learnt when a lock is taken, so asked under the
+  // drive lock of an operation.
+  bool stillHeld() const { return locks_ != nullptr && locks_->holds(directory_, byte_); }
 
  private:
   DriveLocks* locks_ = nullptr;

@@ -88,7 +88,7 @@ void loadDesignPage(frame::Machine& machine, frame::CurrentForm& form) {
 }
 
 bool saveDesignPage(frame::Transaction& files, const frame::CurrentForm& form) {
-  return writePage(files, pageGridOf(form.header), layoutFileName(form), form.currentPage, form.pageBuffer) &&
+  return !frame::formLockLost(form) && writePage(files, pageGridOf(form.header), layoutFileName(form), form.currentPage, form.pageBuffer) &&
          files.flush(layoutFileName(form)).ok();
 }
 

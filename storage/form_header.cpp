@@ -214,6 +214,7 @@ bool headerFileUsable(frame::Machine& machine, const frame::CurrentForm& form) {
 bool writeMacroKeys(frame::Machine& machine, const frame::CurrentForm& form) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) {
+                                 if (frame::formLockLost(form)) return false;
                                  const std::string name = headerFileName(form);
                                  if (!files.exists(name)) return true;
                                  constexpr std::size_t first = Offsets::macroText;
@@ -347,7 +348,8 @@ bool storeChangedForm(frame::Machine& machine, frame::CurrentForm& form, int lis
                       bool hasRecords) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) {
-                                 return storeChangedForm(files, form, listNumber, formNumber, hasRecords);
+                                 return !frame::formLockLost(form) &&
+                                        storeChangedForm(files, form, listNumber, formNumber, hasRecords);
                                })
       .valueOr(false);
 }

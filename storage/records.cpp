@@ -236,7 +236,8 @@ bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const Recor
   const bool deleted =
       frame::underDriveLock(machine, form.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
         const auto names = readIndexNames(files, form);
-        return names && entry.index < static_cast<int>(names->size()) && stillNamed(*names, entry) &&
+        return !frame::formLockLost(form) && names && entry.index < static_cast<int>(names->size()) &&
+               stillNamed(*names, entry) &&
                files.writeDurably(headerFileName(form), indexEntryOffset(entry.index), std::string(1, kDeletedMark))
                    .ok();
       }).valueOr(false);
@@ -256,6 +257,7 @@ RecordSave saveRecord(frame::Machine& machine, frame::CurrentForm& form, SaveMod
   // another user may have saved into the free slot seen a moment ago.
   const auto save = frame::underDriveLock(machine, form.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
     RecordSave attempt;
+    if (frame::formLockLost(form)) return attempt;
     const auto names = readIndexNames(files, form);
     std::optional<RecordNameEntry> entry;
     savedAsNew = !(mode == SaveMode::overwrite && names && stillNamed(*names, current));

@@ -342,7 +342,10 @@ TEST(DriveLocks, AFormLockAnotherUserTookOnTheNewFileIsLost) {
     for (;;) std::this_thread::sleep_for(1s);
   });
   ASSERT_TRUE(designing.wait());
-  ASSERT_EQ(filling.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+  // The wait is the drive lock's: the form lock, another user's now, is not waited for.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(filling.lock(drive.path(), kDriveLockByte, LockKind::exclusive, 5s), DosError::none);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_FALSE(filling.holds(drive.path(), 9));
   EXPECT_TRUE(filling.holds(drive.path(), kDriveLockByte));
   filling.unlock(drive.path(), kDriveLockByte, LockKind::exclusive);

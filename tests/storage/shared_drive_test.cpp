@@ -583,5 +583,36 @@ TEST_F(SharedDrive, AReadOnlyDriveOpensItsFormsAndRefusesOnlyTheSave) {
   }
 }
 
+// The lock file deleted by hand while a form is filled in: a designer who
+// comes now locks the new file and gets the form. The fill-in learns at its
+// next operation that its form lock is lost and saves nothing into the
+// form in the designer's hands.
+TEST_F(SharedDrive, AFillInWhoseFormLockWasLostWithTheLockFileSavesNothing) {
+  User filler(root.path(), "filler", true);
+  ASSERT_TRUE(writeSampleForms(filler.state, filler.state, 'A'));
+  frame::resetFormState(filler.state);
+  filler.state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
+  filler.console.type("a2").pressChar(13);
+  ASSERT_TRUE(selectFormForFilling(filler.state));
+  ASSERT_TRUE(startWorkFiles(filler.state, filler.state));
+  ASSERT_TRUE(enterValues(filler, {"Meier", "1"}));
+  const std::string header = file("beisp2.DAT");
+
+  fs::remove(drive() / platform::kLockFileName);
+  PipeSignal designing;
+  ChildProcess designer([&] {
+    User user(root.path(), "designer", true);
+    if (frame::takeFormLock(user.state, 2, platform::LockKind::exclusive) != frame::FormLock::taken) return 1;
+    designing.send();
+    for (;;) std::this_thread::sleep_for(1s);
+  });
+  ASSERT_TRUE(designing.wait());
+
+  EXPECT_FALSE(saveRecord(filler.state, filler.state, SaveMode::newRecord, "Meier"));
+  EXPECT_EQ(file("beisp2.DAT"), header);
+  EXPECT_FALSE(fs::exists(drive() / "beisp2.PCH"));
+  designer.kill(SIGKILL);
+}
+
 }  // namespace
 }  // namespace storage
