@@ -352,16 +352,26 @@ class Tool {
 
   int writeEInvoicesOf(const FormData& form) {
     EInvoiceRun run;
-    run.format = args_.has("--format") && args_.options.at("--format") == "zugferd" ? einvoice::Format::zugferd
-                                                                                    : einvoice::Format::xrechnung;
+    run.format = args_.has("--format") && args_.options.at("--format") == "xrechnung" ? einvoice::Format::xrechnung
+                                                                                      : einvoice::Format::zugferd;
     run.directory = args_.has("--target") ? args_.options.at("--target") : ".";
-    if (run.format == einvoice::Format::zugferd)
-      return fail("--format zugferd (PDF/A-3) ist noch nicht verfügbar; --format xrechnung schreibt XRechnung");
     std::error_code error;
     if (!std::filesystem::is_directory(run.directory, error)) return fail(run.directory + ": kein Verzeichnis");
     std::vector<std::string> problems;
     const auto records = selectRecords(form, selectionOf(), problems);
     if (!problems.empty()) return report(problems);
+    std::optional<RecordDrawing> drawing;
+    if (run.format == einvoice::Format::zugferd) {
+      if (!machine_.archiveInvoice) return fail("--format zugferd: PDF/A-3 ist in diesem Programm nicht verfügbar");
+      drawing.emplace(machine_, state_);
+      if (!drawing->failure().empty()) return fail("kein Verzeichnis für den Druck: " + drawing->failure());
+      const std::string formName = platform::fromCp437(withoutTrailingBlanks(form.entry.name));
+      run.archive = [&](const std::string& xml, const std::vector<frame::Page>& entries, const std::string& name) {
+        const auto drawn = drawing->draw(form, entries);
+        if (!drawn) return einvoice::PdfA3Result{{}, "nicht gedruckt: " + drawing->failure()};
+        return machine_.archiveInvoice(*drawn, xml, formName + " " + name);
+      };
+    }
     platform::ProgressLine line(machine_.showProgress, "E-Rechnung");
     const auto result = writeEInvoices(state_, form, records, run, progressTo(line));
     line.finish();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "einvoice/pdfa3.h"
 #include "frame/printer_profile.h"
 #include "platform/console.h"
 #include "platform/drive_locks.h"
@@ -37,6 +38,11 @@ struct ToolMachine {
   bool showProgress = false;  // stderr is a terminal
   // The locks of a drive shared with other users; none for one user alone.
   platform::DriveLocks* locks = nullptr;
+  // einvoice --format zugferd: a record's drawn print made the PDF/A-3 that
+  // carries its XML (title: of the document); none, and zugferd is refused.
+  std::function<einvoice::PdfA3Result(std::span<const std::uint8_t> drawn, std::string_view xml,
+                                      const std::string& title)>
+      archiveInvoice;
 };
 
 // args without the program's name.

@@ -1,11 +1,17 @@
 #include "records_tool/einvoice_commands.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "einvoice/einvoice.h"
 #include "einvoice/profile_writer.h"
 #include "platform/cp437.h"
+#include "frame/configuration.h"
+#include "frame/error_policy.h"
 #include "platform/outside_files.h"
+#include "printing/form_print.h"
 
 namespace records_tool {
 namespace {
@@ -57,12 +63,23 @@ EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
     fields.values = std::move(*values);
     fields.values.resize(form.fields.size());
     const auto xml = einvoice::invoiceXml(fields, *profile.profile, run.format);
+    const bool zugferd = run.format == einvoice::Format::zugferd;
+    const std::string file = fileNameOf(name) + (zugferd ? ".pdf" : ".xml");
+    const auto path = (std::filesystem::path(run.directory) / file).string();
+    std::error_code error;
     if (!xml.ok()) {
       for (const auto& problem : xml.problems) result.problems.push_back("Datensatz \"" + name + "\": " + problem);
+    } else if (std::filesystem::exists(path, error)) {
+      result.problems.push_back("Datensatz \"" + name + "\": " + file + " " + std::string(platform::kExistsAlready));
+    } else if (const auto archived = zugferd ? run.archive(xml.xml, entryPagesOf(form, fields.values), name)
+                                            : einvoice::PdfA3Result{};
+               !archived.ok()) {
+      result.problems.push_back("Datensatz \"" + name + "\": " + archived.error);
     } else {
-      const std::string file = fileNameOf(name) + ".xml";
-      const auto path = (std::filesystem::path(run.directory) / file).string();
-      if (const auto why = platform::writeNewOutsideFile(path, xml.xml); !why.empty())
+      const std::string_view content =
+          zugferd ? std::string_view(reinterpret_cast<const char*>(archived.pdf.data()), archived.pdf.size())
+                  : std::string_view(xml.xml);
+      if (const auto why = platform::writeNewOutsideFile(path, content); !why.empty())
         result.problems.push_back("Datensatz \"" + name + "\": " + file + " " +
                                   (why == platform::kExistsAlready ? why : "nicht geschrieben: " + why));
       else
@@ -71,6 +88,57 @@ EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
     if (progress) progress(++done, total);
   }
   return result;
+}
+
+RecordDrawing::RecordDrawing(ToolMachine& machine, const frame::ProgramState& form) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "belegix-einvoice-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    failure_ = std::strerror(errno);
+    return;
+  }
+  directory_ = pattern;
+  // A pre-printed form's entries are drawn over its scan, as a preview shows them.
+  sink_ = machine.printer((form.header.formKind == 1 ? "preview:" : "pdf:") + directory_.string());
+  state_ = std::make_unique<frame::ProgramState>(machine.console, machine.dos, *sink_,
+                                                 machine.locks ? *machine.locks : platform::noDriveLocks());
+  if (machine.attachPrinter) machine.attachPrinter(*sink_, state_->printerProfile);
+  if (state_->files.exists(frame::kConfigurationFile)) frame::loadPrinterProfile(*state_);
+  state_->header = form.header;
+  state_->dataDrive = form.dataDrive;
+  state_->formBaseName = form.formBaseName;
+  state_->listNumber = form.listNumber;
+}
+
+RecordDrawing::~RecordDrawing() {
+  std::error_code ignored;
+  if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+}
+
+std::optional<std::vector<std::uint8_t>> RecordDrawing::draw(const FormData& form,
+                                                             const std::vector<frame::Page>& entries) {
+  if (!state_) return std::nullopt;
+  printing::announceForm(*state_);
+  const bool printed = printing::printFilledPages(*state_, form.layout, entries);
+  if (!state_->printer.endJob() || !printed) {
+    failure_ = frame::ErrorPolicy::message(state_->errorPolicy.lastError());
+    if (failure_.empty()) failure_ = sink_->refusal();
+    return std::nullopt;
+  }
+  // The run's one file, taken out of the directory again.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_, error)) {
+    std::string bytes;
+    platform::OutsideInput input;
+    failure_ = input.open(entry.path().string());
+    char buffer[1 << 16];
+    for (std::size_t got; failure_.empty() && (got = input.read(buffer)) > 0;) bytes.append(buffer, got);
+    if (failure_.empty()) failure_ = input.failure();
+    std::filesystem::remove(entry.path(), error);
+    if (!failure_.empty()) return std::nullopt;
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  }
+  failure_ = "kein PDF gezeichnet";
+  return std::nullopt;
 }
 
 }  // namespace records_tool

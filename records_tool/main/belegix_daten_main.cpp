@@ -1,6 +1,8 @@
+#include <ctime>
 #include <exception>
 #include <iostream>
 
+#include "einvoice/pdfa3.h"
 #include "platform/batch_console.h"
 #include "platform/drive_locks.h"
 #include "platform/installation.h"
@@ -40,6 +42,12 @@ int main(int argc, char** argv) {
         std::cerr,
         platform::stderrIsTerminal(),
         &locks,
+        [](std::span<const std::uint8_t> drawn, std::string_view xml, const std::string& title) {
+          einvoice::PdfA3Details details;
+          details.title = title;
+          details.created = std::time(nullptr);
+          return einvoice::makeFacturX(drawn, xml, details);
+        },
     };
     const int status = records_tool::runTool(std::vector<std::string>(argv + 1, argv + argc), machine, BELEGIX_VERSION);
     std::cout.flush();

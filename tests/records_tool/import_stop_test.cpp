@@ -45,7 +45,8 @@ Outcome runTool(platform::FileSystem& dos, const std::vector<std::string>& args)
                                  out,
                                  err,
                                  false,
-                                 nullptr};
+                                 nullptr,
+                                 {}};
   const int status = records_tool::runTool(args, tool);
   return {status, out.str(), err.str()};
 }

@@ -63,7 +63,8 @@ struct ToolMachine {
                                    out,
                                    err,
                                    false,
-                                   locks};
+                                   locks,
+                                   {}};
     const int status = records_tool::runTool(args, tool, "test");
     return {status, out.str(), err.str()};
   }

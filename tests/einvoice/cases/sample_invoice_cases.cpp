@@ -111,6 +111,41 @@ TEST(SampleInvoiceCases, EveryRecordIsIssuedAsAValidXRechnungWithTheTotalsOfTheP
   EXPECT_EQ(filesIn(invoices.target).size(), 4u) << "no temporary file is left";
 }
 
+// The default format: one PDF/A-3 per record that carries its XML; tools
+// that share no code with ours read it back.
+TEST(SampleInvoiceCases, ZugferdIsOnePdfPerRecordWithTheInvoiceEmbeddedAndItsTotalsOnThePage) {
+  Invoices invoices(
+      "Eins," + kSeller + kBuyer + "03.01.27,02.01.27,2027-001,04011000-1234512345-06,Beratung,2,Std,33.75,,,,,,,,\r\n" +
+      "Drei," + kSeller + kBuyer +
+      "04.01.27,,2027-002,04011000-1234512345-06,Schrauben,100,Stk,0.12,Sand,2.5,kg,1.99,Anfahrt,1,pauschal,45\r\n");
+  const auto run = invoices.daten("einvoice Rechnung --all --target '" + invoices.target.string() + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> names;
+  for (const auto& file : filesIn(invoices.target)) names.push_back(file.filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Drei.pdf", "Eins.pdf"})) << "nothing beside them";
+  const auto shell = [&](const std::string& command) {
+    const fs::path out = invoices.root.path() / "shell.out";
+    const int status = std::system((command + " >'" + out.string() + "' 2>&1").c_str());
+    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::readWholeFile(out)};
+  };
+  for (const auto& [name, total] : {std::pair{"Eins", "80.33"}, std::pair{"Drei", "73.76"}}) {
+    const std::string pdf = (invoices.target / (std::string(name) + ".pdf")).string();
+    EXPECT_EQ(shell("qpdf --check '" + pdf + "'").first, 0) << name;
+    EXPECT_NE(shell("pdfdetach -list '" + pdf + "'").second.find("1: factur-x.xml"), std::string::npos) << name;
+    const auto xmlFile = einvoice_cases::producedDirectory("en16931") / ("sample-zugferd-" + std::string(name) + ".xml");
+    ASSERT_EQ(shell("pdfdetach -save 1 -o '" + xmlFile.string() + "' '" + pdf + "'").first, 0) << name;
+    const std::string xml = testing_support::readWholeFile(xmlFile);
+    EXPECT_NE(xml.find("<ram:ID>urn:cen.eu:en16931:2017</ram:ID>"), std::string::npos) << name;
+    EXPECT_EQ(elementOf(xml, "ram:GrandTotalAmount"), total) << name;
+    const std::string page = shell("pdftotext -layout '" + pdf + "' -").second;
+    EXPECT_NE(page.find(std::string("Gesamtbetrag EUR             ") + total), std::string::npos) << page;
+  }
+  const auto again = invoices.daten("einvoice Rechnung --records Eins --target '" + invoices.target.string() + "'");
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "belegix-daten: Datensatz \"Eins\": Eins.pdf gibt es schon\n");
+}
+
 // Each fault: the message names the record and the reason, and nothing is written.
 TEST(SampleInvoiceCases, AnInvoiceThatFailsACheckIsNamedAndNothingIsWritten) {
   const std::string good = kSeller + kBuyer + "03.01.27,02.01.27,2027-001,04011000-1234512345-06,Beratung,2,Std,33.75,,,,,,,,\r\n";
