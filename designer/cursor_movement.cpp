@@ -184,13 +184,22 @@ bool savePageOrWarn(ProgramState& state) {
   return false;
 }
 
+// Page `page` into the page buffer; when its read was given up the page
+// shown stays, with its number, so that leaving never stores it as another.
+bool loadPageOrStay(ProgramState& state, int page) {
+  const int held = state.currentPage;
+  state.currentPage = page;
+  if (storage::loadDesignPage(state, state)) return true;
+  state.currentPage = held;
+  return false;
+}
+
 void goToNextPage(ProgramState& state) {
   auto& view = state.pageView;
   state.designer.topBumps = state.designer.bottomBumps = 0;
   if (state.currentPage < storage::pageCountOf(state.header)) {
     if (!savePageOrWarn(state)) return;
-    ++state.currentPage;
-    storage::loadDesignPage(state, state);
+    if (!loadPageOrStay(state, state.currentPage + 1)) return;
     showPageDigit(state);
     view.cursorRow = view.topRow = view.viewRow = 1;
     drawView(state);
@@ -207,8 +216,7 @@ void goToPreviousPage(ProgramState& state) {
   state.designer.topBumps = state.designer.bottomBumps = 0;
   if (state.currentPage > 1) {
     if (!savePageOrWarn(state)) return;
-    --state.currentPage;
-    storage::loadDesignPage(state, state);
+    if (!loadPageOrStay(state, state.currentPage - 1)) return;
     showPageDigit(state);
     view.cursorRow = rowsOf(state);
     view.viewRow = lastViewLine(state);

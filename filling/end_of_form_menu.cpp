@@ -6,6 +6,7 @@
 #include "designer/page_view.h"
 #include "filling/coloured_text.h"
 #include "filling/field_kinds.h"
+#include "filling/fill_in.h"
 #include "form_dialogs/record_dialog.h"
 #include "frame/line_editor.h"
 #include "frame/screen_frame.h"
@@ -95,8 +96,7 @@ void overwriteCurrentRecord(frame::ProgramState& state) {
 void startNewPass(frame::ProgramState& state) {
   clearFieldValues(state);
   if (!storage::clearEntries(state.files, state)) frame::warnDataNotSaved(state);
-  storage::loadEntryPage(state.files, state);
-  storage::loadTemplatePage(state.files, state);
+  (void)loadFillPage(state, state.currentPage);  // or the page held stays
   state.screen.setColours(state.colours.headerText, state.colours.background);
   state.screen.writeAt(2, 8, " 1");
 }
@@ -104,8 +104,7 @@ void startNewPass(frame::ProgramState& state) {
 void leaveForNextPass(frame::ProgramState& state) {
   frame::clearRows(state, 23, 25);
   frame::drawKeyBar(state);
-  state.currentPage = 1;
-  storage::loadEntryPage(state.files, state);
+  (void)loadFillPage(state, 1);  // or the page held stays, with its number
   designer::drawPageRows(state, state.entryPage);
   frame::drawFillHeader(state);
 }

@@ -52,10 +52,6 @@ bool storePageAndTotals(frame::ProgramState& state) {
   return result == RecomputeResult::done;
 }
 
-void loadPage(frame::ProgramState& state) {
-  storage::loadEntryPage(state.files, state);
-  storage::loadTemplatePage(state.files, state);
-}
 
 // Leaving the fill-in is asked on the message row; true for "j" or "J".
 bool confirmLeaving(frame::Machine& machine) {
@@ -153,7 +149,8 @@ class FillIn {
   explicit FillIn(frame::ProgramState& state) : state_(state) {}
 
   void run() {
-    start();
+    // Without its first page there is nothing to fill in.
+    if (!start()) return;
     for (;;) {
       const int row = state_.pageView.cursorRow;
       const int columns = columnsOf(state_);
@@ -171,17 +168,18 @@ class FillIn {
   }
 
  private:
-  void start() {
+  bool start() {
     clearFieldValues(state_);
     state_.editor.editEndKey = ' ';
     frame::clearRows(state_, 1, 25);
     designer::drawFrame(state_);
     if (!storage::startWorkFiles(state_, state_)) warnEntriesNotStored(state_);
-    loadPage(state_);
+    if (!loadFillPage(state_, state_.currentPage)) return false;
     designer::drawPageRows(state_, state_.pageBuffer);
     designer::drawRowNumbers(state_);
     drawFillScreen(state_);
     scanColumn_ = state_.pageView.cursorColumn;
+    return true;
   }
 
   void resumeAt(ScanPosition position) {
@@ -278,8 +276,8 @@ class FillIn {
   void changePage(int page, int row) {
     // The entries of a page that could not be stored stay on the screen.
     if (!storePageAndTotals(state_)) return;
-    state_.currentPage = page;
-    loadPage(state_);
+    // A page that could not be read: this one stays, the walk goes on in it.
+    if (!loadFillPage(state_, page)) return;
     showPageNumber(state_);
     resumeAt({row, 1});
   }
@@ -301,8 +299,7 @@ class FillIn {
     } else {
       storePageAndTotals(state_);  // a failure is told on row 25; page 1 is shown either way
     }
-    state_.currentPage = 1;
-    loadPage(state_);
+    (void)loadFillPage(state_, 1);  // or the page held stays
     designer::drawPageRows(state_, state_.entryPage);
     frame::drawKeyBar(state_);
     showPageNumber(state_);
@@ -314,22 +311,24 @@ class FillIn {
     resumeAt({1, 1});
     // The page and its entries stay as they are, for another try.
     if (!storePageAndTotals(state_)) return true;
+    int next = state_.currentPage + 1;
     if (state_.currentPage >= pagesOf(state_)) {
-      // The menu prints and saves what the screen shows.
-      storage::loadEntryPage(state_.files, state_);
+      // The menu prints and saves what the screen shows; a page that could
+      // not be read again is walked again.
+      if (!loadFillPage(state_, state_.currentPage)) return true;
       designer::drawPageRows(state_, state_.entryPage);
       // Only an ESC in the menu itself is to be asked about.
       state_.cancelFlag = ' ';
       endOfFormMenu(state_);
-      state_.currentPage = 0;
       if (state_.cancelled()) {
         if (confirmLeaving(state_)) return false;
         state_.cancelFlag = ' ';
       }
+      next = 1;
     }
-    if (state_.currentPage < pagesOf(state_)) ++state_.currentPage;
     frame::clearMessageLine(state_);
-    loadPage(state_);
+    // A page that could not be read: the walk starts this one again.
+    (void)loadFillPage(state_, next);
     showPageNumber(state_);
     return true;
   }
@@ -339,6 +338,20 @@ class FillIn {
 };
 
 }  // namespace
+
+bool loadFillPage(frame::ProgramState& state, int page) {
+  const frame::EntryPage entries = state.entryPage;
+  const frame::PageBuffer design = state.pageBuffer;
+  const int held = state.currentPage;
+  const int lastFieldRow = state.lastFieldRow;
+  state.currentPage = page;
+  if (storage::loadEntryPage(state.files, state) && storage::loadTemplatePage(state.files, state)) return true;
+  state.entryPage = entries;
+  state.pageBuffer = design;
+  state.currentPage = held;
+  state.lastFieldRow = lastFieldRow;
+  return false;
+}
 
 void showPageNumber(frame::ProgramState& state) {
   state.screen.setColours(state.colours.headerText, state.colours.background);
@@ -362,12 +375,11 @@ ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn) {
         frame::clearMessageLine(state);
         return {1, 1};
       }
-      if (!storePageAndTotals(state)) {
+      // The page stays when it could not be stored or the one before read.
+      if (!storePageAndTotals(state) || !loadFillPage(state, state.currentPage - 1)) {
         row = 1;
         return {1, 1};
       }
-      --state.currentPage;
-      loadPage(state);
       showPageNumber(state);
       row = rowsOf(state);
       column = columns;

@@ -11,6 +11,11 @@ namespace filling {
 // has loaded the form and put page, cursor and view on 1.
 void fillForm(frame::ProgramState& state);
 
+// Page `page` of both work files into entryPage and pageBuffer, and it
+// becomes currentPage. False when a read was given up: the page held stays
+// whole, entries, template and number, so it is never stored as another.
+[[nodiscard]] bool loadFillPage(frame::ProgramState& state, int page);
+
 // currentPage at row 2, column 8 in header colour, with a blank either side.
 void showPageNumber(frame::ProgramState& state);
 

@@ -91,11 +91,14 @@ bool actOnFound(ProgramState& state, const std::string& name) {
         frame::warnDataNotSaved(state);
         return false;
       }
-      // A load that stopped half way has still changed pages: the caller
-      // shows them from page 1 either way.
+      // A load whose reads were given up changes no page; one whose writes
+      // failed half way has changed some: the caller shows them from page 1
+      // either way.
       (void)storage::loadRecord(state, state, *state.records.found);
+      // Page 1, or the page held when its read was given up.
+      const int held = state.currentPage;
       state.currentPage = 1;
-      storage::loadEntryPage(state.files, state);
+      if (!storage::loadEntryPage(state.files, state)) state.currentPage = held;
       return true;
     }
     switch (frame::lowerCase(static_cast<char>(key.code))) {

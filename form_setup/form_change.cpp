@@ -16,10 +16,11 @@ namespace {
 
 using frame::ProgramState;
 
-// The form's design page 1 in the page buffer, for the designer.
-void openFirstDesignPage(ProgramState& state) {
+// The form's design page 1 in the page buffer, for the designer; false
+// when its read was given up: no designer then, nothing to store.
+bool openFirstDesignPage(ProgramState& state) {
   state.currentPage = 1;
-  storage::loadDesignPage(state, state);
+  return storage::loadDesignPage(state, state);
 }
 
 // "1" or "2" on row 25, or ESC (the cancel result); other keys are ignored.
@@ -58,16 +59,14 @@ bool changeForm(ProgramState& state) {
   if (way == '2') {
     frame::selectNormal(state);
     state.screen.clear();
-    openFirstDesignPage(state);
-    return true;
+    return openFirstDesignPage(state);
   }
   if (!changeDialogs(state)) return false;
   if (!storage::storeChangedForm(state, state, state.listNumber, form.formNumber, form.hasRecords)) {
     frame::warnDataNotSaved(state);
     return false;
   }
-  openFirstDesignPage(state);
-  return true;
+  return openFirstDesignPage(state);
 }
 
 }  // namespace form_setup

@@ -137,9 +137,9 @@ bool createNewForm(ProgramState& state) {
   if (added.outcome == Outcome::directoryFull) form_dialogs::showDirectoryFull(state);
   if (added.outcome == Outcome::notSaved) frame::warnDataNotSaved(state);
   if (!added.stored()) return false;
+  // The designer opens on page 1 only when it could be read.
   state.currentPage = 1;
-  storage::loadDesignPage(state, state);
-  return true;
+  return storage::loadDesignPage(state, state);
 }
 
 }  // namespace form_setup

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "frame/screen_frame.h"
 #include "frame/text.h"
@@ -138,10 +139,21 @@ bool printForm(ProgramState& state) {
   }
   const bool singleSheets = state.header.feedMode == "E";
   const int pages = storage::pageCountOf(state.header);
+  const auto grid = storage::pageGridOf(state.header);
+  // Every page is read before a byte is sent, into pages of its own: one
+  // whose read was given up is never printed as another page, and the
+  // print then sends nothing. The pages in memory stay as they are.
+  std::vector<frame::Page> entries(static_cast<std::size_t>(pages));
+  std::vector<frame::Page> templates(static_cast<std::size_t>(pages));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    if (!storage::readPage(state.files, grid, storage::kEntryFile, number, entries[i]) ||
+        !storage::readPage(state.files, grid, storage::kTemplateFile, number, templates[i]))
+      return false;
+  }
   beginPrintRun(state);
   for (state.currentPage = 1; state.currentPage <= pages; ++state.currentPage) {
-    storage::loadEntryPage(state.files, state);
-    storage::loadTemplatePage(state.files, state);
+    const auto page = static_cast<std::size_t>(state.currentPage - 1);
     if (singleSheets && !askForSheet(state)) {
       // The sheets already printed began with a reset: it ends this print too.
       if (state.currentPage > 1) {
@@ -155,7 +167,7 @@ bool printForm(ProgramState& state) {
     }
     if (singleSheets || state.currentPage == 1) announceFilledForm(state, singleSheets && state.currentPage < pages);
     printerSetUp(state);
-    sendPage(state, state.entryPage, state.lastFieldRow);
+    sendPage(state, entries[page], storage::lastFieldRowOf(templates[page], grid));
     if (state.currentPage == pages) endPrintRun(state);
     // Each sheet goes out before the next one is asked for; a run the user
     // gave up ends the whole print.

@@ -101,7 +101,10 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
   const std::string layout = storage::layoutFileName(state);
   for (int page = 1; page <= storage::pageCountOf(state.header); ++page) {
     data.layout.emplace_back();
-    storage::readPage(state.files, storage::pageGridOf(state.header), layout, page, data.layout.back());
+    if (!storage::readPage(state.files, data.grid, layout, page, data.layout.back())) {
+      problem = "Formular \"" + formName + "\": die Formularseiten sind nicht lesbar";
+      return std::nullopt;
+    }
     storage::scanPageFields(data.layout.back(), data.grid, page, data.fields);
   }
   data.headers = columnHeaders(data.layout, data.fields, data.grid);

@@ -23,13 +23,13 @@ void scanPageFields(const frame::Page& page, PageGrid grid, int pageNumber, Fiel
   }
 }
 
-FieldList scanFields(frame::FileAccess& files, const frame::FormHeader& header, std::string_view fileName,
-                     bool* allRead) {
+std::optional<FieldList> scanFields(frame::FileAccess& files, const frame::FormHeader& header,
+                                    std::string_view fileName) {
   FieldList fields;
   const PageGrid grid = pageGridOf(header);
-  frame::Page page;
   for (int pageNumber = 1; pageNumber <= pageCountOf(header); ++pageNumber) {
-    if (!readPage(files, grid, fileName, pageNumber, page) && allRead) *allRead = false;
+    frame::Page page;
+    if (!readPage(files, grid, fileName, pageNumber, page)) return std::nullopt;
     scanPageFields(page, grid, pageNumber, fields);
   }
   return fields;

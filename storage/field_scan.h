@@ -3,6 +3,7 @@
 // same row. The scan here is the only one: the record length, saving and
 // loading records and the fill-in all take their fields from it, so they
 // agree on which fields there are and in which order.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,10 @@ using FieldList = std::vector<FormField>;
 void scanPageFields(const frame::Page& page, PageGrid grid, int pageNumber, FieldList& fields);
 
 // The fields of pages 1 to pageCount of a file in the layout format (the
-// layout file, Blatt.tmp or Feld.tmp), each page read once. *allRead, when
-// given, becomes false if a page's read was given up: what is stored from
-// the fields must then not be stored.
-FieldList scanFields(frame::FileAccess& files, const frame::FormHeader& header, std::string_view fileName,
-                     bool* allRead = nullptr);
+// layout file, Blatt.tmp or Feld.tmp), each page read once. None when a
+// page's read was given up: fields of some pages are no form's fields.
+[[nodiscard]] std::optional<FieldList> scanFields(frame::FileAccess& files, const frame::FormHeader& header,
+                                                  std::string_view fileName);
 
 // The row of the last "«" of a page; 0 when there is none.
 int lastFieldRowOf(const frame::Page& page, PageGrid grid);

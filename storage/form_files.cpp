@@ -81,10 +81,13 @@ bool createLayoutFile(frame::Machine& machine, const frame::CurrentForm& form) {
       .valueOr(false);
 }
 
-void loadDesignPage(frame::Machine& machine, frame::CurrentForm& form) {
-  (void)frame::underDriveLock(machine, form.dataDrive, platform::LockKind::shared, [&](frame::Transaction& files) {
-    readPage(files, pageGridOf(form.header), layoutFileName(form), form.currentPage, form.pageBuffer);
-  });
+bool loadDesignPage(frame::Machine& machine, frame::CurrentForm& form) {
+  return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::shared,
+                               [&](frame::Transaction& files) {
+                                 return readPage(files, pageGridOf(form.header), layoutFileName(form),
+                                                 form.currentPage, form.pageBuffer);
+                               })
+      .valueOr(false);
 }
 
 bool saveDesignPage(frame::Transaction& files, const frame::CurrentForm& form) {
@@ -106,14 +109,15 @@ bool startWorkFiles(frame::Machine& machine, const frame::CurrentForm& form) {
       .valueOr(false);
 }
 
-void loadTemplatePage(frame::FileAccess& files, frame::CurrentForm& form) {
+bool loadTemplatePage(frame::FileAccess& files, frame::CurrentForm& form) {
   const PageGrid grid = pageGridOf(form.header);
-  readPage(files, grid, kTemplateFile, form.currentPage, form.pageBuffer);
+  if (!readPage(files, grid, kTemplateFile, form.currentPage, form.pageBuffer)) return false;
   form.lastFieldRow = lastFieldRowOf(form.pageBuffer, grid);
+  return true;
 }
 
-void loadEntryPage(frame::FileAccess& files, frame::CurrentForm& form) {
-  readPage(files, pageGridOf(form.header), kEntryFile, form.currentPage, form.entryPage);
+bool loadEntryPage(frame::FileAccess& files, frame::CurrentForm& form) {
+  return readPage(files, pageGridOf(form.header), kEntryFile, form.currentPage, form.entryPage);
 }
 
 bool saveEntryPage(frame::FileAccess& files, const frame::CurrentForm& form) {

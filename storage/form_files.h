@@ -33,30 +33,34 @@ std::string formFileName(char drive, std::string_view baseName, std::string_view
 // The layout file of the current form.
 std::string layoutFileName(const frame::CurrentForm& form);
 
-// One page of a file in the layout format. Bytes the file does not have
-// read as blanks; cells outside the grid are blank after reading. False
-// when the user gave the read up: the page is then unchanged.
-bool readPage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page, frame::Page& into);
+// One page of a file in the layout format, read into a fresh buffer and
+// only then put into `into`. Bytes the file does not have read as blanks;
+// cells outside the grid are blank after reading. False when the user gave
+// the read up: `into` is then unchanged, and must not be taken for the page.
+[[nodiscard]] bool readPage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page,
+                            frame::Page& into);
 // False when the write was skipped.
 [[nodiscard]] bool writePage(frame::FileAccess& files, PageGrid grid, std::string_view fileName, int page,
                              const frame::Page& from);
 
 // The operations below work on the form and on its currentPage; those that
-// write give false when a write failed. Those on the layout file take the
+// write give false when a write failed, those that load when the read was
+// given up (the buffer then holds what it held). Those on the layout file take the
 // drive lock of the machine, or are given the transaction of the operation
 // they are part of; those on the work files in the home only the file
 // access.
 // pageCount pages of blanks
 [[nodiscard]] bool createLayoutFile(frame::Machine& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool createLayoutFile(frame::Transaction& files, const frame::CurrentForm& form);
-void loadDesignPage(frame::Machine& machine, frame::CurrentForm& form);  // layout file -> pageBuffer
+[[nodiscard]] bool loadDesignPage(frame::Machine& machine, frame::CurrentForm& form);  // layout file -> pageBuffer
 // pageBuffer -> layout file
 [[nodiscard]] bool saveDesignPage(frame::Machine& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool saveDesignPage(frame::Transaction& files, const frame::CurrentForm& form);
 // every layout page -> Blatt.tmp and Feld.tmp
 [[nodiscard]] bool startWorkFiles(frame::Machine& machine, const frame::CurrentForm& form);
-void loadTemplatePage(frame::FileAccess& files, frame::CurrentForm& form);  // Blatt.tmp -> pageBuffer, and lastFieldRow
-void loadEntryPage(frame::FileAccess& files, frame::CurrentForm& form);     // Feld.tmp -> entryPage
+// Blatt.tmp -> pageBuffer, and lastFieldRow
+[[nodiscard]] bool loadTemplatePage(frame::FileAccess& files, frame::CurrentForm& form);
+[[nodiscard]] bool loadEntryPage(frame::FileAccess& files, frame::CurrentForm& form);  // Feld.tmp -> entryPage
 [[nodiscard]] bool saveEntryPage(frame::FileAccess& files, const frame::CurrentForm& form);  // entryPage -> Feld.tmp
 // every page of Blatt.tmp -> Feld.tmp
 [[nodiscard]] bool clearEntries(frame::FileAccess& files, const frame::CurrentForm& form);

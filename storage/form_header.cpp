@@ -149,8 +149,10 @@ frame::FormHeader parseHeaderBlock(std::string_view bytes) {
 long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& form, bool* allRead) {
   const std::string layout = layoutFileName(form);
   if (!files.exists(layout)) return kRecordOverhead;
+  const auto fields = scanFields(files, form.header, layout);
+  if (!fields && allRead) *allRead = false;
   long widths = 0;
-  for (const auto& field : scanFields(files, form.header, layout, allRead)) widths += field.width;
+  for (const auto& field : fields.value_or(FieldList{})) widths += field.width;
   // S + S/10 + 22 to the nearest whole number, a half going up.
   return (11 * widths + 10 * kRecordOverhead + 5) / 10;
 }

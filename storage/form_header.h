@@ -34,7 +34,7 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 // over all pages, S + S/10 + 22, an exact half going up. 22 without fields
 // or without a layout file (which is not created by asking). The caller
 // holds the drive lock: the length is stored with what it was made from.
-// *allRead as for scanFields.
+// *allRead, when given, becomes false when a page's read was given up.
 long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& form, bool* allRead = nullptr);
 // The current form's record length made from its layout; false, and the
 // length left as it was, when a page of the layout could not be read.

@@ -121,9 +121,8 @@ namespace {
 bool writeRecordPlace(frame::Transaction& files, const frame::CurrentForm& form, int index, const std::string& name,
                       bool& complete) {
   // Values that could not be read are no record to save.
-  bool allRead = true;
-  const FieldList entries = scanFields(files, form.header, kEntryFile, &allRead);
-  if (!allRead) return false;
+  const auto entries = scanFields(files, form.header, kEntryFile);
+  if (!entries) return false;
   const std::string file = recordFileName(form);
   std::uint64_t length = 0;
   // Asking the length would make a missing file, which the write must know
@@ -132,7 +131,7 @@ bool writeRecordPlace(frame::Transaction& files, const frame::CurrentForm& form,
   const std::uint64_t offset = recordOffset(form, index);
   const std::uint64_t from = std::min(length, offset);
   const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') +
-                            recordPlace(form.header.recordLength, name, entries, &complete);
+                            recordPlace(form.header.recordLength, name, *entries, &complete);
   return files.writeDurably(file, from, bytes).ok();
 }
 
@@ -217,16 +216,20 @@ bool loadRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordN
                           .valueOr(std::nullopt);
   if (!values) return false;
   const PageGrid grid = pageGridOf(form.header);
+  // Every page is read before any is written: a page whose read was given
+  // up must not be written back as another page, nor the others half done.
+  std::vector<frame::Page> pages(static_cast<std::size_t>(pageCountOf(form.header)));
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    if (!readPage(machine.files, grid, kEntryFile, static_cast<int>(i) + 1, pages[i])) return false;
   std::size_t next = 0;
   bool complete = true;
-  frame::Page page;
-  for (int number = 1; number <= pageCountOf(form.header); ++number) {
-    readPage(machine.files, grid, kEntryFile, number, page);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
     FieldList fields;
-    scanPageFields(page, grid, number, fields);
+    scanPageFields(pages[i], grid, number, fields);
     for (const auto& field : fields)
-      if (next < values->size()) putValue(page, field, (*values)[next++]);
-    complete = writePage(machine.files, grid, kEntryFile, number, page) && complete;
+      if (next < values->size()) putValue(pages[i], field, (*values)[next++]);
+    complete = writePage(machine.files, grid, kEntryFile, number, pages[i]) && complete;
   }
   if (complete) form.records.current = entry;
   return complete;

@@ -72,7 +72,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   state.currentPage = 1;
-  storage::loadDesignPage(state, state);
+  if (!storage::loadDesignPage(state, state)) {
+    std::fprintf(stderr, "make_scan: page 1 of %s could not be read\n", base.c_str());
+    return 1;
+  }
   const auto grid = storage::pageGridOf(state.header);
   printing::printerSetUp(state);
   for (int row = 1; row <= grid.rows; ++row) state.printer.send(preprinted(state.pageBuffer.row(row, grid.columns)) + "\r\n");

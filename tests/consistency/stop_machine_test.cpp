@@ -310,7 +310,7 @@ std::vector<Operation> operations(const fs::path& programs) {
       {"designer page change", onForm(3,
                                       [](frame::ProgramState& s) {
                                         s.currentPage = 1;
-                                        storage::loadDesignPage(s, s);
+                                        EXPECT_TRUE(storage::loadDesignPage(s, s));
                                         s.pageBuffer.setRow(1, frame::cp("Seite eins geändert"));
                                         designer::goToNextPage(s);
                                       })},
@@ -318,7 +318,7 @@ std::vector<Operation> operations(const fs::path& programs) {
        [](ProgramRun& run) {
          openForm(run.state, 3);
          run.state.currentPage = 1;
-         storage::loadDesignPage(run.state, run.state);
+         EXPECT_TRUE(storage::loadDesignPage(run.state, run.state));
          run.console.type("Neu").pressChar(kEsc).pressChar('j');
          designer::runDesigner(run.state);
        }},

@@ -34,7 +34,7 @@ TEST(CursorMovement, UpOnRowOneOfPageTwoStoresItAndShowsTheEndOfPageOne) {
   DesignerMachine m(99, 77, 2);
   m.putOnDisk(1, 99, "last row of page 1");
   m.state.currentPage = 2;
-  storage::loadDesignPage(m.state, m.state);
+  EXPECT_TRUE(storage::loadDesignPage(m.state, m.state));
   m.state.pageBuffer.setRow(1, "edited on page 2");
   placeCursor(m.state, 1, 12, 1);
   resetPageEdgeCounters(m.state, platform::Key::scan(scan::up));

@@ -23,7 +23,7 @@ struct DesignerMachine {
     state.dataDrive = 'A';
     state.formBaseName = "test1";
     if (!storage::createLayoutFile(state, state)) throw std::runtime_error("no layout file");
-    storage::loadDesignPage(state, state);
+    EXPECT_TRUE(storage::loadDesignPage(state, state));
   }
 
   // Page p of the layout file as it is on the disk.
@@ -35,7 +35,7 @@ struct DesignerMachine {
   // Writes text into a row of a page of the layout file.
   void putOnDisk(int page, int row, std::string_view utf8Text) {
     frame::Page content;
-    storage::readPage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), page, content);
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), page, content));
     const std::string text = frame::cp(utf8Text);
     for (std::size_t i = 0; i < text.size(); ++i) content.at(row, 1 + static_cast<int>(i)) = text[i];
     ASSERT_TRUE(storage::writePage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), page,

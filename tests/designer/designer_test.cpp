@@ -40,7 +40,7 @@ struct DesignerRun : DesignerMachine {
 TEST(Designer, StartsOnAClearedScreenWithTheFirstPageAndLeavesWithItStored) {
   DesignerRun d(99, 77, 2);
   d.putOnDisk(1, 1, "Rechnung");
-  storage::loadDesignPage(d.state, d.state);
+  EXPECT_TRUE(storage::loadDesignPage(d.state, d.state));
   d.state.pageView = frame::PageView{5, 9, 9, 5};  // the designer starts at the first cell anyway
   d.state.designer.lineMode = frame::LineMode::Double;
   d.keys().type("Ab");
@@ -551,7 +551,7 @@ TEST(DesignerPages, NoKeySequenceTrapsTheCursorOnAPage) {
     SCOPED_TRACE(c.name);
     DesignerRun d(30, 10, 3);
     d.state.currentPage = 2;
-    storage::loadDesignPage(d.state, d.state);
+    EXPECT_TRUE(storage::loadDesignPage(d.state, d.state));
     for (const auto key : c.keys) d.keys().press(key);
     d.run();
     EXPECT_EQ(d.state.currentPage, c.page);

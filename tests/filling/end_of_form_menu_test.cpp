@@ -42,8 +42,8 @@ struct MenuTest : ::testing::Test {
     enter(1, "Kunde »Müller    «");
     enter(2, "Ort »Bonn  «");
     state.currentPage = 2;
-    storage::loadEntryPage(state.files, state);
-    storage::loadTemplatePage(state.files, state);
+    EXPECT_TRUE(storage::loadEntryPage(state.files, state));
+    EXPECT_TRUE(storage::loadTemplatePage(state.files, state));
   }
   void writeDesign(const std::vector<std::string>& firstRows) {
     for (int page = 1; page <= 2; ++page) {
@@ -55,13 +55,13 @@ struct MenuTest : ::testing::Test {
   }
   void enter(int page, std::string_view firstRow) {
     frame::Page entries;
-    storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries);
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
     entries.setRow(1, cp(firstRow));
     EXPECT_TRUE(storage::writePage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
   }
   std::string entryRow(int page) {
     frame::Page entries;
-    storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries);
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
     return platform::fromCp437(std::string(entries.row(1, 18)));
   }
   std::string recordFile() const { return machine.readFile(machine.dir('C') / "rechn4.PCH"); }

@@ -98,13 +98,13 @@ struct FillMachine {
   // A row of a page of Feld.tmp as UTF-8, columns 1..width.
   std::string entryRow(int page, int row, int width) {
     frame::Page entries;
-    storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries);
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
     return platform::fromCp437(std::string(entries.row(row, width)));
   }
   // Columns column.. of a row of Feld.tmp as UTF-8.
   std::string entryText(int page, int row, int column, int length) {
     frame::Page entries;
-    storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries);
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
     const auto cells = entries.row(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
     return platform::fromCp437(std::string(cells));
   }

@@ -37,7 +37,9 @@ struct SampleInvoice {
     m.state.formBaseName = "rechn1";
     EXPECT_TRUE(storage::readFormHeader(m.state, m.state));
     m.machine.console.setDate({15, 3, 1989});
-    fields = storage::scanFields(m.state.files, m.state.header, storage::layoutFileName(m.state));
+    fields = storage::scanFields(m.state.files, m.state.header, storage::layoutFileName(m.state))
+                 .value_or(storage::FieldList{});
+    EXPECT_FALSE(fields.empty());
   }
 
   // Index in the walk of the field whose template begins so.

@@ -66,7 +66,7 @@ TEST_F(FormChangeTest, AFormWithRecordsShowsTheWarningBeforeItIsChanged) {
 
   // "2" goes straight to page 1 of the design.
   frame::PageBuffer page1;
-  storage::readPage(state().files, storage::pageGridOf(state().header), "A:rechn1.TXT", 1, page1);
+  EXPECT_TRUE(storage::readPage(state().files, storage::pageGridOf(state().header), "A:rechn1.TXT", 1, page1));
   EXPECT_EQ(state().pageBuffer, page1);
   EXPECT_NE(state().pageBuffer, frame::PageBuffer{});
   EXPECT_EQ(state().currentPage, 1);
@@ -123,7 +123,7 @@ TEST_F(FormChangeTest, ACompleteChangeRenamesTheFilesAndKeepsTheRecords) {
   EXPECT_EQ(state().listNumber, 1);
   EXPECT_EQ(state().currentPage, 1);
   frame::PageBuffer page1;
-  storage::readPage(state().files, storage::pageGridOf(state().header), "A:angeb1.TXT", 1, page1);
+  EXPECT_TRUE(storage::readPage(state().files, storage::pageGridOf(state().header), "A:angeb1.TXT", 1, page1));
   EXPECT_EQ(state().pageBuffer, page1);
 }
 

@@ -88,6 +88,9 @@ TEST_P(FormKinds, RowsUpToTheLastRowThatPrintsThenFormFeed) {
   const auto& param = GetParam();
   Machine m(param.kind, "T", 5, 77);
   m.workFiles({kTemplate}, {withEntry(kTemplate, 3, 11, "Meier")});
+  const frame::EntryPage entriesHeld = m.state->entryPage;
+  const frame::PageBuffer templateHeld = m.state->pageBuffer;
+  const int lastFieldRowHeld = m.state->lastFieldRow;
   printing::printForm(*m.state);
 
   const std::string row3 = param.row3Start + " Meier   " + " " + param.row3End;
@@ -97,7 +100,10 @@ TEST_P(FormKinds, RowsUpToTheLastRowThatPrintsThenFormFeed) {
   EXPECT_EQ(m.printer.jobsEnded(), 1);
   EXPECT_TRUE(m.console.screensAtKeyWaits().empty());
   EXPECT_EQ(m.state->currentPage, 2);
-  EXPECT_EQ(m.state->lastFieldRow, 3);
+  // The print reads the pages into its own buffers: the page in memory stays.
+  EXPECT_EQ(m.state->entryPage, entriesHeld);
+  EXPECT_EQ(m.state->pageBuffer, templateHeld);
+  EXPECT_EQ(m.state->lastFieldRow, lastFieldRowHeld);
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintForm, FormKinds,

@@ -89,7 +89,7 @@ struct ToolMachine {
   void addRepeatFieldsToInvoice() {
     useForm("rechn1", 1);
     frame::Page page;
-    storage::readPage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), 1, page);
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), 1, page));
     page.setRow(35, frame::cp("  Sachbearbeiter: »#1                «"));
     page.setRow(36, frame::cp("  »#1                           «"));
     EXPECT_TRUE(

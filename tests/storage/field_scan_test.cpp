@@ -75,7 +75,7 @@ TEST(FieldScan, KeepsPageRowColumnOrderAcrossTheFile) {
   EXPECT_TRUE(writePage(state.files, storage::pageGridOf(state.header), kEntryFile, 2, second));
   machine.dos.resetCounts();
 
-  const FieldList fields = scanFields(state.files, state.header, kEntryFile);
+  const FieldList fields = scanFields(state.files, state.header, kEntryFile).value();
 
   EXPECT_EQ(machine.dos.calls(platform::FileOperation::read), 2) << "one read per page";
   const FieldList expected = {

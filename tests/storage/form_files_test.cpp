@@ -69,7 +69,7 @@ TEST_F(FormFiles, SavingPageTwoChangesOnlyItsBlockAndOneWriteMovesIt) {
 
   state.pageBuffer = {};
   machine.dos.resetCounts();
-  loadDesignPage(state, state);
+  EXPECT_TRUE(loadDesignPage(state, state));
   EXPECT_EQ(reads(), 1);
   EXPECT_EQ(writes(), 0);
   EXPECT_EQ(state.pageBuffer, frame::PageBuffer{numbered(2)});
@@ -87,7 +87,7 @@ TEST_F(FormFiles, ASmallGridCutsRowsAndReadsMissingBytesAsBlanks) {
 
   machine.writeFile(layout(), std::string(15, 'x') + "12345678");  // page 2 cut short in its second row
   state.pageBuffer.setRow(50, "stale");
-  loadDesignPage(state, state);
+  EXPECT_TRUE(loadDesignPage(state, state));
   EXPECT_EQ(state.pageBuffer.row(1), frame::padded("12345", 77));
   EXPECT_EQ(state.pageBuffer.row(2), frame::padded("678", 77));
   EXPECT_EQ(state.pageBuffer.row(3), std::string(77, ' '));
@@ -96,7 +96,7 @@ TEST_F(FormFiles, ASmallGridCutsRowsAndReadsMissingBytesAsBlanks) {
 
 TEST_F(FormFiles, AMissingLayoutFileReadsAsABlankPage) {
   state.pageBuffer.setRow(1, "old");
-  loadDesignPage(state, state);
+  EXPECT_TRUE(loadDesignPage(state, state));
   EXPECT_EQ(state.pageBuffer, frame::PageBuffer{});
 }
 
@@ -119,8 +119,8 @@ TEST_F(FormFiles, TheWorkFilesAreCopiesOfTheLayoutInTheHomeAndEachPageMovesOnce)
 
   state.currentPage = 3;
   machine.dos.resetCounts();
-  loadEntryPage(state.files, state);
-  loadTemplatePage(state.files, state);
+  EXPECT_TRUE(loadEntryPage(state.files, state));
+  EXPECT_TRUE(loadTemplatePage(state.files, state));
   EXPECT_EQ(reads(), 2);
   EXPECT_EQ(state.entryPage, frame::EntryPage{numbered(3)});
   EXPECT_EQ(state.pageBuffer, frame::PageBuffer{numbered(3)});
@@ -154,8 +154,8 @@ TEST_F(FormFiles, AfterClearingEveryEntryPageEqualsItsTemplate) {
   EXPECT_EQ(writes(), 3);
   for (int page = 1; page <= 3; ++page) {
     state.currentPage = page;
-    loadEntryPage(state.files, state);
-    loadTemplatePage(state.files, state);
+    EXPECT_TRUE(loadEntryPage(state.files, state));
+    EXPECT_TRUE(loadTemplatePage(state.files, state));
     EXPECT_EQ(static_cast<const frame::Page&>(state.entryPage), static_cast<const frame::Page&>(state.pageBuffer))
         << page;
   }
@@ -177,7 +177,7 @@ TEST_F(FormFiles, ATemplatePageWhoseReadIsGivenUpFailsTheClearing) {
 
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   state.currentPage = 2;
-  loadEntryPage(state.files, state);
+  EXPECT_TRUE(loadEntryPage(state.files, state));
   EXPECT_EQ(state.entryPage, frame::EntryPage{});
   EXPECT_EQ(home("Feld.tmp").substr(2 * kPage), home("Blatt.tmp").substr(2 * kPage));  // page 3 cleared all the same
 }
@@ -205,7 +205,7 @@ TEST_F(FormFiles, TheLastFieldRowIsTheRowOfTheLastEndMark) {
     EXPECT_TRUE(writePage(state.files, storage::pageGridOf(state.header), kTemplateFile, 1, page));
     state.currentPage = 1;
     state.lastFieldRow = -1;
-    loadTemplatePage(state.files, state);
+    EXPECT_TRUE(loadTemplatePage(state.files, state));
     EXPECT_EQ(state.lastFieldRow, c.expected) << c.what;
   }
 }

@@ -137,7 +137,7 @@ const LockedOperation kOperations[] = {
     {"store a designed page", FileOperation::write, 0,
      [](ProgramState& s) {
        s.currentPage = 1;
-       loadDesignPage(s, s);
+       EXPECT_TRUE(loadDesignPage(s, s));
        s.pageBuffer.setRow(1, frame::cp("Geändert »....«"));
        return saveDesignPage(s, s);
      }},

@@ -71,7 +71,7 @@ struct RecordForm {
     std::size_t next = 0;
     for (int number = 1; number <= state.header.pageCount; ++number) {
       frame::Page page;
-      readPage(state.files, storage::pageGridOf(state.header), kEntryFile, number, page);
+      EXPECT_TRUE(readPage(state.files, storage::pageGridOf(state.header), kEntryFile, number, page));
       FieldList fields;
       scanPageFields(page, pageGridOf(state.header), number, fields);
       for (const auto& field : fields) {
@@ -86,7 +86,8 @@ struct RecordForm {
   // The field contents of Feld.tmp.
   std::vector<std::string> entries() {
     std::vector<std::string> contents;
-    for (const auto& field : scanFields(state.files, state.header, kEntryFile))
+    const FieldList fields = scanFields(state.files, state.header, kEntryFile).value();
+    for (const auto& field : fields)
       contents.push_back(platform::fromCp437(field.content));
     return contents;
   }
@@ -507,7 +508,7 @@ TEST_F(RecordDialog, SearchingOnStepsThroughTheMatchesUntilTheSearchFails) {
 
 TEST_F(RecordDialog, EnterLoadsTheFoundRecordAndShowsPageOne) {
   state.currentPage = 2;
-  loadEntryPage(state.files, state);
+  EXPECT_TRUE(loadEntryPage(state.files, state));
   typeName("hu");
   keys.pressScan(platform::scancode::f1).pressChar(kEnter);
 
@@ -518,7 +519,7 @@ TEST_F(RecordDialog, EnterLoadsTheFoundRecordAndShowsPageOne) {
   EXPECT_EQ(currentRecordName(state), padded("Huber", 16));
   EXPECT_EQ(state.currentPage, 1);
   frame::Page page1;
-  readPage(state.files, storage::pageGridOf(state.header), kEntryFile, 1, page1);
+  EXPECT_TRUE(readPage(state.files, storage::pageGridOf(state.header), kEntryFile, 1, page1));
   EXPECT_EQ(static_cast<const frame::Page&>(state.entryPage), page1);
   EXPECT_TRUE(rowsBlank(23, 25));
 }
@@ -531,7 +532,7 @@ TEST_F(RecordDialog, LoadingKeepsWhatWasTypedOnThePageWhereTheRecordHasNoValue) 
   machine.writeFile(file("rechn4.DAT"), headerFile() + indexEntry("kurz"));
   // On page 2 the user has typed into the field; the entry page holds it.
   state.currentPage = 2;
-  loadEntryPage(state.files, state);
+  EXPECT_TRUE(loadEntryPage(state.files, state));
   state.entryPage.at(2, 7) = 'X';
   typeName("kurz");
   keys.pressChar(kEnter);

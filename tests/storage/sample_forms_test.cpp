@@ -42,7 +42,7 @@ TEST(SampleForms, TheShippedFormsLoadWithTheirNamesGridAndFields) {
   EXPECT_EQ(state.header.formKind, 2);
   EXPECT_EQ(state.header.rowsPerPage, 70);
   EXPECT_EQ(state.header.columnsPerRow, 77);
-  const FieldList fields = scanFields(state.files, state.header, "B:rechn1.TXT");
+  const FieldList fields = scanFields(state.files, state.header, "B:rechn1.TXT").value();
   EXPECT_EQ(fields.size(), 33u);  // sender (5), recipient (5), 2 dates, number, reference, 3 x 5 items, 3 sums, signature
   EXPECT_EQ(readEntry(state, state.dataDrive, 2).baseName, "beisp2");
 }

@@ -128,7 +128,7 @@ void openForm(User& user, const InvoiceForm& form) {
 bool enterValues(User& user, const std::vector<std::string>& values) {
   auto& state = user.state;
   frame::Page page;
-  readPage(state.files, storage::pageGridOf(state.header), kEntryFile, 1, page);
+  EXPECT_TRUE(readPage(state.files, storage::pageGridOf(state.header), kEntryFile, 1, page));
   FieldList fields;
   scanPageFields(page, pageGridOf(state.header), 1, fields);
   for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
@@ -144,7 +144,8 @@ std::vector<std::string> enteredForm(const std::vector<std::string>& values) {
 
 std::vector<std::string> enteredValues(User& user) {
   std::vector<std::string> values;
-  for (const auto& field : scanFields(user.state.files, user.state.header, kEntryFile)) values.push_back(field.content);
+  const FieldList fields = scanFields(user.state.files, user.state.header, kEntryFile).value();
+  for (const auto& field : fields) values.push_back(field.content);
   return values;
 }
 

@@ -1,0 +1,166 @@
+// A page whose read is given up is never shown, stored or printed as
+// another page: each loader, with each of its reads given up in turn (ESC
+// at the disk message), leaves every buffer holding the page its number
+// says, and nothing on the drive changes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "designer/cursor_movement.h"
+#include "fill_machine.h"
+#include "filling/end_of_form_menu.h"
+#include "printing/form_print.h"
+#include "storage/records.h"
+
+namespace filling {
+namespace {
+
+using namespace fill_machine;
+using platform::FileOperation;
+
+// Three pages, each row naming its page, one field on each.
+std::vector<DesignRow> numberedDesign() {
+  std::vector<DesignRow> rows;
+  for (int page = 1; page <= 3; ++page) {
+    rows.push_back({page, 1, "Seite " + std::to_string(page) + " »........«"});
+    rows.push_back({page, 2, "p" + std::to_string(page) + std::string(20, static_cast<char>('a' + page))});
+  }
+  return rows;
+}
+
+struct ReadMachine : FillMachine {
+  ReadMachine() {
+    makeForm(3, 4, 40, numberedDesign());
+    state.header.feedMode = "T";
+    EXPECT_TRUE(storage::startWorkFiles(state, state));
+    // Entries on every page, saved as record "R", then others in their place.
+    for (int page = 1; page <= 3; ++page) setEntry(page, "Eintrag" + std::to_string(page));
+    EXPECT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("R")).saved);
+    for (int page = 1; page <= 3; ++page) setEntry(page, "anders" + std::to_string(page));
+  }
+  void setEntry(int page, const std::string& text) {
+    frame::Page entries;
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
+    const std::string cells = frame::padded(text, 8);
+    std::copy(cells.begin(), cells.end(), &entries.at(1, 9));
+    EXPECT_TRUE(storage::writePage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
+  }
+  frame::Page pageOf(std::string_view file, int page) {
+    frame::Page read;
+    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), file, page, read));
+    return read;
+  }
+  // Every file of the data drive and the home, with its bytes.
+  std::map<std::string, std::string> drive() const {
+    std::map<std::string, std::string> files;
+    for (const char letter : {'C', ' '})
+      for (const auto& name : machine.entries(machine.dir(letter)))
+        files[std::string(1, letter) + name] = machine.readFile(machine.dir(letter) / name);
+    return files;
+  }
+  int reads() const { return machine.dos.calls(FileOperation::read); }
+};
+
+struct LoaderCase {
+  const char* name;
+  std::function<void(ReadMachine&)> before;  // puts the machine where the loader starts, its keys given
+  std::function<void(ReadMachine&)> load;
+  // The new pass writes the cleared entries whatever else happens, and a
+  // clearing given up waits for a key at its warning.
+  bool clearsEntries = false;
+};
+
+void fillInOn(ReadMachine& m, int page) {
+  EXPECT_TRUE(loadFillPage(m.state, page));
+}
+
+void designerOn(ReadMachine& m, int page) {
+  m.state.currentPage = page;
+  EXPECT_TRUE(storage::loadDesignPage(m.state, m.state));
+}
+
+const LoaderCase kLoaders[] = {
+    {"designer: next page, then leaving stores the page shown", [](ReadMachine& m) { designerOn(m, 1); },
+     [](ReadMachine& m) {
+       designer::goToNextPage(m.state);
+       (void)storage::saveDesignPage(m.state, m.state);
+     }},
+    {"designer: previous page, then leaving stores the page shown", [](ReadMachine& m) { designerOn(m, 3); },
+     [](ReadMachine& m) {
+       designer::goToPreviousPage(m.state);
+       (void)storage::saveDesignPage(m.state, m.state);
+     }},
+    {"fill-in: the next page", [](ReadMachine& m) { fillInOn(m, 1); },
+     [](ReadMachine& m) { (void)loadFillPage(m.state, 2); }},
+    {"fill-in: the previous page from the first field of page 3",
+     [](ReadMachine& m) {
+       fillInOn(m, 3);
+       m.state.pageView.cursorRow = 1;
+     },
+     [](ReadMachine& m) { (void)previousField(m.state, 7); }},
+    {"end-of-form menu: a new pass",
+     [](ReadMachine& m) {
+       fillInOn(m, 3);
+       m.machine.console.press(Key::character(' '));
+     },
+     [](ReadMachine& m) { endOfFormMenu(m.state); }, true},
+    {"end-of-form menu: the print", [](ReadMachine& m) { fillInOn(m, 3); },
+     [](ReadMachine& m) { (void)printing::printForm(m.state); }},
+    {"loading a record", [](ReadMachine& m) { fillInOn(m, 2); },
+     [](ReadMachine& m) { (void)storage::loadRecord(m.state, m.state, frame::RecordNameEntry{0, frame::padded("R", 16)}); }},
+};
+
+TEST(PageReads, AGivenUpReadLeavesEveryBufferWithItsOwnPageAndTheDriveAsItWas) {
+  for (const auto& loader : kLoaders) {
+    SCOPED_TRACE(loader.name);
+    // How many reads the loader makes when none fails.
+    int reads = 0;
+    {
+      ReadMachine m;
+      loader.before(m);
+      const int before = m.reads();
+      try {
+        loader.load(m);
+      } catch (const platform::ScriptExhausted&) {
+        ADD_FAILURE() << "waits for a key";
+      }
+      reads = m.reads() - before;
+    }
+    ASSERT_GT(reads, 0) << loader.name;
+    for (int givenUp = 0; givenUp < reads; ++givenUp) {
+      SCOPED_TRACE(std::string(loader.name) + ", read " + std::to_string(givenUp + 1) + " of " +
+                   std::to_string(reads) + " given up");
+      ReadMachine m;
+      loader.before(m);
+      const auto drive = m.drive();
+      m.machine.dos.injectFault(FileOperation::read, platform::DosError::diskError, 1, givenUp);
+      m.machine.console.press(escape);  // at the disk message
+      if (loader.clearsEntries) m.machine.console.press(Key::character(' '));  // at a warning, if one comes
+      try {
+        loader.load(m);
+      } catch (const platform::ScriptExhausted&) {
+        ADD_FAILURE() << "waits for a key";
+      }
+      EXPECT_LT(m.machine.console.keysLeft(), loader.clearsEntries ? 2u : 1u) << "the read was not given up";
+      if (!loader.clearsEntries) {
+        EXPECT_EQ(m.drive(), drive);
+      }
+      // Whatever page is current, the buffers hold that page.
+      const int page = m.state.currentPage;
+      ASSERT_GE(page, 1);
+      ASSERT_LE(page, 3);
+      if (std::string(loader.name).rfind("designer", 0) == 0) {
+        EXPECT_EQ(frame::Page(m.state.pageBuffer), m.pageOf(storage::layoutFileName(m.state), page));
+      } else {
+        EXPECT_EQ(frame::Page(m.state.entryPage), m.pageOf(storage::kEntryFile, page));
+        EXPECT_EQ(frame::Page(m.state.pageBuffer), m.pageOf(storage::kTemplateFile, page));
+      }
+      EXPECT_EQ(m.machine.printed(), "") << "nothing printed of a form with a page not read";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filling
