@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -87,16 +88,25 @@ std::size_t OutsideInput::read(std::span<char> into) {
       failure_ = reason();
       return 0;
     }
-    if (copy_ >= 0 && fd_ != copy_ && !writeAll(copy_, std::string_view(into.data(), static_cast<std::size_t>(got)))) {
-      failure_ = "temporäre Datei: " + reason();
-      return 0;
+    if (copy_ >= 0 && fd_ != copy_) {
+      if (!writeAll(copy_, std::string_view(into.data(), static_cast<std::size_t>(got)))) {
+        failure_ = "temporäre Datei: " + reason();
+        return 0;
+      }
+      copied_ += static_cast<std::uint64_t>(got);
     }
     return static_cast<std::size_t>(got);
   }
 }
 
-std::string OutsideInput::rewind() {
+std::string OutsideInput::rewind(std::uint64_t copyLimit) {
   if (copy_ >= 0 && fd_ != copy_) {
+    char buffer[1 << 16];
+    while (copied_ < copyLimit) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, copyLimit - copied_));
+      if (read(std::span(buffer, wanted)) == 0) break;
+    }
+    if (!failure_.empty()) return failure_;
     if (ownsFd_) ::close(fd_);
     fd_ = copy_;
     ownsFd_ = false;

@@ -29,14 +29,15 @@ class OutsideInput {
   // Up to into.size() bytes; 0 at the end or after a failure (failure()).
   std::size_t read(std::span<char> into);
   const std::string& failure() const { return failure_; }
-  // From the start again, after a first pass that read to the end. "" on
-  // success, else the reason.
-  std::string rewind();
+  // From the start again. What a first pass left of a stream is copied
+  // first, up to copyLimit bytes in all. "" on success, else the reason.
+  std::string rewind(std::uint64_t copyLimit);
 
  private:
   int fd_ = -1;
   int copy_ = -1;  // the temporary copy of a stream, -1 for a plain file
   bool ownsFd_ = false;
+  std::uint64_t copied_ = 0;
   std::string failure_;
 };
 

@@ -28,7 +28,8 @@ namespace {
 constexpr const char* kUsage =
     "Aufruf: belegix-daten [--drive L] BEFEHL ...\n"
     "  list                          Formulare des Laufwerks: Nr., Name, Seiten, Datensätze\n"
-    "  export FORMULAR [DATEI]       alle Datensätze als CSV (ohne DATEI auf die Standardausgabe)\n"
+    "  export FORMULAR [DATEI] [--format de [--encoding cp1252]]\n"
+    "                                alle Datensätze als CSV (ohne DATEI auf die Standardausgabe)\n"
     "  import FORMULAR DATEI         Zeilen einer CSV-Datei als Datensätze speichern\n"
     "  print FORMULAR (--all | --records N1,N2 | --from N1 --to N2) [--target ZIEL]\n"
     "                                Datensätze in einem Druckauftrag drucken\n"
@@ -47,17 +48,24 @@ const std::map<std::string, std::string> kCommandHelp = {
      "Zeigt die Formulare des Datenlaufwerks: Nummer, Name, Seitenzahl und Zahl der\n"
      "Datensätze (ohne gelöschte).\n"},
     {"export",
-     "Aufruf: belegix-daten export FORMULAR [DATEI] [--drive L]\n"
+     "Aufruf: belegix-daten export FORMULAR [DATEI] [--format de [--encoding cp1252]] [--drive L]\n"
      "Schreibt alle Datensätze des Formulars als CSV (RFC 4180, UTF-8 ohne BOM, CR LF)\n"
      "in DATEI oder auf die Standardausgabe (ohne DATEI oder mit -): eine Kopfzeile,\n"
      "dann ein Datensatz je Zeile in der Reihenfolge des Verzeichnisses; gelöschte\n"
      "fehlen. Erste Spalte \"Datensatz\" (der Name), dann eine Spalte je Eingabefeld.\n"
      "Ein Feld heißt wie der nächste Formulartext links von ihm in seiner Zeile, sonst\n"
      "wie sein Vorgabetext, sonst nach seinem Platz (S1Z4Sp6: Seite, Zeile, Spalte).\n"
-     "Werte wie gespeichert, ohne Leerzeichen am Ende. Dateien des Programms und des Laufwerks (FORMNAM.DAT,\n"
-     "die Dateien der Formulare, BELEGIX.LCK, FORM.CON, ...) werden nie überschrieben.\n"},
+     "Werte wie gespeichert, ohne Leerzeichen am Ende. Dateien des Programms und des\n"
+     "Laufwerks (FORMNAM.DAT, die Dateien der Formulare, BELEGIX.LCK, FORM.CON, ...)\n"
+     "werden nie überschrieben.\n"
+     "  --format de        für eine deutsche Tabellenkalkulation: \";\" als Trennzeichen,\n"
+     "                     UTF-8 mit BOM, Beträge 1234,56 ohne Leerzeichen, Datum\n"
+     "                     TT.MM.JJJJ, Text ohne Leerzeichen am Ende\n"
+     "  --encoding cp1252  mit --format de: Windows-1252 statt UTF-8\n"
+     "Beispiel: belegix-daten export Rechnung rechnungen.csv --format de\n"},
     {"import",
-     "Aufruf: belegix-daten import FORMULAR DATEI [--overwrite] [--dry-run] [--drive L]\n"
+     "Aufruf: belegix-daten import FORMULAR DATEI [--overwrite] [--dry-run] [--delimiter Z]\n"
+     "                              [--encoding E] [--numbers de|plain] [--drive L]\n"
      "Speichert jede Zeile der CSV-Datei (- ist die Standardeingabe) als Datensatz;\n"
      "die Spalten werden über die Kopfzeile den Feldern zugeordnet (wie export sie\n"
      "schreibt). Zahlenfelder werden wie getippte Zahlen formatiert, Formelfelder\n"
@@ -66,8 +74,17 @@ const std::map<std::string, std::string> kCommandHelp = {
      "was Enter beim Ausfüllen hinterlässt (Vorgabetext, leere Zahl, heutiges Datum).\n"
      "Jeder Fehler wird mit Datei, Zeile und Spalte gemeldet; dann wird nichts\n"
      "gespeichert. Sonst werden alle Zeilen auf einmal gespeichert.\n"
-     "  --overwrite  ersetzt Datensätze gleichen Namens (sonst ein Fehler)\n"
-     "  --dry-run    prüft nur\n"},
+     "  --overwrite        ersetzt Datensätze gleichen Namens (sonst ein Fehler)\n"
+     "  --dry-run          prüft nur (mit denselben Sperren)\n"
+     "  --delimiter Z      Trennzeichen \",\", \";\" oder tab (sonst das, das die\n"
+     "                     Kopfzeile in bekannte Spalten teilt)\n"
+     "  --encoding E       utf8 oder cp1252 (sonst UTF-8, und eine Datei, die kein\n"
+     "                     UTF-8 ist, als Windows-1252)\n"
+     "  --numbers de       Beträge 1234,56, 1.234,56, -1.234,56 (Punkte nur vor je drei\n"
+     "                     Ziffern); Standard bei \";\"; --numbers plain: 1234.56\n"
+     "Datumsfelder nehmen TT.MM.JJ, TT.MM.JJJJ und JJJJ-MM-TT und speichern das Datum\n"
+     "in ihrer eigenen Form.\n"
+     "Beispiel: belegix-daten import Rechnung rechnungen.csv --dry-run\n"},
     {"print",
      "Aufruf: belegix-daten print FORMULAR (--all | --records N1,N2,... | --from N1 --to N2)\n"
      "                             [--target ZIEL] [--drive L]\n"
@@ -93,14 +110,17 @@ const std::map<std::string, std::string> kCommandHelp = {
      "neben die Dateien des Formulars legen.\n"},
 };
 
+const CsvLimits kCsvLimits;
+
 // "-" as a file: standard output for export, standard input for import.
 constexpr std::string_view kStandardStream = "-";
 
-const std::set<std::string> kValueOptions = {"--drive", "--records", "--from", "--to", "--target", "--format"};
+const std::set<std::string> kValueOptions = {"--drive",  "--records",  "--from",    "--to",
+                                             "--target", "--delimiter", "--encoding", "--numbers", "--format"};
 const std::map<std::string, std::set<std::string>> kCommandOptions = {
     {"list", {"--drive"}},
-    {"export", {"--drive"}},
-    {"import", {"--drive", "--overwrite", "--dry-run"}},
+    {"export", {"--drive", "--format", "--encoding"}},
+    {"import", {"--drive", "--overwrite", "--dry-run", "--delimiter", "--encoding", "--numbers"}},
     {"print", {"--drive", "--all", "--records", "--from", "--to", "--target"}},
     {"einvoice", {"--drive", "--all", "--records", "--from", "--to", "--target", "--format"}},
     {"einvoice-profile", {"--drive"}},
@@ -166,6 +186,23 @@ Arguments parse(const std::vector<std::string>& args) {
   return parsed;
 }
 
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::optional<char> separatorOf(const std::string& text) {
+  if (text == "," || text == ";" || text == "\t") return text[0];
+  if (lowerCase(text) == "tab") return '\t';
+  return std::nullopt;
+}
+
+std::optional<CsvEncoding> encodingOf(const std::string& lowerCase) {
+  if (lowerCase == "utf8" || lowerCase == "utf-8") return CsvEncoding::utf8;
+  if (lowerCase == "cp1252" || lowerCase == "windows-1252") return CsvEncoding::cp1252;
+  return std::nullopt;
+}
+
 void check(const Arguments& args) {
   if (!kCommandOptions.contains(args.command)) throw UsageError{"unbekannter Befehl \"" + args.command + "\""};
   for (const auto& [name, value] : args.options)
@@ -183,6 +220,17 @@ void check(const Arguments& args) {
         std::toupper(static_cast<unsigned char>(drive[0])) > 'F')
       throw UsageError{"--drive verlangt einen Buchstaben von A bis F"};
   }
+  const auto value = [&](const std::string& option) { return lowerCase(args.options.at(option)); };
+  if (args.has("--delimiter") && !separatorOf(args.options.at("--delimiter")))
+    throw UsageError{"--delimiter verlangt \",\", \";\" oder tab"};
+  if (args.has("--encoding") && !encodingOf(value("--encoding")))
+    throw UsageError{"--encoding verlangt utf8 oder cp1252"};
+  if (args.has("--numbers") && value("--numbers") != "de" && value("--numbers") != "plain")
+    throw UsageError{"--numbers verlangt de oder plain"};
+  if (args.command == "export" && args.has("--format") && value("--format") != "de")
+    throw UsageError{"export: --format verlangt de"};
+  if (args.command == "export" && args.has("--encoding") && !args.has("--format"))
+    throw UsageError{"export: --encoding gilt nur mit --format de"};
   if (args.command == "print" || args.command == "einvoice") {
     const std::string& command = args.command;
     const int ways = (args.has("--all") ? 1 : 0) + (args.has("--records") ? 1 : 0) +
@@ -194,7 +242,8 @@ void check(const Arguments& args) {
     if (args.has("--target") && args.options.at("--target").empty())
       throw UsageError{command + ": --target verlangt ein Ziel"};
   }
-  if (args.has("--format") && args.options.at("--format") != "zugferd" && args.options.at("--format") != "xrechnung")
+  if (args.command == "einvoice" && args.has("--format") && args.options.at("--format") != "zugferd" &&
+      args.options.at("--format") != "xrechnung")
     throw UsageError{"einvoice: --format verlangt zugferd oder xrechnung"};
 }
 
@@ -252,6 +301,7 @@ class Tool {
     machine_.err << "belegix-daten: " << message << "\n";
     return kExitProblems;
   }
+  std::string lowerCaseValue(const std::string& option) const { return lowerCase(args_.options.at(option)); }
   int lockFailed() {
     const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
     return fail(std::string("Laufwerk ") + state_.dataDrive + ": " + (reason.empty() ? "nicht lesbar" : reason));
@@ -302,7 +352,10 @@ class Tool {
     };
     platform::ProgressLine line(machine_.showProgress, "Export");
     std::string problem;
-    const bool exported = exportRecords(state_, form, put, problem, progressTo(line));
+    ExportFormat format;
+    format.german = args_.has("--format");
+    if (args_.has("--encoding")) format.encoding = *encodingOf(lowerCaseValue("--encoding"));
+    const bool exported = exportRecords(state_, form, format, put, problem, progressTo(line));
     line.finish();
     if (!exported) return fail(!problem.empty() ? problem : toFile ? target + ": " + why : "Standardausgabe: nicht schreibbar");
     if (toFile && !(why = file.commit()).empty()) return fail(target + ": " + why);
@@ -318,7 +371,11 @@ class Tool {
     platform::OutsideInput input;
     if (const auto why = input.open(file == kStandardStream ? "" : file); !why.empty()) return fail(file + ": " + why);
     InputSource csv(input);
-    ImportOptions options{file, args_.has("--overwrite"), args_.has("--dry-run")};
+    ImportOptions options{file, args_.has("--overwrite"), args_.has("--dry-run"), std::nullopt, CsvEncoding::utf8,
+                          std::nullopt};
+    if (args_.has("--delimiter")) options.separator = separatorOf(args_.options.at("--delimiter"));
+    if (args_.has("--encoding")) options.encoding = *encodingOf(lowerCaseValue("--encoding"));
+    if (args_.has("--numbers")) options.germanNumbers = lowerCaseValue("--numbers") == "de";
     std::string problem;
     std::optional<FormData> form;
     {
@@ -327,9 +384,17 @@ class Tool {
       form = openForm(state_, args_.operands[0], problem);
     }
     if (!form) return fail(problem);
-    const auto checked = checkRecords(state_, *form, csv, options);
+    auto checked = checkRecords(state_, *form, csv, options);
+    // A file that is no UTF-8 is read again as Windows-1252, which
+    // spreadsheets write, unless the encoding was given.
+    if (checked.notUtf8 && !args_.has("--encoding")) {
+      machine_.err << "belegix-daten: " << file << ": Datei als Windows-1252 gelesen\n";
+      if (const auto why = input.rewind(kCsvLimits.fileBytes + 1); !why.empty()) return fail(file + ": " + why);
+      options.encoding = CsvEncoding::cp1252;
+      checked = checkRecords(state_, *form, csv, options);
+    }
     if (!checked.problems.empty()) return report(checked.problems);
-    if (const auto why = input.rewind(); !why.empty()) return fail(file + ": " + why);
+    if (const auto why = input.rewind(kCsvLimits.fileBytes + 1); !why.empty()) return fail(file + ": " + why);
 
     // An import chooses the places of its records from the index it has
     // read, so nobody else may save in between; a dry run takes the same

@@ -1,10 +1,12 @@
 #pragma once
-// Comma-separated values as RFC 4180 has them: fields separated by ",",
-// rows ended by CR LF (a bare LF is taken too), a field in double quotes
-// may hold commas, quotes (doubled) and line breaks. The text is UTF-8; a
-// byte-order mark at the start is passed over. A file is read a piece at a
-// time, so what it costs in memory is one row, whatever the file's size.
+// Comma-separated values as RFC 4180 has them: fields separated by ","
+// (or as spreadsheets write them: ";" or a tab), rows ended by CR LF (a
+// bare LF is taken too), a field in double quotes may hold separators,
+// quotes (doubled) and line breaks. The text is UTF-8 or Windows-1252; a
+// UTF-8 byte-order mark at the start is passed over. A file is read a piece
+// at a time, so what it costs in memory is one row, whatever its size.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,6 +26,22 @@ struct CsvProblem {
   int line = 1;
   int column = 1;  // the field, from 1; 0 for the line as a whole
   std::string message;
+  bool notUtf8 = false;  // a byte that is no UTF-8 (and no NUL) in a UTF-8 reading
+};
+
+enum class CsvEncoding { utf8, cp1252 };
+
+// Windows-1252 (Latin-1 where they agree) to UTF-8; none for a byte that
+// has no character (NUL and the five unused codes).
+std::optional<std::string> cp1252ToUtf8(unsigned char byte);
+// A UTF-8 text in Windows-1252; none when a character has no byte there
+// (missing: that character, in UTF-8).
+std::optional<std::string> utf8ToCp1252(std::string_view utf8, std::string& missing);
+
+// How the fields are written.
+struct CsvDialect {
+  char separator = ',';
+  CsvEncoding encoding = CsvEncoding::utf8;
 };
 
 // What a CSV file may hold at most: bytes in all, and bytes in a line
@@ -43,19 +61,26 @@ class ByteSource {
   virtual std::string failure() const { return ""; }
 };
 
+// Chooses the separator from the file's first line (UTF-8, without its
+// end), or gives 0 and the reason (German).
+using SeparatorChoice = std::function<char(std::string_view firstLine, std::string& problem)>;
+
 // Rows one at a time. Stops at the first malformed place: a byte that is
-// not UTF-8 (binary files), a quote inside an unquoted field, text after a
-// closing quote, a quote left open at the end, a limit passed, a failed
-// read.
+// not of the encoding (binary files), a quote inside an unquoted field,
+// text after a closing quote, a quote left open at the end, a limit passed,
+// a failed read, a separator that could not be chosen.
 class CsvReader {
  public:
-  explicit CsvReader(ByteSource& source, CsvLimits limits = {});
+  // With choose, dialect.separator is what it chooses from the first line.
+  explicit CsvReader(ByteSource& source, CsvLimits limits = {}, CsvDialect dialect = {},
+                     SeparatorChoice choose = {});
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
   // The next row; none at the end of the file or at a problem.
   std::optional<CsvRow> next();
   const std::optional<CsvProblem>& problem() const;
+  char separator() const;
 
  private:
   class Reader;
@@ -67,10 +92,10 @@ struct CsvTable {
   std::vector<CsvRow> rows;  // empty lines are no rows
   std::optional<CsvProblem> problem;
 };
-CsvTable readCsv(std::string_view bytes, CsvLimits limits = {});
+CsvTable readCsv(std::string_view bytes, CsvLimits limits = {}, CsvDialect dialect = {});
 
-// One row, each field quoted when it holds a comma, a quote, a line break
-// or starts with a blank, and CR LF at the end.
-std::string csvLine(const std::vector<std::string>& fields);
+// One row, each field quoted when it holds the separator, a quote, a line
+// break or starts with a blank, and CR LF at the end (UTF-8).
+std::string csvLine(const std::vector<std::string>& fields, char separator = ',');
 
 }  // namespace records_tool

@@ -13,10 +13,20 @@
 
 namespace records_tool {
 
+// How the CSV is written: as it is stored (RFC 4180, UTF-8 without BOM),
+// or as German spreadsheets read it: ";", a byte-order mark (UTF-8) or
+// Windows-1252, amounts "1234,56" without blanks or thousands points,
+// dates "TT.MM.JJJJ".
+struct ExportFormat {
+  bool german = false;
+  CsvEncoding encoding = CsvEncoding::utf8;
+};
+
 // Hands the CSV to put, in pieces; a put that gives false stops it and
 // the export is false. progress(done, total) after each record. False with
-// problem (German) when the record file could not be read.
-bool exportRecords(frame::ProgramState& state, const FormData& form,
+// problem (German) when the record file could not be read or a character
+// has no byte in the encoding.
+bool exportRecords(frame::ProgramState& state, const FormData& form, const ExportFormat& format,
                    const std::function<bool(std::string_view)>& put, std::string& problem,
                    const std::function<void(long, long)>& progress = {});
 

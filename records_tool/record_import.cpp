@@ -1,6 +1,7 @@
 #include "records_tool/record_import.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include "frame/text.h"
 #include "platform/cp437.h"
 #include "records_tool/csv.h"
+#include "records_tool/spreadsheet_values.h"
 #include "storage/form_header.h"
 #include "storage/records.h"
 
@@ -23,6 +25,8 @@ using frame::ProgramState;
 constexpr std::size_t kRecordLengthOffset = 489;
 constexpr std::size_t kRecordLengthDigits = 8;
 constexpr int kNoColumn = -1;
+// The longest text a date or an amount may be written with.
+constexpr std::size_t kRewrittenWidth = 40;
 
 // A text of the file in a message, cut at a character's start so that a
 // huge header or value cannot flood the terminal, and with control
@@ -119,11 +123,18 @@ class Import {
   // into the side file of the record file, which is switched in only when
   // no row had a problem.
   ImportResult run(ByteSource& csv, Mode mode, long total, const std::function<void(long, long)>& progress) {
-    CsvReader reader(csv);
+    SeparatorChoice choose;
+    if (!options_.separator) choose = [this](std::string_view line, std::string& why) { return separatorOf(line, why); };
+    CsvReader reader(csv, {}, CsvDialect{options_.separator.value_or(','), options_.encoding}, choose);
+    germanNumbers_ = options_.germanNumbers.value_or(reader.separator() == ';');
+    const auto csvProblem = [&](const CsvProblem& trouble) {
+      problem(trouble.line, trouble.column, trouble.message);
+      result_.notUtf8 = trouble.notUtf8;
+    };
     const auto header = reader.next();
     if (!header) {
       if (const auto& trouble = reader.problem()) {
-        problem(trouble->line, trouble->column, trouble->message);
+        csvProblem(*trouble);
       } else {
         problem(1, 1, "die Datei ist leer (keine Kopfzeile)");
       }
@@ -137,7 +148,7 @@ class Import {
         ++result_.rows;
         if (progress) progress(result_.rows, std::max(total, result_.rows));
       }
-      if (const auto& trouble = reader.problem()) problem(trouble->line, trouble->column, trouble->message);
+      if (const auto& trouble = reader.problem()) csvProblem(*trouble);
     };
     if (mode != Mode::write || !result_.problems.empty()) {
       readRows(nullptr);
@@ -148,6 +159,43 @@ class Import {
   }
 
  private:
+  // The one of ",", ";" and tab that splits the header line into the most
+  // known columns; "," for a line without any of them.
+  char separatorOf(std::string_view line, std::string& why) const {
+    const auto known = [this](const std::string& header) {
+      return header == kRecordColumn || std::find(form_.headers.begin(), form_.headers.end(), header) != form_.headers.end();
+    };
+    const auto nameOf = [](char c) { return c == '\t' ? std::string("Tabulator") : "\"" + std::string(1, c) + "\""; };
+    std::vector<char> best;
+    long bestCount = 0;
+    bool anySeen = false;
+    for (const char candidate : {',', ';', '\t'}) {
+      if (line.find(candidate) == std::string_view::npos) continue;
+      anySeen = true;
+      // The line is as long as the reader let it be; its limit is told there.
+      const CsvLimits unlimited{std::numeric_limits<std::uint64_t>::max() / 2, std::numeric_limits<std::size_t>::max() / 2};
+      const auto table = readCsv(line, unlimited, CsvDialect{candidate, CsvEncoding::utf8});
+      if (table.problem || table.rows.empty()) continue;
+      const auto& fields = table.rows.front().fields;
+      const long count = std::count_if(fields.begin(), fields.end(), known);
+      if (count > bestCount) {
+        best.clear();
+        bestCount = count;
+      }
+      if (count == bestCount && count > 0) best.push_back(candidate);
+    }
+    if (!anySeen) return ',';
+    if (best.size() == 1) return best.front();
+    if (best.empty()) {
+      why = "Trennzeichen nicht erkannt: weder \",\" noch \";\" noch Tabulator teilt die Kopfzeile " + inQuotes(line) +
+            " in bekannte Spalten (--delimiter gibt es an)";
+    } else {
+      why = "Trennzeichen mehrdeutig: " + nameOf(best[0]) + " und " + nameOf(best[1]) +
+            " teilen die Kopfzeile gleich gut in bekannte Spalten (--delimiter gibt es an)";
+    }
+    return 0;
+  }
+
   void problem(int line, int column, const std::string& message) {
     // Column 0: the line as a whole.
     const std::string place = std::to_string(line) + (column > 0 ? ":" + std::to_string(column) : "");
@@ -255,15 +303,39 @@ class Import {
     if (kinds.formula) return computedFormula(field);
     const int column = columnOfField_[fieldIndex];
     if (column == kNoColumn) return kept ? (*kept)[fieldIndex] : walkedWithEnter(field);
-    const auto text = cellText(row, column, width);
+    // A date or a German amount may be written longer than the field
+    // holds it; whether it fits is told below.
+    const bool rewritten = kinds.shortDate || kinds.longDate || (kinds.numeric && germanNumbers_);
+    const auto text = cellText(row, column, rewritten ? std::max<std::size_t>(width, kRewrittenWidth) : width);
     if (!text) return std::nullopt;
     if (*text == withoutTrailingBlanks(fieldTemplate)) return fieldTemplate;
     if (text->empty()) return std::string(width, ' ');
     const int number = column + 1;
+    if (kinds.shortDate || kinds.longDate) {
+      const auto date = readDate(*text);
+      if (!date) {
+        problem(row.line, number,
+                "kein Datum: " + inQuotes(platform::fromCp437(*text)) + " (erlaubt: TT.MM.JJ, TT.MM.JJJJ, JJJJ-MM-TT)");
+        return std::nullopt;
+      }
+      const auto texts = filling::makeDateTexts(*date);
+      return frame::padded(kinds.shortDate ? texts.shortDateText : texts.longDateText, width);
+    }
     if (kinds.numeric) {
       const std::string zero = filling::formatTypedNumber("0", fieldTemplate).text;
       if (*text == withoutTrailingBlanks(zero)) return zero;
-      const auto typed = filling::checkTypedNumber(*text, fieldTemplate);
+      std::string typedText = *text;
+      if (germanNumbers_) {
+        const auto plain = plainFromGerman(*text);
+        if (!plain) {
+          problem(row.line, number,
+                  "keine Zahl in deutscher Schreibweise: " + inQuotes(platform::fromCp437(*text)) +
+                      " (erlaubt: \"-\", Ziffern, Tausenderpunkte vor je drei Ziffern und ein \",\")");
+          return std::nullopt;
+        }
+        typedText = *plain;
+      }
+      const auto typed = filling::checkTypedNumber(typedText, fieldTemplate);
       if (typed.refusal == filling::NumberRefusal::none) return typed.text;
       problem(row.line, number, numberProblem(typed.refusal, platform::fromCp437(*text)));
       return std::nullopt;
@@ -488,6 +560,7 @@ class Import {
   ImportResult result_;
   std::vector<int> columnOfField_;
   int nameColumn_ = kNoColumn;
+  bool germanNumbers_ = false;
   std::size_t columns_ = 0;
   long recordLength_ = 0;
   std::map<std::string, int> linesOfNames_;

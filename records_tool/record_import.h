@@ -8,6 +8,7 @@
 // the side file as they come, so the memory taken does not grow with the
 // records (only their names are kept, to find a name given twice).
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +23,15 @@ struct ImportOptions {
   std::string fileLabel;   // the CSV file's name in messages
   bool overwrite = false;  // a record of the same name is replaced
   bool dryRun = false;     // only check
+  std::optional<char> separator;  // none: chosen from the header line
+  CsvEncoding encoding = CsvEncoding::utf8;
+  std::optional<bool> germanNumbers;  // none: German with ";" as separator
 };
 
 struct ImportResult {
   std::vector<std::string> problems;  // "FILE:LINE:COLUMN: message"
   long rows = 0;  // the rows read after the header
+  bool notUtf8 = false;  // stopped at a byte that is no UTF-8 (and no NUL)
   int added = 0;
   int overwritten = 0;
   bool written = false;

@@ -135,10 +135,10 @@ TEST_F(ImportStop, EveryStopLeavesAllRecordsOldOrAllNewForTheProgramAndTheTool) 
   // Müller kept.
   EXPECT_EQ(afterCsv,
             "Datensatz,Name,Vorname,Geburtsdatum,Tag. Monat Jahr,Unterschrift\r\n"
-            "Meier,Meier-Lang,Anna,Geburtsdatum,04. März 1980,Unterschrift\r\n"
+            "Meier,Meier-Lang,Anna,Geburtsdatum,\" 04. März 1980\",Unterschrift\r\n"
             "Müller,Müller,Hans,Geburtsdatum,,Unterschrift\r\n"
             "Neu eins,Eins,Ida,Geburtsdatum,,Unterschrift\r\n"
-            "Weber,Weber,Eva Maria,Geburtsdatum,1. Juni 1990,Unterschrift\r\n"
+            "Weber,Weber,Eva Maria,Geburtsdatum,\" 01. Juni 1990\",Unterschrift\r\n"
             "Neu zwei,Zwei,Otto,Geburtsdatum,,Unterschrift\r\n");
 
   const int changes = changesOf(start, [&](platform::FileSystem& dos) { (void)runTool(dos, import); });

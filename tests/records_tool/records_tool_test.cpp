@@ -87,7 +87,7 @@ TEST(RecordsTool, ACsvWithBomQuotesCommasAndUmlautsImportsAsTyped) {
   // date as typed, the signature (no column).
   EXPECT_EQ(*values, (std::vector<std::string>{frame::padded(frame::cp("Groß \"Jü\""), 27),
                                                frame::padded(frame::cp("Jürgen"), 27), "Geburtsdatum ",
-                                               frame::padded("01. Mai 1970", 18), frame::padded("Unterschrift", 27)}));
+                                               frame::padded(" 01. Mai 1970", 18), frame::padded("Unterschrift", 27)}));
   const auto second = storage::readRecordValues(m.state.files, m.state, 1);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->at(3), std::string(18, ' ')) << "\"\" is an empty field";

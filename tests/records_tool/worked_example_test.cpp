@@ -37,9 +37,9 @@ TEST(WorkedExample, ThreePersonsImportedExportedAndPrintedInOneRun) {
   EXPECT_EQ(exported.status, 0);
   EXPECT_EQ(exported.out,
             "Datensatz,Name,Vorname,Geburtsdatum,Tag. Monat Jahr,Unterschrift\r\n"
-            "Meier,Meier,Anna,Geburtsdatum,03. März 1980,Unterschrift\r\n"
+            "Meier,Meier,Anna,Geburtsdatum,\" 03. März 1980\",Unterschrift\r\n"
             "\"Müller, H.\",Müller,Hans,Geburtsdatum,,Unterschrift\r\n"
-            "Schulz,Schulz,\"Peter \"\"Pit\"\"\",Geburtsdatum,12. Mai 1975,Unterschrift\r\n");
+            "Schulz,Schulz,\"Peter \"\"Pit\"\"\",Geburtsdatum,\" 12. Mai 1975\",Unterschrift\r\n");
 
   const auto printed = demo.daten("print 2 --all --target ausdruck.prn");
   EXPECT_EQ(printed.status, 0) << printed.err;
