@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,9 @@ TEST(SampleInvoiceCases, ZugferdIsOnePdfPerRecordWithTheInvoiceEmbeddedAndItsTot
     EXPECT_NE(xml.find("<ram:ID>urn:cen.eu:en16931:2017</ram:ID>"), std::string::npos) << name;
     EXPECT_EQ(elementOf(xml, "ram:GrandTotalAmount"), total) << name;
     const std::string page = shell("pdftotext -layout '" + pdf + "' -").second;
-    EXPECT_NE(page.find(std::string("Gesamtbetrag EUR             ") + total), std::string::npos) << page;
+    // The columns pdftotext lays out follow every text of the page, so only
+    // the order is fixed.
+    EXPECT_TRUE(std::regex_search(page, std::regex(std::string("Gesamtbetrag EUR +") + total))) << page;
   }
   const auto again = invoices.daten("einvoice Rechnung --records Eins --target '" + invoices.target.string() + "'");
   EXPECT_EQ(again.status, 1);
