@@ -95,7 +95,7 @@ class ColourSetupScreen {
           firstDraw_ = true;
           break;
         case platform::scancode::f3:
-          saveColourScheme(state_);
+          (void)saveColourScheme(state_);  // it tells the outcome on row 25
           firstDraw_ = true;
           break;
         default: break;
@@ -198,7 +198,7 @@ class ColourSetupScreen {
         return;
       }
       if (answer == 'j') {
-        saveColourScheme(state_);
+        (void)saveColourScheme(state_);  // it tells the outcome on row 25
         state_.console.pauseSeconds(2);
         screen_.setColours(kGrey, kBlack);
         screen_.clear();

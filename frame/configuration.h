@@ -24,7 +24,7 @@ void loadColourScheme(Machine& machine);
 [[nodiscard]] bool writeColourScheme(Machine& machine);
 // writeColourScheme, then tells on row 25 (in the colours selected at the
 // moment) whether the colours were stored, and waits 2 seconds.
-bool saveColourScheme(frame::Machine& machine);
+[[nodiscard]] bool saveColourScheme(frame::Machine& machine);
 // The 10 bytes of a colour record: six colour numbers, four blanks.
 std::string colourRecord(const ColourScheme& colours);
 
@@ -48,6 +48,6 @@ void applyProfileRecord(PrinterProfile& profile, std::string_view record);
 int codeValue(const std::string& field);
 // Whether a code field is what the dialog takes: blank, or digits with
 // blanks only around them and a value of at most 255.
-bool isByteCode(std::string_view field);
+[[nodiscard]] bool isByteCode(std::string_view field);
 
 }  // namespace frame

@@ -68,7 +68,7 @@ struct Attempt {
   std::optional<Value> value;
   platform::DosError stoppedBy = platform::DosError::none;
   bool gaveUp = false;
-  bool done() const { return value.has_value(); }
+  [[nodiscard]] bool done() const { return value.has_value(); }
   Value valueOr(Value failed) const { return value ? *value : std::move(failed); }
 };
 template <>
@@ -76,7 +76,7 @@ struct Attempt<void> {
   bool ran = false;
   platform::DosError stoppedBy = platform::DosError::none;
   bool gaveUp = false;
-  bool done() const { return ran; }
+  [[nodiscard]] bool done() const { return ran; }
 };
 
 // One run of an operation: the lock taken, the body given a transaction of
@@ -140,7 +140,7 @@ FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind ki
 // Whether the form lock of the current form, when one is held, was lost
 // (see HeldLock::stillHeld): an operation under the drive lock that writes
 // the form's files then writes nothing.
-bool formLockLost(const CurrentForm& form);
+[[nodiscard]] bool formLockLost(const CurrentForm& form);
 
 // Row 25: the form is in another user's hands; after a key the caller
 // goes back to the start menu.

@@ -23,7 +23,7 @@ class ErrorPolicy {
   };
   // Called with the code of a failed operation.
   Answer answer(platform::DosError error);
-  bool shouldRetry(platform::DosError error) { return answer(error) == Answer::retry; }
+  [[nodiscard]] bool shouldRetry(platform::DosError error) { return answer(error) == Answer::retry; }
   // Shows why a target refused a print (UTF-8, shortened to fit row 25
   // before "!  Taste drücken !") and waits for the key: there is nothing to
   // retry, the operation counts as given up.
@@ -37,7 +37,7 @@ class ErrorPolicy {
   void beforeOperation() { console_.showScreen(); }
   // A condition of the device the user must mend (it has a message), as
   // against a failure that is passed over.
-  static bool isDeviceCondition(platform::DosError error) { return !message(error).empty(); }
+  [[nodiscard]] static bool isDeviceCondition(platform::DosError error) { return !message(error).empty(); }
 
  private:
   platform::Console& console_;

@@ -42,7 +42,7 @@ class FileAccess {
   platform::FileResult writeDurably(std::string_view name, std::uint64_t offset, std::string_view data);
   platform::FileResult freeSpace(char drive, std::uint64_t& bytes);
   platform::FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names);
-  bool exists(std::string_view name) const { return dos_.exists(name); }
+  [[nodiscard]] bool exists(std::string_view name) const { return dos_.exists(name); }
   platform::FileResult makeDirectory(std::string_view name);
   platform::FileResult removeDirectory(std::string_view name);
   platform::FileResult copyFile(const std::filesystem::path& source, std::string_view to);
@@ -76,7 +76,7 @@ class FileAccess {
 
   // What a failed call that is not a file call (a lock) does: true when it
   // is to be tried again, as for the file calls here.
-  bool retryAfter(platform::DosError error);
+  [[nodiscard]] bool retryAfter(platform::DosError error);
 
  protected:
   // The file access of one operation under a drive lock (Transaction): a
@@ -126,13 +126,13 @@ class PrinterOutput {
   // result of the whole run: the byte-level sends of a given-up run drop
   // their bytes, so their callers need not check each one.
   [[nodiscard]] bool endJob();
-  bool runGivenUp() const { return givenUp_; }
+  [[nodiscard]] bool runGivenUp() const { return givenUp_; }
 
  private:
   // One call to the sink under the policy: retried while the user asks,
   // the run dropped when the user gives up.
   template <class Call>
-  bool underPolicy(Call call);
+  [[nodiscard]] bool underPolicy(Call call);
   platform::PrinterSink& sink_;
   ErrorPolicy& policy_;
   bool givenUp_ = false;

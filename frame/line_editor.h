@@ -15,11 +15,11 @@ void LineEditor(ProgramState& state, std::string& text);
 
 // One field of a dialog: edits text at row, column. ESC leaves the text
 // as it was, sets cancelFlag and gives false.
-bool editDialogField(ProgramState& state, int row, int column, std::string& text);
+[[nodiscard]] bool editDialogField(ProgramState& state, int row, int column, std::string& text);
 
 // Whether the editor takes a typed character outside numeric input: the
 // switch marks 1 to 6, letters, digits and signs, but not "#", "^", the
 // field marks, line graphics and other control characters.
-bool acceptedInEntry(std::uint8_t c);
+[[nodiscard]] bool acceptedInEntry(std::uint8_t c);
 
 }  // namespace frame

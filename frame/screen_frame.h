@@ -58,7 +58,7 @@ void warnDataNotSaved(Machine& machine);
 
 // The last question of a dialog on row 25, an inverse bar with "Alle
 // Angaben richtig ?"; false when the user answers "n" or "N".
-bool allEntriesConfirmed(Machine& machine);
+[[nodiscard]] bool allEntriesConfirmed(Machine& machine);
 
 // Row 25 as a bar of inverse blanks with a text at the given column.
 void inverseBar(Machine& machine, std::string_view utf8Text, int column = 1);

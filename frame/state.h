@@ -188,7 +188,7 @@ struct CurrentForm {
 struct DialogState {
   LineEditorState editor;
   char cancelFlag = ' ';
-  bool cancelled() const { return cancelFlag == 'j'; }
+  [[nodiscard]] bool cancelled() const { return cancelFlag == 'j'; }
 };
 
 // The whole run's state. Functions that touch only one part take that part.

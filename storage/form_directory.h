@@ -37,14 +37,14 @@ struct NewForm {
   int listNumber = 0;
   std::string baseName;
   int counter = 0;  // the head's counter once the form is listed
-  bool added() const { return formNumber > 0; }
+  [[nodiscard]] bool added() const { return formNumber > 0; }
 };
 
 struct FormChoice {
   int listNumber = 0;        // 0 is the cancel result (cancelFlag is then "j")
   int formNumber = 0;        // of the form listed under that number when it was chosen
   std::string typed = "  ";  // the two characters of the input field
-  bool cancelled() const { return listNumber == 0; }
+  [[nodiscard]] bool cancelled() const { return listNumber == 0; }
 };
 
 // "X:FormNam.dat" of a drive.
@@ -70,7 +70,7 @@ DirectoryEntry readEntry(frame::Transaction& files, char drive, int listNumber);
 int currentListNumber(frame::Transaction& files, char drive, int formNumber);
 
 // The directory already lists 96 forms.
-bool directoryFull(frame::Machine& machine, char drive);
+[[nodiscard]] bool directoryFull(frame::Machine& machine, char drive);
 
 // The number, list number and base name the next new form gets; nothing is
 // written. The directory takes no more than 96 forms; once the counter has

@@ -38,7 +38,7 @@ frame::FormHeader parseHeaderBlock(std::string_view block);
 long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& form, bool* allRead = nullptr);
 // The current form's record length made from its layout; false, and the
 // length left as it was, when a page of the layout could not be read.
-bool takeLayoutRecordLength(frame::Transaction& files, frame::CurrentForm& form);
+[[nodiscard]] bool takeLayoutRecordLength(frame::Transaction& files, frame::CurrentForm& form);
 
 // The header block of the current form at offset 0 of its header file, with
 // the record length of its layout when it has no records yet. Bytes after
@@ -57,8 +57,8 @@ bool takeLayoutRecordLength(frame::Transaction& files, frame::CurrentForm& form)
 // and either hold the whole block with a record length of 22 to
 // kMaxRecordLength, or be a shorter block of the older version beside a
 // record file that is missing or empty. Reads only; creates no file.
-bool headerFileUsable(frame::Machine& machine, const frame::CurrentForm& form);
-bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form);
+[[nodiscard]] bool headerFileUsable(frame::Machine& machine, const frame::CurrentForm& form);
+[[nodiscard]] bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form);
 
 // Writes the F5-F10 labels and texts of form.header into the current form's
 // header file in place: only their bytes, nothing else. A missing header
@@ -99,6 +99,6 @@ std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form
 // dropped otherwise. True when there was something to do; with change
 // false nothing is done, only told (for a load under a read lock).
 void completeFormFiles(frame::Machine& machine, char drive, const DirectoryEntry& entry);
-bool completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry, bool change = true);
+[[nodiscard]] bool completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry, bool change = true);
 
 }  // namespace storage

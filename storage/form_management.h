@@ -52,13 +52,13 @@ OpenedForm openChosenForm(frame::ProgramState& state, const FormChoice& choice,
 
 // Removes the files of a base name; missing ones are passed over. False
 // when one could not be removed.
-bool removeFormFiles(frame::Transaction& files, char drive, std::string_view baseName);
+[[nodiscard]] bool removeFormFiles(frame::Transaction& files, char drive, std::string_view baseName);
 
 struct AddedForm {
   enum class Outcome { stored, directoryFull, notSaved, gaveUp };
   Outcome outcome = Outcome::gaveUp;
   NewForm form;
-  bool stored() const { return outcome == Outcome::stored; }
+  [[nodiscard]] bool stored() const { return outcome == Outcome::stored; }
 };
 // planForm and storeNewForm under one drive lock, so that no other user
 // gets the same number or sees the form before its files are complete.

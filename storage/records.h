@@ -38,7 +38,7 @@ std::string recordFileName(const frame::CurrentForm& form);
 [[nodiscard]] bool finishRecordSwitch(frame::Machine& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool finishRecordSwitch(frame::Transaction& files, const frame::CurrentForm& form);
 // Whether a switch waits to be finished (a side file is there).
-bool recordSwitchPending(const frame::FileAccess& files, const frame::CurrentForm& form);
+[[nodiscard]] bool recordSwitchPending(const frame::FileAccess& files, const frame::CurrentForm& form);
 
 // Free bytes on a drive. When the query is skipped the space is unknown and
 // counts as plenty: running short is only ever a warning.
@@ -84,12 +84,12 @@ std::optional<frame::RecordNameEntry> findRecord(frame::Machine& machine, frame:
 // of Feld.tmp, from the left of each field; a field without a value keeps
 // its content. On success the record is the current record. False when a
 // file step was skipped.
-bool loadRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
+[[nodiscard]] bool loadRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
 
 // Marks the index entry as deleted; its values stay until the entry is
 // reused. False when the mark could not be written. No current record
 // after.
-bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
+[[nodiscard]] bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
 
 enum class SaveMode {
   newRecord,  // under the given name, in the first deleted entry or a new one

@@ -8,6 +8,6 @@ void resetFormState(ProgramState& state);
 void drawStartMenu(frame::Machine& machine);
 // Resets, draws, reads one key and runs its item. False once item "0." has
 // ended the program (the screen is then cleared in white on black).
-bool StartMenu(ProgramState& state);
+[[nodiscard]] bool StartMenu(ProgramState& state);
 
 }  // namespace frame

@@ -282,7 +282,7 @@ TEST_F(NewFormTest, ASecondFormGetsTheNextNumberAndListPlace) {
     keys().pressChar('n');
     script.macroKeys();
     keys().pressChar(kEsc).pressChar('j');  // leaves the designer
-    frame::StartMenu(state());
+    EXPECT_TRUE(frame::StartMenu(state()));
   }
   EXPECT_EQ(fileOnA("FormNam.dat").substr(0, 25), "2" + std::string(9, ' ') + "2" + std::string(14, ' '));
   EXPECT_EQ(fileOnA("FormNam.dat").substr(50), "Rechnung 1991   rechn2   ");

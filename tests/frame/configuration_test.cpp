@@ -42,7 +42,7 @@ TEST_P(ColourRecords, SavingWritesOnlyTheRecordOfTheDisplayKind) {
   const auto before = patternFile();
   m.writeFile(configurationPath(m), before);
   state.colours = someColours();
-  frame::saveColourScheme(state);
+  EXPECT_TRUE(frame::saveColourScheme(state));
 
   const auto after = m.readFile(configurationPath(m));
   const std::size_t first = GetParam() == 2 ? 200 : 210;
@@ -72,7 +72,7 @@ TEST(ColourRecords, SavingConfirmsOnRow25AndWaitsTwoSeconds) {
   state.colours = someColours();
   state.screen.writeAt(25, 1, std::string(80, 'x'));
   state.screen.setColours(7, 4);
-  frame::saveColourScheme(state);
+  EXPECT_TRUE(frame::saveColourScheme(state));
   EXPECT_EQ(m.row(25), "Farbinstellungen wurden gesichert !" + std::string(45, ' '));
   EXPECT_EQ(state.screen.at(25, 80).background, 4);  // blanked in the colours selected before
   EXPECT_EQ(m.console.events(), std::vector<std::string>{"seconds 2"});

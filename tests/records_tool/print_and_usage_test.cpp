@@ -67,7 +67,7 @@ TEST(RecordsToolPrint, SelectionsByNamesAndRangesInIndexOrder) {
 
   // A deleted entry lies between: the range passes over it.
   m.useForm("rechn1", 1);
-  storage::deleteRecord(m.state, m.state, {1, "Zweiter        "});
+  EXPECT_TRUE(storage::deleteRecord(m.state, m.state, {1, "Zweiter        "}));
   EXPECT_EQ(firmsPrinted({"--from", "Erster", "--to", "Dritter"}), "ED");
 
   m.machine.paper.clear();

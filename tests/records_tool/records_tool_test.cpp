@@ -253,7 +253,7 @@ TEST(RecordsTool, ANewRecordsFieldsWithoutAColumnAreWhatAnEnterWalkLeaves) {
 TEST(RecordsTool, DeletedEntriesAreLeftOutAndTheirPlacesReused) {
   Invoices m;
   m.useForm("rechn1", 1);
-  storage::deleteRecord(m.state, m.state, {1, frame::padded(frame::cp("Müller-Lüdenschd"), 16)});
+  EXPECT_TRUE(storage::deleteRecord(m.state, m.state, {1, frame::padded(frame::cp("Müller-Lüdenschd"), 16)}));
   const auto without = m.runOnC({"export", "1"});
   EXPECT_EQ(without.out.find("Lüdenschd"), std::string::npos);
   EXPECT_NE(without.out.find("\r\nKunde 3,"), std::string::npos);

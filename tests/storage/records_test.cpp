@@ -149,7 +149,7 @@ TEST_F(Records, RecordsFollowOneAnotherAndValuesComeFromEveryPageInFieldOrder) {
 TEST_F(Records, SearchFindsNamesBeginningWithTheTextInAnyCaseAndStepsOnInIndexOrder) {
   makeForm(kTwoFields);
   saveAll({"Meier", "Huber", "MEISTER", "Özdemir", "Schmeier", "Wagner"});
-  deleteRecord(state, state, entry(1, "Huber"));
+  EXPECT_TRUE(deleteRecord(state, state, entry(1, "Huber")));
 
   struct Case {
     const char* text;
@@ -387,7 +387,9 @@ TEST_F(Records, AnInterruptedSaveLeavesTheIndexAndEveryOtherRecordAsTheyWere) {
     RecordForm fresh;
     fresh.makeForm(kTwoFields);
     fresh.saveAll({"Meier", "Huber"});
-    if (c.deleteFirst) deleteRecord(fresh.state, fresh.state, fresh.entry(1, "Huber"));
+    if (c.deleteFirst) {
+      EXPECT_TRUE(deleteRecord(fresh.state, fresh.state, fresh.entry(1, "Huber")));
+    }
     const std::string indexBefore = fresh.index();
     const std::string firstRecord = fresh.place(0);
     fresh.enter({"Schulz", "7"});

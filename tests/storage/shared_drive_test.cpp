@@ -411,7 +411,7 @@ TEST_F(TwoUsers, ARecordReplacedByAnotherUserIsNeitherLoadedNorDeletedNorOverwri
   ASSERT_TRUE(found);
   ASSERT_TRUE(loadRecord(other.state, other.state, *found));
 
-  deleteRecord(holder.state, holder.state, *found);
+  EXPECT_TRUE(deleteRecord(holder.state, holder.state, *found));
   ASSERT_TRUE(saveRecord(holder.state, holder.state, SaveMode::newRecord, "Schulz"));
   const std::string index = file("beisp2.DAT").substr(kHeaderBytes);
   ASSERT_EQ(index, frame::padded("Schulz", 16) + "\r\n") << "the deleted place is reused";
@@ -420,7 +420,7 @@ TEST_F(TwoUsers, ARecordReplacedByAnotherUserIsNeitherLoadedNorDeletedNorOverwri
   ASSERT_TRUE(saveRecord(other.state, other.state, SaveMode::overwrite));
   const std::string both = frame::padded("Schulz", 16) + "\r\n" + frame::padded("Meier", 16) + "\r\n";
   EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Meier comes back as a new record beside Schulz";
-  deleteRecord(other.state, other.state, *found);
+  EXPECT_FALSE(deleteRecord(other.state, other.state, *found)) << "its entry names Schulz now";
   EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), both) << "Schulz is not deleted";
 }
 
