@@ -18,6 +18,21 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 
 bool writesDirectory(TargetKind kind) { return kind != TargetKind::pdfCommand; }
 
+double paperWidthOf(const platform::PrintJobInfo& job) { return job.paperWidthMm > 0 ? job.paperWidthMm : kDefaultWidthMm; }
+double paperHeightOf(const platform::PrintJobInfo& job) {
+  return job.paperHeightMm > 0 ? job.paperHeightMm : kDefaultHeightMm;
+}
+
+// The paper and the title of a job's drawing.
+RenderSettings settingsOf(const platform::PrintJobInfo& job) {
+  RenderSettings settings;
+  settings.paperWidthMm = paperWidthOf(job);
+  settings.paperHeightMm = paperHeightOf(job);
+  const auto nameEnd = job.formName.find_last_not_of(' ');
+  if (nameEnd != std::string::npos) settings.title = platform::fromCp437(job.formName.substr(0, nameEnd + 1));
+  return settings;
+}
+
 }  // namespace
 
 std::optional<VirtualTarget> parseVirtualTarget(const std::string& setting) {
@@ -110,8 +125,7 @@ bool VirtualPrinter::startRun() {
   // A missing or unwritable directory is a printer that is not ready: the
   // user can make it and press a key.
   if (!targetReady()) return false;
-  const double heightMm = job_.paperHeightMm > 0 ? job_.paperHeightMm : kDefaultHeightMm;
-  const double widthMm = job_.paperWidthMm > 0 ? job_.paperWidthMm : kDefaultWidthMm;
+  const double heightMm = paperHeightOf(job_), widthMm = paperWidthOf(job_);
   if (!interpreter_) {
     interpreter_ = std::make_unique<Interpreter>(commandSource_(), unitsFromMm(heightMm), unitsFromMm(widthMm));
   } else {
@@ -126,10 +140,7 @@ void VirtualPrinter::drawCompletedPages() {
     if (!drawing_) {
       drawing_ = std::make_unique<Drawing>();
       auto& settings = drawing_->settings;
-      settings.paperWidthMm = job_.paperWidthMm > 0 ? job_.paperWidthMm : kDefaultWidthMm;
-      settings.paperHeightMm = job_.paperHeightMm > 0 ? job_.paperHeightMm : kDefaultHeightMm;
-      const auto nameEnd = job_.formName.find_last_not_of(' ');
-      if (nameEnd != std::string::npos) settings.title = platform::fromCp437(job_.formName.substr(0, nameEnd + 1));
+      settings = settingsOf(job_);
       // Only what goes to paper is calibrated; a preview, and the e-invoice
       // a person reads, show the print where the form puts it, over its scan.
       const bool readOnScreen =
@@ -258,6 +269,22 @@ bool VirtualPrinter::write() {
   for (std::size_t page = 0; page < pages.size(); ++page)
     if (!copy(prefix + "-" + std::to_string(page + 1) + ".png", pages[page].first, pages[page].second)) return false;
   return true;
+}
+
+std::optional<std::vector<std::uint8_t>> drawnInvoicePdf(std::span<const std::uint8_t> printed,
+                                                         const PrinterCommands& commands,
+                                                         const platform::PrintJobInfo& job,
+                                                         const std::optional<std::vector<std::uint8_t>>& scanPng) {
+  Interpreter interpreter(commands, unitsFromMm(paperHeightOf(job)), unitsFromMm(paperWidthOf(job)));
+  interpreter.feed(printed);
+  interpreter.finish();
+  const auto pages = interpreter.takePages();
+  if (pages.empty()) return std::nullopt;
+  auto settings = settingsOf(job);
+  std::optional<Scan> scan;
+  if (scanPng) scan = decodeScan(*scanPng);
+  if (scan) settings.scan = &*scan;
+  return renderPdf(pages, settings, printerFonts());
 }
 
 ChosenPrinter makePrinter(const std::string& setting, const Calibration& calibration) {
