@@ -134,6 +134,18 @@ TEST(HostileInput, EndlessInputIsRefusedAtItsLineAndStandardInputIsCopiedUnderTm
   const auto piped = demo.daten("import Beispiel -", "TMPDIR=../tmp", "cat ../rows.csv");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_TRUE(fs::is_empty(demo.root.path() / "tmp")) << "the copy has no name";
+
+  // Found to be no UTF-8 in its first row: the rest of the stream is
+  // copied too, and the whole is read again as Windows-1252.
+  std::string rows = "Datensatz;Name\r\nM\xFCller;M\xFCller\r\n";
+  for (int i = 0; i < 20000; ++i) rows += "P" + std::to_string(i) + ";Person " + std::to_string(i) + "\r\n";
+  testing_support::writeWholeFile(demo.root.path() / "w1252.csv", rows);
+  const auto windows = demo.daten("import Beispiel -", "", "cat ../w1252.csv");
+  EXPECT_EQ(windows.status, 0) << windows.err;
+  EXPECT_EQ(windows.err, "belegix-daten: -: Datei als Windows-1252 gelesen\n");
+  const auto exported = demo.daten("export Beispiel");
+  EXPECT_NE(exported.out.find("\r\nMüller,Müller,"), std::string::npos);
+  EXPECT_NE(exported.out.find("\r\nP19999,Person 19999,"), std::string::npos);
 }
 
 }  // namespace
