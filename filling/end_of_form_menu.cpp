@@ -86,9 +86,10 @@ void overwriteCurrentRecord(frame::ProgramState& state) {
     return;
   }
   frame::clearRows(state, 25, 25);
-  writePieces(
-      state, 25, 1,
-      {{Colour::header, save.complete ? "Datensatz überschrieben !" : "Datensatz unvollständig gespeichert !"}});
+  const char* told = !save.complete ? "Datensatz unvollständig gespeichert !"
+                     : save.asNew   ? "Datensatz als neuer Datensatz gespeichert !"
+                                    : "Datensatz überschrieben !";
+  writePieces(state, 25, 1, {{Colour::header, told}});
   state.console.pauseSeconds(1);
 }
 

@@ -93,8 +93,14 @@ bool actOnFound(ProgramState& state, const std::string& name) {
       }
       // A load whose reads were given up changes no page; one whose writes
       // failed half way has changed some: the caller shows them from page 1
-      // either way.
-      (void)storage::loadRecord(state, state, *state.records.found);
+      // either way. One deleted or replaced by another user meanwhile
+      // changed nothing.
+      if (storage::loadRecord(state, state, *state.records.found).gone) {
+        frame::clearRows(state, kMessageRow, kMessageRow);
+        writeIn(state, state.colours.headerText, kMessageRow, 1, "Datensatz wurde inzwischen gelöscht !");
+        awaitKeyToEnd(state);
+        return false;
+      }
       // Page 1, or the page held when its read was given up.
       const int held = state.currentPage;
       state.currentPage = 1;

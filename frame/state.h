@@ -118,6 +118,9 @@ struct RecordNameEntry {
 // end-of-form menu offers to overwrite) and the entry the last search found.
 struct RecordStore {
   std::optional<RecordNameEntry> current;
+  // The current record's place after its name line, as it was loaded or
+  // last overwritten: an overwrite goes only over that very record.
+  std::string currentBody;
   std::optional<RecordNameEntry> found;
 };
 

@@ -66,21 +66,32 @@ bool beginsWith(std::string_view name, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> readRecordValues(frame::FileAccess& files, const frame::CurrentForm& form,
-                                                         int index) {
-  std::vector<std::string> values;
-  if (!usableRecordLength(form.header.recordLength)) return values;
+namespace {
+
+// The place of record index after its name line, as the record file holds
+// it ("" past its end). None when a read failed.
+std::optional<std::string> readRecordBody(frame::FileAccess& files, const frame::CurrentForm& form, int index) {
+  if (!usableRecordLength(form.header.recordLength)) return "";
   const std::string file = recordFileName(form);
-  if (!files.exists(file)) return values;  // a load never creates files
+  if (!files.exists(file)) return "";  // a load never creates files
   std::uint64_t length = 0;
   if (!files.length(file, length).ok()) return std::nullopt;
   const std::uint64_t start = recordOffset(form, index) + kRecordHeadBytes;
-  if (length <= start) return values;
+  if (length <= start) return "";
   const std::uint64_t wanted =
       std::min<std::uint64_t>(std::uint64_t(form.header.recordLength - kRecordHeadBytes), length - start);
   std::string bytes(static_cast<std::size_t>(wanted), ' ');
   if (!bytes.empty() && !files.readAt(file, start, std::span(bytes)).ok()) return std::nullopt;
-  return recordValuesIn(bytes);
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> readRecordValues(frame::FileAccess& files, const frame::CurrentForm& form,
+                                                         int index) {
+  const auto body = readRecordBody(files, form, index);
+  if (!body) return std::nullopt;
+  return recordValuesIn(*body);
 }
 
 std::vector<std::string> recordValuesIn(std::string_view body) {
@@ -116,13 +127,18 @@ std::string recordPlace(long recordLength, std::string_view name, const FieldLis
 
 namespace {
 
+// The place a record of the entries of Feld.tmp takes under name; none
+// when they could not be read (no record to save).
+std::optional<std::string> placeOfEntries(frame::Transaction& files, const frame::CurrentForm& form,
+                                          const std::string& name, bool& complete) {
+  const auto entries = scanFields(files, form.header, kEntryFile);
+  if (!entries) return std::nullopt;
+  return recordPlace(form.header.recordLength, name, *entries, &complete);
+}
+
 // One write: the record's place, preceded by blanks for any places between
 // the file's end and it, so the file never gets a hole.
-bool writeRecordPlace(frame::Transaction& files, const frame::CurrentForm& form, int index, const std::string& name,
-                      bool& complete) {
-  // Values that could not be read are no record to save.
-  const auto entries = scanFields(files, form.header, kEntryFile);
-  if (!entries) return false;
+bool writeRecordPlace(frame::Transaction& files, const frame::CurrentForm& form, int index, const std::string& place) {
   const std::string file = recordFileName(form);
   std::uint64_t length = 0;
   // Asking the length would make a missing file, which the write must know
@@ -130,8 +146,7 @@ bool writeRecordPlace(frame::Transaction& files, const frame::CurrentForm& form,
   if (files.exists(file) && !files.length(file, length).ok()) return false;
   const std::uint64_t offset = recordOffset(form, index);
   const std::uint64_t from = std::min(length, offset);
-  const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') +
-                            recordPlace(form.header.recordLength, name, *entries, &complete);
+  const std::string bytes = std::string(static_cast<std::size_t>(offset - from), ' ') + place;
   return files.writeDurably(file, from, bytes).ok();
 }
 
@@ -206,21 +221,24 @@ std::optional<RecordNameEntry> findRecord(frame::Machine& machine, frame::Curren
   return found;
 }
 
-bool loadRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {
-  const auto values = frame::underDriveLock(machine, form.dataDrive, LockKind::shared,
-                                            [&](frame::Transaction& files) -> std::optional<std::vector<std::string>> {
-                                              const auto names = readIndexNames(files, form);
-                                              if (!names || !stillNamed(*names, entry)) return std::nullopt;
-                                              return readRecordValues(files, form, entry.index);
-                                            })
-                          .valueOr(std::nullopt);
-  if (!values) return false;
+RecordLoad loadRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {
+  bool gone = false;
+  const auto body = frame::underDriveLock(machine, form.dataDrive, LockKind::shared,
+                                          [&](frame::Transaction& files) -> std::optional<std::string> {
+                                            const auto names = readIndexNames(files, form);
+                                            gone = names && !stillNamed(*names, entry);
+                                            if (!names || gone) return std::nullopt;
+                                            return readRecordBody(files, form, entry.index);
+                                          })
+                        .valueOr(std::nullopt);
+  if (!body) return {.loaded = false, .gone = gone};
+  const std::vector<std::string> values = recordValuesIn(*body);
   const PageGrid grid = pageGridOf(form.header);
   // Every page is read before any is written: a page whose read was given
   // up must not be written back as another page, nor the others half done.
   std::vector<frame::Page> pages(static_cast<std::size_t>(pageCountOf(form.header)));
   for (std::size_t i = 0; i < pages.size(); ++i)
-    if (!readPage(machine.files, grid, kEntryFile, static_cast<int>(i) + 1, pages[i])) return false;
+    if (!readPage(machine.files, grid, kEntryFile, static_cast<int>(i) + 1, pages[i])) return {};
   std::size_t next = 0;
   bool complete = true;
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -228,11 +246,14 @@ bool loadRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordN
     FieldList fields;
     scanPageFields(pages[i], grid, number, fields);
     for (const auto& field : fields)
-      if (next < values->size()) putValue(pages[i], field, (*values)[next++]);
+      if (next < values.size()) putValue(pages[i], field, values[next++]);
     complete = writePage(machine.files, grid, kEntryFile, number, pages[i]) && complete;
   }
-  if (complete) form.records.current = entry;
-  return complete;
+  if (complete) {
+    form.records.current = entry;
+    form.records.currentBody = *body;
+  }
+  return {.loaded = complete, .gone = false};
 }
 
 bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {
@@ -263,7 +284,17 @@ RecordSave saveRecord(frame::Machine& machine, frame::CurrentForm& form, SaveMod
     if (frame::formLockLost(form)) return attempt;
     const auto names = readIndexNames(files, form);
     std::optional<RecordNameEntry> entry;
-    savedAsNew = !(mode == SaveMode::overwrite && names && stillNamed(*names, current));
+    // Only over the record that was loaded: its name in its place, and its
+    // place as it was (another user may have deleted it and saved a record
+    // of the same name into that place), or as this very save left it
+    // when a run of it stopped half way.
+    const auto overwritten = [&] {
+      bool ignored = true;
+      const auto body = readRecordBody(files, form, current.index);
+      const auto ours = placeOfEntries(files, form, frame::padded(current.name, kRecordNameWidth), ignored);
+      return body && (*body == form.records.currentBody || (ours && *body == ours->substr(kRecordHeadBytes)));
+    };
+    savedAsNew = !(mode == SaveMode::overwrite && names && stillNamed(*names, current) && overwritten());
     if (!savedAsNew) {
       entry = current;
     } else if (names) {
@@ -281,10 +312,14 @@ RecordSave saveRecord(frame::Machine& machine, frame::CurrentForm& form, SaveMod
     // very name), so an interruption or a power cut never leaves a name over
     // values that are not its own; the entry on the disk before the
     // confirmation.
-    if (!writeRecordPlace(files, form, entry->index, entry->name, attempt.complete)) return attempt;
+    const auto place = placeOfEntries(files, form, entry->name, attempt.complete);
+    if (!place || !writeRecordPlace(files, form, entry->index, *place)) return attempt;
     attempt.saved =
         files.writeDurably(headerFileName(form), indexEntryOffset(entry->index), entry->name + std::string(kLineEnd))
             .ok();
+    attempt.asNew = mode == SaveMode::overwrite && savedAsNew;
+    // What an overwrite put there is what the next one must find.
+    if (attempt.saved && !savedAsNew) form.records.currentBody = place->substr(kRecordHeadBytes);
     return attempt;
   });
   if (savedAsNew) form.records.current.reset();

@@ -82,9 +82,15 @@ std::optional<frame::RecordNameEntry> findRecord(frame::Machine& machine, frame:
 
 // Puts the record's values, in field order, into the fields of every page
 // of Feld.tmp, from the left of each field; a field without a value keeps
-// its content. On success the record is the current record. False when a
-// file step was skipped.
-[[nodiscard]] bool loadRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
+// its content. On success the record is the current record. Not loaded
+// when a file step was skipped, or when another user deleted or replaced
+// the entry meanwhile (gone).
+struct [[nodiscard]] RecordLoad {
+  bool loaded = false;
+  bool gone = false;
+  explicit operator bool() const { return loaded; }
+};
+RecordLoad loadRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
 
 // Marks the index entry as deleted; its values stay until the entry is
 // reused. False when the mark could not be written. No current record
@@ -98,6 +104,7 @@ enum class SaveMode {
 struct RecordSave {
   bool saved = false;    // values and index entry are written
   bool complete = true;  // every value fitted into the record's place
+  bool asNew = false;    // an overwrite saved as a new record: the loaded one was replaced or deleted meanwhile
   explicit operator bool() const { return saved; }
 };
 // Stores the entries of Feld.tmp as a record. The values go to the record

@@ -276,7 +276,9 @@ std::vector<Operation> operations(const fs::path& programs) {
        onForm(1, [](frame::ProgramState& s) { (void)storage::saveRecord(s, s, storage::SaveMode::newRecord, "Neu"); })},
       {"overwrite record", onForm(1,
                                   [](frame::ProgramState& s) {
-                                    s.records.current = frame::RecordNameEntry{0, frame::padded("Kunde Eins", 16)};
+                                    if (!storage::loadRecord(s, s, {0, frame::padded("Kunde Eins", 16)}) ||
+                                        !enterValues(s, "Neu"))
+                                      return;
                                     (void)storage::saveRecord(s, s, storage::SaveMode::overwrite);
                                   })},
       {"delete record", onForm(1,

@@ -122,6 +122,28 @@ TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
   EXPECT_EQ(state.cancelFlag, 'j');
 }
 
+// Another user deleted the loaded record and saved a record of the same
+// name into its place: "1" keeps theirs and saves these entries beside it.
+TEST_F(MenuTest, AnOverwriteOfARecordReplacedMeanwhileSavesANewRecordAndSaysSo) {
+  ASSERT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("Kunde A")));
+  ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Kunde A", 16)}));
+  std::string theirs = recordFile();
+  theirs.replace(theirs.find(cp("Müller")), 6, "Fremde");
+  machine.writeFile(machine.dir('C') / "rechn4.PCH", theirs);
+  enter(1, "Kunde »Schulze   «");
+  machine.console.type("1").pressChar(key::escape);
+
+  endOfFormMenu(state);
+
+  ASSERT_FALSE(machine.console.screensAtPauses().empty());
+  const auto& told = machine.console.screensAtPauses().back();
+  EXPECT_EQ(platform::fromCp437(padded(told.bytes(25, 1, 80), 80)),
+            platform::fromCp437(padded(cp("Datensatz als neuer Datensatz gespeichert !"), 80)));
+  EXPECT_EQ(recordFile().substr(0, theirs.size()), theirs) << "their record stays";
+  EXPECT_NE(recordFile().find(cp("Schulze"), theirs.size()), std::string::npos) << "these entries beside it";
+  EXPECT_EQ(storage::currentRecordName(state), "");
+}
+
 // The last screen shown for a while (a pause) with its row 25 as UTF-8.
 std::string pausedRow25(const platform::HeadlessConsole& console) {
   if (console.screensAtPauses().empty()) return "";
@@ -166,7 +188,7 @@ TEST_F(MenuTest, AnOverwriteThatFailedIsToldOnRow25AndTheRecordStaysAsItWas) {
   for (const auto& fault : testing_support::kWriteFaults) {
     SCOPED_TRACE(fault.name);
     ASSERT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("Kunde A")));
-    state.records.current = frame::RecordNameEntry{0, padded("Kunde A", 16)};
+    ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Kunde A", 16)}));
     const std::string records = recordFile();
     enter(1, "Kunde »Schulze   «");
     machine.console.type("1");

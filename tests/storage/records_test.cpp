@@ -348,9 +348,9 @@ TEST_F(Records, ARecordThatOutgrewItsPlaceKeepsOffTheNextOne) {
   // The layout grew far beyond the room of the record length.
   makeForm({{"Kunde »..........«  »....«", "»....................................«"}});
   state.header.recordLength = 42;
+  ASSERT_TRUE(loadRecord(state, state, entry(0, "Meier")));
   enter({"Meier neu", "1", "lang"});
 
-  state.records.current = entry(0, "Meier");
   ASSERT_TRUE(saveRecord(state, state, SaveMode::overwrite));
 
   EXPECT_EQ(place(0), padded(kCrLf + padded("Meier", 16) + ":" + kCrLf + "Meier neu." + kCrLf + "1..." + kCrLf, 42))
@@ -542,6 +542,35 @@ TEST_F(RecordDialog, LoadingKeepsWhatWasTypedOnThePageWhereTheRecordHasNoValue) 
   ASSERT_TRUE(recordDialog(state));
 
   EXPECT_EQ(entries(), (std::vector<std::string>{"Kurz......", "....", "X....."}));
+}
+
+// Found, then deleted by another user before Enter: nothing is loaded and
+// the user is told why.
+TEST_F(RecordDialog, EnterOnARecordDeletedMeanwhileSaysSo) {
+  ASSERT_TRUE(loadEntryPage(state.files, state));
+  const auto before = entries();
+  typeName("hu");
+  bool deleted = false;
+  keys.onKeyWait([&] {
+    // At the found record's choices.
+    if (deleted || machine.row(25).rfind("Bitte ESC, ENTER, s oder l drücken !", 0) != 0) return;
+    deleted = true;
+    std::string header = headerFile();
+    header[kHeaderBytes + kIndexEntryBytes] = kDeletedMark;  // Huber, by another user
+    machine.writeFile(file("rechn4.DAT"), header);
+  });
+  keys.pressChar(kEnter).pressChar('x');
+
+  EXPECT_FALSE(recordDialog(state));
+
+  EXPECT_EQ(keys.keysLeft(), 0u);
+  EXPECT_EQ(entries(), before) << "nothing loaded";
+  EXPECT_EQ(currentRecordName(state), "");
+  ASSERT_TRUE(deleted);
+  const auto& told = keys.screensAtKeyWaits().back();
+  EXPECT_NE(platform::fromCp437(told.bytes(23, 1, 80)).find("Datensatz wurde inzwischen gelöscht !"), std::string::npos)
+      << rowOf(told, 23);
+  EXPECT_EQ(rowOf(told, 25), screenRow("Bitte drücken Sie eine Taste !"));
 }
 
 TEST_F(RecordDialog, LDeletesTheFoundEntry) {

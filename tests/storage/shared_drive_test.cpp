@@ -615,5 +615,44 @@ TEST_F(SharedDrive, AFillInWhoseFormLockWasLostWithTheLockFileSavesNothing) {
   designer.kill(SIGKILL);
 }
 
+// An overwrite goes only over the record that was loaded: one that another
+// user deleted and saved anew under its name, into its very place, is
+// theirs, and this user's entries become a record of their own.
+TEST_F(SharedDrive, AnOverwriteOfARecordSavedAnewByAnotherUserSavesANewRecord) {
+  User user(root.path(), "user", true);
+  ASSERT_TRUE(writeSampleForms(user.state, user.state, 'A'));
+  const InvoiceForm sample{"beisp2", 2};
+  openForm(user, sample);
+  ASSERT_TRUE(enterValues(user, {"Alt", "1"}));
+  ASSERT_TRUE(saveRecord(user.state, user.state, SaveMode::newRecord, "Meier"));
+  const auto found = findRecord(user.state, user.state, "Meier", false);
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(loadRecord(user.state, user.state, *found));
+
+  ChildProcess other([&] {
+    User replacer(root.path(), "other", true);
+    openForm(replacer, sample);
+    const auto entry = findRecord(replacer.state, replacer.state, "Meier", false);
+    if (!entry || !deleteRecord(replacer.state, replacer.state, *entry)) return 1;
+    if (!enterValues(replacer, {"Neu", "2"}) || !saveRecord(replacer.state, replacer.state, SaveMode::newRecord, "Meier"))
+      return 2;
+    return 0;
+  });
+  ASSERT_EQ(other.wait(), 0);
+  ASSERT_EQ(file("beisp2.DAT").substr(kHeaderBytes), frame::padded("Meier", 16) + "\r\n") << "its very place";
+
+  ASSERT_TRUE(enterValues(user, {"Mein", "3"}));
+  const RecordSave save = saveRecord(user.state, user.state, SaveMode::overwrite);
+  EXPECT_TRUE(save.saved);
+  EXPECT_TRUE(save.asNew);
+  EXPECT_EQ(file("beisp2.DAT").substr(kHeaderBytes), frame::padded("Meier", 16) + "\r\n" + frame::padded("Meier", 16) + "\r\n");
+  const char* expected[] = {"Neu.", "Mein."};  // the other user's, then this user's
+  for (int index = 0; index < 2; ++index) {
+    ASSERT_TRUE(enterValues(user, {"", ""}));
+    ASSERT_TRUE(loadRecord(user.state, user.state, {index, frame::padded("Meier", 16)}));
+    EXPECT_EQ(enteredValues(user).at(0).rfind(expected[index], 0), 0u) << "place " << index;
+  }
+}
+
 }  // namespace
 }  // namespace storage
