@@ -10,6 +10,7 @@
 #include "storage/field_scan.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
+#include "storage/records.h"
 
 namespace storage {
 namespace {
@@ -185,6 +186,11 @@ bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form)
   const std::string name = headerFileName(form);
   std::uint64_t length = 0;
   if (!files.exists(name) || !files.length(name, length).ok() || length == 0) return false;
+  // A form without its layout has nothing to fill in; loading it would make
+  // an empty one.
+  if (!files.exists(layoutFileName(form))) return false;
+  // An index cut inside an entry: the next save would write over its rest.
+  if (length > kHeaderBytes && (length - kHeaderBytes) % kIndexEntryBytes != 0) return false;
   std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeaderBytes)), ' ');
   if (files.readAt(name, 0, std::span(block)).count != block.size()) return false;
   const frame::FormHeader header = parseHeaderBlock(block);

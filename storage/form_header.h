@@ -55,8 +55,9 @@ long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& for
 // Whether the current form's header file can be loaded: it must be there
 // and not empty, name 1 to 9 pages of 1 to 99 rows and 1 to 77 columns,
 // and either hold the whole block with a record length of 22 to
-// kMaxRecordLength, or be a shorter block of the older version beside a
-// record file that is missing or empty. Reads only; creates no file.
+// kMaxRecordLength and whole index entries after it, or be a shorter block
+// of the older version beside a record file that is missing or empty. The
+// form's layout file must be there too. Reads only; creates no file.
 [[nodiscard]] bool headerFileUsable(frame::Machine& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form);
 

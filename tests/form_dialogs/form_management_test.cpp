@@ -108,10 +108,12 @@ TEST_F(FormManagementTest, ADamagedHeaderIsNeitherConvertedNorOpened) {
     bytes.replace(offset, text.size(), text);
     return bytes;
   };
+  const std::string layout = fileOnA("rechn1.TXT");
   struct Case {
     const char* what;
     std::optional<std::string> header;  // none: the header file is missing
     bool withRecords;
+    bool withLayout = true;
   } cases[] = {
       {"record length blank", withField(489, "         "), false},
       {"record length 5", withField(489, "5        "), false},
@@ -125,6 +127,8 @@ TEST_F(FormManagementTest, ADamagedHeaderIsNeitherConvertedNorOpened) {
       {"page count 0", withField(24, "0"), false},
       {"no rows", withField(39, " 0"), false},
       {"78 columns", withField(41, "78"), false},
+      {"cut inside an index entry", header + padded("Kunde 1", 16) + "\r\n" + "Kunde 2", true},
+      {"layout missing", header, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,6 +138,10 @@ TEST_F(FormManagementTest, ADamagedHeaderIsNeitherConvertedNorOpened) {
     else
       machine.removeFile(machine.dir('A') / "rechn1.DAT");
     if (c.withRecords) writeOnA("rechn1.PCH", padded("\r\nKunde 1         :\r\n", 493));
+    if (c.withLayout)
+      writeOnA("rechn1.TXT", layout);
+    else
+      machine.removeFile(machine.dir('A') / "rechn1.TXT");
     const auto before = driveA();
     const std::size_t waitsBefore = keys().screensAtKeyWaits().size();
     frame::resetFormState(state());
