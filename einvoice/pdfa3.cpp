@@ -198,6 +198,18 @@ void nameCidToGlyphMaps(QPDF& pdf) {
   }
 }
 
+// Archives take images as they are: smoothing them is the viewer's choice
+// (the drawing library asks for it when it draws a scan).
+void clearInterpolation(QPDF& pdf) {
+  for (auto& object : pdf.getAllObjects()) {
+    if (!object.isStream()) continue;
+    auto dict = object.getDict();
+    auto subtype = dict.getKey("/Subtype");
+    if (subtype.isName() && subtype.getName() == "/Image" && dict.hasKey("/Interpolate"))
+      dict.replaceKey("/Interpolate", QPDFObjectHandle::newBool(false));
+  }
+}
+
 void setInfo(QPDF& pdf, const PdfA3Details& details) {
   auto info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
   if (!details.title.empty()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(details.title));
@@ -294,6 +306,7 @@ PdfA3Result makeFacturX(std::span<const std::uint8_t> drawnPdf, std::string_view
     if (pdf.anyWarnings() || pdf.isEncrypted()) return {{}, "PDF des Drucks fehlerhaft"};
     dropNeedlessGroups(pdf);
     nameCidToGlyphMaps(pdf);
+    clearInterpolation(pdf);
     setInfo(pdf, details);
     setMetadata(pdf, details);
     setOutputIntent(pdf, srgbProfile);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <sstream>
 
@@ -259,28 +260,64 @@ TEST(PdfA3, FontsAndPagesKeepNothingAnArchiveRefuses) {
   for (const int page : kids) EXPECT_EQ(file.object(page).find("/Group"), std::string::npos) << file.object(page);
 }
 
-TEST(PdfA3, APageWithTranslucentInkKeepsItsGroup) {
+// A PDF that cairo draws directly: each page drawn by one of the steps.
+std::vector<std::uint8_t> cairoPdf(const std::vector<std::function<void(cairo_t*)>>& pages) {
   std::vector<std::uint8_t> drawn;
-  {
-    auto* surface = cairo_pdf_surface_create_for_stream(
-        [](void* out, const unsigned char* data, unsigned int length) {
-          static_cast<std::vector<std::uint8_t>*>(out)->insert(static_cast<std::vector<std::uint8_t>*>(out)->end(),
-                                                               data, data + length);
-          return CAIRO_STATUS_SUCCESS;
-        },
-        &drawn, 595, 842);
-    auto* cr = cairo_create(surface);
-    cairo_rectangle(cr, 10, 10, 100, 100);
-    cairo_fill(cr);
+  auto* surface = cairo_pdf_surface_create_for_stream(
+      [](void* out, const unsigned char* data, unsigned int length) {
+        auto& bytes = *static_cast<std::vector<std::uint8_t>*>(out);
+        bytes.insert(bytes.end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &drawn, 595, 842);
+  auto* cr = cairo_create(surface);
+  for (const auto& page : pages) {
+    page(cr);
     cairo_show_page(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
-    cairo_rectangle(cr, 10, 10, 100, 100);
-    cairo_fill(cr);
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
   }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  return drawn;
+}
+
+// A scan drawn under a print: cairo asks viewers to smooth the image,
+// which an archive forbids.
+TEST(PdfA3, ScannedImagesAreNotSmoothed) {
+  const auto drawn = cairoPdf({[](cairo_t* cr) {
+    auto* scan = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 60);
+    auto* paint = cairo_create(scan);
+    cairo_set_source_rgb(paint, 0.9, 0.8, 0.7);
+    cairo_paint(paint);
+    cairo_destroy(paint);
+    cairo_scale(cr, 10, 10);
+    cairo_set_source_surface(cr, scan, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(scan);
+  }});
+  ASSERT_NE(std::string(drawn.begin(), drawn.end()).find("/Interpolate true"), std::string::npos)
+      << "the drawing asks for smoothing";
+  const auto result = einvoice::makeFacturX(drawn, kXml, details(), srgbProfile());
+  ASSERT_TRUE(result.ok()) << result.error;
+  const MadeFile file(result.pdf);
+  const auto qdf = file.directory() / "plain.pdf";
+  file.run("qpdf --qdf --object-streams=disable", "'" + qdf.string() + "'");
+  const auto text = fileText(qdf);
+  EXPECT_NE(text.find("/Subtype /Image"), std::string::npos);
+  EXPECT_EQ(text.find("/Interpolate true"), std::string::npos);
+  EXPECT_EQ(file.run("qpdf --check").find("WARNING"), std::string::npos);
+}
+
+TEST(PdfA3, APageWithTranslucentInkKeepsItsGroup) {
+  const auto drawn = cairoPdf({[](cairo_t* cr) {
+                                 cairo_rectangle(cr, 10, 10, 100, 100);
+                                 cairo_fill(cr);
+                               },
+                               [](cairo_t* cr) {
+                                 cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+                                 cairo_rectangle(cr, 10, 10, 100, 100);
+                                 cairo_fill(cr);
+                               }});
   const auto result = einvoice::makeFacturX(drawn, kXml, details(), srgbProfile());
   ASSERT_TRUE(result.ok()) << result.error;
   const MadeFile file(result.pdf);
