@@ -132,7 +132,7 @@ class Reader {
       if (term && term->kind == ValueKind::date) {
         const auto date = isoDate(value);
         if (!date) {
-          problem(id + " \"" + value + "\" ist kein Datum");
+          problem(std::string(id).append(" \"").append(value).append("\" ist kein Datum"));
           refused_.insert(id);
           continue;
         }

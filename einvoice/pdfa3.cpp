@@ -161,7 +161,7 @@ bool composes(QPDFObjectHandle object, std::set<QPDFObjGen>& seen, int depth) {
   if (object.isIndirect() && !seen.insert(object.getObjGen()).second) return false;
   if (object.isStream()) return composes(object.getDict(), seen, depth + 1);
   if (object.isArray()) {
-    for (auto item : object.aitems())
+    for (const auto& item : object.aitems())
       if (composes(item, seen, depth + 1)) return true;
     return false;
   }

@@ -125,7 +125,7 @@ bool actOnFound(ProgramState& state, const std::string& name) {
 }  // namespace
 
 std::optional<RecordNameEntry> findAndShowRecord(ProgramState& state, std::string_view text, bool continueSearch) {
-  const auto found = storage::findRecord(state, state, text, continueSearch);
+  auto found = storage::findRecord(state, state, text, continueSearch);
   if (found) {
     frame::clearRows(state, kMessageRow, kMessageRow);
     writeIn(state, state.colours.headerText, kMessageRow, 40, "gefundener Datensatz : ");

@@ -59,7 +59,7 @@ std::string shellWord(const std::string& path) {
 std::string startCommandRow(LauncherState& state, char drive) {
   const std::string directory = state.dos.resolve(std::string(1, drive) + ":\\FORMHD").lexically_normal().string();
   const std::string word = shellWord(directory);
-  const std::string command = frame::cp("cd " + word + (state.linksInstalledProgram() ? " && belegix" : " && ./belegix"));
+  std::string command = frame::cp("cd " + word + (state.linksInstalledProgram() ? " && belegix" : " && ./belegix"));
   if (command.size() <= platform::Screen::columns) return command;
   // The path gives way at its start; "cd " (and an opening quote) stays, so
   // the row still reads as the command, and so does its end.

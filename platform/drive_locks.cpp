@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -232,7 +233,7 @@ std::optional<std::chrono::milliseconds> lockWaitFromEnvironment() {
   char* end = nullptr;
   const double seconds = std::strtod(text, &end);
   if (end == text || *end != '\0' || !(seconds >= 0 && seconds <= 3600)) return std::nullopt;
-  return std::chrono::milliseconds{static_cast<long>(seconds * 1000 + 0.5)};
+  return std::chrono::milliseconds{std::lround(seconds * 1000)};
 }
 
 std::string lockWaitSettingProblem() {

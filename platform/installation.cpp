@@ -43,7 +43,7 @@ PosixFileSystem launcherFiles(const fs::path& distribution) {
   const PosixFileSystem fromEnvironment = PosixFileSystem::fromEnvironment();
   std::map<char, fs::path> drives;
   for (char letter = 'A'; letter <= 'F'; ++letter) drives[letter] = fromEnvironment.driveDirectory(letter);
-  return PosixFileSystem(distribution, std::move(drives));
+  return PosixFileSystem(distribution, drives);
 }
 
 bool provideDefaultConfiguration(const fs::path& home, const fs::path& programDir) {
@@ -81,7 +81,7 @@ std::string fileChecksum(const fs::path& path) {
 
 fs::path checksumFileOf(const fs::path& program) {
   const std::string name = program.filename().string() + ".chk";
-  const fs::path beside = program.parent_path() / name;
+  fs::path beside = program.parent_path() / name;
   std::error_code ec;
   if (fs::exists(beside, ec)) return beside;
   const fs::path installed = program.parent_path() / ".." / "lib" / "belegix" / name;

@@ -129,8 +129,6 @@ void KeyDecoder::emitPlain(char32_t ch) {
     ready_.push_back(Key::character(keycode::backspace));
   } else if (ch == '\n') {
     ready_.push_back(Key::character(keycode::enter));
-  } else if (ch < 32) {
-    ready_.push_back(Key::character(static_cast<std::uint8_t>(ch)));
   } else if (ch < 128) {
     ready_.push_back(Key::character(static_cast<std::uint8_t>(ch)));
   } else if (auto code = unicodeToCp437(ch)) {

@@ -14,6 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "directory/name", one piece at a time.
+std::string childPath(const std::string& directory, const std::string& name) {
+  std::string path = directory;
+  path += '/';
+  path += name;
+  return path;
+}
+
 const std::string kRoot = "/memory";
 
 std::string driveKey(char drive) {
@@ -61,7 +69,7 @@ const MemoryFileSystem::Node* MemoryFileSystem::find(const std::string& path) co
 }
 
 std::string MemoryFileSystem::childIn(const std::string& directory, const std::string& name) const {
-  const std::string exact = directory + "/" + name;
+  std::string exact = directory + "/" + name;
   if (name.empty() || find(exact)) return exact;
   const std::string prefix = directory + "/";
   for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first.starts_with(prefix); ++it) {
@@ -249,7 +257,7 @@ FileResult MemoryFileSystem::list(char drive, std::string_view pattern, std::vec
   if (!drives_.at(root).ready) return {DosError::driveNotReady, 0};
   names.clear();
   for (const auto& name : entries(root))
-    if (isFile(root + "/" + name) && matchesPattern(name, pattern)) names.push_back(name);
+    if (isFile(childPath(root, name)) && matchesPattern(name, pattern)) names.push_back(name);
   return {DosError::none, names.size()};
 }
 
@@ -306,7 +314,8 @@ FileResult MemoryFileSystem::removeMatching(std::string_view dosPattern) {
   if (auto error = unreachable(probe, directory + "/.")) return {*error, 0};
   std::vector<std::string> matches;
   for (const auto& name : entries(directory))
-    if (isFile(directory + "/" + name) && matchesPattern(name, pattern)) matches.push_back(directory + "/" + name);
+    if (isFile(childPath(directory, name)) && matchesPattern(name, pattern))
+      matches.push_back(childPath(directory, name));
   if (matches.empty()) return {DosError::ignore, 0};
   if (auto error = directoryUnchangeable(directory)) return {*error, 0};
   for (const auto& path : matches) nodes_.erase(path);

@@ -136,7 +136,7 @@ std::string OutsideOutput::commit() {
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   if (!synced || !closed || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    const std::string why = reason();
+    std::string why = reason();
     ::unlink(temporary_.c_str());
     return why;
   }

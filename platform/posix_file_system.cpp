@@ -42,7 +42,7 @@ bool isDirectory(const fs::path& path) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(fs::path home, std::map<char, fs::path> drives) : home_(std::move(home)) {
+PosixFileSystem::PosixFileSystem(fs::path home, const std::map<char, fs::path>& drives) : home_(std::move(home)) {
   for (auto& [letter, path] : drives) drives_[static_cast<char>(std::toupper(letter))] = path;
 }
 
@@ -52,7 +52,7 @@ PosixFileSystem PosixFileSystem::fromEnvironment() {
     const std::string variable = std::string("BELEGIX_DRIVE_") + letter;
     if (const char* value = std::getenv(variable.c_str()); value && *value) drives[letter] = value;
   }
-  return PosixFileSystem(fs::current_path(), std::move(drives));
+  return PosixFileSystem(fs::current_path(), drives);
 }
 
 fs::path PosixFileSystem::driveDirectory(char drive) const {

@@ -12,7 +12,7 @@ namespace platform {
 class PosixFileSystem final : public FileSystem {
  public:
   // drive letter ('A'..'F') to directory; letters not named use home.
-  PosixFileSystem(std::filesystem::path home, std::map<char, std::filesystem::path> drives = {});
+  PosixFileSystem(std::filesystem::path home, const std::map<char, std::filesystem::path>& drives = {});
   // BELEGIX_DRIVE_A .. BELEGIX_DRIVE_F, home = the working directory.
   static PosixFileSystem fromEnvironment();
 

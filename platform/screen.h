@@ -66,7 +66,7 @@ class Screen {
  private:
   void writeCells(std::string_view cp437);
   static int index(int row, int column) { return (row - 1) * columns + (column - 1); }
-  std::array<Cell, rows * columns> cells_;
+  std::array<Cell, std::size_t{rows} * columns> cells_;
   int foreground_ = 7;
   int background_ = 0;
   int row_ = 1;

@@ -66,6 +66,7 @@ std::string terminalProblem(int inFd, int outFd, const char* term) {
   if (setupterm(term, outFd, &error) != OK)
     return std::string("TERM=") + term + " ist unbekannt (kein terminfo-Eintrag); " + kTermAdvice;
   const char* cursorAddress = tigetstr("cup");
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (char*)-1 is terminfo's "not a string"
   const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1) &&
                            tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
   del_curterm(cur_term);

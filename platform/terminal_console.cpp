@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,7 @@ void TerminalConsole::close() {
   endwin();
   // Leaving the alternate screen may bring back the hidden cursor of the
   // moment it was entered; show it again for the shell.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (char*)-1 is terminfo's "not a string"
   if (const char* normalCursor = tigetstr("cnorm"); normalCursor && normalCursor != reinterpret_cast<char*>(-1))
     std::fputs(normalCursor, out_);
   std::fflush(out_);
@@ -217,12 +219,12 @@ void TerminalConsole::sleepMs(long ms) {
 
 void TerminalConsole::pauseTicks(int ticks) {
   flush();
-  sleepMs(static_cast<long>(ticks * 1000.0 / kTicksPerSecond + 0.5));
+  sleepMs(std::lround(ticks * 1000.0 / kTicksPerSecond));
 }
 
 void TerminalConsole::pauseSeconds(double seconds) {
   flush();
-  sleepMs(static_cast<long>(seconds * 1000.0 + 0.5));
+  sleepMs(std::lround(seconds * 1000.0));
 }
 
 void TerminalConsole::beep() { ::beep(); }

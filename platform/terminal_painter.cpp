@@ -27,12 +27,14 @@ std::string withoutPadding(const char* value) {
 // A terminfo string capability, "" when the terminal has none.
 std::string capability(const char* name) {
   char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (char*)-1 is terminfo's "not a string"
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
   return withoutPadding(value);
 }
 
 std::string withParameters(const char* name, int first, int second = 0) {
   char* format = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (char*)-1 is terminfo's "not a string"
   if (format == nullptr || format == reinterpret_cast<char*>(-1)) return "";
   return withoutPadding(tiparm(format, first, second));
 }

@@ -106,7 +106,7 @@ void appendCharacterShape(std::uint8_t code, double x, double y, double w, doubl
   }
 }
 
-std::vector<Rect> mergeRects(std::vector<Rect> rects) {
+std::vector<Rect> mergeRects(const std::vector<Rect>& rects) {
   // Coordinates are whole units of 1/150 point apart, so a small tolerance
   // tells equal bands and touching ends.
   constexpr double kTolerance = 1e-6;

@@ -27,6 +27,6 @@ void appendCharacterShape(std::uint8_t code, double x, double y, double w, doubl
 // Joins rectangles that continue each other along a line (same band,
 // touching or overlapping), so that a ruled line is one rectangle. The area
 // covered stays the same.
-std::vector<Rect> mergeRects(std::vector<Rect> rects);
+std::vector<Rect> mergeRects(const std::vector<Rect>& rects);
 
 }  // namespace printer_emulation

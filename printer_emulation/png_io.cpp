@@ -2,8 +2,9 @@
 
 #include <png.h>
 
-#include <csetjmp>
 #include <algorithm>
+#include <cmath>
+#include <csetjmp>
 #include <cstring>
 
 namespace printer_emulation {
@@ -72,7 +73,7 @@ bool startPng(png_structp png, png_infop info, png_uint_32 width, png_uint_32 he
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, width, height, 8, colour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto perMetre = static_cast<png_uint_32>(dpi / kMetresPerInch + 0.5);
+  const auto perMetre = static_cast<png_uint_32>(std::lround(dpi / kMetresPerInch));
   png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
   png_set_compression_level(png, 6);
   png_write_info(png, info);

@@ -64,8 +64,8 @@ double baselineOf(const PrintedCell& cell) {
   return top + kBaseline;
 }
 
-void appendRects(cairo_t* cr, std::vector<Rect> rects) {
-  for (const auto& r : mergeRects(std::move(rects))) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+void appendRects(cairo_t* cr, const std::vector<Rect>& rects) {
+  for (const auto& r : mergeRects(rects)) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
 }
 
 void drawPage(cairo_t* cr, const Page& page, const RenderSettings& settings, const FontSet& fonts) {
@@ -115,13 +115,13 @@ void drawPage(cairo_t* cr, const Page& page, const RenderSettings& settings, con
 
   // All strokes of a page as one path, so that overlapping pieces merge.
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  appendRects(cr, std::move(strokes));
+  appendRects(cr, strokes);
   cairo_fill(cr);
   for (std::size_t level = 0; level < shades.size(); ++level) {
     if (shades[level].empty()) continue;
     const double grey = 1 - 0.25 * static_cast<double>(level + 1);
     cairo_set_source_rgb(cr, grey, grey, grey);
-    appendRects(cr, std::move(shades[level]));
+    appendRects(cr, shades[level]);
     cairo_fill(cr);
   }
   cairo_restore(cr);

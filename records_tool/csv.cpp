@@ -6,7 +6,7 @@ namespace records_tool {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 
 // Length of the UTF-8 sequence at the start of text, or 0 when it is none
 // (overlong forms, surrogates and NUL included, since no text file holds

@@ -31,6 +31,11 @@ std::string startingProfileOf(const FormData& form) {
                                    form.fields, form.grid);
 }
 
+// "Datensatz "NAME": " and what became of it.
+std::string recordProblem(const std::string& name, std::string_view what) {
+  return std::string("Datensatz \"").append(name).append("\": ").append(what);
+}
+
 std::string fileNameOf(const std::string& recordName) {
   std::string name;
   for (const char c : platform::toCp437(recordName))
@@ -57,31 +62,32 @@ EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
     const std::string name = nameOf(record);
     auto values = stored.valuesOf(record);
     if (!values) {
-      result.problems.push_back("Datensatz \"" + name + "\": die Datensatzdatei ist nicht lesbar");
+      result.problems.push_back(recordProblem(name, "die Datensatzdatei ist nicht lesbar"));
       return result;
     }
     fields.values = std::move(*values);
     fields.values.resize(form.fields.size());
     const auto xml = einvoice::invoiceXml(fields, *profile.profile, run.format);
     const bool zugferd = run.format == einvoice::Format::zugferd;
-    const std::string file = fileNameOf(name) + (zugferd ? ".pdf" : ".xml");
+    const std::string file = fileNameOf(name).append(zugferd ? ".pdf" : ".xml");
     const auto path = (std::filesystem::path(run.directory) / file).string();
     std::error_code error;
     if (!xml.ok()) {
-      for (const auto& problem : xml.problems) result.problems.push_back("Datensatz \"" + name + "\": " + problem);
+      for (const auto& problem : xml.problems) result.problems.push_back(recordProblem(name, problem));
     } else if (std::filesystem::exists(path, error)) {
-      result.problems.push_back("Datensatz \"" + name + "\": " + file + " " + std::string(platform::kExistsAlready));
+      result.problems.push_back(recordProblem(name, file).append(" ").append(platform::kExistsAlready));
     } else if (const auto archived = zugferd ? run.archive(xml.xml, entryPagesOf(form, fields.values), name)
                                             : einvoice::PdfA3Result{};
                !archived.ok()) {
-      result.problems.push_back("Datensatz \"" + name + "\": " + archived.error);
+      result.problems.push_back(recordProblem(name, archived.error));
     } else {
       const std::string_view content =
           zugferd ? std::string_view(reinterpret_cast<const char*>(archived.pdf.data()), archived.pdf.size())
                   : std::string_view(xml.xml);
       if (const auto why = platform::writeNewOutsideFile(path, content); !why.empty())
-        result.problems.push_back("Datensatz \"" + name + "\": " + file + " " +
-                                  (why == platform::kExistsAlready ? why : "nicht geschrieben: " + why));
+        result.problems.push_back(recordProblem(name, file)
+                                      .append(" ")
+                                      .append(why == platform::kExistsAlready ? why : "nicht geschrieben: " + why));
       else
         ++result.written;
     }

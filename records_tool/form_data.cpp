@@ -85,7 +85,7 @@ std::optional<FormData> openForm(ProgramState& state, std::string_view form, std
   }
   for (const auto& file : {storage::headerFileName(state), storage::layoutFileName(state)}) {
     if (!data.entry.baseName.empty() && state.files.exists(file)) continue;
-    problem = "Formular \"" + formName + "\": Datei " + file + " fehlt";
+    problem = std::string("Formular \"").append(formName).append("\": Datei ").append(file).append(" fehlt");
     return std::nullopt;
   }
   if (!storage::headerFileUsable(state, state)) {
@@ -119,7 +119,7 @@ RecordFileReader::RecordFileReader(ProgramState& state, const FormData& form)
     : state_(state),
       name_(storage::recordFileName(state)),
       recordLength_(static_cast<std::size_t>(std::max(state.header.recordLength, 0L))) {
-  constexpr std::size_t kBlockBytes = 256 * 1024;
+  constexpr std::size_t kBlockBytes = std::size_t{256} * 1024;
   recordsPerBlock_ = std::max<std::size_t>(1, kBlockBytes / std::max<std::size_t>(recordLength_, 1));
   // A missing record file is not created: it holds no values.
   if (form.hasRecords() && state.files.exists(name_)) readable_ = state.files.length(name_, fileLength_).ok();

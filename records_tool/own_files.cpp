@@ -30,6 +30,7 @@ std::vector<std::filesystem::path> programFilesOf(frame::ProgramState& state) {
     names.push_back(storage::formFileName(state.dataDrive, base, ".png"));
   }
   std::vector<std::filesystem::path> paths;
+  paths.reserve(names.size());
   for (const auto& name : names) paths.push_back(state.dos.resolve(name));
   return paths;
 }

@@ -38,7 +38,7 @@ std::string written(std::string_view stored, ValueKind kind, bool german) {
 bool exportRecords(frame::ProgramState& state, const FormData& form, const ExportFormat& format,
                    const std::function<bool(std::string_view)>& put, std::string& problem,
                    const std::function<void(long, long)>& progress) {
-  constexpr std::size_t kPieceBytes = 64 * 1024;
+  constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
   const char separator = format.german ? ';' : ',';
   const bool cp1252 = format.german && format.encoding == CsvEncoding::cp1252;
   const auto kinds = valueKindsOf(form);

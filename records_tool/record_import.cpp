@@ -99,7 +99,7 @@ std::string numberProblem(filling::NumberRefusal refusal, const std::string& num
   }
 }
 
-filling::EntryField entryFieldOf(const storage::FormField& field, std::string text) {
+filling::EntryField entryFieldOf(const storage::FormField& field, const std::string& text) {
   filling::EntryField entry;
   entry.fieldStartColumn = 1;
   entry.fieldLength = field.width - 2;
@@ -448,7 +448,7 @@ class Import {
     header_.replace(at, indexEntry.size(), indexEntry);
     const std::uint64_t offset = static_cast<std::uint64_t>(index) * static_cast<std::uint64_t>(recordLength_);
     // Records that follow each other go out together.
-    if (offset != pendingStart_ + pending_.size() || pending_.size() >= 256 * 1024) writePending(side);
+    if (offset != pendingStart_ + pending_.size() || pending_.size() >= std::size_t{256} * 1024) writePending(side);
     if (pending_.empty()) {
       // Blanks where the file ends before the place, as saving a record leaves.
       pendingStart_ = std::min(offset, sideLength_);
@@ -488,7 +488,7 @@ class Import {
     if (state_.files.exists(from) && !state_.files.length(from, length).ok()) return readFailed_ = true, false;
     std::string block;
     for (std::uint64_t offset = 0; offset < length; offset += block.size()) {
-      block.assign(static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, 256 * 1024)), ' ');
+      block.assign(static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, std::uint64_t{256} * 1024)), ' ');
       if (!state_.files.readAt(from, offset, std::span(block)).ok()) return readFailed_ = true, false;
       if (!state_.files.writeAt(side, offset, block).ok()) return false;
     }

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need (run as root on a
 # fresh machine; does nothing when everything is there).
 set -euo pipefail
-packages=(cmake make g++ pkg-config libncurses-dev ncurses-base libgtest-dev tmux clang libclang-rt-dev
+packages=(cmake make g++ pkg-config libncurses-dev ncurses-base libgtest-dev tmux clang clang-tidy libclang-rt-dev
   libcairo2-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra poppler-utils
   cups cups-client cups-daemon cups-filters
   libpugixml-dev qpdf libqpdf-dev icc-profiles-free libxml2-utils default-jre-headless libsaxonhe-java python3

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the include layers, builds, and runs
-# every test: a normal build, a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# every test: a normal build (then clang-tidy over its compile commands), a
+# build under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
+# run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,6 +14,7 @@ scripts/check-layers.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+scripts/check-tidy.sh build
 scripts/check-package.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBELEGIX_SANITIZE=ON >/dev/null

@@ -56,7 +56,8 @@ bool readPage(frame::FileAccess& files, PageGrid grid, std::string_view fileName
   if (files.readAt(fileName, pageOffset(grid, page), wanted).givenUp()) return false;
   into.clear();
   for (int row = 1; row <= grid.rows; ++row)
-    std::copy_n(wanted.data() + (row - 1) * grid.columns, grid.columns, into.cells[row - 1].data());
+    std::copy_n(wanted.data() + static_cast<std::ptrdiff_t>(row - 1) * grid.columns, grid.columns,
+                into.cells[row - 1].data());
   return true;
 }
 

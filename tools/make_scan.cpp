@@ -42,7 +42,7 @@ void tint(cairo_surface_t* image) {
   auto* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
   for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < cairo_image_surface_get_width(image); ++x) {
       const std::uint32_t ink = 255 - (row[x] & 0xff);
       auto mix = [ink](std::uint32_t paper, std::uint32_t print) { return (paper * (255 - ink) + print * ink) / 255; };

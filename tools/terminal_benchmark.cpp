@@ -123,7 +123,7 @@ void addBlankPage(const fs::path& header, const fs::path& layout) {
 }
 
 fs::path homeFrom(const fs::path& dist) {
-  const fs::path home = fs::temp_directory_path() / ("belegix-benchmark-" + std::to_string(::getpid()));
+  fs::path home = fs::temp_directory_path() / ("belegix-benchmark-" + std::to_string(::getpid()));
   fs::remove_all(home);
   fs::create_directories(home);
   for (const auto& entry : fs::directory_iterator(dist)) fs::copy_file(entry.path(), home / entry.path().filename());
