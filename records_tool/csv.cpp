@@ -311,7 +311,7 @@ class CsvReader::Reader {
   std::optional<CsvProblem> problem_;
 };
 
-CsvReader::CsvReader(ByteSource& source, CsvLimits limits, CsvDialect dialect, SeparatorChoice choose)
+CsvReader::CsvReader(ByteSource& source, CsvLimits limits, CsvDialect dialect, const SeparatorChoice& choose)
     : reader_(std::make_unique<Reader>(source, limits, dialect, choose)) {}
 CsvReader::~CsvReader() = default;
 std::optional<CsvRow> CsvReader::next() { return reader_->next(); }

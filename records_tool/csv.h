@@ -73,7 +73,7 @@ class CsvReader {
  public:
   // With choose, dialect.separator is what it chooses from the first line.
   explicit CsvReader(ByteSource& source, CsvLimits limits = {}, CsvDialect dialect = {},
-                     SeparatorChoice choose = {});
+                     const SeparatorChoice& choose = {});
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
