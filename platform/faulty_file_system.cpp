@@ -44,7 +44,6 @@ void FaultyFileSystem::restart() {
 FileResult FaultyFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
   DosError injected{};
   if (takeFault(FileOperation::open, injected) || takeFault(FileOperation::read, injected)) return {injected, 0};
-  if (!inner_.exists(dosName)) beginChange();  // reading creates a missing file
   return inner_.readAt(dosName, offset, data);
 }
 
@@ -59,7 +58,6 @@ FileResult FaultyFileSystem::writeAt(std::string_view dosName, std::uint64_t off
 FileResult FaultyFileSystem::length(std::string_view dosName, std::uint64_t& bytes) {
   DosError injected{};
   if (takeFault(FileOperation::open, injected)) return {injected, 0};
-  if (!inner_.exists(dosName)) beginChange();
   return inner_.length(dosName, bytes);
 }
 

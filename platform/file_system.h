@@ -66,13 +66,13 @@ class FileSystem {
   // Only copyFile's source takes such a path back.
   virtual std::filesystem::path resolve(std::string_view dosName) const = 0;
 
-  // Reads up to data.size() bytes at offset; a missing file is created
-  // empty. Reading fewer bytes than asked is an ignore-class failure whose
-  // count tells how many arrived.
+  // Reads up to data.size() bytes at offset; a missing file reads as empty
+  // and is not made (no read ever makes a file). Reading fewer bytes than
+  // asked is an ignore-class failure whose count tells how many arrived.
   virtual FileResult readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) = 0;
   // Writes in place at offset, creating a missing file; never truncates.
   virtual FileResult writeAt(std::string_view dosName, std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
-  // Length of the file, creating a missing one.
+  // Length of the file; 0 for a missing one, which stays missing.
   virtual FileResult length(std::string_view dosName, std::uint64_t& bytes) = 0;
   virtual bool exists(std::string_view dosName) const = 0;
   virtual FileResult remove(std::string_view dosName) = 0;

@@ -148,7 +148,8 @@ FileResult MemoryFileSystem::openForWriting(std::string_view dosName, const std:
 
 FileResult MemoryFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
   const std::string path = resolve(dosName).string();
-  if (auto opened = openOrCreate(dosName, path); !opened.ok()) return opened;
+  if (auto error = unreachable(dosName, path)) return {*error, 0};
+  if (!find(path)) return {DosError::ignore, 0};  // reads as empty, and stays missing
   const Node& node = *find(path);
   if (node.directory) return {dosErrorFromErrno(EISDIR), 0};
   if (node.damaged) return {dosErrorFromErrno(EIO), 0};
@@ -191,8 +192,9 @@ FileResult MemoryFileSystem::writeAt(std::string_view dosName, std::uint64_t off
 
 FileResult MemoryFileSystem::length(std::string_view dosName, std::uint64_t& bytes) {
   const std::string path = resolve(dosName).string();
-  if (auto opened = openOrCreate(dosName, path); !opened.ok()) return opened;
-  bytes = find(path)->bytes.size();
+  if (auto error = unreachable(dosName, path)) return {*error, 0};
+  const Node* node = find(path);
+  bytes = node ? node->bytes.size() : 0;
   return {};
 }
 

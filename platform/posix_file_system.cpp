@@ -97,8 +97,10 @@ FileResult PosixFileSystem::openFile(std::string_view dosName, bool forWriting, 
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   fd = ::open(path.c_str(), forWriting ? O_WRONLY | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
-  // The umask decides who else may write it (users sharing a drive).
-  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Only a write makes a missing file; reading never does. The umask
+  // decides who else may write it (users sharing a drive).
+  if (fd < 0 && errno == ENOENT && !forWriting) return {DosError::ignore, 0};
+  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return {errorFor(errno, path), 0};
   return {};
 }
@@ -145,7 +147,11 @@ FileResult PosixFileSystem::writeAt(std::string_view dosName, std::uint64_t offs
 
 FileResult PosixFileSystem::length(std::string_view dosName, std::uint64_t& bytes) {
   int fd = -1;
-  if (auto opened = openFile(dosName, false, fd); !opened.ok()) return opened;
+  if (auto opened = openFile(dosName, false, fd); !opened.ok()) {
+    if (opened.error != DosError::ignore) return opened;
+    bytes = 0;  // a missing file is empty
+    return {};
+  }
   const off_t end = ::lseek(fd, 0, SEEK_END);
   ::close(fd);
   if (end < 0) return {DosError::ignore, 0};

@@ -60,9 +60,7 @@ void PowerCutFileSystem::cutPower() {
 }
 
 FileResult PowerCutFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
-  const FileResult result = memory_.readAt(dosName, offset, data);
-  notice(resolve(dosName).parent_path());  // reading makes a missing file
-  return result;
+  return memory_.readAt(dosName, offset, data);  // reading changes nothing
 }
 
 FileResult PowerCutFileSystem::writeAt(std::string_view dosName, std::uint64_t offset,
@@ -73,9 +71,7 @@ FileResult PowerCutFileSystem::writeAt(std::string_view dosName, std::uint64_t o
 }
 
 FileResult PowerCutFileSystem::length(std::string_view dosName, std::uint64_t& bytes) {
-  const FileResult result = memory_.length(dosName, bytes);
-  notice(resolve(dosName).parent_path());
-  return result;
+  return memory_.length(dosName, bytes);
 }
 
 FileResult PowerCutFileSystem::remove(std::string_view dosName) {

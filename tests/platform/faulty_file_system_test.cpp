@@ -53,11 +53,15 @@ TEST_F(Faulty, ChangingCallsAreCounted) {
   ASSERT_TRUE(files.length("A:X.DAT", length).ok());
   ASSERT_TRUE(files.list('A', "*.*", names).ok());
   EXPECT_EQ(files.changes(), 1);
-  (void)files.readAt("A:NEU.DAT", 0, buffer);  // creates the file: a change
+  (void)files.readAt("A:NEU.DAT", 0, buffer);  // a missing file: read as empty, not made
+  (void)files.length("A:NEU.DAT", length);
+  EXPECT_EQ(files.changes(), 1);
+  EXPECT_FALSE(memory.isFile(memory.driveDirectory('A') / "NEU.DAT"));
   ASSERT_TRUE(files.rename("A:X.DAT", "A:Y.DAT").ok());
   ASSERT_TRUE(files.makeDirectory("A:\\SUB").ok());
   ASSERT_TRUE(files.removeDirectory("A:\\SUB").ok());
   ASSERT_TRUE(files.remove("A:Y.DAT").ok());
+  ASSERT_TRUE(files.writeAt("A:NEU.DAT", 0, bytesOf("n")).ok());
   ASSERT_TRUE(files.removeMatching("A:*.DAT").ok());
   EXPECT_EQ(files.changes(), 7);
 }

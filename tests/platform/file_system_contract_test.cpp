@@ -177,7 +177,7 @@ TYPED_TEST(FileSystemContract, DrivesAreSeparateAndABareNameLiesInTheHome) {
   EXPECT_FALSE(this->files().exists("B:EINS.DAT"));
 }
 
-TYPED_TEST(FileSystemContract, ByteOffsetsShortReadsAndCreationOnRead) {
+TYPED_TEST(FileSystemContract, ByteOffsetsShortReadsAndNoFileMadeByReading) {
   auto& files = this->files();
   ASSERT_EQ(this->write("X.BIN", "0123456789"), DosError::none);
   ASSERT_TRUE(files.writeAt("X.BIN", 3, bytesOf("ab")).ok());
@@ -190,9 +190,15 @@ TYPED_TEST(FileSystemContract, ByteOffsetsShortReadsAndCreationOnRead) {
   ASSERT_TRUE(files.length("X.BIN", length).ok());
   EXPECT_EQ(length, 10u);
 
-  EXPECT_EQ(files.readAt("NEU.DAT", 200, buffer).count, 0u);
-  EXPECT_TRUE(files.exists("NEU.DAT"));
-  EXPECT_EQ(this->drives.contents(' ', "NEU.DAT"), "");
+  // A missing file reads as empty and is 0 bytes long; neither makes it.
+  const auto missing = files.readAt("NEU.DAT", 200, buffer);
+  EXPECT_EQ(missing.error, DosError::ignore);
+  EXPECT_EQ(missing.count, 0u);
+  length = 99;
+  EXPECT_TRUE(files.length("NEU.DAT", length).ok());
+  EXPECT_EQ(length, 0u);
+  EXPECT_FALSE(files.exists("NEU.DAT"));
+  EXPECT_EQ(this->drives.contents(' ', "NEU.DAT"), std::nullopt);
 }
 
 TYPED_TEST(FileSystemContract, RenameReplacesRemoveMatchingCountsAndMissingThingsAreIgnored) {
