@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -142,7 +141,11 @@ TEST(SampleInvoiceCases, ZugferdIsOnePdfPerRecordWithTheInvoiceEmbeddedAndItsTot
     const std::string page = shell("pdftotext -layout '" + pdf + "' -").second;
     // The columns pdftotext lays out follow every text of the page, so only
     // the order is fixed.
-    EXPECT_TRUE(std::regex_search(page, std::regex(std::string("Gesamtbetrag EUR +") + total))) << page;
+    // The total after its label, whatever the spacing between them.
+    const auto label = page.find("Gesamtbetrag EUR");
+    ASSERT_NE(label, std::string::npos) << page;
+    const auto value = page.find_first_not_of(' ', label + std::string_view("Gesamtbetrag EUR").size());
+    EXPECT_EQ(page.substr(value, std::string_view(total).size()), total) << page;
   }
   const auto again = invoices.daten("einvoice Rechnung --records Eins --target '" + invoices.target.string() + "'");
   EXPECT_EQ(again.status, 1);
