@@ -157,6 +157,53 @@ std::string writeNewOutsideFile(const std::string& path, std::string_view conten
   return why;
 }
 
+NewOutsideFiles::~NewOutsideFiles() {
+  for (const auto& file : waiting_) ::close(file.fd);
+}
+
+std::string NewOutsideFiles::add(const std::string& name, std::string_view content) {
+  const std::string path = (directory_ / name).string();
+  if (::access(path.c_str(), F_OK) == 0) return std::string(kExistsAlready);
+  const int fd = unnamedFiles_ ? ::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644) : -1;
+  if (fd < 0) {
+    if (unnamedFiles_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return reason();
+    unnamedFiles_ = false;
+    return writeNewOutsideFile(path, content);
+  }
+  if (!writeAll(fd, content)) {
+    std::string why = reason();
+    ::close(fd);
+    return why;
+  }
+  waiting_.push_back({name, fd});
+  return "";
+}
+
+std::vector<std::pair<std::string, std::string>> NewOutsideFiles::commit() {
+  std::vector<std::pair<std::string, std::string>> failed;
+  if (waiting_.empty()) return failed;
+  // One flush for the batch: the data is on the disk before any name is.
+  const bool flushed = ::syncfs(waiting_.front().fd) == 0;
+  const std::string flushFailure = flushed ? "" : reason();
+  for (const auto& file : waiting_) {
+    const std::string path = (directory_ / file.name).string();
+    const std::string unnamed = "/proc/self/fd/" + std::to_string(file.fd);
+    if (!flushed)
+      failed.emplace_back(file.name, flushFailure);
+    else if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      failed.emplace_back(file.name, errno == EEXIST ? std::string(kExistsAlready) : reason());
+    ::close(file.fd);
+  }
+  waiting_.clear();
+  // The names on the disk too.
+  const int directory = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    (void)::fsync(directory);  // a file system that cannot sync a directory is passed over
+    ::close(directory);
+  }
+  return failed;
+}
+
 bool reachesOneOf(const std::string& path, std::span<const std::filesystem::path> files) {
   const std::filesystem::path target(path);
   const auto file = identityOf(target);

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -64,6 +66,37 @@ class OutsideOutput {
 // (nothing is replaced), else "" or the reason. No temporary file stays.
 inline constexpr std::string_view kExistsAlready = "gibt es schon";
 std::string writeNewOutsideFile(const std::string& path, std::string_view content);
+
+// New files for one directory, made durable in batches: each is written
+// unnamed (O_TMPFILE) and named only after one flush of its file system for
+// the whole batch, so a stop leaves complete files or none, and a thousand
+// files cost a few flushes instead of a thousand. Where the file system has
+// no unnamed files, each is written at once as writeNewOutsideFile does.
+class NewOutsideFiles {
+ public:
+  explicit NewOutsideFiles(std::filesystem::path directory) : directory_(std::move(directory)) {}
+  ~NewOutsideFiles();  // a file never named is gone
+  NewOutsideFiles(const NewOutsideFiles&) = delete;
+  NewOutsideFiles& operator=(const NewOutsideFiles&) = delete;
+
+  // A file of that name in the directory, named at the next commit; "" or
+  // the reason (kExistsAlready when the name is taken now).
+  std::string add(const std::string& name, std::string_view content);
+  std::size_t waiting() const { return waiting_.size(); }
+  // Flushes and names every file added since the last commit. Gives the
+  // names that failed, each with its reason (kExistsAlready when the name
+  // was taken meanwhile).
+  std::vector<std::pair<std::string, std::string>> commit();
+
+ private:
+  struct Waiting {
+    std::string name;
+    int fd;
+  };
+  std::filesystem::path directory_;
+  std::vector<Waiting> waiting_;
+  bool unnamedFiles_ = true;  // until the file system refuses one
+};
 
 // Whether writing path would reach one of files: the same file on the disk
 // (device and inode, through any link), or a name in the same directory

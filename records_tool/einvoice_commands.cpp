@@ -1,15 +1,18 @@
 #include "records_tool/einvoice_commands.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "einvoice/einvoice.h"
 #include "einvoice/profile_writer.h"
-#include "platform/cp437.h"
 #include "frame/configuration.h"
 #include "frame/error_policy.h"
+#include "platform/cp437.h"
 #include "platform/outside_files.h"
 #include "printing/form_print.h"
 
@@ -24,16 +27,22 @@ bool isLetterOrDigit(unsigned char c) {
          (c >= 160 && c <= 165) || c == 225;
 }
 
+// "Datensatz "NAME": " and what became of it.
+std::string recordProblem(const std::string& name, std::string_view what) {
+  return std::string("Datensatz \"").append(name).append("\": ").append(what);
+}
+
+// A file of a record that was not written: taken already, or why not.
+std::string fileProblem(const std::string& name, const std::string& file, const std::string& why) {
+  return recordProblem(name, file).append(" ").append(why == platform::kExistsAlready ? why
+                                                                                      : "nicht geschrieben: " + why);
+}
+
 }  // namespace
 
 std::string startingProfileOf(const FormData& form) {
   return einvoice::startingProfile(platform::fromCp437(withoutTrailingBlanks(form.entry.name)), form.layout,
                                    form.fields, form.grid);
-}
-
-// "Datensatz "NAME": " and what became of it.
-std::string recordProblem(const std::string& name, std::string_view what) {
-  return std::string("Datensatz \"").append(name).append("\": ").append(what);
 }
 
 std::string fileNameOf(const std::string& recordName) {
@@ -58,6 +67,16 @@ EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
   const long total = static_cast<long>(records.size());
   long done = 0;
   RecordFileReader stored(state, form);
+  // Files are named in batches, each after one flush of the disk.
+  constexpr std::size_t kBatch = 256;
+  platform::NewOutsideFiles files(run.directory);
+  std::map<std::string, std::string> recordOfFile;  // of the batch
+  const auto commit = [&] {
+    const auto failed = files.commit();
+    for (const auto& [file, why] : failed) result.problems.push_back(fileProblem(recordOfFile[file], file, why));
+    result.written += static_cast<int>(recordOfFile.size() - failed.size());
+    recordOfFile.clear();
+  };
   for (const auto& record : records) {
     const std::string name = nameOf(record);
     auto values = stored.valuesOf(record);
@@ -84,20 +103,28 @@ EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
       const std::string_view content =
           zugferd ? std::string_view(reinterpret_cast<const char*>(archived.pdf.data()), archived.pdf.size())
                   : std::string_view(xml.xml);
-      if (const auto why = platform::writeNewOutsideFile(path, content); !why.empty())
-        result.problems.push_back(recordProblem(name, file)
-                                      .append(" ")
-                                      .append(why == platform::kExistsAlready ? why : "nicht geschrieben: " + why));
+      if (const auto why = files.add(file, content); !why.empty())
+        result.problems.push_back(fileProblem(name, file, why));
+      else if (files.waiting() > 0)
+        recordOfFile[file] = name;
       else
-        ++result.written;
+        ++result.written;  // written at once where the disk has no unnamed files
+      if (files.waiting() >= kBatch) commit();
     }
     if (progress) progress(++done, total);
   }
+  commit();
   return result;
 }
 
 RecordDrawing::RecordDrawing(ToolMachine& machine, const frame::ProgramState& form) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "belegix-einvoice-XXXXXX").string();
+  // The drawn prints are thrown away at once: memory (/dev/shm) spares the
+  // disk a flush per record, unless TMPDIR names a place.
+  std::error_code error;
+  const bool inMemory = !std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error) &&
+                        ::access("/dev/shm", W_OK) == 0;
+  const auto temporary = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::string pattern = (temporary / "belegix-einvoice-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
     failure_ = std::strerror(errno);
     return;

@@ -226,6 +226,17 @@ TEST(SampleInvoiceCases, AProfileNamingAFieldThatDoesNotExistStopsEveryRecordWit
   EXPECT_EQ(without.err, "belegix-daten: kein E-Rechnungsprofil RECHN1.ERE\n");
 }
 
+// "A&B" and "A_B" both make A_B.xml: the first is written, the second named.
+TEST(SampleInvoiceCases, TwoRecordsOfOneFileNameWriteTheFirstAndNameTheSecond) {
+  const std::string invoice =
+      kSeller + kBuyer + "03.01.27,02.01.27,2027-001,04011000-1234512345-06,Beratung,2,Std,33.75,,,,,,,,\r\n";
+  Invoices invoices("A&B," + invoice + "A_B," + invoice);
+  const auto run = invoices.issue();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "belegix-daten: Datensatz \"A_B\": A_B.xml gibt es schon\n");
+  EXPECT_EQ(filesIn(invoices.target), std::vector<fs::path>{invoices.target / "A_B.xml"});
+}
+
 TEST(SampleInvoiceCases, UsageAndTargetErrors) {
   Invoices invoices("Eins," + kSeller + kBuyer +
                     "03.01.27,02.01.27,2027-001,04011000-1234512345-06,Beratung,2,Std,33.75,,,,,,,,\r\n");
