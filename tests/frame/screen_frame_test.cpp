@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "frame/text.h"
+#include "support/screen_picture.h"
 #include "support/test_machine.h"
 
 namespace frame {
 namespace {
 
+using testing_support::colourMap;
+using testing_support::ColourRun;
+using testing_support::mapOf;
+using testing_support::screenText;
 using testing_support::TestMachine;
+using testing_support::textOf;
 
 class ScreenFrameTest : public ::testing::Test {
  protected:
@@ -24,18 +34,23 @@ class ScreenFrameTest : public ::testing::Test {
 
 TEST_F(ScreenFrameTest, ClearRowsBlanksOnlyTheGivenRowsAndLeavesTheNormalColours) {
   clearRows(state(), 11, 24);
-  for (int row = 1; row <= 25; ++row) {
-    const bool cleared = row >= 11 && row <= 24;
-    EXPECT_EQ(machine.row(row), std::string(80, cleared ? ' ' : '#')) << row;
-    EXPECT_EQ(state().screen.at(row, 80).background, cleared ? 1 : 5) << row;
-  }
+  std::map<int, std::string> rows;
+  for (const int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 25}) rows[row] = std::string(80, '#');
+  EXPECT_EQ(screenText(state().screen), textOf(rows));
+  // o: what stood there before, n: normal colours.
+  std::vector<ColourRun> cleared;
+  for (int row = 11; row <= 24; ++row) cleared.push_back({row, 1, 80, 'n'});
+  EXPECT_EQ(colourMap(state().screen, {{'o', {12, 5}}, {'n', {7, 1}}}), mapOf('o', cleared));
   EXPECT_EQ(state().screen.foreground(), 7);
   EXPECT_EQ(state().screen.background(), 1);
 }
 
 TEST_F(ScreenFrameTest, ClearRowsWithFirstAfterLastOnlySelectsTheColours) {
   clearRows(state(), 25, 24);
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(machine.row(row), std::string(80, '#'));
+  std::map<int, std::string> rows;
+  for (int row = 1; row <= 25; ++row) rows[row] = std::string(80, '#');
+  EXPECT_EQ(screenText(state().screen), textOf(rows));
+  EXPECT_EQ(colourMap(state().screen, {{'o', {12, 5}}}), mapOf('o', {}));
   EXPECT_EQ(state().screen.foreground(), 7);
   EXPECT_EQ(state().screen.background(), 1);
 }

@@ -2,23 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "frame/text.h"
+#include "support/screen_picture.h"
 #include "support/test_machine.h"
 
 namespace frame {
 namespace {
 
 using platform::Key;
+using testing_support::ColourKey;
+using testing_support::colourMap;
+using testing_support::ColourRun;
+using testing_support::mapOf;
+using testing_support::screenText;
 using testing_support::TestMachine;
-
-struct Colours {
-  int foreground, background;
-};
-
-Colours coloursAt(const TestMachine& m, int row, int column) {
-  const auto& cell = m.console.screen().at(row, column);
-  return {cell.foreground, cell.background};
-}
+using testing_support::textOf;
 
 class StartMenuTest : public ::testing::Test {
  protected:
@@ -29,47 +29,31 @@ class StartMenuTest : public ::testing::Test {
   TestMachine machine;
 };
 
-TEST_F(StartMenuTest, MenuScreenCellByCell) {
+TEST_F(StartMenuTest, TheMenuScreenWholeWithItsColours) {
   drawStartMenu(state());
   const auto& c = state().colours;
-  EXPECT_EQ(machine.text(13, 15, 11), "Startmenü :");
-  EXPECT_EQ(machine.text(14, 15, 11), "═══════════");
-  for (int column = 15; column < 26; ++column) {
-    EXPECT_EQ(coloursAt(machine, 13, column).foreground, c.frameColour);
-    EXPECT_EQ(coloursAt(machine, 14, column).background, c.background);
-  }
-  const std::pair<int, const char*> items[] = {
-      {16, "1. Formular ausfüllen"},
-      {17, "2. Formular entwerfen"},
-      {18, "3. Formular ändern"},
-      {19, "4. Formular duplizieren"},
-      {20, "5. Formular löschen"},
-      {21, "9. Druckertreiber/Bildschirmfarben ändern"},
-      {22, "0. Programmende, zurück zum Betriebssystem"},
-  };
-  for (auto [row, text] : items) {
-    const std::string expected = text;
-    const int length = static_cast<int>(platform::toCp437(expected).size());
-    EXPECT_EQ(machine.text(row, 15, length), expected);
-    EXPECT_EQ(machine.text(row, 15 + length, 80 - 14 - length), std::string(80 - 14 - length, ' '));
-    EXPECT_EQ(machine.text(row, 1, 14), std::string(14, ' '));
-    for (int column : {15, 16}) {
-      EXPECT_EQ(coloursAt(machine, row, column).foreground, c.background) << row;
-      EXPECT_EQ(coloursAt(machine, row, column).background, c.formText) << row;
-    }
-    for (int column = 17; column < 15 + length; ++column) {
-      EXPECT_EQ(coloursAt(machine, row, column).foreground, c.formText) << row << ":" << column;
-      EXPECT_EQ(coloursAt(machine, row, column).background, c.background);
-    }
-  }
-  for (int row : {1, 12, 15, 23, 24})
-    EXPECT_EQ(machine.row(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(machine.row(25), std::string(14, ' ') + "Bitte wählen !" + std::string(52, ' '));
-  for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(coloursAt(machine, 25, column).foreground, c.background);
-    EXPECT_EQ(coloursAt(machine, 25, column).background, c.formText);
-  }
-  EXPECT_FALSE(machine.console.screen().cursorVisible());
+  const platform::Screen& screen = machine.console.screen();
+
+  EXPECT_EQ(screenText(screen), textOf({
+                                    {13, "              Startmenü :"},
+                                    {14, "              ═══════════"},
+                                    {16, "              1. Formular ausfüllen"},
+                                    {17, "              2. Formular entwerfen"},
+                                    {18, "              3. Formular ändern"},
+                                    {19, "              4. Formular duplizieren"},
+                                    {20, "              5. Formular löschen"},
+                                    {21, "              9. Druckertreiber/Bildschirmfarben ändern"},
+                                    {22, "              0. Programmende, zurück zum Betriebssystem"},
+                                    {25, "              Bitte wählen !"},
+                                }));
+  // n: normal text, f: the title in the frame colour, i: inverse (the item
+  // digits and the prompt row).
+  const ColourKey key = {
+      {'n', {c.formText, c.background}}, {'f', {c.frameColour, c.background}}, {'i', {c.background, c.formText}}};
+  std::vector<ColourRun> runs = {{13, 15, 25, 'f'}, {14, 15, 25, 'f'}, {25, 1, 80, 'i'}};
+  for (int row = 16; row <= 22; ++row) runs.push_back({row, 15, 16, 'i'});
+  EXPECT_EQ(colourMap(screen, key), mapOf('n', runs));
+  EXPECT_FALSE(screen.cursorVisible());
 }
 
 TEST_F(StartMenuTest, EveryCallResetsTheFormStateToANewForm) {
@@ -209,13 +193,9 @@ TEST_F(StartMenuTest, ItemsThatChooseAFormTellADriveWithoutForms) {
 TEST_F(StartMenuTest, ItemZeroEndsWithTheScreenClearedInWhiteOnBlack) {
   machine.console.type("0");
   EXPECT_FALSE(StartMenu(state()));
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) {
-      const auto& cell = machine.console.screen().at(row, column);
-      ASSERT_EQ(cell.code, ' ');
-      ASSERT_EQ(cell.foreground, 15);
-      ASSERT_EQ(cell.background, 0);
-    }
+  const platform::Screen& screen = machine.console.screen();
+  EXPECT_EQ(screenText(screen), textOf({}));
+  EXPECT_EQ(colourMap(screen, {{'w', {15, 0}}}), mapOf('w', {}));
 }
 
 }  // namespace
