@@ -2,7 +2,9 @@
 // to any CUPS queue, through a private scheduler with a capture backend.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +112,14 @@ class PrivateCups {
     }
     pid_ = ::fork();
     if (pid_ == 0) {
+      // The scheduler ends with its test, however the test ends, and never holds
+      // the test's output open: the test runner waits for that output to close.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      if (quiet >= 0) {
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+      }
       const std::string conf = (root_ / "cupsd.conf").string(), files = (root_ / "cups-files.conf").string();
       ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr);
       ::_exit(127);
@@ -265,7 +275,8 @@ TEST(CupsPdfQueue, ADriverQueueToldNotToScaleKeepsThePositions) {
     ASSERT_TRUE(start != std::string::npos && end != std::string::npos && start < end) << c.queue << ": " << job.substr(0, 200);
     const std::vector<std::uint8_t> pdf(job.begin() + static_cast<std::ptrdiff_t>(start),
                                         job.begin() + static_cast<std::ptrdiff_t>(end + 5));
-    const auto* entry = render_test::find(render_test::wordsOf(pdf), "Meier");
+    const auto words = render_test::wordsOf(pdf);
+    const auto* entry = render_test::find(words, "Meier");
     ASSERT_NE(entry, nullptr) << c.queue;
     const auto info = render_test::popplerReport("pdfinfo", pdf);
     std::smatch size;
