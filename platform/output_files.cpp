@@ -125,18 +125,20 @@ int replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
 }
 
 SpoolFile::SpoolFile() {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string place = dir && *dir ? dir : "/tmp";
-  fd_ = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ >= 0) return;
-  // A file system without nameless files: a named one, unlinked at once.
-  std::string name = place + "/belegix-spool-XXXXXX";
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    error_ = errno;
-    return;
+  const char* set = std::getenv("TMPDIR");
+  // A TMPDIR that cannot take the file leaves /tmp.
+  for (const std::string& place : {std::string(set && *set ? set : "/tmp"), std::string("/tmp")}) {
+    fd_ = ::open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0) return;
+    // A file system without nameless files: a named one, unlinked at once.
+    std::string name = place + "/belegix-spool-XXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0) {
+      ::unlink(name.c_str());
+      return;
+    }
   }
-  ::unlink(name.c_str());
+  error_ = errno;
 }
 
 SpoolFile::~SpoolFile() {

@@ -68,9 +68,9 @@ class ReplacementFile {
 // or the errno of the failure (the temporary file is removed then).
 int replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// A file without a name in the system's temporary directory (TMPDIR),
-// gone with the object or the process: written at its end, read back in
-// pieces.
+// A file without a name in the system's temporary directory (TMPDIR, else
+// /tmp), gone with the object or the process: written at its end, read
+// back in pieces.
 class SpoolFile {
  public:
   SpoolFile();

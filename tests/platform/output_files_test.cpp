@@ -97,6 +97,11 @@ TEST(SpoolFile, ReadsBackAnyStretchOfWhatWasAppended) {
   }
   EXPECT_FALSE(spool.readBack(299'999, 2, [](auto) { return true; }));
   EXPECT_FALSE(spool.readBack(0, 10, [](auto) { return false; }));
+
+  ASSERT_EQ(::setenv("TMPDIR", (dir.path() / "missing").c_str(), 1), 0);
+  platform::SpoolFile elsewhere;
+  EXPECT_EQ(elsewhere.error(), 0);
+  EXPECT_TRUE(elsewhere.append(bytes));
   ::unsetenv("TMPDIR");
 }
 
