@@ -9,12 +9,9 @@ build=${1:-build}
 [ -f "$build/compile_commands.json" ] || { echo "check-tidy: no $build/compile_commands.json" >&2; exit 2; }
 source_root=$(pwd)
 folders='platform|frame|storage|printing|form_dialogs|form_setup|designer|filling|einvoice|launcher|records_tool|printer_emulation|tools'
-# Left out: the sources that include qpdf's JSON.hh, which clang 14 does not
-# compile in C++20 (a member vector of the class being defined).
-not_for_clang='einvoice/pdfa3'
 # The build's warning options are GCC's; those clang does not know are no finding.
 output=$(run-clang-tidy -p "$build" -quiet -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option \
-  "^$source_root/(?!$not_for_clang)($folders)/" 2>&1) && status=0 || status=$?
+  "^$source_root/($folders)/" 2>&1) && status=0 || status=$?
 findings=$(sed 's/\x1b\[[0-9;]*m//g' <<<"$output" | grep -E '(warning|error): ' | sort -u || true)
 if [ "$status" -ne 0 ] || [ -n "$findings" ]; then
   echo "${findings:-$output}" >&2
