@@ -431,7 +431,8 @@ class Tool {
       drawing.emplace(machine_, state_);
       if (!drawing->failure().empty()) return fail("kein Verzeichnis für den Druck: " + drawing->failure());
       const std::string formName = platform::fromCp437(withoutTrailingBlanks(form.entry.name));
-      run.archive = [&](const std::string& xml, const std::vector<frame::Page>& entries, const std::string& name) {
+      // formName by value: it ends with this block, the run goes on after it.
+      run.archive = [&, formName](const std::string& xml, const std::vector<frame::Page>& entries, const std::string& name) {
         const auto drawn = drawing->draw(form, entries);
         if (!drawn) return einvoice::PdfA3Result{{}, "nicht gedruckt: " + drawing->failure()};
         return machine_.archiveInvoice(*drawn, xml, formName + " " + name);
