@@ -271,22 +271,6 @@ bool VirtualPrinter::write() {
   return true;
 }
 
-std::optional<std::vector<std::uint8_t>> drawnInvoicePdf(std::span<const std::uint8_t> printed,
-                                                         const PrinterCommands& commands,
-                                                         const platform::PrintJobInfo& job,
-                                                         const std::optional<std::vector<std::uint8_t>>& scanPng) {
-  Interpreter interpreter(commands, unitsFromMm(paperHeightOf(job)), unitsFromMm(paperWidthOf(job)));
-  interpreter.feed(printed);
-  interpreter.finish();
-  const auto pages = interpreter.takePages();
-  if (pages.empty()) return std::nullopt;
-  auto settings = settingsOf(job);
-  std::optional<Scan> scan;
-  if (scanPng) scan = decodeScan(*scanPng);
-  if (scan) settings.scan = &*scan;
-  return renderPdf(pages, settings, printerFonts());
-}
-
 ChosenPrinter makePrinter(const std::string& setting, const Calibration& calibration) {
   auto target = parseVirtualTarget(setting);
   if (!target) return {platform::makePrinterSink(setting)};

@@ -118,14 +118,6 @@ class VirtualPrinter final : public platform::PrinterSink {
   std::unique_ptr<Drawing> drawing_;  // the job's pages drawn so far; none before its first page
 };
 
-// The bytes of one print drawn as the zugferd target draws a filled form
-// (where the form puts it, over its scan when there is one): one PDF in
-// memory, for a tool that makes e-invoices without a printer. Nothing when
-// nothing was printed or drawing failed.
-std::optional<std::vector<std::uint8_t>> drawnInvoicePdf(
-    std::span<const std::uint8_t> printed, const PrinterCommands& commands, const platform::PrintJobInfo& job,
-    const std::optional<std::vector<std::uint8_t>>& scanPng = std::nullopt);
-
 // The printer for a setting: a virtual target, else the raw byte sink.
 struct ChosenPrinter {
   std::unique_ptr<platform::PrinterSink> sink;

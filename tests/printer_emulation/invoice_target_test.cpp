@@ -220,24 +220,3 @@ TEST(InvoiceTarget, AMissingDirectoryIsNotReadyAndTheRetryWritesBothFiles) {
 }
 
 }  // namespace
-
-namespace {
-
-// A tool without a printer draws a record's print as the target does.
-TEST(InvoiceTarget, ToolsDrawAPrintAsTheZugferdTargetDrawsIt) {
-  Target target("zugferd");
-  const std::string bytes = "Summe 80,34\r\n\fSeite zwei\r\n\f";
-  ASSERT_TRUE(target.sheet(bytes, filledInvoice()).ok());
-  ASSERT_EQ(target.fake.drawn.size(), 1u);
-  const auto drawn =
-      printer_emulation::drawnInvoicePdf(asBytes(bytes), printer_emulation::PrinterCommands{}, filledInvoice());
-  ASSERT_TRUE(drawn.has_value());
-  EXPECT_EQ(pageCount(*drawn), 2);
-  const auto text = render_test::popplerReport("pdftotext -layout", *drawn, "-");
-  EXPECT_NE(text.find("Seite zwei"), std::string::npos) << text;
-  EXPECT_EQ(text, render_test::popplerReport("pdftotext -layout", target.fake.drawn.front(), "-"));
-  EXPECT_FALSE(printer_emulation::drawnInvoicePdf(asBytes("\x1b@"), {}, filledInvoice()).has_value())
-      << "nothing printed, nothing drawn";
-}
-
-}  // namespace
