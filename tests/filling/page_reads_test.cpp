@@ -108,6 +108,8 @@ const LoaderCase kLoaders[] = {
      [](ReadMachine& m) { endOfFormMenu(m.state); }, true},
     {"end-of-form menu: the print", [](ReadMachine& m) { fillInOn(m, 3); },
      [](ReadMachine& m) { (void)printing::printForm(m.state); }},
+    {"saving a record: the field scan of the entries", [](ReadMachine& m) { fillInOn(m, 2); },
+     [](ReadMachine& m) { (void)storage::saveRecord(m.state, m.state, storage::SaveMode::newRecord, cp("N")); }},
     {"loading a record", [](ReadMachine& m) { fillInOn(m, 2); },
      [](ReadMachine& m) { (void)storage::loadRecord(m.state, m.state, frame::RecordNameEntry{0, frame::padded("R", 16)}); }},
 };
