@@ -485,12 +485,13 @@ class Import {
   // The old record file into the side file, a block at a time.
   bool copyRecordFile(const std::string& from, const std::string& side) {
     std::uint64_t length = 0;
-    if (state_.files.exists(from) && !state_.files.length(from, length).ok()) return readFailed_ = true, false;
+    readFailed_ = state_.files.exists(from) && !state_.files.length(from, length).ok();
+    if (readFailed_) return false;
     std::string block;
     for (std::uint64_t offset = 0; offset < length; offset += block.size()) {
       block.assign(static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, std::uint64_t{256} * 1024)), ' ');
-      if (!state_.files.readAt(from, offset, std::span(block)).ok()) return readFailed_ = true, false;
-      if (!state_.files.writeAt(side, offset, block).ok()) return false;
+      readFailed_ = !state_.files.readAt(from, offset, std::span(block)).ok();
+      if (readFailed_ || !state_.files.writeAt(side, offset, block).ok()) return false;
     }
     sideLength_ = length;
     return true;
