@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
@@ -49,13 +50,12 @@ std::string walkedText(frame::CurrentForm& form, EntryField& field, std::array<b
 RecomputeResult recomputeFormulas(frame::ProgramState& state) {
   const storage::PageGrid grid = storage::pageGridOf(state.header);
   const int pages = storage::pageCountOf(state.header);
-  std::array<frame::Page, storage::kMaxPages> entries;
-  std::array<frame::Page, storage::kMaxPages> templates;
+  std::vector<frame::Page> entries(static_cast<std::size_t>(pages));
+  std::vector<frame::Page> templates(static_cast<std::size_t>(pages));
   for (int page = 1; page <= pages; ++page) {
     const auto index = static_cast<std::size_t>(page - 1);
-    if (!storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries[index]) ||
-        !storage::readPage(state.files, storage::pageGridOf(state.header), storage::kTemplateFile, page,
-                           templates[index]))
+    if (!storage::readPage(state.files, grid, storage::kEntryFile, page, entries[index]) ||
+        !storage::readPage(state.files, grid, storage::kTemplateFile, page, templates[index]))
       return RecomputeResult::notRead;
   }
   clearFieldValues(state);
@@ -81,8 +81,7 @@ RecomputeResult recomputeFormulas(frame::ProgramState& state) {
         entryPage.at(found.row, found.startColumn + 1 + static_cast<int>(i)) = text[i];
       changed = true;
     }
-    if (changed &&
-        !storage::writePage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entryPage))
+    if (changed && !storage::writePage(state.files, grid, storage::kEntryFile, page, entryPage))
       return RecomputeResult::notWritten;
   }
   return RecomputeResult::done;
