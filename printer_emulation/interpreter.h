@@ -57,7 +57,7 @@ const std::vector<Command>& builtInCommands(PrinterKind kind);
 // The most cells a page holds: far more than any form puts on a sheet (136
 // columns by 132 lines, each struck twice), so that a stream striking the
 // same place without end cannot fill the memory. Later cells are dropped.
-constexpr std::size_t kMostCellsPerPage = 250'000;
+constexpr std::size_t kMostCellsPerPage = 100'000;
 
 class Interpreter {
  public:

@@ -85,6 +85,10 @@ int notWritten(const std::string& path, int error) {
 // waits until the next one shows whether there are several.
 class PageWriter {
  public:
+  // A PDF keeps a little of every page until its end: this many pages stay
+  // within a few dozen megabytes.
+  static constexpr int kMostPdfPages = 500'000;
+
   PageWriter(const std::string& output, const RenderSettings& settings, const FontSet& fonts)
       : output_(output), png_(endsWith(output, ".png")), settings_(settings), fonts_(fonts) {
     if (png_) return;
@@ -97,6 +101,8 @@ class PageWriter {
   // 0, or the status of a failure that was told.
   int add(Page page) {
     ++pages_;
+    if (!png_ && pages_ > kMostPdfPages)
+      return failure("mehr als " + std::to_string(kMostPdfPages) + " Seiten: zu viele für ein PDF (als PNG-Seiten möglich)");
     if (!png_) return pdf_->add(page) ? 0 : pdfFailure();
     if (pages_ == 1) {
       held_ = std::move(page);

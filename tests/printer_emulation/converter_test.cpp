@@ -55,6 +55,7 @@ TEST(Converter, RefusesInputsItCannotUse) {
   testing_support::writeWholeFile(dir.path() / "empty.prn", "");
   testing_support::writeWholeFile(dir.path() / "blank.prn", "\x1b@   \r\n");
   testing_support::writeWholeFile(dir.path() / "ok.prn", "Meier");
+  testing_support::writeWholeFile(dir.path() / "feeds.prn", std::string(500'001, '\f'));
   fs::create_directory(dir.path() / "folder.prn");
   struct Case {
     const char* arguments;
@@ -66,6 +67,7 @@ TEST(Converter, RefusesInputsItCannotUse) {
       {"empty.prn -o out.pdf", 1, "leer"},
       {"folder.prn -o out.pdf", 1, "folder.prn"},
       {"blank.prn -o out.pdf", 1, "druckt nichts"},
+      {"feeds.prn -o out.pdf", 1, "mehr als 500000 Seiten"},
       {"ok.prn -o out.txt", 2, ".pdf oder .png"},
       {"ok.prn", 2, "keine Ausgabedatei"},
       {"-o out.pdf", 2, "keine Eingabedatei"},
