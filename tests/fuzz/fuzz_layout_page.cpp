@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.currentPage = 1 + data[3] % 9;
   const std::size_t start = (state.currentPage - 1) * pageBytes;
   machine.dos().resetCounts();
-  storage::loadDesignPage(state, state);
+  check(storage::loadDesignPage(state, state), "the page is read");
   check(machine.dos().calls(platform::FileOperation::read) == 1, "one read per page");
   // Whole pages and files are compared at once: the checks stay cheap next to the code they check.
   frame::Page expected;
@@ -59,24 +59,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(saved == grown, "saving a loaded page changes nothing but the missing bytes of the page");
 
   check(storage::startWorkFiles(state, state), "the work files are made");
-  storage::loadTemplatePage(state.files, state);
+  check(storage::loadTemplatePage(state.files, state), "the template page is read");
   check(state.lastFieldRow >= 0 && state.lastFieldRow <= grid.rows, "last field row inside the page");
   check(state.currentPage > pages || static_cast<const frame::Page&>(state.pageBuffer) == design,
         "the template is the design");
-  storage::loadEntryPage(state.files, state);
+  check(storage::loadEntryPage(state.files, state), "the entry page is read");
   state.entryPage.setRow(1, input.substr(0, 77));
   check(storage::saveEntryPage(state.files, state), "the entry page is saved");
   check(storage::clearEntries(state.files, state), "the entries are cleared");
   for (int page = 1; page <= pages; ++page) {
     state.currentPage = page;
-    storage::loadEntryPage(state.files, state);
-    storage::loadTemplatePage(state.files, state);
+    check(storage::loadEntryPage(state.files, state) && storage::loadTemplatePage(state.files, state),
+          "the pages are read");
     check(static_cast<const frame::Page&>(state.entryPage) == static_cast<const frame::Page&>(state.pageBuffer),
           "cleared entries equal the template");
   }
 
-  const storage::FieldList fields = storage::scanFields(state.files, state.header, storage::layoutFileName(state));
-  for (const auto& field : fields)
+  const auto fields = storage::scanFields(state.files, state.header, storage::layoutFileName(state));
+  check(fields.has_value(), "every page is scanned");
+  for (const auto& field : fields.value_or(storage::FieldList{}))
     check(field.page >= 1 && field.page <= pages && field.row <= grid.rows &&
               field.startColumn + field.width - 1 <= grid.columns + 1,
           "fields inside the pages");
