@@ -89,6 +89,7 @@ class Reader {
     readDocument();
     readLines();
     if (!invoice_.lines.empty()) computeTotals();
+    if (!invoice_.lines.empty()) checkTaxIdentifiers();
     InvoiceResult result;
     result.problems = std::move(problems_);
     if (result.problems.empty()) result.invoice = std::move(invoice_);
@@ -304,6 +305,17 @@ class Reader {
     compareShown("BT-115", invoice_.duePayable);
     if (!invoice_.duePayable.isNegative() && !invoice_.duePayable.isZero() && !has("BT-9") && !has("BT-20"))
       problem("BT-9 oder BT-20 fehlt (Fälligkeitsdatum oder Zahlungsbedingungen)");
+  }
+
+  // Whoever charges VAT, or claims an exemption, is named by a tax
+  // identifier; a reverse charge names the buyer's too.
+  void checkTaxIdentifiers() {
+    if (!has("BT-31") && !has("BT-32"))
+      problem("BT-31 oder BT-32 fehlt (Umsatzsteuer-Identifikationsnummer oder Steuernummer des Verkäufers)");
+    const bool reverseCharge = std::any_of(invoice_.lines.begin(), invoice_.lines.end(),
+                                           [](const InvoiceLine& line) { return line.category == "AE"; });
+    if (reverseCharge && !has("BT-48") && !has("BT-47"))
+      problem("Kategorie AE verlangt BT-48 (Umsatzsteuer-Identifikationsnummer des Käufers) oder BT-47");
   }
 
   // An e-invoice never says something other than the printed invoice.

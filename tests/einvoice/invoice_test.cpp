@@ -79,6 +79,9 @@ TEST(InvoiceChecks, EachFaultIsRefusedWithWhatTheFormShowsAndWhatTheLinesGive) {
       {"buyer reference only for XRechnung", with(kGoodLine, {{"Zeichen:", ""}}), Format::xrechnung,
        {"BT-10 fehlt (Käuferreferenz oder Leitweg-ID)"}},
       {"no line at all", {}, Format::zugferd, {"keine Position ausgefüllt"}},
+      {"reverse charge without the buyer's VAT identifier",
+       with(kGoodLine, {{"Art1:", "AE"}, {"Satz1:", ""}, {"USt:", "0.00"}, {"Gesamt:", "67.50"}}), Format::xrechnung,
+       {"Kategorie AE verlangt BT-48 (Umsatzsteuer-Identifikationsnummer des Käufers) oder BT-47"}},
   };
   for (const auto& c : cases) {
     const auto form = filledForm(c.values);
@@ -125,6 +128,16 @@ TEST(InvoiceChecks, AnExemptCategoryNeedsItsReasonAndTheStandardRateHasNone) {
   withReason.categories["S"]["BT-120"] = Source{-1, "frei", 1};
   EXPECT_EQ(readInvoice(standard, withReason, Format::xrechnung).problems,
             std::vector<std::string>{"Kategorie S hat keinen Grund der Steuerbefreiung (Abschnitt [Kategorie S])"});
+
+  Profile noTaxIdentifier = testProfile(standard);
+  noTaxIdentifier.document.erase("BT-31");
+  EXPECT_EQ(readInvoice(standard, noTaxIdentifier, Format::zugferd).problems,
+            (std::vector<std::string>{
+                "BT-31 fehlt (Umsatzsteuer-Identifikationsnummer des Verkäufers; ersatzweise BT-29 oder BT-30)",
+                "BT-31 oder BT-32 fehlt (Umsatzsteuer-Identifikationsnummer oder Steuernummer des Verkäufers)"}));
+  noTaxIdentifier.document["BT-30"] = Source{-1, "HRB 12345", 1};
+  noTaxIdentifier.document["BT-32"] = Source{-1, "143/123/45678", 1};
+  EXPECT_TRUE(readInvoice(standard, noTaxIdentifier, Format::zugferd).invoice) << "a register number and a tax number";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ inline const std::vector<std::string> kRows = {
     "Nr.: »          «  Datum: »               «  Zeichen: »               «",
     "Käufer: »                              «  PLZ: »     «  Ort: »              «",
     "Bemerkung: »                                            «",
+    "USt-IdNr. des Käufers: »             «",
     "Name1: »                  «  Menge1: »          «  Art1: »  «  Satz1: »     «",
     "Preis1: »                        «  Betrag1: »                        «",
     "Name2: »                  «  Menge2: »          «  Art2: »  «  Satz2: »     «",
@@ -48,12 +49,16 @@ inline const std::string kProfile =
     "BT-53 = PLZ:\n"
     "BT-55 = \"DE\"\n"
     "BT-49 = \"einkauf@kunde.de\"\n"
+    "BT-48 = USt-IdNr. des Käufers:\n"
     "BT-106 = Netto:\n"
     "BT-109 = Netto:\n"
     "BT-110 = USt:\n"
     "BT-112 = Gesamt:\n"
     "[Position]\nBT-153 = Name1:\nBT-129 = Menge1:\nBT-151 = Art1:\nBT-152 = Satz1:\nBT-146 = Preis1:\nBT-131 = Betrag1:\n"
     "[Position]\nBT-153 = Name2:\nBT-129 = Menge2:\nBT-151 = Art2:\nBT-152 = Satz2:\nBT-146 = Preis2:\nBT-131 = Betrag2:\n"
+    "[Kategorie AE]\n"
+    "BT-120 = \"Steuerschuldnerschaft des Leistungsempfängers\"\n"
+    "BT-121 = \"VATEX-EU-AE\"\n"
     "[Kategorie E]\n"
     "BT-120 = \"Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG\"\n";
 
