@@ -129,23 +129,27 @@ class Edit {
   // typedAtEnd: the key before typed into the last position, so this one
   // would overwrite it. False when the character ended the edit.
   bool type(std::uint8_t c, bool typedAtEnd) {
+    // A character not taken leaves the cursor where it was, at the end too.
+    const auto notTaken = [&] {
+      typedAtEnd_ = typedAtEnd;
+      return true;
+    };
     if (state_.editor.numericInput && state_.editor.byteCodes) {
       if (c == ',') return finish(',');
       if (c == '.') state_.console.beep();
-      if (c < '0' || c > '9') return true;
+      if (c < '0' || c > '9') return notTaken();
     } else if (state_.editor.numericInput) {
       if (c == ',') c = '.';
       // A sign only stands in front of the number.
       const bool sign = c == '-' && state_.editor.signedNumbers && index_ == 1;
-      if (!acceptedNumerically(c) && !sign) return true;
+      if (!acceptedNumerically(c) && !sign) return notTaken();
     } else if (!acceptedInEntry(c)) {
-      return true;
+      return notTaken();
     }
     const bool full = state_.editor.insertMode == InsertMode::on ? text_.back() != ' ' : typedAtEnd;
     if (full && state_.editor.fullFieldRefusal != nullptr) {
       refuse(state_.editor.fullFieldRefusal);
-      typedAtEnd_ = typedAtEnd;
-      return true;
+      return notTaken();
     }
     typedAtEnd_ = index_ == length();
     if (state_.editor.insertMode == InsertMode::on) {

@@ -196,6 +196,7 @@ TEST(Amounts, ATypedNumberIsTakenAsTypedOrRefused) {
       {eightWide, "99999.995", false, tooLarge, "99999.99"},
       {eightWide, "99999.995", true, tooLarge, "99999.99"},
       {eightWide, "0000012.5", false, tooLarge, "12.00"},
+      {eightWide, "99999.99#5", false, tooLarge, "99999.99"},  // a key not taken keeps the field full
       {"^  ,  ", "12345", false, tooLarge, ""},  // no room before the comma
       {wide, "123456789012345678", false, "", "123456789012345678"},
       {wideTwoPlaces, "1234567890123456.78", false, "", "1234567890123456.78"},
