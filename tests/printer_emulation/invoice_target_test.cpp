@@ -2,6 +2,9 @@
 // maker standing in for the program's.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "printer_emulation/virtual_printer.h"
@@ -217,6 +220,56 @@ TEST(InvoiceTarget, AMissingDirectoryIsNotReadyAndTheRetryWritesBothFiles) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{stemAt(kNoon, 1) + ".pdf", stemAt(kNoon, 1) + ".xml"}));
   EXPECT_EQ(target.fake.asked.size(), 1u);
+}
+
+// The PDF a person reads with the invoice shows the print where the form
+// puts it, over the form's scan; the xrechnung PDF is the paper print,
+// calibrated and without the scan.
+TEST(InvoiceTarget, ZugferdDrawsOverTheScanUncalibratedXrechnungAsPaper) {
+  const printer_emulation::Calibration calibration{10, 5, 100};
+  const auto scanPng = [] {
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 20);
+    std::vector<std::uint8_t> png;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* out, const unsigned char* data, unsigned int length) {
+          auto& bytes = *static_cast<std::vector<std::uint8_t>*>(out);
+          bytes.insert(bytes.end(), data, data + length);
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(surface);
+    return png;
+  }();
+  const struct {
+    const char* kind;
+    double xMin;
+    bool scan;
+  } cases[] = {{"zugferd", 0, true}, {"xrechnung", 10 * 72 / 25.4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    testing_support::TempDirectory dir;
+    FakeMaker fake;
+    VirtualPrinter printer(*printer_emulation::parseVirtualTarget(std::string(c.kind) + ":" + dir.path().string()),
+                           calibration);
+    printer.setInvoiceMaker(fake.maker());
+    printer.setScanSource([&scanPng](const PrintJobInfo&) { return std::optional(scanPng); });
+    printer.beginJob(filledInvoice());
+    ASSERT_TRUE(printer.send(asBytes("Meier\r\n\f")).ok());
+    ASSERT_TRUE(printer.endJob().ok());
+    std::vector<std::uint8_t> pdf = fake.drawn.empty() ? std::vector<std::uint8_t>{} : fake.drawn.front();
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().extension() == ".pdf" && pdf.empty()) {
+        const auto text = testing_support::readWholeFile(entry.path());
+        pdf.assign(text.begin(), text.end());
+      }
+    const auto* word = render_test::find(render_test::wordsOf(pdf), "Meier");
+    ASSERT_NE(word, nullptr);
+    EXPECT_NEAR(word->xMin, c.xMin, 0.5);
+    // Two heading lines, then one line per image.
+    const auto images = render_test::popplerReport("pdfimages -list", pdf);
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), c.scan ? 3 : 2) << images;
+  }
 }
 
 }  // namespace
