@@ -131,7 +131,9 @@ class EInvoicePrint {
     std::string row;
     session_.waitFor([&] {
       row = session_.row(25);
-      return row.find("P:Formular ausdrucken") != std::string::npos || row.find("Taste drücken") != std::string::npos;
+      // The sheet prompt asks for a key too: only the menu or the refusal ends the wait.
+      return row.find("P:Formular ausdrucken") != std::string::npos ||
+             row.find("E-Rechnung nicht erstellt") != std::string::npos;
     });
     return row;
   }
