@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "fill_machine.h"
-#include "sample_invoice.h"
-#include "support/write_faults.h"
 #include "frame/text.h"
+#include "sample_invoice.h"
 #include "storage/form_files.h"
 #include "storage/sample_forms.h"
+#include "support/screen_picture.h"
+#include "support/write_faults.h"
 
 namespace filling {
 namespace {
@@ -117,8 +118,10 @@ TEST(FillIn, MacroKeysWriteTheirTextIntoTheField) {
   // The typed "z" was dropped by F10; only four characters fit.
   EXPECT_EQ(m.entryRow(1, 2, 6), "»Köln«");
   // The end-of-form menu already shows the macro text, in form-text colour.
-  const auto& atMenu = m.machine.console.screensAtKeyWaits().at(3);
-  ASSERT_EQ(textAt(atMenu, 23, 1, 6), "SPACE:");
+  const auto& waits = m.machine.console.screensAtKeyWaits();
+  const auto menuShown = testing_support::firstShowing(waits, 23, "SPACE:");
+  ASSERT_TRUE(menuShown);
+  const auto& atMenu = waits[*menuShown];
   EXPECT_EQ(textAt(atMenu, 5, 4, 6), "»Köln«");
   EXPECT_EQ(atMenu.at(5, 5).foreground, 7);
 }
@@ -135,14 +138,17 @@ TEST(FillIn, DateDialogWaitsForOneOrTwo) {
   // Padded to the field, so no template text is left behind.
   EXPECT_EQ(m.entryRow(1, 1, 22), "» 15.03.89           «");
   EXPECT_EQ(m.entryRow(1, 2, 22), "» 15. März 1989      «");
-  const auto& dialog = m.machine.console.screensAtKeyWaits().at(4);
+  const auto& waits = m.machine.console.screensAtKeyWaits();
+  const auto dialogShown = testing_support::firstShowing(waits, 25, "Darstellung Datum :");
+  ASSERT_TRUE(dialogShown);
+  const auto& dialog = waits[*dialogShown];
   EXPECT_EQ(dialog.rowText(25),
             "Darstellung Datum :  zB. 1. 15.03.89 / 2. 15. März 1989  1 oder 2 eingeben !" + std::string(4, ' '));
   EXPECT_EQ(dialog.at(25, 26).foreground, 14);  // "1." in frame colour
   EXPECT_EQ(dialog.at(25, 58).foreground, 26);  // the request blinks
   // Each of "x", "3" and Enter left the dialog standing.
-  for (std::size_t wait = 5; wait <= 7; ++wait)
-    EXPECT_EQ(m.machine.console.screensAtKeyWaits().at(wait).rowText(25), dialog.rowText(25));
+  for (std::size_t wait = *dialogShown + 1; wait <= *dialogShown + 3; ++wait)
+    EXPECT_EQ(waits.at(wait).rowText(25), dialog.rowText(25));
 }
 
 TEST(FillIn, RecordDialogKeepsThePageEntriesAndRestartsOnPageOne) {
@@ -158,7 +164,11 @@ TEST(FillIn, RecordDialogKeepsThePageEntriesAndRestartsOnPageOne) {
   ASSERT_GE(visited.size(), 2u);
   EXPECT_EQ(visited[visited.size() - 2], "1:2:5");
   EXPECT_EQ(m.entryRow(2, 3, 6), "»Neub«");
-  const auto& backOnPageOne = m.machine.console.screensAtKeyWaits().at(7);
+  // The wait after the key that ended the dialog.
+  const auto& waits = m.machine.console.screensAtKeyWaits();
+  const auto dialogEnds = testing_support::firstShowing(waits, 25, "Bitte drücken Sie eine Taste !");
+  ASSERT_TRUE(dialogEnds);
+  const auto& backOnPageOne = waits.at(*dialogEnds + 1);
   EXPECT_EQ(backOnPageOne.rowText(23).substr(0, 8), "F1=HILFE");
   EXPECT_EQ(textAt(backOnPageOne, 5, 4, 10), "    »aaaa«");
 }

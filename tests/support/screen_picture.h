@@ -5,7 +5,9 @@
 // Compared as strings, a mismatch shows as a diff of whole rows.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,6 +70,16 @@ inline std::string mapOf(char everywhere, const std::vector<ColourRun>& runs) {
   std::string map;
   for (const auto& row : rows) map += row + "\n";
   return map;
+}
+
+// The first of the screens (a console's key waits), from the one numbered
+// from on, whose row begins with text: a wait found by what the screen
+// says, not by how many came before it. None when no screen shows it.
+inline std::optional<std::size_t> firstShowing(const std::vector<platform::Screen>& screens, int row,
+                                               std::string_view text, std::size_t from = 0) {
+  for (std::size_t i = from; i < screens.size(); ++i)
+    if (screens[i].rowText(row).starts_with(text)) return i;
+  return std::nullopt;
 }
 
 }  // namespace testing_support
