@@ -71,7 +71,7 @@ LoadedForm loadForm(ProgramState& state, std::optional<LockKind> formLock) {
   const FormChoice choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
   if (choice.cancelled()) return {};
   announce(state, choice.listNumber, " wird geladen !");
-  const storage::OpenedForm opened = storage::openChosenForm(state, choice, formLock);
+  const storage::OpenedForm opened = storage::openChosenForm(state, state, choice, formLock);
   if (opened.form.loaded) return opened.form;
   using Problem = storage::OpenedForm::Problem;
   if (opened.problem == Problem::inUse) frame::showFormInUse(state);
@@ -131,7 +131,7 @@ void duplicateForm(ProgramState& state) {
   if (!askDuplicateName(state)) return;
 
   // The duplicate has the same fields, so the e-invoice profile goes with it.
-  const AddedForm duplicate = storage::addNewForm(state, [&](frame::Transaction& files, const NewForm& form) {
+  const AddedForm duplicate = storage::addNewForm(state, state, [&](frame::Transaction& files, const NewForm& form) {
     const bool hasProfile = files.exists(storage::formFileName(state.dataDrive, sourceBaseName, ".ERE"));
     return storage::copyLayoutFile(files, state.dataDrive, sourceBaseName, form.baseName) &&
            (!hasProfile || storage::copyFormFile(files, state.dataDrive, sourceBaseName, form.baseName, ".ERE"));
@@ -153,7 +153,7 @@ void deleteForm(ProgramState& state) {
   if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;
   announce(state, choice.listNumber, " wird gelöscht !");
 
-  const storage::FormRemoval removal = storage::deleteChosenForm(state, choice);
+  const storage::FormRemoval removal = storage::deleteChosenForm(state, state, choice);
   if (removal.gone) return;
   if (removal.formLock == frame::FormLock::inUse)
     frame::showFormInUse(state);

@@ -131,8 +131,9 @@ bool createNewForm(ProgramState& state) {
   form_dialogs::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
 
   using Outcome = storage::AddedForm::Outcome;
-  const auto added = storage::addNewForm(
-      state, [&](frame::Transaction& files, const storage::NewForm&) { return storage::createLayoutFile(files, state); });
+  const auto added = storage::addNewForm(state, state, [&](frame::Transaction& files, const storage::NewForm&) {
+    return storage::createLayoutFile(files, state);
+  });
   // The directory takes no more forms, or could not be read.
   if (added.outcome == Outcome::directoryFull) form_dialogs::showDirectoryFull(state);
   if (added.outcome == Outcome::notSaved) frame::warnDataNotSaved(state);

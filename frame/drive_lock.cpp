@@ -59,23 +59,23 @@ platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& polic
   return {locks, directory, platform::kDriveLockByte, kind};
 }
 
-FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind) {
-  return takeFormLock(state, state.files, formNumber, kind);
+FormLock takeFormLock(Machine& machine, CurrentForm& form, int formNumber, platform::LockKind kind) {
+  return takeFormLock(machine, form, machine.files, formNumber, kind);
 }
 
-FormLock takeFormLock(ProgramState& state, FileAccess& files, int formNumber, platform::LockKind kind) {
-  state.formLock.release();
+FormLock takeFormLock(Machine& machine, CurrentForm& form, FileAccess& files, int formNumber, platform::LockKind kind) {
+  form.formLock.release();
   // A damaged entry without a number names no lock; such a form goes unguarded.
   if (formNumber < 1) return FormLock::taken;
-  const auto directory = directoryOf(state, state.dataDrive);
+  const auto directory = directoryOf(machine, form.dataDrive);
   const auto byte = static_cast<std::uint64_t>(formNumber);
   for (;;) {
-    const auto error = state.locks.lock(directory, byte, kind, std::chrono::milliseconds{0});
+    const auto error = machine.locks.lock(directory, byte, kind, std::chrono::milliseconds{0});
     if (error == platform::DosError::none) break;
     if (error == platform::DosError::locked) return FormLock::inUse;
     if (!files.retryAfter(error)) return FormLock::failed;
   }
-  state.formLock = platform::HeldLock(state.locks, directory, byte, kind);
+  form.formLock = platform::HeldLock(machine.locks, directory, byte, kind);
   return FormLock::taken;
 }
 

@@ -18,6 +18,7 @@
 
 namespace frame {
 
+struct CurrentForm;
 struct Machine;
 struct ProgramState;
 struct CurrentForm;
@@ -131,11 +132,11 @@ enum class FormLock {
 };
 // The lock of the form with formNumber on the current data drive, tried
 // once without waiting: a form in another user's hands is not waited for.
-// When taken it is kept in state.formLock until the start menu shows again.
+// When taken it is kept in form.formLock until the start menu shows again.
 // Inside an operation under the drive lock the transaction is given: a
 // device condition at the lock file then ends that operation.
-FormLock takeFormLock(ProgramState& state, FileAccess& files, int formNumber, platform::LockKind kind);
-FormLock takeFormLock(ProgramState& state, int formNumber, platform::LockKind kind);
+FormLock takeFormLock(Machine& machine, CurrentForm& form, FileAccess& files, int formNumber, platform::LockKind kind);
+FormLock takeFormLock(Machine& machine, CurrentForm& form, int formNumber, platform::LockKind kind);
 
 // Whether the form lock of the current form, when one is held, was lost
 // (see HeldLock::stillHeld): an operation under the drive lock that writes

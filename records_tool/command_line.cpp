@@ -404,7 +404,8 @@ class Tool {
     form = openForm(state_, args_.operands[0], problem);
     if (!form) return fail(problem);
     // Records go in beside users filling the form in, never under its designer.
-    if (frame::takeFormLock(state_, form->entry.formNumber, platform::LockKind::shared) == frame::FormLock::inUse)
+    if (frame::takeFormLock(state_, state_, form->entry.formNumber, platform::LockKind::shared) ==
+        frame::FormLock::inUse)
       return fail("Formular wird gerade von einem anderen Benutzer bearbeitet");
     platform::ProgressLine line(machine_.showProgress, "Import");
     const auto result = importRecords(state_, *form, csv, options, checked.rows, progressTo(line));

@@ -13,7 +13,6 @@
 namespace storage {
 namespace {
 
-using frame::ProgramState;
 using platform::LockKind;
 
 // The older program version wrote the block only up to the last macro label.
@@ -86,38 +85,42 @@ bool storeNewForm(frame::Transaction& files, frame::CurrentForm& current, const 
          listForm(files, current.dataDrive, form, current.header.formName);
 }
 
-AddedForm addNewForm(ProgramState& state,
+AddedForm addNewForm(frame::Machine& machine, frame::CurrentForm& current,
                      const std::function<bool(frame::Transaction&, const NewForm&)>& writeLayout) {
   bool planned = false;  // in the last run
-  const auto added = frame::underDriveLock(state, state.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
-    AddedForm attempt{AddedForm::Outcome::directoryFull, planForm(files, state.dataDrive, state.header.formName)};
-    planned = attempt.form.added();
-    if (!planned) return attempt;
-    // A new number is nobody's; the lock keeps the form to its designer.
-    if (frame::takeFormLock(state, files, attempt.form.formNumber, LockKind::exclusive) != frame::FormLock::taken ||
-        !storeNewForm(files, state, attempt.form,
-                      [&](frame::Transaction& same) { return writeLayout(same, attempt.form); })) {
-      state.formLock.release();
-      attempt.outcome = AddedForm::Outcome::notSaved;
-      return attempt;
-    }
-    attempt.outcome = AddedForm::Outcome::stored;
-    return attempt;
-  });
+  const auto added =
+      frame::underDriveLock(machine, current.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
+        AddedForm attempt{AddedForm::Outcome::directoryFull,
+                          planForm(files, current.dataDrive, current.header.formName)};
+        planned = attempt.form.added();
+        if (!planned) return attempt;
+        // A new number is nobody's; the lock keeps the form to its designer.
+        if (frame::takeFormLock(machine, current, files, attempt.form.formNumber, LockKind::exclusive) !=
+                frame::FormLock::taken ||
+            !storeNewForm(files, current, attempt.form,
+                          [&](frame::Transaction& same) { return writeLayout(same, attempt.form); })) {
+          current.formLock.release();
+          attempt.outcome = AddedForm::Outcome::notSaved;
+          return attempt;
+        }
+        attempt.outcome = AddedForm::Outcome::stored;
+        return attempt;
+      });
   if (added.done()) return *added.value;
   // A run stopped once its form was planned did not store it; one stopped
   // before (a directory the user gave up reading is not known to be full),
   // or a lock not had, tried nothing.
-  state.formLock.release();
+  current.formLock.release();
   const bool storing = planned && added.stoppedBy != platform::DosError::none;
   return AddedForm{storing ? AddedForm::Outcome::notSaved : AddedForm::Outcome::gaveUp, {}};
 }
 
-OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice, std::optional<LockKind> formLock) {
+OpenedForm openChosenForm(frame::Machine& machine, frame::CurrentForm& current, const FormChoice& choice,
+                          std::optional<LockKind> formLock) {
   // The form lock before the drive lock: taken after the load, it would
   // leave a moment in which another user could delete the form.
   if (formLock) {
-    const frame::FormLock taken = frame::takeFormLock(state, choice.formNumber, *formLock);
+    const frame::FormLock taken = frame::takeFormLock(machine, current, choice.formNumber, *formLock);
     if (taken == frame::FormLock::inUse) return {.form = {}, .problem = OpenedForm::Problem::inUse};
     if (taken == frame::FormLock::failed) return {};
   }
@@ -125,7 +128,7 @@ OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice, std::op
   // the lock is not held while a message waits for the user. A read lock
   // first, so that a drive that may only be read opens its forms; a load
   // that must write lets it go, takes the write lock and decides again.
-  const char drive = state.dataDrive;
+  const char drive = current.dataDrive;
   struct Loading {
     OpenedForm opened;
     bool mustWrite = false;
@@ -133,7 +136,7 @@ OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice, std::op
   OpenedForm::Problem problem = OpenedForm::Problem::none;  // of the last run
   const auto load = [&](LockKind kind) {
     const bool mayWrite = kind == LockKind::exclusive;
-    return frame::underDriveLock(state, drive, kind, [&](frame::Transaction& files) {
+    return frame::underDriveLock(machine, drive, kind, [&](frame::Transaction& files) {
       problem = OpenedForm::Problem::none;
       Loading attempt;
       const int listNumber = listNumberNow(files, drive, choice);
@@ -141,26 +144,27 @@ OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice, std::op
       const DirectoryEntry entry = readEntry(files, drive, listNumber);
       // Still the form that was chosen, or gone.
       if (choice.formNumber >= 1 && entry.formNumber != choice.formNumber) return attempt;
-      state.listNumber = listNumber;
-      state.formBaseName = entry.baseName;
-      if (!mayWrite && (completeFormFiles(files, drive, entry, /*change=*/false) || recordSwitchPending(files, state))) {
+      current.listNumber = listNumber;
+      current.formBaseName = entry.baseName;
+      if (!mayWrite &&
+          (completeFormFiles(files, drive, entry, /*change=*/false) || recordSwitchPending(files, current))) {
         attempt.mustWrite = true;
         return attempt;
       }
       (void)completeFormFiles(files, drive, entry);
-      if (!finishRecordSwitch(files, state)) return attempt;  // the error policy has told the user
-      if (!headerFileUsable(files, state)) {
+      if (!finishRecordSwitch(files, current)) return attempt;  // the error policy has told the user
+      if (!headerFileUsable(files, current)) {
         attempt.opened.problem = OpenedForm::Problem::damaged;
         return attempt;
       }
-      const std::uint64_t headerLength = readFormHeader(files, state);  // the name comes from the entry
+      const std::uint64_t headerLength = readFormHeader(files, current);  // the name comes from the entry
       LoadedForm& form = attempt.opened.form;
       form.formNumber = entry.formNumber;
       form.hasRecords = headerLength > kHeaderBytes;
       // A form whose header could not take its record length is not opened:
       // records saved with the wrong length would overlap.
       if (!form.hasRecords) {
-        const RecordLength length = storeRecordLength(files, state, headerLength, mayWrite);
+        const RecordLength length = storeRecordLength(files, current, headerLength, mayWrite);
         if (length == RecordLength::mustBeWritten) {
           attempt.mustWrite = true;
           return attempt;
@@ -178,10 +182,10 @@ OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice, std::op
   auto loading = load(LockKind::shared);
   if (loading.done() && loading.value->mustWrite) loading = load(LockKind::exclusive);
   if (loading.done() && !loading.value->mustWrite) {
-    if (!loading.value->opened.form.loaded) state.formLock.release();
+    if (!loading.value->opened.form.loaded) current.formLock.release();
     return loading.value->opened;
   }
-  state.formLock.release();
+  current.formLock.release();
   // A stopped run opens nothing; one stopped on its way to the record
   // length did not write it.
   OpenedForm notOpened;
@@ -189,16 +193,16 @@ OpenedForm openChosenForm(ProgramState& state, const FormChoice& choice, std::op
   return notOpened;
 }
 
-FormRemoval deleteChosenForm(ProgramState& state, const FormChoice& choice) {
+FormRemoval deleteChosenForm(frame::Machine& machine, frame::CurrentForm& current, const FormChoice& choice) {
   struct Unlisting {
     FormRemoval removal;
     std::string baseName;
   };
   // Nobody may be designing or filling in the form that goes; its lock
   // comes first, as in every operation on a form.
-  const frame::FormLock formLock = frame::takeFormLock(state, choice.formNumber, LockKind::exclusive);
-  const char drive = state.dataDrive;
-  const auto unlisted = frame::underDriveLock(state, drive, LockKind::exclusive, [&](frame::Transaction& files) {
+  const frame::FormLock formLock = frame::takeFormLock(machine, current, choice.formNumber, LockKind::exclusive);
+  const char drive = current.dataDrive;
+  const auto unlisted = frame::underDriveLock(machine, drive, LockKind::exclusive, [&](frame::Transaction& files) {
     Unlisting attempt;
     FormRemoval& removal = attempt.removal;
     removal.formLock = formLock;
@@ -214,12 +218,12 @@ FormRemoval deleteChosenForm(ProgramState& state, const FormChoice& choice) {
     removal.removed = entry.formNumber == choice.formNumber && removeEntry(files, drive, listNumber);
     return attempt;
   });
-  state.formLock.release();
+  current.formLock.release();
   const Unlisting unlisting = unlisted.valueOr({});
   // Unlisted now, so nobody else opens them: their removal is an operation
   // of its own, tried again on its own.
   if (unlisting.removal.removed)
-    (void)frame::underDriveLock(state, drive, LockKind::exclusive, [&](frame::Transaction& files) {
+    (void)frame::underDriveLock(machine, drive, LockKind::exclusive, [&](frame::Transaction& files) {
       return removeFormFiles(files, drive, unlisting.baseName);
     });
   return unlisting.removal;

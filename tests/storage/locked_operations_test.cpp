@@ -114,7 +114,7 @@ const LockedOperation kOperations[] = {
     {"add a new form", FileOperation::write, 0,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Angebot", 16);
-       return addNewForm(s, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, s); })
+       return addNewForm(s, s, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, s); })
            .stored();
      }},
     {"add a new form, its layout unreadable",
@@ -122,16 +122,17 @@ const LockedOperation kOperations[] = {
      1,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Angebot", 16);
-       return addNewForm(s, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, s); })
+       return addNewForm(s, s, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, s); })
            .stored();
      },
      {"angeb3.TXT"}},  // unlisted, removed by the next try
     {"duplicate a layout into a new form", FileOperation::read, 1,
      [](ProgramState& s) {
        s.header.formName = frame::padded("Kopie", 16);
-       return addNewForm(s, [&](frame::Transaction& files, const NewForm& form) {
-                return copyLayoutFile(files, s.dataDrive, "beisp2", form.baseName);
-              })
+       return addNewForm(s, s,
+                         [&](frame::Transaction& files, const NewForm& form) {
+                           return copyLayoutFile(files, s.dataDrive, "beisp2", form.baseName);
+                         })
            .stored();
      }},
     {"store a designed page", FileOperation::write, 0,
@@ -237,7 +238,7 @@ TEST(NewFormUnderTheLock, EscAtTheDirectoryReadIsNoFullDirectory) {
   drive.machine.console.pressChar(kEsc);
   drive.state.header.formName = frame::padded("Angebot", 16);
 
-  const AddedForm added = addNewForm(drive.state, [&](frame::Transaction& files, const NewForm&) {
+  const AddedForm added = addNewForm(drive.state, drive.state, [&](frame::Transaction& files, const NewForm&) {
     return createLayoutFile(files, drive.state);
   });
 

@@ -108,7 +108,9 @@ InvoiceForm makeInvoiceForm(User& user) {
   state.header.pageCount = 1;
   state.header.rowsPerPage = 3;
   state.header.columnsPerRow = 40;
-  const NewForm form = addNewForm(state, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, state); }).form;
+  const NewForm form = addNewForm(state, state, [&](frame::Transaction& files, const NewForm&) {
+                         return createLayoutFile(files, state);
+                       }).form;
   state.pageBuffer.setRow(1, frame::cp("Kunde »..........«  »....«"));
   EXPECT_TRUE(saveDesignPage(state, state));
   EXPECT_TRUE(writeFormHeader(state, state, form.listNumber, form.formNumber, /*hasRecords=*/false));
@@ -244,7 +246,10 @@ TEST_F(SharedDrive, FormsCreatedByEightUsersAtOnceAreEachListedOnceWithTheirFile
     state.header.columnsPerRow = 40;
     for (int k = 0; k < kFormsPerUser; ++k) {
       state.header.formName = frame::padded("U" + std::to_string(number) + " F" + std::to_string(k), 16);
-      if (!addNewForm(state, [&](frame::Transaction& files, const NewForm&) { return createLayoutFile(files, state); }).stored()) return false;
+      if (!addNewForm(state, state, [&](frame::Transaction& files, const NewForm&) {
+             return createLayoutFile(files, state);
+           }).stored())
+        return false;
       state.formLock.release();
     }
     return true;
@@ -301,7 +306,7 @@ TEST_F(TwoUsers, AFormInTheDesignerIsNobodyElsesAndOneBeingFilledInCanOnlyBeFill
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("item ") + c.item);
     holder.state.dataDrive = 'A';
-    ASSERT_EQ(frame::takeFormLock(holder.state, 2, c.held), frame::FormLock::taken);
+    ASSERT_EQ(frame::takeFormLock(holder.state, holder.state, 2, c.held), frame::FormLock::taken);
     frame::resetFormState(other.state);
     other.console.type("a2").pressChar(13);
     if (c.item == '5') other.console.type("j");
@@ -603,7 +608,8 @@ TEST_F(SharedDrive, AFillInWhoseFormLockWasLostWithTheLockFileSavesNothing) {
   PipeSignal designing;
   ChildProcess designer([&] {
     User user(root.path(), "designer", true);
-    if (frame::takeFormLock(user.state, 2, platform::LockKind::exclusive) != frame::FormLock::taken) return 1;
+    if (frame::takeFormLock(user.state, user.state, 2, platform::LockKind::exclusive) != frame::FormLock::taken)
+      return 1;
     designing.send();
     for (;;) std::this_thread::sleep_for(1s);
   });
