@@ -53,11 +53,11 @@ std::vector<IndexEntry> selectRecords(const FormData& form, const RecordSelectio
 }
 
 PrintResult printRecords(frame::ProgramState& state, const FormData& form, const std::vector<IndexEntry>& records,
-                         const std::function<void(long, long)>& progress) {
+                         const std::function<void(long, long)>& progress, const RecordAnnouncement& eachAlone) {
   PrintResult result;
   const long total = static_cast<long>(records.size());
   if (records.empty()) return result;
-  printing::announceForm(state);
+  if (!eachAlone) printing::announceForm(state);
   RecordFileReader stored(state, form);
   for (const auto& record : records) {
     const auto values = stored.valuesOf(record);
@@ -66,7 +66,19 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
       (void)state.printer.endJob();  // the failure is reported above already
       return result;
     }
-    if (!printing::printFilledPages(state, form.layout, entryPagesOf(form, *values))) {
+    if (eachAlone) {
+      eachAlone(*values);
+      printing::announceFilledForm(state, false);
+    }
+    bool printed = printing::printFilledPages(state, form.layout, entryPagesOf(form, *values));
+    if (eachAlone) {
+      printed = state.printer.endJob() && printed;
+      if (!printed && state.errorPolicy.lastError() == platform::DosError::refused) {
+        result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " + state.errorPolicy.lastRefusal());
+        continue;
+      }
+    }
+    if (!printed) {
       result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " +
                                 frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
       (void)state.printer.endJob();  // the failure is reported above already
@@ -75,6 +87,7 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
     ++result.printed;
     if (progress) progress(result.printed, total);
   }
+  if (eachAlone) return result;
   if (!state.printer.endJob())
     result.problems.push_back(frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
   return result;

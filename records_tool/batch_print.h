@@ -28,9 +28,16 @@ struct PrintResult {
 std::vector<IndexEntry> selectRecords(const FormData& form, const RecordSelection& selection,
                                       std::vector<std::string>& problems);
 
+// Before each record of a print to a printer that makes one file of each
+// filled form (an e-invoice target), with the record's stored values: the
+// record then goes in a run of its own, announced as the filled form.
+using RecordAnnouncement = std::function<void(const std::vector<std::string>& values)>;
+
 // progress(done, total) after each record. Stops at the first record the
-// printer did not take.
+// printer did not take; a record the printer refuses (an invoice that fails
+// a check) is named with the reason and the others are printed.
 PrintResult printRecords(frame::ProgramState& state, const FormData& form, const std::vector<IndexEntry>& records,
-                         const std::function<void(long, long)>& progress = {});
+                         const std::function<void(long, long)>& progress = {},
+                         const RecordAnnouncement& eachAlone = {});
 
 }  // namespace records_tool

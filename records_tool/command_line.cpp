@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "einvoice/einvoice.h"
 #include "frame/configuration.h"
 #include "frame/drive_lock.h"
 #include "frame/state.h"
@@ -271,6 +272,7 @@ class Tool {
   Tool(const Arguments& args, ToolMachine& machine, platform::PrinterSink& port)
       : args_(args),
         machine_(machine),
+        port_(port),
         state_(machine.console, machine.dos, port, machine.locks ? *machine.locks : platform::noDriveLocks()) {
     if (machine.attachPrinter) machine.attachPrinter(port, state_.printerProfile);
     state_.dataDrive = args.has("--drive")
@@ -456,14 +458,46 @@ class Tool {
     const auto records = selectRecords(form, selectionOf(), problems);
     if (!problems.empty()) return report(problems);
     if (state_.files.exists(frame::kConfigurationFile)) frame::loadPrinterProfile(state_);
+    // An e-invoice target makes a file of each record: each goes alone,
+    // the printer asking for the invoice of the one being printed.
+    RecordAnnouncement eachAlone;
+    einvoice::ProfileResult profile;
+    einvoice::FormFields fields;
+    printer_emulation::InvoiceText current;
+    if (const auto format = invoiceFormatOfTarget()) {
+      if (!machine_.attachInvoices) return fail("E-Rechnung: in diesem Programm nicht verfügbar");
+      profile = einvoice::loadProfile(state_, form.headers);
+      if (!profile.profile) return report(profile.problems);
+      fields.headers = form.headers;
+      for (const auto& field : form.fields) fields.templates.push_back(field.content);
+      machine_.attachInvoices(port_, [&current] { return current; });
+      eachAlone = [&, format = *format](const std::vector<std::string>& values) {
+        fields.values = values;
+        fields.values.resize(form.fields.size());
+        auto xml = einvoice::invoiceXml(fields, *profile.profile, format);
+        current = xml.ok() ? printer_emulation::InvoiceText{std::move(xml.xml), {}}
+                           : printer_emulation::InvoiceText{{}, xml.problems.front()};
+      };
+    }
     platform::ProgressLine line(machine_.showProgress, "Druck");
-    const auto result = printRecords(state_, form, records, progressTo(line));
+    const auto result = printRecords(state_, form, records, progressTo(line), eachAlone);
     line.finish();
     return report(result.problems);
   }
 
+  // The format of the print's target when it is an e-invoice target.
+  std::optional<einvoice::Format> invoiceFormatOfTarget() const {
+    const auto target = printer_emulation::parseVirtualTarget(
+        args_.has("--target") ? args_.options.at("--target") : platform::printerTargetFromEnvironment());
+    if (!target) return std::nullopt;
+    if (target->kind == printer_emulation::TargetKind::zugferd) return einvoice::Format::zugferd;
+    if (target->kind == printer_emulation::TargetKind::xrechnung) return einvoice::Format::xrechnung;
+    return std::nullopt;
+  }
+
   const Arguments& args_;
   ToolMachine& machine_;
+  platform::PrinterSink& port_;
   frame::ProgramState state_;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/drive_locks.h"
 #include "platform/file_system.h"
 #include "platform/printer_sink.h"
+#include "printer_emulation/virtual_printer.h"
 
 namespace records_tool {
 
@@ -43,6 +44,11 @@ struct ToolMachine {
   std::function<einvoice::PdfA3Result(std::span<const std::uint8_t> drawn, std::string_view xml,
                                       const std::string& title)>
       archiveInvoice;
+  // print to an e-invoice target (zugferd:, xrechnung:): hands the run's
+  // printer what gives the invoice of the record being printed; none, and
+  // such a print is refused.
+  std::function<void(platform::PrinterSink&, std::function<printer_emulation::InvoiceText()> current)>
+      attachInvoices;
 };
 
 // args without the program's name.

@@ -4,6 +4,7 @@
 
 #include "einvoice/pdfa3.h"
 #include "platform/batch_console.h"
+#include "platform/cp437.h"
 #include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
     auto dos = platform::PosixFileSystem::fromEnvironment();
     platform::BatchConsole console;
     printer_emulation::VirtualPrinter* virtualPrinter = nullptr;  // of the print run, to be connected
+    // A record's drawn print made the PDF/A-3 that carries its XML.
+    const auto archive = [](std::span<const std::uint8_t> drawn, std::string_view xml, const std::string& title) {
+      einvoice::PdfA3Details details;
+      details.title = title;
+      details.created = std::time(nullptr);
+      return einvoice::makeFacturX(drawn, xml, details);
+    };
     records_tool::ToolMachine machine{
         console,
         dos,
@@ -42,11 +50,20 @@ int main(int argc, char** argv) {
         std::cerr,
         platform::stderrIsTerminal(),
         &locks,
-        [](std::span<const std::uint8_t> drawn, std::string_view xml, const std::string& title) {
-          einvoice::PdfA3Details details;
-          details.title = title;
-          details.created = std::time(nullptr);
-          return einvoice::makeFacturX(drawn, xml, details);
+        archive,
+        [&virtualPrinter, &archive](platform::PrinterSink& sink,
+                                    std::function<printer_emulation::InvoiceText()> current) {
+          if (!virtualPrinter || virtualPrinter != &sink) return;
+          virtualPrinter->setInvoiceMaker(
+              {[current = std::move(current)](const platform::PrintJobInfo&, printer_emulation::TargetKind) {
+                 return current();
+               },
+               [&archive](std::span<const std::uint8_t> drawn, const std::string& xml,
+                          const platform::PrintJobInfo& job) {
+                 const auto end = job.formName.find_last_not_of(' ');
+                 auto made = archive(drawn, xml, platform::fromCp437(job.formName.substr(0, end + 1)));
+                 return printer_emulation::ArchivedPdf{std::move(made.pdf), std::move(made.error)};
+               }});
         },
     };
     const int status = records_tool::runTool(std::vector<std::string>(argv + 1, argv + argc), machine, BELEGIX_VERSION);

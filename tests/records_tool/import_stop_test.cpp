@@ -46,6 +46,7 @@ Outcome runTool(platform::FileSystem& dos, const std::vector<std::string>& args)
                                  err,
                                  false,
                                  nullptr,
+                                 {},
                                  {}};
   const int status = records_tool::runTool(args, tool);
   return {status, out.str(), err.str()};

@@ -64,6 +64,7 @@ struct ToolMachine {
                                    err,
                                    false,
                                    locks,
+                                   {},
                                    {}};
     const int status = records_tool::runTool(args, tool, "test");
     return {status, out.str(), err.str()};
