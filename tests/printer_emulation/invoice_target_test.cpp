@@ -263,7 +263,9 @@ TEST(InvoiceTarget, ZugferdDrawsOverTheScanUncalibratedXrechnungAsPaper) {
         const auto text = testing_support::readWholeFile(entry.path());
         pdf.assign(text.begin(), text.end());
       }
-    const auto* word = render_test::find(render_test::wordsOf(pdf), "Meier");
+    // The words outlive the one found among them.
+    const auto words = render_test::wordsOf(pdf);
+    const auto* word = render_test::find(words, "Meier");
     ASSERT_NE(word, nullptr);
     EXPECT_NEAR(word->xMin, c.xMin, 0.5);
     // Two heading lines, then one line per image.
