@@ -39,6 +39,10 @@ std::string walkedText(frame::CurrentForm& form, EntryField& field, std::array<b
     }
     if (taken != nullptr) *taken = true;
   }
+  // Never visited, a number field still holds its marks; Enter would leave
+  // its zero there.
+  if (kinds.numeric && !kinds.formula && text == field.fieldTemplate)
+    text = alignNumber(numericValue(""), field.fieldTemplate).text;
   if (kinds.formula) text = formulaFieldText(field.fieldTemplate, form.fieldValues);
   field.fieldText = text;
   if (kinds.hashField) storeRepeatValue(form, field);

@@ -191,5 +191,21 @@ TEST(Totals, TheSampleInvoiceFollowsAQuantityLeftWithCtrlPgDn) {
   EXPECT_EQ(m.machine.printed().find("29.99"), std::string::npos);
 }
 
+// Fields never visited, the walk left with Ctrl+PgDn before the third
+// position: they print and save what a walk with Enter leaves in them,
+// never their marks.
+TEST(Totals, FieldsNeverVisitedAreLeftAsAWalkWithEnterLeavesThem) {
+  FillMachine m;
+  SampleInvoice invoice(m);
+  m.state.header.feedMode = "T";  // no sheet prompts while printing
+  m.press(invoice.walkTo(kQuantity2, {{kQuantity1, "2"}, {kPrice1, "33.75"}}) + std::vector<Key>{ctrlPageDown});
+  m.press({Key::character('p'), escape, yes});
+  m.run();
+  EXPECT_EQ(m.machine.printed().find_first_of("#\xf8"), std::string::npos) << m.machine.printed();
+  EXPECT_EQ(invoice.entry(kNet), "67.50");
+  EXPECT_EQ(invoice.entry(kVat), "12.83");
+  EXPECT_EQ(invoice.entry(kTotal), "80.33");
+}
+
 }  // namespace
 }  // namespace filling
