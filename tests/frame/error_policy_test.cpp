@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/text.h"
+#include "support/screen_picture.h"
 #include "support/test_machine.h"
 
 namespace frame {
@@ -41,13 +42,10 @@ TEST_P(ErrorPolicyDevices, ShowsTheMessageBeepsThriceWaitsForAKeyAndRetriesUntil
 
   const auto& shown = machine.console.screensAtKeyWaits().at(0);
   const std::string text = std::string(GetParam().message) + " Bitte Fehler beseitigen und Taste drücken !";
-  const std::string row = shown.rowText(25);
-  EXPECT_EQ(row.substr(0, text.size()), text);
-  EXPECT_EQ(row.substr(text.size()), std::string(80 - cp(text).size(), ' '));
-  for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(shown.at(25, column).foreground, 26) << column;
-    EXPECT_EQ(shown.at(25, column).background, 0) << column;
-  }
+  EXPECT_EQ(testing_support::screenText(shown), testing_support::textOf({{25, text}}));
+  // The message row in the warning colours (blinking), the rest as it was.
+  EXPECT_EQ(testing_support::colourMap(shown, {{'d', {7, 0}}, {'m', {26, 0}}}),
+            testing_support::mapOf('d', {{25, 1, 80, 'm'}}));
   // Afterwards row 25 is blank again and the normal colours are selected.
   EXPECT_EQ(machine.row(25), std::string(80, ' '));
   EXPECT_EQ(state.screen.foreground(), state.colours.formText);
