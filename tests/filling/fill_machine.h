@@ -55,10 +55,11 @@ struct FillMachine {
   TestMachine machine;
   frame::ProgramState& state = *machine.state;
 
-  void makeForm(int pages, int rows, int columns, const std::vector<DesignRow>& design) {
+  void makeForm(int pages, int rows, int columns, const std::vector<DesignRow>& design,
+                const std::string& baseName = "probe") {
     state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
     state.dataDrive = 'C';
-    state.formBaseName = "probe";
+    state.formBaseName = baseName;
     state.header.formName = "Probe           ";
     state.header.pageCount = pages;
     state.header.rowsPerPage = rows;
@@ -71,7 +72,7 @@ struct FillMachine {
                                      page, layout));
     }
     state.header.recordLength = storage::computeRecordLength(state.files, state);
-    machine.writeFile(machine.dir('C') / "probe.DAT", storage::buildHeaderBlock(state.header));
+    machine.writeFile(machine.dir('C') / (baseName + ".DAT"), storage::buildHeaderBlock(state.header));
   }
 
   void press(const std::vector<Key>& keys) {

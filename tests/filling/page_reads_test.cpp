@@ -11,6 +11,7 @@
 #include "designer/cursor_movement.h"
 #include "fill_machine.h"
 #include "filling/end_of_form_menu.h"
+#include "form_setup/form_change.h"
 #include "printing/form_print.h"
 #include "storage/records.h"
 
@@ -32,7 +33,10 @@ std::vector<DesignRow> numberedDesign() {
 
 struct ReadMachine : FillMachine {
   ReadMachine() {
-    makeForm(3, 4, 40, numberedDesign());
+    // Listed on drive C, so that it can be opened from the start menu too.
+    makeForm(3, 4, 40, numberedDesign(), "probe1");
+    machine.writeFile(machine.dir('C') / "FormNam.dat",
+                      "1" + std::string(9, ' ') + "1" + std::string(14, ' ') + "Probe           probe1   ");
     state.header.feedMode = "T";
     EXPECT_TRUE(storage::startWorkFiles(state, state));
     // Entries on every page, saved as record "R", then others in their place.
@@ -44,7 +48,7 @@ struct ReadMachine : FillMachine {
     frame::Page entries;
     EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
     const std::string cells = frame::padded(text, 8);
-    std::copy(cells.begin(), cells.end(), &entries.at(1, 9));
+    std::copy(cells.begin(), cells.end(), &entries.at(1, 10));  // inside the field marks
     EXPECT_TRUE(storage::writePage(state.files, storage::pageGridOf(state.header), storage::kEntryFile, page, entries));
   }
   frame::Page pageOf(std::string_view file, int page) {
@@ -61,15 +65,34 @@ struct ReadMachine : FillMachine {
     return files;
   }
   int reads() const { return machine.dos.calls(FileOperation::read); }
+  // Keys given one at a time as the loader waits for them; a disk message
+  // gets ESC, so that any read can be given up amid the dialogs.
+  void feedKeys(std::vector<Key> keys) {
+    machine.console.onKeyWait([this, keys, next = std::size_t{0}]() mutable {
+      if (machine.locks.driveLocksHeld() > 0) ADD_FAILURE() << "a key wait with a drive lock held";
+      if (machine.text(25, 1, 80).find("Bitte Fehler beseitigen") != std::string::npos) {
+        ++diskMessagesAnswered;
+        machine.console.press(escape);
+      } else if (next < keys.size()) {
+        machine.console.press(keys[next++]);
+      }
+    });
+  }
+  int diskMessagesAnswered = 0;
+  bool pageShown = true;  // false when the loader stopped before it showed a page
 };
 
 struct LoaderCase {
   const char* name;
-  std::function<void(ReadMachine&)> before;  // puts the machine where the loader starts, its keys given
+  std::function<void(ReadMachine&)> before;  // puts the machine where the loader starts, keys pressed
   std::function<void(ReadMachine&)> load;
   // The new pass writes the cleared entries whatever else happens, and a
   // clearing given up waits for a key at its warning.
   bool clearsEntries = false;
+  // The keys of the loader's dialogs (then fed as it waits for them).
+  std::vector<Key> keys = {};
+  // What the loader leaves when no read fails, where its keys could miss.
+  std::function<void(ReadMachine&)> expectDone = nullptr;
 };
 
 void fillInOn(ReadMachine& m, int page) {
@@ -79,6 +102,18 @@ void fillInOn(ReadMachine& m, int page) {
 void designerOn(ReadMachine& m, int page) {
   m.state.currentPage = page;
   EXPECT_TRUE(storage::loadDesignPage(m.state, m.state));
+}
+
+// The start menu blanks the page buffer before it opens a form.
+void atStartMenu(ReadMachine& m) { m.state.pageBuffer = {}; }
+
+// Drive C, form 1, past the records warning, straight to the form.
+const std::vector<Key> kChangeKeys = {Key::character('c'), Key::character('1'), enter, Key::character(' '),
+                                      Key::character('2')};
+void expectDesignPage1(ReadMachine& m) {
+  EXPECT_TRUE(m.pageShown);
+  EXPECT_EQ(m.state.currentPage, 1);
+  EXPECT_EQ(std::string(m.state.pageBuffer.row(1).substr(0, 7)), "Seite 1");
 }
 
 const LoaderCase kLoaders[] = {
@@ -112,6 +147,12 @@ const LoaderCase kLoaders[] = {
      [](ReadMachine& m) { (void)storage::saveRecord(m.state, m.state, storage::SaveMode::newRecord, cp("N")); }},
     {"loading a record", [](ReadMachine& m) { fillInOn(m, 2); },
      [](ReadMachine& m) { (void)storage::loadRecord(m.state, m.state, frame::RecordNameEntry{0, frame::padded("R", 16)}); }},
+    {"designer: changing a form opens its page 1, then leaving stores the page shown", atStartMenu,
+     [](ReadMachine& m) {
+       m.pageShown = form_setup::changeForm(m.state);
+       if (m.pageShown) (void)storage::saveDesignPage(m.state, m.state);
+     },
+     false, kChangeKeys, expectDesignPage1},
 };
 
 TEST(PageReads, AGivenUpReadLeavesEveryBufferWithItsOwnPageAndTheDriveAsItWas) {
@@ -122,6 +163,7 @@ TEST(PageReads, AGivenUpReadLeavesEveryBufferWithItsOwnPageAndTheDriveAsItWas) {
     {
       ReadMachine m;
       loader.before(m);
+      if (!loader.keys.empty()) m.feedKeys(loader.keys);
       const int before = m.reads();
       try {
         loader.load(m);
@@ -129,6 +171,7 @@ TEST(PageReads, AGivenUpReadLeavesEveryBufferWithItsOwnPageAndTheDriveAsItWas) {
         ADD_FAILURE() << "waits for a key";
       }
       reads = m.reads() - before;
+      if (loader.expectDone) loader.expectDone(m);
     }
     ASSERT_GT(reads, 0) << loader.name;
     for (int givenUp = 0; givenUp < reads; ++givenUp) {
@@ -138,17 +181,27 @@ TEST(PageReads, AGivenUpReadLeavesEveryBufferWithItsOwnPageAndTheDriveAsItWas) {
       loader.before(m);
       const auto drive = m.drive();
       m.machine.dos.injectFault(FileOperation::read, platform::DosError::diskError, 1, givenUp);
-      m.machine.console.press(escape);  // at the disk message
-      if (loader.clearsEntries) m.machine.console.press(Key::character(' '));  // at a warning, if one comes
+      if (loader.keys.empty()) {
+        m.machine.console.press(escape);  // at the disk message
+        if (loader.clearsEntries) m.machine.console.press(Key::character(' '));  // at a warning, if one comes
+      } else {
+        m.feedKeys(loader.keys);
+      }
       try {
         loader.load(m);
       } catch (const platform::ScriptExhausted&) {
         ADD_FAILURE() << "waits for a key";
       }
-      EXPECT_LT(m.machine.console.keysLeft(), loader.clearsEntries ? 2u : 1u) << "the read was not given up";
+      if (loader.keys.empty())
+        EXPECT_LT(m.machine.console.keysLeft(), loader.clearsEntries ? 2u : 1u) << "the read was not given up";
+      else
+        EXPECT_EQ(m.diskMessagesAnswered, 1) << "the read was not given up";
       if (!loader.clearsEntries) {
         EXPECT_EQ(m.drive(), drive);
       }
+      EXPECT_EQ(m.machine.printed(), "") << "nothing printed of a form with a page not read";
+      // A loader that stopped before it showed a page has no page to check.
+      if (!m.pageShown) continue;
       // Whatever page is current, the buffers hold that page.
       const int page = m.state.currentPage;
       ASSERT_GE(page, 1);
@@ -159,7 +212,6 @@ TEST(PageReads, AGivenUpReadLeavesEveryBufferWithItsOwnPageAndTheDriveAsItWas) {
         EXPECT_EQ(frame::Page(m.state.entryPage), m.pageOf(storage::kEntryFile, page));
         EXPECT_EQ(frame::Page(m.state.pageBuffer), m.pageOf(storage::kTemplateFile, page));
       }
-      EXPECT_EQ(m.machine.printed(), "") << "nothing printed of a form with a page not read";
     }
   }
 }
