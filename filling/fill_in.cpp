@@ -290,16 +290,8 @@ class FillIn {
   }
 
   void recordDialog() {
-    const bool loaded = form_dialogs::recordDialog(state_);
+    runRecordDialog(state_);
     frame::clearRows(state_, 23, 25);
-    // A loaded record has replaced every page of the entry file; its values
-    // are handed on as if they had just been typed, and its totals follow.
-    if (loaded) {
-      if (recomputeFormulas(state_) == RecomputeResult::notWritten) warnEntriesNotStored(state_);
-    } else {
-      storePageAndTotals(state_);  // a failure is told on row 25; page 1 is shown either way
-    }
-    (void)loadFillPage(state_, 1);  // or the page held stays
     designer::drawPageRows(state_, state_.entryPage);
     frame::drawKeyBar(state_);
     showPageNumber(state_);
@@ -338,6 +330,18 @@ class FillIn {
 };
 
 }  // namespace
+
+void runRecordDialog(frame::ProgramState& state) {
+  // A loaded record has replaced the pages of the entry file and put its
+  // page 1 in memory; its values are handed on as if they had just been
+  // typed, and its totals follow, page 1 in memory with them.
+  if (form_dialogs::recordDialog(state)) {
+    if (recomputeFormulas(state) == RecomputeResult::notWritten) warnEntriesNotStored(state);
+    return;
+  }
+  storePageAndTotals(state);  // a failure is told on row 25; page 1 is shown either way
+  (void)loadFillPage(state, 1);  // or the page held stays
+}
 
 bool loadFillPage(frame::ProgramState& state, int page) {
   const frame::EntryPage entries = state.entryPage;

@@ -16,6 +16,12 @@ void fillForm(frame::ProgramState& state);
 // whole, entries, template and number, so it is never stored as another.
 [[nodiscard]] bool loadFillPage(frame::ProgramState& state, int page);
 
+// F4: the record dialog, then the page it leaves current: page 1 of a
+// loaded record with its totals, or else page 1 after the page held is
+// stored (the page held stays when page 1 could not be read). entryPage
+// and pageBuffer hold that page as the work files do; nothing is drawn.
+void runRecordDialog(frame::ProgramState& state);
+
 // currentPage at row 2, column 8 in header colour, with a blank either side.
 void showPageNumber(frame::ProgramState& state);
 

@@ -85,8 +85,11 @@ RecomputeResult recomputeFormulas(frame::ProgramState& state) {
         entryPage.at(found.row, found.startColumn + 1 + static_cast<int>(i)) = text[i];
       changed = true;
     }
-    if (changed && !storage::writePage(state.files, grid, storage::kEntryFile, page, entryPage))
+    if (!changed) continue;
+    if (!storage::writePage(state.files, grid, storage::kEntryFile, page, entryPage))
       return RecomputeResult::notWritten;
+    // The page in memory stays what the file holds.
+    if (page == state.currentPage) static_cast<frame::Page&>(state.entryPage) = entryPage;
   }
   return RecomputeResult::done;
 }

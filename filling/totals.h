@@ -17,8 +17,9 @@ enum class RecomputeResult {
 // them (the first field of a number or letter keeps its entry, later ones
 // take its value), every formula field gets its result, and "#" fields
 // without number or letter are blanked. Date fields are left alone.
-// Changed pages are written back; the page in memory is not touched, so a
-// caller stores it first and loads it afterwards.
+// Changed pages are written back, and entryPage with its page when that
+// is written: a caller stores the page in memory first, so that it stays
+// what the entry file holds.
 [[nodiscard]] RecomputeResult recomputeFormulas(frame::ProgramState& state);
 
 }  // namespace filling

@@ -91,21 +91,18 @@ bool actOnFound(ProgramState& state, const std::string& name) {
         frame::warnDataNotSaved(state);
         return false;
       }
-      // A load whose reads were given up changes no page; one whose writes
-      // failed half way has changed some: the caller shows them from page 1
-      // either way. One deleted or replaced by another user meanwhile
-      // changed nothing.
-      if (storage::loadRecord(state, state, *state.records.found).gone) {
+      // A load whose reads were given up, or of a record deleted or
+      // replaced by another user meanwhile, changed nothing. One whose
+      // writes failed half way has changed some pages: page 1 is then
+      // shown as the entry file holds it, as after a whole load.
+      const storage::RecordLoad load = storage::loadRecord(state, state, *state.records.found);
+      if (load.gone) {
         frame::clearRows(state, kMessageRow, kMessageRow);
         writeIn(state, state.colours.headerText, kMessageRow, 1, "Datensatz wurde inzwischen gelöscht !");
         awaitKeyToEnd(state);
         return false;
       }
-      // Page 1, or the page held when its read was given up.
-      const int held = state.currentPage;
-      state.currentPage = 1;
-      if (!storage::loadEntryPage(state.files, state)) state.currentPage = held;
-      return true;
+      return load.written;
     }
     switch (frame::lowerCase(static_cast<char>(key.code))) {
       case 's':

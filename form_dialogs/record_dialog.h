@@ -15,8 +15,10 @@ namespace form_dialogs {
 // the user load, search on, delete or leave; ESC in the name leaves at
 // once. Only loading or deleting changes the current record. True when the user loaded the
 // found record: Feld.tmp then holds its values, currentPage is 1 and
-// entryPage holds page 1, so the caller must not save the old entry page
-// over it. Rows 23 to 25 are blank afterwards.
+// entryPage and pageBuffer hold page 1, so the caller must not save the
+// old entry page over it. False when nothing was loaded, a load whose
+// reads were given up included: the page held and the files are as they
+// were. Rows 23 to 25 are blank afterwards.
 bool recordDialog(frame::ProgramState& state);
 
 // storage::findRecord, and its result on row 23: the found name, or

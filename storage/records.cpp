@@ -239,6 +239,11 @@ RecordLoad loadRecord(frame::Machine& machine, frame::CurrentForm& form, const R
   std::vector<frame::Page> pages(static_cast<std::size_t>(pageCountOf(form.header)));
   for (std::size_t i = 0; i < pages.size(); ++i)
     if (!readPage(machine.files, grid, kEntryFile, static_cast<int>(i) + 1, pages[i])) return {};
+  // The page shown afterwards: a read of it after the writes could fail
+  // and leave the old page shown over the record.
+  frame::Page firstTemplate;
+  if (!readPage(machine.files, grid, kTemplateFile, 1, firstTemplate)) return {};
+  frame::Page firstEntries = pages.front();
   std::size_t next = 0;
   bool complete = true;
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -247,13 +252,19 @@ RecordLoad loadRecord(frame::Machine& machine, frame::CurrentForm& form, const R
     scanPageFields(pages[i], grid, number, fields);
     for (const auto& field : fields)
       if (next < values.size()) putValue(pages[i], field, values[next++]);
-    complete = writePage(machine.files, grid, kEntryFile, number, pages[i]) && complete;
+    const bool stored = writePage(machine.files, grid, kEntryFile, number, pages[i]);
+    if (stored && number == 1) firstEntries = pages.front();
+    complete = stored && complete;
   }
+  form.currentPage = 1;
+  static_cast<frame::Page&>(form.entryPage) = firstEntries;
+  static_cast<frame::Page&>(form.pageBuffer) = firstTemplate;
+  form.lastFieldRow = lastFieldRowOf(firstTemplate, grid);
   if (complete) {
     form.records.current = entry;
     form.records.currentBody = *body;
   }
-  return {.loaded = complete, .gone = false};
+  return {.loaded = complete, .gone = false, .written = true};
 }
 
 bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {

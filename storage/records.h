@@ -84,10 +84,15 @@ std::optional<frame::RecordNameEntry> findRecord(frame::Machine& machine, frame:
 // of Feld.tmp, from the left of each field; a field without a value keeps
 // its content. On success the record is the current record. Not loaded
 // when a file step was skipped, or when another user deleted or replaced
-// the entry meanwhile (gone).
+// the entry meanwhile (gone). Everything is read before anything is
+// written, page 1 of the template work file too: a read given up changes
+// neither the files nor the page held (written stays false). Once written,
+// page 1 is the page current, its entries as the entry file now holds them
+// and its template, without a read after the writes.
 struct [[nodiscard]] RecordLoad {
   bool loaded = false;
   bool gone = false;
+  bool written = false;  // pages of Feld.tmp were written, all or (loaded false) some
   explicit operator bool() const { return loaded; }
 };
 RecordLoad loadRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);

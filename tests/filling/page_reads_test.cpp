@@ -91,6 +91,9 @@ struct LoaderCase {
   bool clearsEntries = false;
   // The keys of the loader's dialogs (then fed as it waits for them).
   std::vector<Key> keys = {};
+  // A read given up after the record's pages were written leaves them
+  // whole in the entry file, page 1 shown as it holds it.
+  bool mayLoadRecord = false;
   // What the loader leaves when no read fails, where its keys could miss.
   std::function<void(ReadMachine&)> expectDone = nullptr;
 };
@@ -110,6 +113,14 @@ void atStartMenu(ReadMachine& m) { m.state.pageBuffer = {}; }
 // Drive C, form 1, past the records warning, straight to the form.
 const std::vector<Key> kChangeKeys = {Key::character('c'), Key::character('1'), enter, Key::character(' '),
                                       Key::character('2')};
+// F4's dialog: the name "R", searched, then loaded.
+const std::vector<Key> kLoadKeys = {Key::character('R'), enter, enter};
+
+void expectRecordOnPage1(ReadMachine& m) {
+  EXPECT_EQ(m.state.currentPage, 1);
+  EXPECT_EQ(std::string(m.state.entryPage.row(1).substr(9, 8)), "Eintrag1");
+}
+
 void expectDesignPage1(ReadMachine& m) {
   EXPECT_TRUE(m.pageShown);
   EXPECT_EQ(m.state.currentPage, 1);
@@ -147,13 +158,30 @@ const LoaderCase kLoaders[] = {
      [](ReadMachine& m) { (void)storage::saveRecord(m.state, m.state, storage::SaveMode::newRecord, cp("N")); }},
     {"loading a record", [](ReadMachine& m) { fillInOn(m, 2); },
      [](ReadMachine& m) { (void)storage::loadRecord(m.state, m.state, frame::RecordNameEntry{0, frame::padded("R", 16)}); }},
+    {"fill-in: F4 loads a record on page 2", [](ReadMachine& m) { fillInOn(m, 2); },
+     [](ReadMachine& m) { runRecordDialog(m.state); }, false, kLoadKeys, true, expectRecordOnPage1},
     {"designer: changing a form opens its page 1, then leaving stores the page shown", atStartMenu,
      [](ReadMachine& m) {
        m.pageShown = form_setup::changeForm(m.state);
        if (m.pageShown) (void)storage::saveDesignPage(m.state, m.state);
      },
-     false, kChangeKeys, expectDesignPage1},
+     false, kChangeKeys, false, expectDesignPage1},
 };
+
+// The drive as it was, or (mayLoadRecord) with the record whole in the
+// entry file instead.
+void expectDriveAsItWasOrRecordLoaded(ReadMachine& m, std::map<std::string, std::string> before, bool mayLoadRecord) {
+  auto now = m.drive();
+  if (!mayLoadRecord || now == before) {
+    EXPECT_EQ(now, before);
+    return;
+  }
+  for (int page = 1; page <= 3; ++page) EXPECT_EQ(m.entryText(page, 1, 10, 8), "Eintrag" + std::to_string(page));
+  const std::string entryFile = " " + std::string(storage::kEntryFile);
+  now.erase(entryFile);
+  before.erase(entryFile);
+  EXPECT_EQ(now, before);
+}
 
 TEST(PageReads, AGivenUpReadLeavesEveryBufferWithItsOwnPageAndTheDriveAsItWas) {
   for (const auto& loader : kLoaders) {
@@ -196,9 +224,7 @@ TEST(PageReads, AGivenUpReadLeavesEveryBufferWithItsOwnPageAndTheDriveAsItWas) {
         EXPECT_LT(m.machine.console.keysLeft(), loader.clearsEntries ? 2u : 1u) << "the read was not given up";
       else
         EXPECT_EQ(m.diskMessagesAnswered, 1) << "the read was not given up";
-      if (!loader.clearsEntries) {
-        EXPECT_EQ(m.drive(), drive);
-      }
+      if (!loader.clearsEntries) expectDriveAsItWasOrRecordLoaded(m, drive, loader.mayLoadRecord);
       EXPECT_EQ(m.machine.printed(), "") << "nothing printed of a form with a page not read";
       // A loader that stopped before it showed a page has no page to check.
       if (!m.pageShown) continue;
@@ -213,6 +239,43 @@ TEST(PageReads, AGivenUpReadLeavesEveryBufferWithItsOwnPageAndTheDriveAsItWas) {
         EXPECT_EQ(frame::Page(m.state.pageBuffer), m.pageOf(storage::kTemplateFile, page));
       }
     }
+  }
+}
+
+// A write of F4's load given up (the page held stored first, then the
+// record's pages): page 1 or the page held is shown as the entry file
+// holds it, never the record's page over a page the file kept.
+TEST(PageReads, AGivenUpWriteOfARecordLoadShowsThePageAsTheEntryFileHoldsIt) {
+  int writes = 0;
+  {
+    ReadMachine m;
+    fillInOn(m, 2);
+    m.feedKeys(kLoadKeys);
+    const int before = m.machine.dos.calls(FileOperation::write);
+    runRecordDialog(m.state);
+    expectRecordOnPage1(m);
+    writes = m.machine.dos.calls(FileOperation::write) - before;
+  }
+  ASSERT_GT(writes, 0);
+  for (int givenUp = 0; givenUp < writes; ++givenUp) {
+    SCOPED_TRACE("write " + std::to_string(givenUp + 1) + " of " + std::to_string(writes) + " given up");
+    ReadMachine m;
+    fillInOn(m, 2);
+    m.machine.dos.injectFault(FileOperation::write, platform::DosError::diskError, 1, givenUp);
+    auto keys = kLoadKeys;
+    keys.push_back(Key::character(' '));  // at the warning that the entries were not stored, if it comes
+    m.feedKeys(keys);
+    try {
+      runRecordDialog(m.state);
+    } catch (const platform::ScriptExhausted&) {
+      ADD_FAILURE() << "waits for a key";
+    }
+    EXPECT_EQ(m.diskMessagesAnswered, 1) << "the write was not given up";
+    const int page = m.state.currentPage;
+    ASSERT_GE(page, 1);
+    ASSERT_LE(page, 3);
+    EXPECT_EQ(frame::Page(m.state.entryPage), m.pageOf(storage::kEntryFile, page));
+    EXPECT_EQ(frame::Page(m.state.pageBuffer), m.pageOf(storage::kTemplateFile, page));
   }
 }
 

@@ -162,6 +162,26 @@ TEST(Totals, FollowTheirItemsHoweverTheEndOfFormMenuIsReached) {
   }
 }
 
+// F4 loads a record whose amounts lag behind: the page shown holds the
+// totals its items give, as the entry file does.
+TEST(Totals, ARecordLoadedWithF4ShowsTheTotalsTheEntryFileHolds) {
+  TotalsMachine m;
+  ASSERT_TRUE(loadFillPage(m.state, 2));
+  m.machine.console.type("S").press(enter).press(enter);
+  runRecordDialog(m.state);
+  EXPECT_EQ(m.machine.console.keysLeft(), 0u);
+  ASSERT_EQ(m.state.currentPage, 1);
+  const auto shown = [&](int row, int column, int width) {
+    return trimmed(platform::fromCp437(std::string(m.state.entryPage.row(row).substr(
+        static_cast<std::size_t>(column - 1), static_cast<std::size_t>(width)))));
+  };
+  EXPECT_EQ((Figures{shown(1, 2, 8), shown(1, 27, 14), shown(4, 32, 14), shown(5, 32, 14), shown(6, 32, 14)}),
+            kChanged);
+  frame::Page stored;
+  ASSERT_TRUE(storage::readPage(m.state.files, storage::pageGridOf(m.state.header), storage::kEntryFile, 1, stored));
+  EXPECT_EQ(frame::Page(m.state.entryPage), stored);
+}
+
 // The shipped invoice as the user meets it: two positions filled, the
 // first quantity changed and left with Ctrl+PgDn; the menu's screen, the
 // entries and the printout show the new line, net, VAT and total.
