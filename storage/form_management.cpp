@@ -115,6 +115,63 @@ AddedForm addNewForm(frame::Machine& machine, frame::CurrentForm& current,
   return AddedForm{storing ? AddedForm::Outcome::notSaved : AddedForm::Outcome::gaveUp, {}};
 }
 
+namespace {
+
+// What one run of a load found: the opened form, or that it must run
+// again under the write lock.
+struct Loading {
+  OpenedForm opened;
+  bool mustWrite = false;
+};
+
+// One run of openChosenForm under the drive lock; mayWrite under the write
+// lock. problem is what the run met on its way to the record length.
+Loading loadChosenForm(frame::Transaction& files, frame::CurrentForm& current, const FormChoice& choice, bool mayWrite,
+                       OpenedForm::Problem& problem) {
+  const char drive = current.dataDrive;
+  problem = OpenedForm::Problem::none;
+  Loading attempt;
+  const int listNumber = listNumberNow(files, drive, choice);
+  if (listNumber == 0) return attempt;
+  const DirectoryEntry entry = readEntry(files, drive, listNumber);
+  // Still the form that was chosen, or gone.
+  if (choice.formNumber >= 1 && entry.formNumber != choice.formNumber) return attempt;
+  current.listNumber = listNumber;
+  current.formBaseName = entry.baseName;
+  if (!mayWrite && (completeFormFiles(files, drive, entry, /*change=*/false) || recordSwitchPending(files, current))) {
+    attempt.mustWrite = true;
+    return attempt;
+  }
+  (void)completeFormFiles(files, drive, entry);
+  if (!finishRecordSwitch(files, current)) return attempt;  // the error policy has told the user
+  if (!headerFileUsable(files, current)) {
+    attempt.opened.problem = OpenedForm::Problem::damaged;
+    return attempt;
+  }
+  const std::uint64_t headerLength = readFormHeader(files, current);  // the name comes from the entry
+  LoadedForm& form = attempt.opened.form;
+  form.formNumber = entry.formNumber;
+  form.hasRecords = headerLength > kHeaderBytes;
+  // A form whose header could not take its record length is not opened:
+  // records saved with the wrong length would overlap.
+  if (!form.hasRecords) {
+    const RecordLength length = storeRecordLength(files, current, headerLength, mayWrite);
+    if (length == RecordLength::mustBeWritten) {
+      attempt.mustWrite = true;
+      return attempt;
+    }
+    if (length == RecordLength::failed) {
+      attempt.opened.problem = problem = OpenedForm::Problem::notSaved;
+      return attempt;
+    }
+  }
+  form.converted = !form.hasRecords && headerLength < kHeaderBytes;
+  form.loaded = true;
+  return attempt;
+}
+
+}  // namespace
+
 OpenedForm openChosenForm(frame::Machine& machine, frame::CurrentForm& current, const FormChoice& choice,
                           std::optional<LockKind> formLock) {
   // The form lock before the drive lock: taken after the load, it would
@@ -129,54 +186,10 @@ OpenedForm openChosenForm(frame::Machine& machine, frame::CurrentForm& current, 
   // first, so that a drive that may only be read opens its forms; a load
   // that must write lets it go, takes the write lock and decides again.
   const char drive = current.dataDrive;
-  struct Loading {
-    OpenedForm opened;
-    bool mustWrite = false;
-  };
   OpenedForm::Problem problem = OpenedForm::Problem::none;  // of the last run
   const auto load = [&](LockKind kind) {
-    const bool mayWrite = kind == LockKind::exclusive;
     return frame::underDriveLock(machine, drive, kind, [&](frame::Transaction& files) {
-      problem = OpenedForm::Problem::none;
-      Loading attempt;
-      const int listNumber = listNumberNow(files, drive, choice);
-      if (listNumber == 0) return attempt;
-      const DirectoryEntry entry = readEntry(files, drive, listNumber);
-      // Still the form that was chosen, or gone.
-      if (choice.formNumber >= 1 && entry.formNumber != choice.formNumber) return attempt;
-      current.listNumber = listNumber;
-      current.formBaseName = entry.baseName;
-      if (!mayWrite &&
-          (completeFormFiles(files, drive, entry, /*change=*/false) || recordSwitchPending(files, current))) {
-        attempt.mustWrite = true;
-        return attempt;
-      }
-      (void)completeFormFiles(files, drive, entry);
-      if (!finishRecordSwitch(files, current)) return attempt;  // the error policy has told the user
-      if (!headerFileUsable(files, current)) {
-        attempt.opened.problem = OpenedForm::Problem::damaged;
-        return attempt;
-      }
-      const std::uint64_t headerLength = readFormHeader(files, current);  // the name comes from the entry
-      LoadedForm& form = attempt.opened.form;
-      form.formNumber = entry.formNumber;
-      form.hasRecords = headerLength > kHeaderBytes;
-      // A form whose header could not take its record length is not opened:
-      // records saved with the wrong length would overlap.
-      if (!form.hasRecords) {
-        const RecordLength length = storeRecordLength(files, current, headerLength, mayWrite);
-        if (length == RecordLength::mustBeWritten) {
-          attempt.mustWrite = true;
-          return attempt;
-        }
-        if (length == RecordLength::failed) {
-          attempt.opened.problem = problem = OpenedForm::Problem::notSaved;
-          return attempt;
-        }
-      }
-      form.converted = !form.hasRecords && headerLength < kHeaderBytes;
-      form.loaded = true;
-      return attempt;
+      return loadChosenForm(files, current, choice, kind == LockKind::exclusive, problem);
     });
   };
   auto loading = load(LockKind::shared);
