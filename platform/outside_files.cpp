@@ -62,7 +62,7 @@ OutsideInput::~OutsideInput() {
   if (copy_ >= 0) ::close(copy_);
 }
 
-std::string OutsideInput::open(const std::string& path) {
+std::string OutsideInput::open(const std::string& path, Passes passes) {
   if (path.empty()) {
     fd_ = STDIN_FILENO;
   } else {
@@ -73,7 +73,7 @@ std::string OutsideInput::open(const std::string& path) {
   struct stat status {};
   if (::fstat(fd_, &status) != 0) return reason();
   if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(status.st_mode)) {
+  if (passes == Passes::several) {
     copy_ = anonymousTemporaryFile();
     if (copy_ < 0) return "keine temporäre Datei: " + reason();
   }
@@ -100,7 +100,8 @@ std::size_t OutsideInput::read(std::span<char> into) {
 }
 
 std::string OutsideInput::rewind(std::uint64_t copyLimit) {
-  if (copy_ >= 0 && fd_ != copy_) {
+  if (copy_ < 0) return "nur einmal lesbar";
+  if (fd_ != copy_) {
     char buffer[1 << 16];
     while (copied_ < copyLimit) {
       const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, copyLimit - copied_));

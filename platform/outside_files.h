@@ -13,13 +13,16 @@
 
 namespace platform {
 
-// A file to read from its start, once or more. Standard input, a FIFO or a
-// device cannot be read twice: what the first pass reads of it is copied on
-// the way into a temporary file under TMPDIR (gone from the directory at
-// once, so nothing is left behind), which later passes read. A slow writer
-// is so waited for only in the first pass.
+// A file to read from its start, once or more. Read more than once, the
+// source (a plain file too) is read only by the first pass, which copies it
+// on the way into a temporary file under TMPDIR (gone from the directory at
+// once, so nothing is left behind); later passes read that copy. A slow
+// source is so waited for only in the first pass, and later passes see what
+// the first one saw, whatever happens to the source meanwhile.
 class OutsideInput {
  public:
+  enum class Passes { one, several };
+
   OutsideInput() = default;
   ~OutsideInput();
   OutsideInput(const OutsideInput&) = delete;
@@ -27,17 +30,18 @@ class OutsideInput {
 
   // "" on success, else the reason (the system's message). An empty path
   // is standard input.
-  std::string open(const std::string& path);
+  std::string open(const std::string& path, Passes passes = Passes::one);
   // Up to into.size() bytes; 0 at the end or after a failure (failure()).
   std::size_t read(std::span<char> into);
   const std::string& failure() const { return failure_; }
-  // From the start again. What a first pass left of a stream is copied
-  // first, up to copyLimit bytes in all. "" on success, else the reason.
+  // From the start again (opened for several passes): what the first pass
+  // left of the source is copied first, up to copyLimit bytes in all, and
+  // the source is closed. "" on success, else the reason.
   std::string rewind(std::uint64_t copyLimit);
 
  private:
   int fd_ = -1;
-  int copy_ = -1;  // the temporary copy of a stream, -1 for a plain file
+  int copy_ = -1;  // the temporary copy of the source, -1 for one pass
   bool ownsFd_ = false;
   std::uint64_t copied_ = 0;
   std::string failure_;

@@ -366,12 +366,16 @@ class Tool {
 
   // The CSV is read and checked whole before the drive is locked for
   // writing, so a slow source (standard input, a FIFO, a share) keeps no
-  // other user waiting; under the lock the form is read again, the rows
-  // checked again against it, and the records written.
+  // other user waiting; under the lock the form is read again, the rows of
+  // the copy the check made checked again against it, and the records
+  // written: what is written is what was checked, even when the file
+  // changes meanwhile.
   int importForm() {
     const std::string& file = args_.operands[1];
     platform::OutsideInput input;
-    if (const auto why = input.open(file == kStandardStream ? "" : file); !why.empty()) return fail(file + ": " + why);
+    if (const auto why = input.open(file == kStandardStream ? "" : file, platform::OutsideInput::Passes::several);
+        !why.empty())
+      return fail(file + ": " + why);
     InputSource csv(input);
     ImportOptions options{file, args_.has("--overwrite"), args_.has("--dry-run"), std::nullopt, CsvEncoding::utf8,
                           std::nullopt};
