@@ -6,6 +6,7 @@ packages=(cmake make g++ pkg-config libncurses-dev ncurses-base libgtest-dev tmu
   libcairo2-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra poppler-utils
   cups cups-client cups-daemon cups-filters
   libpugixml-dev qpdf libqpdf-dev icc-profiles-free libxml2-utils default-jre-headless libsaxonhe-java python3
+  libreoffice-calc-nogui
   dpkg-dev file lintian man-db)
 missing=()
 for package in "${packages[@]}"; do

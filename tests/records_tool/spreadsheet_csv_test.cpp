@@ -3,11 +3,16 @@
 // points, dates in three writings, and the export they read as numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "records_tool/csv.h"
 #include "support/drive_files.h"
+#include "support/needed_service.h"
 #include "tool_machine.h"
 
 namespace records_tool_test {
@@ -27,6 +32,23 @@ std::string exportedCell(ToolMachine& m, const std::string& form, const std::str
   for (const auto& row : table.rows)
     if (row.fields.at(0) == record) return row.fields.at(static_cast<std::size_t>(at));
   return "<no record " + record + ">";
+}
+
+// Two invoices typed in the fill-in (with a clerk's repeat fields):
+// "Kunde 1" of 24.12.2026 with three items, and the credit note
+// "Kunde \"2\"".
+void typeTwoInvoices(ToolMachine& m) {
+  m.addRepeatFieldsToInvoice();
+  // The typed texts by field number; the other fields are left with Enter.
+  const auto typed = [](const std::vector<std::pair<std::size_t, std::string>>& texts) {
+    std::vector<std::string> fields(34, "");
+    for (const auto& [field, text] : texts) fields[field] = text;
+    return fields;
+  };
+  const auto first = typed({{0, "Möbel Huber; GmbH"}, {14, "Stuhl"}, {15, "2"}, {17, "10.5"}, {19, "Tisch"},
+                            {20, "1"}, {22, "1234,5"}, {32, "Weiß"}});
+  const auto second = typed({{0, "Ölwerke Süd"}, {14, "Gutschrift"}, {15, "1"}, {17, "-19.99"}});
+  m.fillInvoices({{"Kunde 1", first}, {"Kunde \"2\"", second}});
 }
 
 // Each value in one dialect: the text the field stores (as the plain
@@ -195,17 +217,7 @@ TEST(SpreadsheetCsv, TheGermanCsvOfACalcSheetImportsInBothEncodings) {
 // same record files, byte for byte, in either encoding.
 TEST(SpreadsheetCsv, AGermanExportReadsAsNumbersAndDatesAndComesBackByteIdentical) {
   ToolMachine m;
-  m.addRepeatFieldsToInvoice();
-  // The typed texts by field number; the other fields are left with Enter.
-  const auto typed = [](const std::vector<std::pair<std::size_t, std::string>>& texts) {
-    std::vector<std::string> fields(34, "");
-    for (const auto& [field, text] : texts) fields[field] = text;
-    return fields;
-  };
-  const auto first = typed({{0, "Möbel Huber; GmbH"}, {14, "Stuhl"}, {15, "2"}, {17, "10.5"}, {19, "Tisch"},
-                            {20, "1"}, {22, "1234,5"}, {32, "Weiß"}});
-  const auto second = typed({{0, "Ölwerke Süd"}, {14, "Gutschrift"}, {15, "1"}, {17, "-19.99"}});
-  m.fillInvoices({{"Kunde 1", first}, {"Kunde \"2\"", second}});
+  typeTwoInvoices(m);
   const std::string header = m.read("rechn1.DAT"), records = m.read("rechn1.PCH");
 
   const auto exported = m.runOnC({"export", "1", "--format", "de"});
@@ -245,6 +257,99 @@ TEST(SpreadsheetCsv, AGermanExportReadsAsNumbersAndDatesAndComesBackByteIdentica
     EXPECT_EQ(copy.read("rechn1.DAT"), header);
     EXPECT_EQ(copy.read("rechn1.PCH"), records);
   }
+}
+
+// A cell of a flat OpenDocument sheet: its type and value as the file
+// says them (a float's or a date's value, a string's text).
+struct SheetCell {
+  std::string type;
+  std::string value;
+  bool operator==(const SheetCell&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const SheetCell& cell) { return out << cell.type << " " << cell.value; }
+
+// The first table's rows, the repeated cells written out (empty ones only
+// as far as a later cell of the row needs them).
+std::vector<std::vector<SheetCell>> sheetRows(const pugi::xml_document& sheet) {
+  std::vector<std::vector<SheetCell>> rows;
+  const auto table = sheet.select_node("//table:table").node();
+  for (const auto& row : table.children("table:table-row")) {
+    std::vector<SheetCell> cells;
+    std::size_t empty = 0;
+    for (const auto& cell : row.children("table:table-cell")) {
+      const std::size_t repeated = std::max(1u, cell.attribute("table:number-columns-repeated").as_uint());
+      const std::string type = cell.attribute("office:value-type").value();
+      if (type.empty()) {
+        empty += repeated;
+        continue;
+      }
+      cells.resize(cells.size() + empty);
+      empty = 0;
+      std::string value = type == "float"  ? cell.attribute("office:value").value()
+                          : type == "date" ? cell.attribute("office:date-value").value()
+                                           : cell.child("text:p").text().get();
+      cells.insert(cells.end(), repeated, SheetCell{type, value});
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+// What a German spreadsheet makes of the export: LibreOffice Calc reads it
+// with the options of a German CSV (";", quotes, UTF-8, German) and saves
+// it as a flat OpenDocument sheet, whose cells say their types: amounts are
+// numbers, dates are dates, texts stay texts.
+TEST(SpreadsheetCsv, CalcReadsTheGermanExportsAmountsAsNumbersAndDatesAsDates) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+    SKIP_FOR_MISSING_SERVICE("soffice (Debian libreoffice-calc-nogui) is not installed");
+  }
+  ToolMachine m;
+  typeTwoInvoices(m);
+  const fs::path csv = m.machine.dir() / "rechnungen.csv";
+  ASSERT_EQ(m.runOnC({"export", "1", csv.string(), "--format", "de"}).status, 0);
+  // A profile of its own, so that runs side by side do not meet.
+  const fs::path place = m.machine.dir() / "calc";
+  const std::string command = "timeout 300 soffice -env:UserInstallation=file://" + (place / "profile").string() +
+                              " --headless --infilter='CSV:59,34,76,1,,1031' --convert-to fods --outdir '" +
+                              place.string() + "' '" + csv.string() + "' >'" + (place / "log").string() + "' 2>&1";
+  fs::create_directories(place);
+  const int status = std::system(command.c_str());
+  const fs::path converted = place / "rechnungen.fods";
+  ASSERT_TRUE(status == 0 && fs::exists(converted))
+      << "status " << status << ": " << testing_support::readWholeFile(place / "log");
+  pugi::xml_document sheet;
+  ASSERT_TRUE(sheet.load_file(converted.c_str()));
+  const auto rows = sheetRows(sheet);
+  ASSERT_EQ(rows.size(), 3u) << "the header and two records";
+
+  // By the texts of header and name (Calc takes the header "1" for a number).
+  const auto cellOf = [&](const std::string& record, const std::string& column) {
+    const auto& headers = rows[0];
+    const auto at = static_cast<std::size_t>(
+        std::find_if(headers.begin(), headers.end(), [&](const SheetCell& cell) { return cell.value == column; }) -
+        headers.begin());
+    for (const auto& row : rows)
+      if (!row.empty() && row[0] == SheetCell{"string", record} && at < headers.size())
+        return at < row.size() ? row[at] : SheetCell{};
+    return SheetCell{"", "<no record or column>"};
+  };
+  struct Case {
+    std::string record, column;
+    SheetCell cell;
+  };
+  const Case cases[] = {
+      {"Kunde 1", "Firma:", {"string", "Möbel Huber; GmbH"}},
+      {"Kunde 1", "1", {"string", "Stuhl"}},
+      {"Kunde 1", "S1Z22Sp24", {"float", "2"}},
+      {"Kunde 1", "S1Z22Sp46", {"float", "10.5"}},
+      {"Kunde 1", "S1Z23Sp46", {"float", "1234.5"}},
+      {"Kunde 1", "Gesamtbetrag EUR", {"float", "1494.05"}},
+      {"Kunde 1", "Rechnungsdatum:", {"date", "2026-12-24"}},
+      {"Kunde \"2\"", "Firma:", {"string", "Ölwerke Süd"}},
+      {"Kunde \"2\"", "S1Z22Sp60", {"float", "-19.99"}},
+      {"Kunde \"2\"", "Rechnungsdatum:", {"date", "2026-12-24"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cellOf(c.record, c.column), c.cell) << c.record << " " << c.column;
 }
 
 }  // namespace
