@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -526,6 +528,30 @@ TEST(Removal, AsksFirstAndOnlyJDeletes) {
     EXPECT_EQ(i.m.dos.calls(FileOperation::remove), 0);
     EXPECT_EQ(trimmed(i.m.console.screen().rowText(25)), "") << "the screen is cleared as after ESC";
   }
+}
+
+// The manual page must not promise to keep a kind of file the removal deletes:
+// every pattern the warning names stands in its account of the removal.
+TEST(Removal, TheManualPageNamesEveryPatternTheWarningNames) {
+  Installer i;
+  i.run("4d1 x");
+  launcher::LauncherState second{i.m.console, i.m.dos, i.m.printer, i.programs};
+  i.m.console.type("4d2n");
+  launcher::runLauncher(second);
+  const std::string warning = i.m.console.screensAtKeyWaits().back().rowText(24);
+  std::ifstream page(std::string(MAN_DIRECTORY) + "/start.1");
+  ASSERT_TRUE(page) << "man/start.1";
+  const std::string manual{std::istreambuf_iterator<char>(page), {}};
+  const auto removal = manual.find("Re-Installation");
+  ASSERT_NE(removal, std::string::npos);
+  const std::string account = manual.substr(removal, manual.find(".SH", removal) - removal);
+  int patterns = 0;
+  for (auto at = warning.find("*."); at != std::string::npos; at = warning.find("*.", at + 1)) {
+    const std::string pattern = warning.substr(at, 5);
+    ++patterns;
+    EXPECT_NE(account.find(pattern), std::string::npos) << pattern << " is missing from man/start.1";
+  }
+  EXPECT_GT(patterns, 0) << "row 24: " << warning;
 }
 
 }  // namespace
