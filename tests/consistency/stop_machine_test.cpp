@@ -22,7 +22,7 @@
 #include "form_setup/new_form.h"
 #include "frame/configuration.h"
 #include "frame/default_configuration.h"
-#include "frame/startup/start_menu.h"
+#include "program/start_menu.h"
 #include "frame/text.h"
 #include "launcher/installer.h"
 #include "platform/faulty_file_system.h"

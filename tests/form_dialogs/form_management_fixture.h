@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/startup/start_menu.h"
+#include "program/start_menu.h"
 #include "frame/text.h"
 #include "printing/profile_fixture.h"
 #include "storage/sample_forms.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "form_dialogs/form_management_fixture.h"
-#include "frame/startup/start_menu.h"
+#include "program/start_menu.h"
 #include "frame/text.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"

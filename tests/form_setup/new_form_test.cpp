@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/startup/start_menu.h"
+#include "program/start_menu.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
 #include "printing/profile_fixture.h"

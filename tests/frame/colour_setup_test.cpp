@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/configuration.h"
-#include "frame/startup/start_menu.h"
+#include "program/start_menu.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/startup/startup.h"
+#include "program/startup.h"
 #include "support/test_machine.h"
 #include "support/write_faults.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "frame/configuration.h"
-#include "frame/startup/startup.h"
+#include "program/startup.h"
 #include "support/test_machine.h"
 
 namespace {

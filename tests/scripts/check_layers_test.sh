@@ -11,10 +11,13 @@ trap 'rm -rf "$tree"' EXIT
 failures=0
 
 # A fresh tree: storage over frame over platform, includes downwards only.
+# Its table gains a subfolder row, frame/inner/ on floor 7, to show that the
+# longest folder of the table decides.
 make_tree() {
   rm -rf "$tree"/*
-  mkdir -p "$tree/docs" "$tree/platform" "$tree/frame/startup" "$tree/storage" "$tree/tests/storage"
-  cp "$source_dir/docs/architecture.md" "$tree/docs/"
+  mkdir -p "$tree/docs" "$tree/platform" "$tree/frame/inner" "$tree/storage" "$tree/tests/storage"
+  sed 's/^| 7 | /| 7 | `frame\/inner\/`, /' "$source_dir/docs/architecture.md" >"$tree/docs/architecture.md"
+  grep -q '`frame/inner/`' "$tree/docs/architecture.md" || { echo "FAIL: no floor-7 row to plant frame/inner/ in" >&2; exit 1; }
   printf '#pragma once\n#include <string>\n' >"$tree/platform/low.h"
   printf '#pragma once\n#include "platform/low.h"\n' >"$tree/frame/middle.h"
   printf '#include "frame/middle.h"\n#include "platform/low.h"\n' >"$tree/storage/upper.cpp"
@@ -38,10 +41,12 @@ expect "clean tree" 0 '^$'
 # Planted faults: file, line appended, expected exit code and message.
 cases=(
   "platform/low.h|#include \"storage/upper.h\"|1|^platform/low.h:3: includes storage/upper.h \\(floor 2\\) above its own floor 0$"
-  "frame/middle.h|#include \"frame/startup/start_menu.h\"|1|^frame/middle.h:3: includes frame/startup/start_menu.h \\(floor 7\\) above its own floor 1$"
+  "frame/middle.h|#include \"program/start_menu.h\"|1|^frame/middle.h:3: includes program/start_menu.h \\(floor 7\\) above its own floor 1$"
+  "frame/middle.h|#include \"frame/inner/top.h\"|1|^frame/middle.h:3: includes frame/inner/top.h \\(floor 7\\) above its own floor 1$"
   "storage/upper.cpp|  #  include \"filling/fill_in.h\"|1|^storage/upper.cpp:3: includes filling/fill_in.h"
   "nowhere/stray.cpp|#include \"platform/low.h\"|1|^nowhere/stray.cpp: its folder is not in the layer table$"
-  "frame/startup/start_menu.cpp|#include \"filling/fill_in.h\"|0|^$"
+  "program/start_menu.cpp|#include \"filling/fill_in.h\"|0|^$"
+  "frame/inner/top.cpp|#include \"filling/fill_in.h\"|0|^$"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r file line rc pattern <<<"$entry"

@@ -2,8 +2,8 @@
 #include <ctime>
 #include <exception>
 
-#include "frame/startup/invoice_printing.h"
-#include "frame/startup/startup.h"
+#include "program/invoice_printing.h"
+#include "program/startup.h"
 #include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"

@@ -1,4 +1,4 @@
-#include "frame/startup/start_menu.h"
+#include "program/start_menu.h"
 
 #include "designer/designer.h"
 #include "filling/fill_in.h"

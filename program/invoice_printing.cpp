@@ -1,4 +1,4 @@
-#include "frame/startup/invoice_printing.h"
+#include "program/invoice_printing.h"
 
 #include "einvoice/einvoice.h"
 #include "einvoice/pdfa3.h"

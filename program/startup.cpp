@@ -1,8 +1,8 @@
-#include "frame/startup/startup.h"
+#include "program/startup.h"
 
 #include "frame/configuration.h"
 #include "frame/program_check.h"
-#include "frame/startup/start_menu.h"
+#include "program/start_menu.h"
 
 namespace frame {
 
