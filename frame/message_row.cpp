@@ -1,0 +1,27 @@
+#include "frame/message_row.h"
+
+#include <string>
+
+#include "frame/state.h"
+#include "frame/text.h"
+
+namespace frame {
+
+void clearRows(platform::Screen& screen, const ColourScheme& colours, int first, int last) {
+  screen.setColours(colours.formText, colours.background);
+  for (int row = first; row <= last; ++row) {
+    screen.setCursorVisible(false);
+    screen.writeAt(row, 1, std::string(80, ' '));
+  }
+}
+
+void selectWarningColours(platform::Screen& screen) {
+  screen.setColours(fixed_colour::blinkingLightGreen, fixed_colour::black);
+}
+
+void writeMessageRow(platform::Screen& screen, std::string_view utf8Text, int column) {
+  screen.writeAt(25, 1, std::string(80, ' '));
+  if (!utf8Text.empty()) screen.writeAt(25, column, cp(utf8Text));
+}
+
+}  // namespace frame
