@@ -4,7 +4,7 @@
 #include <string>
 
 #include "designer/page_view.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "storage/form_files.h"
 
 namespace designer {

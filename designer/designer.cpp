@@ -6,9 +6,9 @@
 
 #include "designer/cursor_movement.h"
 #include "designer/page_view.h"
-#include "frame/help_screens.h"
-#include "frame/macro_keys.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/help_screens.h"
+#include "dialog_kit/macro_keys.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 #include "printing/control_codes.h"

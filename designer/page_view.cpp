@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "storage/form_files.h"
 

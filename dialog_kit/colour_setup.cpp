@@ -1,10 +1,10 @@
-#include "frame/colour_setup.h"
+#include "dialog_kit/colour_setup.h"
 
 #include <array>
 #include <string>
 
 #include "frame/configuration.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 

@@ -1,10 +1,10 @@
-#include "frame/help_screens.h"
+#include "dialog_kit/help_screens.h"
 
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/state.h"
 #include "frame/text.h"
 

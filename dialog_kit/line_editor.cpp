@@ -1,10 +1,10 @@
-#include "frame/line_editor.h"
+#include "dialog_kit/line_editor.h"
 
 #include <array>
 #include <optional>
 #include <string_view>
 
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "platform/keys.h"
 
 namespace frame {

@@ -1,9 +1,9 @@
-#include "frame/macro_keys.h"
+#include "dialog_kit/macro_keys.h"
 
 #include <string>
 
-#include "frame/line_editor.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/line_editor.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 

@@ -1,8 +1,8 @@
-#include "frame/program_check.h"
+#include "dialog_kit/program_check.h"
 
 #include <string>
 
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "platform/installation.h"
 

@@ -1,4 +1,4 @@
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 
 #include <string>
 
@@ -7,24 +7,7 @@
 
 namespace frame {
 
-void clearRows(platform::Screen& screen, const ColourScheme& colours, int first, int last) {
-  screen.setColours(colours.formText, colours.background);
-  for (int row = first; row <= last; ++row) {
-    screen.setCursorVisible(false);
-    screen.writeAt(row, 1, std::string(80, ' '));
-  }
-}
-
 void clearRows(Machine& machine, int first, int last) { clearRows(machine.screen, machine.colours, first, last); }
-
-void selectWarningColours(platform::Screen& screen) {
-  screen.setColours(fixed_colour::blinkingLightGreen, fixed_colour::black);
-}
-
-void writeMessageRow(platform::Screen& screen, std::string_view utf8Text, int column) {
-  screen.writeAt(25, 1, std::string(80, ' '));
-  if (!utf8Text.empty()) screen.writeAt(25, column, cp(utf8Text));
-}
 
 void writeMessageRow(Machine& machine, std::string_view utf8Text, int column) {
   writeMessageRow(machine.screen, utf8Text, column);

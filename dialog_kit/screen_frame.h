@@ -3,35 +3,18 @@
 // and the header and key bar of the fill-in screen.
 #include <string_view>
 
+#include "frame/message_row.h"
 #include "platform/screen.h"
 
 namespace frame {
 
-struct ColourScheme;
 struct Machine;
 struct ProgramState;
 
-// Colours by their PC number, for texts that do not follow the user's
-// colour set-up.
-namespace fixed_colour {
-inline constexpr int black = 0;
-inline constexpr int lightGrey = 7;
-inline constexpr int lightBlue = 9;
-inline constexpr int white = 15;
-inline constexpr int blinkingLightGreen = 16 + 10;
-}  // namespace fixed_colour
-
-// Warnings and error messages: blinking light green on black.
-void selectWarningColours(platform::Screen& screen);
-
-// Row 25, the message row: 80 blanks in the selected colours, then the
-// UTF-8 text at column (nothing more for an empty text).
-void writeMessageRow(platform::Screen& screen, std::string_view utf8Text, int column = 1);
+// Row 25, the message row (see message_row.h), on the machine's screen.
 void writeMessageRow(Machine& machine, std::string_view utf8Text, int column = 1);
 
-// Blanks rows first..last in formText on background; afterwards those colours
-// stay selected. first > last only selects the colours.
-void clearRows(platform::Screen& screen, const ColourScheme& colours, int first, int last);
+// Rows first..last cleared in the machine's colours (see message_row.h).
 void clearRows(Machine& machine, int first, int last);
 
 void selectNormal(Machine& machine);   // formText on background

@@ -4,7 +4,7 @@
 
 #include "designer/page_view.h"
 #include "filling/numbers.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 

@@ -4,7 +4,7 @@
 
 #include "designer/page_view.h"
 #include "filling/field_kinds.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 
 namespace filling {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "frame/line_editor.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/line_editor.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 

@@ -6,8 +6,8 @@
 #include "form_dialogs/form_choice.h"
 #include "form_dialogs/form_dialog.h"
 #include "frame/drive_lock.h"
-#include "frame/line_editor.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/line_editor.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
@@ -15,6 +15,12 @@
 
 namespace form_dialogs {
 namespace {
+
+// Row 25: the form is in another user's hands; after a key the caller
+// goes back to the start menu.
+void showFormInUse(frame::Machine& machine) {
+  frame::warnAndWait(machine, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
+}
 
 using frame::ProgramState;
 using frame::selectInverse;
@@ -74,7 +80,7 @@ LoadedForm loadForm(ProgramState& state, std::optional<LockKind> formLock) {
   const storage::OpenedForm opened = storage::openChosenForm(state, state, choice, formLock);
   if (opened.form.loaded) return opened.form;
   using Problem = storage::OpenedForm::Problem;
-  if (opened.problem == Problem::inUse) frame::showFormInUse(state);
+  if (opened.problem == Problem::inUse) showFormInUse(state);
   // A header that could not be read for a device the user gave up on is
   // not a damaged one: such a run opened nothing and found no problem.
   if (opened.problem == Problem::damaged)
@@ -156,7 +162,7 @@ void deleteForm(ProgramState& state) {
   const storage::FormRemoval removal = storage::deleteChosenForm(state, state, choice);
   if (removal.gone) return;
   if (removal.formLock == frame::FormLock::inUse)
-    frame::showFormInUse(state);
+    showFormInUse(state);
   else if (!removal.removed)
     frame::warnDataNotSaved(state);
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/line_editor.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/line_editor.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "storage/form_files.h"
 #include "storage/records.h"

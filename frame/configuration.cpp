@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "frame/screen_frame.h"
+#include "frame/message_row.h"
 #include "frame/text.h"
 
 namespace frame {
@@ -58,7 +58,7 @@ bool saveColourScheme(frame::Machine& machine) {
   const int foreground = machine.screen.foreground(), background = machine.screen.background();
   const bool saved = writeColourScheme(machine);
   machine.screen.setColours(foreground, background);
-  writeMessageRow(machine, saved ? "Farbinstellungen wurden gesichert !" : "Farbinstellungen NICHT gesichert !");
+  writeMessageRow(machine.screen, saved ? "Farbinstellungen wurden gesichert !" : "Farbinstellungen NICHT gesichert !");
   machine.console.pauseSeconds(kConfirmationSeconds);
   return saved;
 }

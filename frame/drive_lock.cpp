@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "frame/screen_frame.h"
 #include "frame/state.h"
 
 namespace frame {
@@ -80,9 +79,5 @@ FormLock takeFormLock(Machine& machine, CurrentForm& form, FileAccess& files, in
 }
 
 bool formLockLost(const CurrentForm& form) { return form.formLock && !form.formLock.stillHeld(); }
-
-void showFormInUse(Machine& machine) {
-  warnAndWait(machine, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
-}
 
 }  // namespace frame

@@ -143,8 +143,4 @@ FormLock takeFormLock(Machine& machine, CurrentForm& form, int formNumber, platf
 // the form's files then writes nothing.
 [[nodiscard]] bool formLockLost(const CurrentForm& form);
 
-// Row 25: the form is in another user's hands; after a key the caller
-// goes back to the start menu.
-void showFormInUse(Machine& machine);
-
 }  // namespace frame

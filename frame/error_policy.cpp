@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/screen_frame.h"
+#include "frame/message_row.h"
 #include "frame/state.h"
 #include "frame/text.h"
 

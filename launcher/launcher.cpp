@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_check.h"
+#include "dialog_kit/program_check.h"
 #include "launcher/installer.h"
 
 namespace launcher {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 
 namespace launcher {

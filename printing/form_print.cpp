@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
 #include "storage/field_scan.h"

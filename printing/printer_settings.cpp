@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "frame/line_editor.h"
+#include "dialog_kit/line_editor.h"
 #include "frame/page_geometry.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 #include "printing/control_codes.h"
 
 namespace printing {

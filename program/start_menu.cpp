@@ -5,8 +5,8 @@
 #include "form_dialogs/form_management.h"
 #include "form_setup/form_change.h"
 #include "form_setup/new_form.h"
-#include "frame/colour_setup.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/colour_setup.h"
+#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "printing/printer_adaptation.h"
 

@@ -8,7 +8,7 @@
 
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
-#include "frame/line_editor.h"
+#include "dialog_kit/line_editor.h"
 #include "platform/keys.h"
 #include "frame/text.h"
 #include "platform/cp437.h"

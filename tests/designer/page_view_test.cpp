@@ -1,5 +1,5 @@
 #include "designer/page_view.h"
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/colour_setup.h"
+#include "dialog_kit/colour_setup.h"
 
 #include <gtest/gtest.h>
 

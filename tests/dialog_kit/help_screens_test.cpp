@@ -1,4 +1,4 @@
-#include "frame/help_screens.h"
+#include "dialog_kit/help_screens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/line_editor.h"
+#include "dialog_kit/line_editor.h"
 
 #include <gtest/gtest.h>
 

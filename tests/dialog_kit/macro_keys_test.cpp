@@ -1,4 +1,4 @@
-#include "frame/macro_keys.h"
+#include "dialog_kit/macro_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/screen_frame.h"
+#include "dialog_kit/screen_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "field_fixture.h"
 #include "filling/field_kinds.h"
-#include "frame/line_editor.h"
+#include "dialog_kit/line_editor.h"
 #include "frame/text.h"
 #include "support/test_machine.h"
 

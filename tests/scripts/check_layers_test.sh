@@ -11,13 +11,13 @@ trap 'rm -rf "$tree"' EXIT
 failures=0
 
 # A fresh tree: storage over frame over platform, includes downwards only.
-# Its table gains a subfolder row, frame/inner/ on floor 7, to show that the
+# Its table gains a subfolder row, frame/inner/ on floor 8, to show that the
 # longest folder of the table decides.
 make_tree() {
   rm -rf "$tree"/*
   mkdir -p "$tree/docs" "$tree/platform" "$tree/frame/inner" "$tree/storage" "$tree/tests/storage"
-  sed 's/^| 7 | /| 7 | `frame\/inner\/`, /' "$source_dir/docs/architecture.md" >"$tree/docs/architecture.md"
-  grep -q '`frame/inner/`' "$tree/docs/architecture.md" || { echo "FAIL: no floor-7 row to plant frame/inner/ in" >&2; exit 1; }
+  sed 's/^| 8 | /| 8 | `frame\/inner\/`, /' "$source_dir/docs/architecture.md" >"$tree/docs/architecture.md"
+  grep -q '`frame/inner/`' "$tree/docs/architecture.md" || { echo "FAIL: no floor-8 row to plant frame/inner/ in" >&2; exit 1; }
   printf '#pragma once\n#include <string>\n' >"$tree/platform/low.h"
   printf '#pragma once\n#include "platform/low.h"\n' >"$tree/frame/middle.h"
   printf '#include "frame/middle.h"\n#include "platform/low.h"\n' >"$tree/storage/upper.cpp"
@@ -41,9 +41,10 @@ expect "clean tree" 0 '^$'
 # Planted faults: file, line appended, expected exit code and message.
 cases=(
   "platform/low.h|#include \"storage/upper.h\"|1|^platform/low.h:3: includes storage/upper.h \\(floor 2\\) above its own floor 0$"
-  "frame/middle.h|#include \"program/start_menu.h\"|1|^frame/middle.h:3: includes program/start_menu.h \\(floor 7\\) above its own floor 1$"
-  "frame/middle.h|#include \"frame/inner/top.h\"|1|^frame/middle.h:3: includes frame/inner/top.h \\(floor 7\\) above its own floor 1$"
+  "frame/middle.h|#include \"program/start_menu.h\"|1|^frame/middle.h:3: includes program/start_menu.h \\(floor 8\\) above its own floor 1$"
+  "frame/middle.h|#include \"frame/inner/top.h\"|1|^frame/middle.h:3: includes frame/inner/top.h \\(floor 8\\) above its own floor 1$"
   "storage/upper.cpp|  #  include \"filling/fill_in.h\"|1|^storage/upper.cpp:3: includes filling/fill_in.h"
+  "storage/upper.cpp|#include \"dialog_kit/screen_frame.h\"|1|^storage/upper.cpp:3: includes dialog_kit/screen_frame.h \\(floor 3\\) above its own floor 2$"
   "nowhere/stray.cpp|#include \"platform/low.h\"|1|^nowhere/stray.cpp: its folder is not in the layer table$"
   "program/start_menu.cpp|#include \"filling/fill_in.h\"|0|^$"
   "frame/inner/top.cpp|#include \"filling/fill_in.h\"|0|^$"
