@@ -19,7 +19,10 @@ constexpr int kEighthInch = kUnitsPerInch / 8;
 // still fits in an int.
 constexpr int kHeadStop = 1 << 30;
 
-bool isControl(std::uint8_t byte) { return byte < 32 || byte == 127; }
+// Code 21 is the section sign of the screen's code page: a text character
+// in entries and designs, so it takes its cell as the screen shows it.
+constexpr std::uint8_t kSectionSign = 21;
+bool isControl(std::uint8_t byte) { return (byte < 32 && byte != kSectionSign) || byte == 127; }
 
 std::vector<Command> dotMatrixCommands() {
   auto esc = [](char c, Action a, int parameters = 0) {

@@ -92,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(cells[2].x, cells[1].x);
                      EXPECT_EQ(cells[2].y, cells[1].y);
                    }},
+        // The section sign is text in entries and designs: it takes its
+        // cell, and what follows stays in its column.
+        StreamCase{"SectionSignIsPrintedInItsCell", PrinterKind::ninePin, "A" + bytes({21}) + "B",
+                   [](const Interpreter& i) {
+                     EXPECT_EQ(textOf(i.openPage()), "A" + bytes({21}) + "B");
+                     EXPECT_EQ(i.x() * 10, 3 * kUnitsPerInch);
+                   }},
         StreamCase{"BackspaceStopsAtTheLeftEdge", PrinterKind::ninePin, bytes({8, 8}) + "A",
                    [](const Interpreter& i) { EXPECT_EQ(i.openPage().cells.at(0).x, 0); }},
         StreamCase{"PageLengthElevenInches", PrinterKind::ninePin, bytes({27, 'C', 0, 11}),
