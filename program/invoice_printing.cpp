@@ -5,11 +5,13 @@
 #include "platform/cp437.h"
 #include "storage/form_files.h"
 
-namespace frame {
+namespace program {
+
+using frame::Page;
 namespace {
 
 // Every page of a file in the layout format; nothing when a read was given up.
-std::optional<std::vector<Page>> pagesOf(ProgramState& state, std::string_view fileName) {
+std::optional<std::vector<Page>> pagesOf(frame::ProgramState& state, std::string_view fileName) {
   std::vector<Page> pages(static_cast<std::size_t>(storage::pageCountOf(state.header)));
   const auto grid = storage::pageGridOf(state.header);
   for (std::size_t page = 0; page < pages.size(); ++page)
@@ -24,7 +26,7 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-printer_emulation::InvoiceMaker invoiceMakerOf(ProgramState& state, std::function<std::time_t()> clock,
+printer_emulation::InvoiceMaker invoiceMakerOf(frame::ProgramState& state, std::function<std::time_t()> clock,
                                                std::string producer) {
   printer_emulation::InvoiceMaker maker;
   maker.invoiceOf = [&state](const platform::PrintJobInfo&, printer_emulation::TargetKind kind) {
@@ -49,4 +51,4 @@ printer_emulation::InvoiceMaker invoiceMakerOf(ProgramState& state, std::functio
   return maker;
 }
 
-}  // namespace frame
+}  // namespace program

@@ -8,12 +8,12 @@
 #include "frame/state.h"
 #include "printer_emulation/virtual_printer.h"
 
-namespace frame {
+namespace program {
 
 // The invoice of the current form from its layout and the entries of the
 // fill-in's work file (saved before every print), and the PDF/A-3 that
 // carries it, dated by clock and naming producer.
-printer_emulation::InvoiceMaker invoiceMakerOf(ProgramState& state, std::function<std::time_t()> clock,
+printer_emulation::InvoiceMaker invoiceMakerOf(frame::ProgramState& state, std::function<std::time_t()> clock,
                                                std::string producer);
 
-}  // namespace frame
+}  // namespace program

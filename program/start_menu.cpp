@@ -10,7 +10,13 @@
 #include "frame/text.h"
 #include "printing/printer_adaptation.h"
 
-namespace frame {
+namespace program {
+
+using frame::DesignerState;
+using frame::FormHeader;
+using frame::InsertMode;
+using frame::PageView;
+using frame::kMaxRows;
 namespace {
 
 struct MenuItem {
@@ -29,7 +35,7 @@ constexpr MenuItem kMenuItems[] = {
     {22, "0.", " Programmende, zurück zum Betriebssystem"},
 };
 
-void printerOrColours(ProgramState& state) {
+void printerOrColours(frame::ProgramState& state) {
   clearRows(state, 24, 25);
   selectInverse(state);
   writeText(state, 25, 1, "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben");
@@ -51,13 +57,13 @@ void printerOrColours(ProgramState& state) {
 }
 
 void endProgram(frame::Machine& machine) {
-  machine.screen.setColours(fixed_colour::white, fixed_colour::black);
+  machine.screen.setColours(frame::fixed_colour::white, frame::fixed_colour::black);
   machine.screen.clear();
 }
 
 }  // namespace
 
-void resetFormState(ProgramState& state) {
+void resetFormState(frame::ProgramState& state) {
   state.formLock.release();
   for (int row = 1; row <= kMaxRows; ++row) state.pageBuffer.setRow(row, "");
   state.cancelFlag = ' ';
@@ -90,7 +96,7 @@ void drawStartMenu(frame::Machine& machine) {
   writeMessageRow(machine, "Bitte wählen !", 15);
 }
 
-bool StartMenu(ProgramState& state) {
+bool StartMenu(frame::ProgramState& state) {
   resetFormState(state);
   drawStartMenu(state);
   const auto menuChoice = state.console.waitKey();
@@ -114,4 +120,4 @@ bool StartMenu(ProgramState& state) {
   return true;
 }
 
-}  // namespace frame
+}  // namespace program

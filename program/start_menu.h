@@ -1,13 +1,13 @@
 #pragma once
 #include "frame/state.h"
 
-namespace frame {
+namespace program {
 
 // Puts the form state back to the values of a new, empty form.
-void resetFormState(ProgramState& state);
+void resetFormState(frame::ProgramState& state);
 void drawStartMenu(frame::Machine& machine);
 // Resets, draws, reads one key and runs its item. False once item "0." has
 // ended the program (the screen is then cleared in white on black).
-[[nodiscard]] bool StartMenu(ProgramState& state);
+[[nodiscard]] bool StartMenu(frame::ProgramState& state);
 
-}  // namespace frame
+}  // namespace program

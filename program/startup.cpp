@@ -4,7 +4,9 @@
 #include "dialog_kit/program_check.h"
 #include "program/start_menu.h"
 
-namespace frame {
+namespace program {
+
+using frame::warnIfProgramChanged;
 
 void startUp(frame::Machine& machine) {
   warnIfProgramChanged(machine.console);
@@ -14,10 +16,10 @@ void startUp(frame::Machine& machine) {
   loadPrinterProfile(machine);
 }
 
-void runProgram(ProgramState& state) {
+void runProgram(frame::ProgramState& state) {
   startUp(state);
   while (StartMenu(state)) {
   }
 }
 
-}  // namespace frame
+}  // namespace program

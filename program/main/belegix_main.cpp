@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
       if (printer.virtualPrinter) {
         printing::connectToProgram(*printer.virtualPrinter, state.printerProfile, dos);
         printer.virtualPrinter->setInvoiceMaker(
-            frame::invoiceMakerOf(state, [] { return std::time(nullptr); }, "belegix " BELEGIX_VERSION));
+            program::invoiceMakerOf(state, [] { return std::time(nullptr); }, "belegix " BELEGIX_VERSION));
       }
-      frame::runProgram(state);
+      program::runProgram(state);
     } catch (const platform::TerminalClosed& closed) {
       console.close();
       return 128 + closed.signal;

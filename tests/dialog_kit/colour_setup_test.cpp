@@ -235,7 +235,7 @@ TEST(ColourSetup, IsItemNineTwoOfTheStartMenu) {
   SetupScreen s;
   for (const auto& key : {Key::character('9'), Key::character('2'), kAnyKey, kRight, kEsc, Key::character('n')})
     s.m.console.press(key);
-  EXPECT_TRUE(frame::StartMenu(s.state));
+  EXPECT_TRUE(program::StartMenu(s.state));
   EXPECT_EQ(s.m.console.keysLeft(), 0u);
   EXPECT_EQ(s.state.colours.background, kStored.background + 1);
 }

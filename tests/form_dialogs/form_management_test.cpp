@@ -144,7 +144,7 @@ TEST_F(FormManagementTest, ADamagedHeaderIsNeitherConvertedNorOpened) {
       machine.removeFile(machine.dir('A') / "rechn1.TXT");
     const auto before = driveA();
     const std::size_t waitsBefore = keys().screensAtKeyWaits().size();
-    frame::resetFormState(state());
+    program::resetFormState(state());
     keys().pressChar('a');
     chooseNumber("1");
     keys().pressChar('x');
@@ -175,7 +175,7 @@ TEST_F(FormManagementTest, AnOlderHeaderIsCompletedToTheFullBlock) {
     std::string older = current.substr(0, oldLength);
     if (oldLength > 416) older.replace(416, oldLength - 416, oldLength - 416, 'X');
     writeOnA("rechn1.DAT", older);
-    frame::resetFormState(state());
+    program::resetFormState(state());
     state().dataDrive = 'A';
     chooseNumber("1");
     const LoadedForm form = loadForm(state());
@@ -200,7 +200,7 @@ TEST_F(FormManagementTest, ItemOneConvertsAnOlderFormOnceAndThenLoadsItForFillin
   keys().pressChar('1').pressChar('a');
   chooseNumber("1");
   keys().pressChar('x');  // the notice
-  EXPECT_TRUE(frame::StartMenu(state()));
+  EXPECT_TRUE(program::StartMenu(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
   const auto& notice = keys().screensAtKeyWaits().back();
   EXPECT_EQ(platform::fromCp437(notice.bytes(24, 1, 65)),
@@ -210,7 +210,7 @@ TEST_F(FormManagementTest, ItemOneConvertsAnOlderFormOnceAndThenLoadsItForFillin
   EXPECT_EQ(std::count(keys().events().begin(), keys().events().end(), "beep"), 1);
   EXPECT_EQ(fileOnA("rechn1.DAT").size(), 500u);
 
-  frame::resetFormState(state());
+  program::resetFormState(state());
   keys().pressChar('a');
   chooseNumber("1");
   EXPECT_TRUE(selectFormForFilling(state()));
@@ -237,7 +237,7 @@ TEST_F(FormManagementTest, CancellingTheDriveOrNumberOfAnyItemReturnsWithoutAFur
       const auto before = filesIn(fresh, fresh.dir('A'));
       fresh.console.pressChar(static_cast<std::uint8_t>(item));
       cancel.keys(fresh.console);
-      EXPECT_TRUE(frame::StartMenu(*fresh.state));
+      EXPECT_TRUE(program::StartMenu(*fresh.state));
       EXPECT_EQ(fresh.console.keysLeft(), 0u);
       EXPECT_EQ(fresh.console.screensAtKeyWaits().size(), cancel.keyWaits);
       EXPECT_EQ(fresh.state->cancelFlag, 'j');
@@ -272,7 +272,7 @@ TEST_F(FormManagementTest, ADuplicateHasTheSourcesPagesAndSettingsButNoRecords) 
   keys().pressChar('4').pressChar('a');
   chooseNumber("1");
   keys().type("Kopie").pressChar(kEnter);
-  EXPECT_TRUE(frame::StartMenu(state()));
+  EXPECT_TRUE(program::StartMenu(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
 
   const auto* prompt = screenShowing(25, 1, "Namen zum Abspeichern des duplizierten Formulares eingeben : ");
@@ -337,7 +337,7 @@ class DeleteFormTest : public FormManagementTest {
   void SetUp() override {
     FormManagementTest::SetUp();
     ASSERT_TRUE(writeSampleForms(state(), state(), 'A'));
-    frame::resetFormState(state());
+    program::resetFormState(state());
     giveRecords("beisp2", 2, 60);
   }
 };
@@ -374,7 +374,7 @@ TEST_F(DeleteFormTest, ADirectoryThatCouldNotBeWrittenLeavesEveryFormAndSaysSo) 
       auto after = driveA();
       EXPECT_EQ(after["FormNam.dat"], before.at("FormNam.dat"));
       for (const auto& [name, bytes] : before) EXPECT_EQ(after[name], bytes) << name;
-      frame::resetFormState(state());
+      program::resetFormState(state());
     }
   }
 }
@@ -431,7 +431,7 @@ TEST_F(DeleteFormTest, AConditionAtAnyReadEndsAfterAKeyWithTheFilesGoneToo) {
     SCOPED_TRACE("read " + std::to_string(after));
     for (const auto& [name, bytes] : deleted) machine.removeFile(machine.dir('A') / name);
     for (const auto& [name, bytes] : before) writeOnA(name, bytes);
-    frame::resetFormState(state());
+    program::resetFormState(state());
     machine.dos.resetCounts();
     chooseForm2();
     machine.dos.injectFault(FileOperation::read, platform::DosError::driveNotReady, 1, after);
@@ -452,14 +452,14 @@ TEST_F(DeleteFormTest, OnlyJConfirmsTheDeletion) {
     keys().pressChar('5').pressChar('a');
     chooseNumber("3");
     keys().pressChar(key);
-    EXPECT_TRUE(frame::StartMenu(state()));
+    EXPECT_TRUE(program::StartMenu(state()));
     EXPECT_EQ(keys().keysLeft(), 0u);
     EXPECT_EQ(driveA(), before);
   }
   keys().pressChar('5').pressChar('a');
   chooseNumber("3");
   keys().pressChar('J');
-  EXPECT_TRUE(frame::StartMenu(state()));
+  EXPECT_TRUE(program::StartMenu(state()));
   EXPECT_FALSE(existsOnA("rechn3.TXT"));
   EXPECT_EQ(fileOnA("FormNam.dat").size(), 4u * 25);
 }

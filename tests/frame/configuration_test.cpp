@@ -118,7 +118,7 @@ TEST(ColourRecords, ShortFileKeepsTheColoursItCannotHold) {
 TEST(ColourRecords, MissingFileLeavesEverythingAtItsInitialValue) {
   TestMachine m;
   auto& state = *m.state;
-  frame::startUp(state);
+  program::startUp(state);
   EXPECT_EQ(state.colours, frame::ColourScheme{});
   EXPECT_TRUE(state.printerProfile.printerType.empty());
   for (const auto& entry : frame::profileLayout()) EXPECT_TRUE((state.printerProfile.*entry.sequence).fields.empty());
@@ -141,7 +141,7 @@ TEST(PrinterProfileRecord, LoadingSplitsTheRecordIntoFieldsOfTheirWidth) {
   TestMachine m;
   auto& state = *m.state;
   m.writeFile(configurationPath(m), handMadeRecord() + std::string("\x01\x02\x03\x04\x05\x06    ", 10));
-  frame::startUp(state);
+  program::startUp(state);
   const auto& p = state.printerProfile;
   EXPECT_EQ(p.printerType, "024");
   EXPECT_EQ(p.pica.fields, (std::vector<std::string>{"27", "80 "}));

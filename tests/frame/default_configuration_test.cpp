@@ -36,7 +36,7 @@ TEST_P(ShippedConfiguration, StartsWithEpsonCodesAndReadableColours) {
   TestMachine m(GetParam());
   m.writeFile(m.dir() / "FORM.CON", testing_support::readWholeFile(shippedConfiguration()));
   auto& state = *m.state;
-  frame::startUp(state);
+  program::startUp(state);
 
   const auto& p = state.printerProfile;
   EXPECT_EQ(p.printerType, "009");

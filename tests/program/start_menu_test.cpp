@@ -8,9 +8,16 @@
 #include "support/screen_picture.h"
 #include "support/test_machine.h"
 
-namespace frame {
+namespace program {
 namespace {
 
+using frame::ColourScheme;
+using frame::cp;
+using frame::DesignerState;
+using frame::FormHeader;
+using frame::PageBuffer;
+using frame::PageView;
+using frame::ProgramState;
 using platform::Key;
 using testing_support::ColourKey;
 using testing_support::colourMap;
@@ -199,4 +206,4 @@ TEST_F(StartMenuTest, ItemZeroEndsWithTheScreenClearedInWhiteOnBlack) {
 }
 
 }  // namespace
-}  // namespace frame
+}  // namespace program
