@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(cell.x == other.x && cell.y == other.y && cell.code == other.code && cell.style == other.style);
       check(cell.x >= 0 && cell.y >= 0 && cell.y < kLongestPage);
       check(cell.width > 0 && cell.height >= 0);
-      check(cell.code >= 32 && cell.code != 127);
+      // Only text takes a cell: no control code but the section sign (21).
+      check((cell.code >= 32 && cell.code != 127) || cell.code == 21);
     }
   }
   return 0;
