@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "frame/configuration.h"
 #include "dialog_kit/screen_frame.h"
+#include "frame/configuration.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "designer/page_view.h"
+#include "dialog_kit/line_editor.h"
+#include "dialog_kit/screen_frame.h"
 #include "filling/coloured_text.h"
 #include "filling/field_kinds.h"
 #include "filling/fill_in.h"
 #include "form_dialogs/record_dialog.h"
-#include "dialog_kit/line_editor.h"
-#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "printing/form_print.h"
 #include "storage/form_files.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "designer/page_view.h"
-#include "filling/numbers.h"
 #include "dialog_kit/screen_frame.h"
+#include "filling/numbers.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 

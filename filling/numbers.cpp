@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "designer/page_view.h"
-#include "filling/field_kinds.h"
 #include "dialog_kit/screen_frame.h"
+#include "filling/field_kinds.h"
 #include "frame/text.h"
 
 namespace filling {

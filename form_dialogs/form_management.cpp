@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "dialog_kit/line_editor.h"
+#include "dialog_kit/screen_frame.h"
 #include "form_dialogs/form_choice.h"
 #include "form_dialogs/form_dialog.h"
 #include "frame/drive_lock.h"
-#include "dialog_kit/line_editor.h"
-#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"

@@ -1,10 +1,10 @@
 #include "form_setup/form_change.h"
 
+#include "dialog_kit/macro_keys.h"
+#include "dialog_kit/screen_frame.h"
 #include "form_dialogs/form_dialog.h"
 #include "form_dialogs/form_management.h"
 #include "frame/drive_lock.h"
-#include "dialog_kit/macro_keys.h"
-#include "dialog_kit/screen_frame.h"
 #include "platform/keys.h"
 #include "printing/printer_settings.h"
 #include "storage/form_files.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "dialog_kit/macro_keys.h"
+#include "dialog_kit/screen_frame.h"
 #include "form_dialogs/form_dialog.h"
 #include "form_dialogs/form_management.h"
 #include "form_dialogs/record_dialog.h"
-#include "dialog_kit/macro_keys.h"
-#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
 #include "printing/form_print.h"

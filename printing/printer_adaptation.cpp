@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/configuration.h"
 #include "dialog_kit/line_editor.h"
 #include "dialog_kit/screen_frame.h"
+#include "frame/configuration.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 

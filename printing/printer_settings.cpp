@@ -4,8 +4,8 @@
 #include <string>
 
 #include "dialog_kit/line_editor.h"
-#include "frame/page_geometry.h"
 #include "dialog_kit/screen_frame.h"
+#include "frame/page_geometry.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
 

@@ -1,12 +1,12 @@
 #include "program/start_menu.h"
 
 #include "designer/designer.h"
+#include "dialog_kit/colour_setup.h"
+#include "dialog_kit/screen_frame.h"
 #include "filling/fill_in.h"
 #include "form_dialogs/form_management.h"
 #include "form_setup/form_change.h"
 #include "form_setup/new_form.h"
-#include "dialog_kit/colour_setup.h"
-#include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "printing/printer_adaptation.h"
 

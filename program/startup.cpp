@@ -1,7 +1,7 @@
 #include "program/startup.h"
 
-#include "frame/configuration.h"
 #include "dialog_kit/program_check.h"
+#include "frame/configuration.h"
 #include "program/start_menu.h"
 
 namespace program {

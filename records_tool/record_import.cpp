@@ -6,12 +6,12 @@
 #include <optional>
 #include <unordered_map>
 
+#include "dialog_kit/line_editor.h"
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
-#include "dialog_kit/line_editor.h"
-#include "platform/keys.h"
 #include "frame/text.h"
 #include "platform/cp437.h"
+#include "platform/keys.h"
 #include "records_tool/csv.h"
 #include "records_tool/spreadsheet_values.h"
 #include "storage/form_header.h"

@@ -2,8 +2,6 @@
 #include <ctime>
 #include <exception>
 
-#include "program/invoice_printing.h"
-#include "program/startup.h"
 #include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
@@ -13,6 +11,8 @@
 #include "platform/terminal_console.h"
 #include "printer_emulation/virtual_printer.h"
 #include "printing/virtual_printer_sources.h"
+#include "program/invoice_printing.h"
+#include "program/startup.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "dialog_kit/line_editor.h"
 #include "field_fixture.h"
 #include "filling/field_kinds.h"
-#include "dialog_kit/line_editor.h"
 #include "frame/text.h"
 #include "support/test_machine.h"
 

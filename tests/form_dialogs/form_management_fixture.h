@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "program/start_menu.h"
 #include "frame/text.h"
 #include "printing/profile_fixture.h"
+#include "program/start_menu.h"
 #include "storage/sample_forms.h"
 #include "support/test_machine.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "form_dialogs/form_management_fixture.h"
-#include "program/start_menu.h"
 #include "frame/text.h"
+#include "program/start_menu.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 #include "support/write_faults.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "form_dialogs/form_management_fixture.h"
-#include "program/start_menu.h"
 #include "frame/text.h"
+#include "program/start_menu.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 

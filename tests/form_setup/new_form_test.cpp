@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "program/start_menu.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
 #include "printing/profile_fixture.h"
 #include "printing/raster_print.h"
+#include "program/start_menu.h"
 #include "storage/form_header.h"
 #include "support/test_machine.h"
 #include "support/write_faults.h"
