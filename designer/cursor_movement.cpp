@@ -27,17 +27,17 @@ void drawView(ProgramState& state) {
 }
 
 void showPageDigit(ProgramState& state) {
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.writeAt(2, 1, std::string(1, static_cast<char>('0' + std::clamp(state.currentPage, 0, 9))));
 }
 
 // The form has no page beyond this one: a second's message on row 25.
 void showFormEdge(frame::Machine& machine, std::string_view message) {
-  frame::clearRows(machine, 25, 25);
-  frame::writeText(machine, 25, 24, message);
+  dialog_kit::clearRows(machine, 25, 25);
+  dialog_kit::writeText(machine, 25, 24, message);
   machine.console.beep();
   machine.console.pauseSeconds(1.0);
-  clearMessageLine(machine);
+  dialog_kit::clearMessageLine(machine);
 }
 
 }  // namespace
@@ -179,8 +179,8 @@ void ctrlPageDown(ProgramState& state) {
 bool savePageOrWarn(ProgramState& state) {
   if (storage::saveDesignPage(state, state)) return true;
   // The page stays in memory and on screen, so nothing typed is lost.
-  frame::warnDataNotSaved(state);
-  frame::clearMessageLine(state);
+  dialog_kit::warnDataNotSaved(state);
+  dialog_kit::clearMessageLine(state);
   return false;
 }
 

@@ -75,15 +75,15 @@ void selectFrameColour(frame::Machine& machine) {
 // Row 25 as 80 blanks in the given text colour on background.
 void blankMessageRow(frame::Machine& machine, int foreground) {
   machine.screen.setColours(foreground, machine.colours.background);
-  frame::writeMessageRow(machine, "");
+  dialog_kit::writeMessageRow(machine, "");
 }
 
 // Row 25 blanked, then the message in header-text colour.
 void showMessage(frame::Machine& machine, int blankForeground, int column, std::string_view message) {
   blankMessageRow(machine, blankForeground);
   selectHeaderText(machine);
-  frame::writeText(machine, 25, column, message);
-  frame::selectNormal(machine);
+  dialog_kit::writeText(machine, 25, column, message);
+  dialog_kit::selectNormal(machine);
 }
 
 struct Piece {
@@ -110,20 +110,20 @@ void writeKeyBarLabel(frame::Machine& machine, int row, int column, const char* 
     machine.screen.setColours(kBlinkingLightGreen, kBlack);
   else
     machine.screen.setColours(machine.colours.keyBarText, machine.colours.keyBarBackground);
-  frame::writeText(machine, row, column, label);
-  frame::selectNormal(machine);
+  dialog_kit::writeText(machine, row, column, label);
+  dialog_kit::selectNormal(machine);
 }
 
 // Shown at the cursor and stored in the page buffer.
 void writeAtCursor(ProgramState& state, char character) {
   const auto& view = state.pageView;
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.writeAt(FirstViewLine - 1 + view.viewRow, ColumnOffset + view.cursorColumn, std::string(1, character));
   state.pageBuffer.at(view.cursorRow, view.cursorColumn) = character;
 }
 
 void redrawScreen(ProgramState& state) {
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.clear();
   drawDesignerScreen(state);
   drawPageRows(state, state.pageBuffer);
@@ -210,8 +210,8 @@ void showLineModeOn(frame::Machine& machine, const LineModeKey& key) {
   writeKeyBarLabel(machine, key.otherLabelRow, 51, key.otherLabel);
   writeKeyBarLabel(machine, 24, 37, kSymbolLabel);
   blankMessageRow(machine, machine.colours.headerText);
-  frame::writeText(machine, 25, 5, key.message);
-  frame::selectNormal(machine);
+  dialog_kit::writeText(machine, 25, 5, key.message);
+  dialog_kit::selectNormal(machine);
 }
 
 void lineModeKey(ProgramState& state, const LineModeKey& key) {
@@ -220,7 +220,7 @@ void lineModeKey(ProgramState& state, const LineModeKey& key) {
   if (pressed == 1) {
     designer.lineMode = LineMode::Off;
     writeKeyBarLabel(state, key.labelRow, 51, key.label);
-    clearMessageLine(state);
+    dialog_kit::clearMessageLine(state);
   } else if (pressed == 2) {
     designer.lineMode = key.mode;
     designer.*key.toggle = 0;
@@ -257,8 +257,8 @@ void junctionSymbolKey(ProgramState& state) {
   writeKeyBarLabel(state, 23, 51, kDoubleLineLabel);
   writeKeyBarLabel(state, 24, 51, kSingleLineLabel);
   selectHeaderText(state);
-  frame::writeText(state, 25, 1, "F8 drücken bis Symbol paßt, mit Cursor weiter, und F9 bzw F10. SYMBOL Nr==>");
-  frame::selectNormal(state);
+  dialog_kit::writeText(state, 25, 1, "F8 drücken bis Symbol paßt, mit Cursor weiter, und F9 bzw F10. SYMBOL Nr==>");
+  dialog_kit::selectNormal(state);
 }
 
 // --- marks, date fields, control codes ------------------------------------
@@ -270,7 +270,7 @@ void markKey(ProgramState& state, char mark) {
     showMessage(state, state.colours.formText, 1,
                 "Leerzeichen oder Vorgabetext eingeben. Am Ende des Feldes F6 drücken !");
   else
-    clearMessageLine(state);
+    dialog_kit::clearMessageLine(state);
 }
 
 void controlCodeKey(ProgramState& state, const ControlCodeKey& key) {
@@ -289,7 +289,7 @@ void dateFieldKey(ProgramState& state) {
   };
   writePieces(state, prompt);
   const auto key = state.console.waitKey();
-  clearMessageLine(state);
+  dialog_kit::clearMessageLine(state);
   if (key.extended || (key.code != '1' && key.code != '2')) return;
 
   const bool shortForm = key.code == '1';
@@ -313,15 +313,15 @@ bool leaveConfirmed(ProgramState& state) {
               "wirklich abbrechen ? mit j/n bestätigen   (Entwurf wird automatisch gesichert)");
   const auto key = state.console.waitKey();
   if (key.extended || frame::lowerCase(static_cast<char>(key.code)) != 'j') {
-    clearMessageLine(state);
+    dialog_kit::clearMessageLine(state);
     return false;
   }
-  frame::clearRows(state, 25, 25);
-  frame::writeText(state, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
+  dialog_kit::clearRows(state, 25, 25);
+  dialog_kit::writeText(state, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
   if (!savePageOrWarn(state)) return false;
   if (state.designer.macroKeysEdited && !storage::writeMacroKeys(state, state)) {
-    frame::warnDataNotSaved(state);
-    clearMessageLine(state);
+    dialog_kit::warnDataNotSaved(state);
+    dialog_kit::clearMessageLine(state);
     return false;
   }
   return true;
@@ -370,12 +370,12 @@ bool handleKey(ProgramState& state, platform::Key key) {
   }
   switch (key.code) {
     case scan::f1:
-      frame::showDesignHelp(state);
+      dialog_kit::showDesignHelp(state);
       redrawAfterDialog(state);
       break;
     case scan::f2: dateFieldKey(state); break;
     case scan::f3:
-      frame::MacroKeysDialog(state);
+      dialog_kit::MacroKeysDialog(state);
       state.designer.macroKeysEdited = true;
       redrawAfterDialog(state);
       break;
@@ -434,12 +434,12 @@ void printCurrentPage(ProgramState& state) {
   while (!key) {
     for (const char* hint : {"(evtl. zurückblättern) ", "(1 oder 2 eingeben)    "}) {
       selectHeaderText(state);
-      frame::writeText(state, 25, 58, hint);
+      dialog_kit::writeText(state, 25, 58, hint);
       state.console.pauseSeconds(kHintSeconds);
     }
     key = state.console.pollKey();
   }
-  clearMessageLine(state);
+  dialog_kit::clearMessageLine(state);
   if (key->extended || (key->code != '1' && key->code != '2')) return;
 
   const bool entriesOnly = key->code == '1';
@@ -462,12 +462,12 @@ void runDesigner(ProgramState& state) {
   state.designer.topBumps = state.designer.bottomBumps = 0;
   state.designer.macroKeysEdited = false;
 
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.clear();
   drawPageRows(state, state.pageBuffer);
   drawDesignerScreen(state);
   for (;;) {
-    frame::selectNormal(state);
+    dialog_kit::selectNormal(state);
     state.screen.moveTo(FirstViewLine - 1 + view.viewRow, ColumnOffset + view.cursorColumn);
     state.screen.setCursorVisible(true);
     if (!handleKey(state, state.console.waitKey())) return;

@@ -65,28 +65,28 @@ std::string repeated(std::string_view utf8Glyph, int times) {
 void drawRowNumbers(ProgramState& state) {
   const auto& view = state.pageView;
   state.screen.setCursorVisible(false);
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   for (int line = 1; line <= ViewRows; ++line)
     state.screen.writeAt(FirstViewLine - 1 + line, 1, rowNumber(view.topRow + line - 1));
-  frame::selectInverse(state);
+  dialog_kit::selectInverse(state);
   state.screen.writeAt(FirstViewLine - 1 + std::clamp(view.viewRow, 1, ViewRows), 1, rowNumber(view.cursorRow));
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
 }
 
 void drawColumnRuler(ProgramState& state) {
   const int column = std::clamp(state.pageView.cursorColumn, 1, frame::kMaxColumns);
   state.screen.setCursorVisible(false);
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.writeAt(2, ColumnOffset + 1, kUnitsRuler);
-  frame::selectInverse(state);
+  dialog_kit::selectInverse(state);
   state.screen.writeAt(2, ColumnOffset + column, kUnitsRuler.substr(static_cast<std::size_t>(column - 1), 1));
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
 }
 
 void drawPageRows(ProgramState& state, const frame::Page& rows) {
   const auto grid = gridOf(state);
   state.screen.setCursorVisible(false);
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   for (int line = 1; line <= std::min(ViewRows, grid.rows); ++line) {
     const int row = state.pageView.topRow + line - 1;
     if (row < 1 || row > frame::kMaxRows) continue;
@@ -102,18 +102,18 @@ void drawFrame(ProgramState& state) {
   screen.setCursorVisible(false);
   selectFrameColour(state);
   screen.writeAt(3, 1, cp("══╦") + repeated("═", frame::kMaxColumns));
-  for (int row = FirstViewLine; row < FirstViewLine + ViewRows; ++row) frame::writeText(state, row, 3, "║");
+  for (int row = FirstViewLine; row < FirstViewLine + ViewRows; ++row) dialog_kit::writeText(state, row, 3, "║");
   screen.writeAt(FirstViewLine + ViewRows, 1, cp("══╩") + repeated("═", frame::kMaxColumns));
   if (grid.columns < frame::kMaxColumns) {
-    frame::writeText(state, 3, edgeColumn, "╤");
-    for (int row = FirstViewLine; row <= lastPageLine; ++row) frame::writeText(state, row, edgeColumn, "│");
-    if (grid.rows >= ViewRows) frame::writeText(state, FirstViewLine + ViewRows, edgeColumn, "╧");
+    dialog_kit::writeText(state, 3, edgeColumn, "╤");
+    for (int row = FirstViewLine; row <= lastPageLine; ++row) dialog_kit::writeText(state, row, edgeColumn, "│");
+    if (grid.rows >= ViewRows) dialog_kit::writeText(state, FirstViewLine + ViewRows, edgeColumn, "╧");
   }
   if (grid.rows < ViewRows) {
     screen.writeAt(lastPageLine + 1, 3, cp("╟") + repeated("─", grid.columns));
-    if (grid.columns < frame::kMaxColumns) frame::writeText(state, lastPageLine + 1, edgeColumn, "┘");
+    if (grid.columns < frame::kMaxColumns) dialog_kit::writeText(state, lastPageLine + 1, edgeColumn, "┘");
   }
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
 }
 
 void drawDesignerScreen(ProgramState& state) {
@@ -123,18 +123,18 @@ void drawDesignerScreen(ProgramState& state) {
   state.screen.setColours(state.colours.headerText, state.colours.background);
   screen.writeAt(1, 1, "S.");
   selectFrameColour(state);
-  frame::writeText(state, 1, 3, "║");
-  frame::writeText(state, 2, 3, "║");
+  dialog_kit::writeText(state, 1, 3, "║");
+  dialog_kit::writeText(state, 2, 3, "║");
   screen.writeAt(2, 1, std::string(1, static_cast<char>('0' + std::clamp(state.currentPage, 0, 9))));
-  frame::writeText(state, 3, 3, "╬");
-  frame::selectInverse(state);
+  dialog_kit::writeText(state, 3, 3, "╬");
+  dialog_kit::selectInverse(state);
   screen.writeAt(1, ColumnOffset + 1, tensRuler());
   drawColumnRuler(state);
   drawRowNumbers(state);
-  clearMessageLine(state);
+  dialog_kit::clearMessageLine(state);
   screen.setColours(state.colours.keyBarText, state.colours.keyBarBackground);
-  for (const auto& label : kDesignerKeyBar) frame::writeText(state, label.row, label.column, label.text);
-  frame::selectNormal(state);
+  for (const auto& label : kDesignerKeyBar) dialog_kit::writeText(state, label.row, label.column, label.text);
+  dialog_kit::selectNormal(state);
   screen.setCursorVisible(true);
 }
 

@@ -8,7 +8,9 @@
 #include "frame/text.h"
 #include "platform/keys.h"
 
-namespace frame {
+namespace dialog_kit {
+
+using frame::ColourScheme;
 namespace {
 
 // The set-up screen's own lists and legends use fixed colours, so that it
@@ -218,4 +220,4 @@ class ColourSetupScreen {
 
 void ColourSetup(ProgramState& state) { ColourSetupScreen(state).run(); }
 
-}  // namespace frame
+}  // namespace dialog_kit

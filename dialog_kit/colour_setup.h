@@ -3,10 +3,13 @@
 // from a palette and sees them at once in a small preview.
 #include "frame/state.h"
 
-namespace frame {
+namespace dialog_kit {
+
+using frame::Machine;
+using frame::ProgramState;
 
 // The colours change live for the whole program; F3 or the closing
 // question store them in FORM.CON.
 void ColourSetup(ProgramState& state);
 
-}  // namespace frame
+}  // namespace dialog_kit

@@ -8,7 +8,9 @@
 #include "frame/state.h"
 #include "frame/text.h"
 
-namespace frame {
+namespace dialog_kit {
+
+using frame::cp;
 namespace {
 
 struct HelpRow {
@@ -175,4 +177,4 @@ void showDesignHelp(frame::Machine& machine) {
   showControlCodeHelp(machine);
 }
 
-}  // namespace frame
+}  // namespace dialog_kit

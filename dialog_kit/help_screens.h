@@ -4,8 +4,12 @@
 // the caller draws its own screen again.
 
 namespace frame {
-
 struct Machine;
+}  // namespace frame
+
+namespace dialog_kit {
+
+using frame::Machine;
 
 // Fill-in keys, then the printer control characters.
 void showFillHelp(Machine& machine);
@@ -15,4 +19,4 @@ void showDesignHelp(Machine& machine);
 void showFieldSyntaxHelp(Machine& machine);
 void showControlCodeHelp(Machine& machine);
 
-}  // namespace frame
+}  // namespace dialog_kit

@@ -7,7 +7,9 @@
 #include "dialog_kit/screen_frame.h"
 #include "platform/keys.h"
 
-namespace frame {
+namespace dialog_kit {
+
+using frame::InsertMode;
 namespace {
 
 using namespace platform::scancode;
@@ -228,4 +230,4 @@ bool acceptedInEntry(std::uint8_t c) {
          (c >= 224 && c <= 253);
 }
 
-}  // namespace frame
+}  // namespace dialog_kit

@@ -6,7 +6,10 @@
 
 #include "frame/state.h"
 
-namespace frame {
+namespace dialog_kit {
+
+using frame::Machine;
+using frame::ProgramState;
 
 // Returns on Enter, ESC (text becomes one blank) or a navigation key; the
 // key that ended the edit is left in state.editor.editEndKey. The text must
@@ -22,4 +25,4 @@ void LineEditor(ProgramState& state, std::string& text);
 // field marks, line graphics and other control characters.
 [[nodiscard]] bool acceptedInEntry(std::uint8_t c);
 
-}  // namespace frame
+}  // namespace dialog_kit

@@ -7,7 +7,11 @@
 #include "frame/text.h"
 #include "platform/keys.h"
 
-namespace frame {
+namespace dialog_kit {
+
+using frame::cp;
+using frame::kMacroKeys;
+using frame::padded;
 namespace {
 
 constexpr int kFirstLabelRow = 6;
@@ -56,4 +60,4 @@ DialogResult MacroKeysDialog(ProgramState& state) {
   return DialogResult::done;
 }
 
-}  // namespace frame
+}  // namespace dialog_kit

@@ -4,10 +4,15 @@
 // callers write it to disk with the form's header.
 #include "frame/state.h"
 
-namespace frame {
+namespace dialog_kit {
+
+using frame::DialogResult;
+
+using frame::Machine;
+using frame::ProgramState;
 
 // Edits label and text of F5 .. F10 one after the other. ESC leaves at
 // once (cancelled), keeping what was confirmed before it.
 DialogResult MacroKeysDialog(ProgramState& state);
 
-}  // namespace frame
+}  // namespace dialog_kit

@@ -6,7 +6,7 @@
 #include "frame/text.h"
 #include "platform/installation.h"
 
-namespace frame {
+namespace dialog_kit {
 
 void warnIfProgramChanged(platform::Console& console) {
   if (platform::programFilesUnchanged()) return;
@@ -19,4 +19,4 @@ void warnIfProgramChanged(platform::Console& console) {
   writeMessageRow(screen, "");
 }
 
-}  // namespace frame
+}  // namespace dialog_kit

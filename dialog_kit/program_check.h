@@ -3,10 +3,10 @@
 // in any way, so the user is told before anything else happens.
 #include "platform/console.h"
 
-namespace frame {
+namespace dialog_kit {
 
 // A warning on row 25 and a key wait when the running program's file no
 // longer has the checksum installed beside it; otherwise nothing.
 void warnIfProgramChanged(platform::Console& console);
 
-}  // namespace frame
+}  // namespace dialog_kit

@@ -5,7 +5,10 @@
 #include "frame/state.h"
 #include "frame/text.h"
 
-namespace frame {
+namespace dialog_kit {
+
+using frame::cp;
+using frame::formatNumber;
 
 void clearRows(Machine& machine, int first, int last) { clearRows(machine.screen, machine.colours, first, last); }
 
@@ -115,4 +118,4 @@ void drawKeyBar(ProgramState& state) {
   for (const auto& item : items) screen.writeAt(item.row, item.column, item.text);
 }
 
-}  // namespace frame
+}  // namespace dialog_kit

@@ -7,9 +7,19 @@
 #include "platform/screen.h"
 
 namespace frame {
-
 struct Machine;
 struct ProgramState;
+}  // namespace frame
+
+namespace dialog_kit {
+
+using frame::Machine;
+using frame::ProgramState;
+// The bare-screen forms of the message row come along with the machine's.
+using frame::clearRows;
+using frame::selectWarningColours;
+using frame::writeMessageRow;
+namespace fixed_colour = frame::fixed_colour;
 
 // Row 25, the message row (see message_row.h), on the machine's screen.
 void writeMessageRow(Machine& machine, std::string_view utf8Text, int column = 1);
@@ -49,4 +59,4 @@ void inverseBar(Machine& machine, std::string_view utf8Text, int column = 1);
 void drawFillHeader(ProgramState& state);
 void drawKeyBar(ProgramState& state);
 
-}  // namespace frame
+}  // namespace dialog_kit

@@ -20,7 +20,7 @@ namespace filling {
 namespace {
 
 void drawMenu(frame::ProgramState& state) {
-  frame::clearRows(state, 23, 25);
+  dialog_kit::clearRows(state, 23, 25);
   writePieces(state, 23, 1,
               {{Colour::header, "SPACE:"},
                {Colour::frame, "Einträge löschen + neuer Durchlauf    "},
@@ -43,25 +43,25 @@ void drawMenu(frame::ProgramState& state) {
 bool askRecordName(frame::ProgramState& state, std::string& name) {
   for (;;) {
     state.screen.moveTo(23, 63);
-    frame::LineEditor(state, name);
+    dialog_kit::LineEditor(state, name);
     if (state.editor.editEndKey == static_cast<char>(platform::keycode::escape)) return false;
     if (name[0] != storage::kDeletedMark) return true;
     // Such a record would count as deleted: search would never find it and
     // the next new record would take its place.
     state.console.beep();
-    frame::clearRows(state, 25, 25);
+    dialog_kit::clearRows(state, 25, 25);
     writePieces(state, 25, 1, {{Colour::header, "Name darf nicht mit ? beginnen !"}});
   }
 }
 
 void saveAsNewRecord(frame::ProgramState& state) {
-  frame::clearRows(state, 23, 25);
+  dialog_kit::clearRows(state, 23, 25);
   writePieces(state, 23, 1, {{Colour::header, "Unter welchem Namen sollen diese Einträge gesichert werden ? "}});
   writePieces(state, 24, 1,
               {{Colour::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
   std::string name(storage::kRecordNameWidth, ' ');
   if (!askRecordName(state, name)) return;  // nothing written, the current record stays
-  frame::clearRows(state, 25, 25);
+  dialog_kit::clearRows(state, 25, 25);
   // A new record is never the current one.
   const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, storage::SaveMode::newRecord, name);
   state.records.current.reset();
@@ -82,10 +82,10 @@ void saveAsNewRecord(frame::ProgramState& state) {
 void overwriteCurrentRecord(frame::ProgramState& state) {
   const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, storage::SaveMode::overwrite);
   if (!save.saved) {
-    frame::warnDataNotSaved(state);
+    dialog_kit::warnDataNotSaved(state);
     return;
   }
-  frame::clearRows(state, 25, 25);
+  dialog_kit::clearRows(state, 25, 25);
   const char* told = !save.complete ? "Datensatz unvollständig gespeichert !"
                      : save.asNew   ? "Datensatz als neuer Datensatz gespeichert !"
                                     : "Datensatz überschrieben !";
@@ -96,18 +96,18 @@ void overwriteCurrentRecord(frame::ProgramState& state) {
 // Blank entries on every page and no values handed on: a new pass.
 void startNewPass(frame::ProgramState& state) {
   clearFieldValues(state);
-  if (!storage::clearEntries(state.files, state)) frame::warnDataNotSaved(state);
+  if (!storage::clearEntries(state.files, state)) dialog_kit::warnDataNotSaved(state);
   (void)loadFillPage(state, state.currentPage);  // or the page held stays
   state.screen.setColours(state.colours.headerText, state.colours.background);
   state.screen.writeAt(2, 8, " 1");
 }
 
 void leaveForNextPass(frame::ProgramState& state) {
-  frame::clearRows(state, 23, 25);
-  frame::drawKeyBar(state);
+  dialog_kit::clearRows(state, 23, 25);
+  dialog_kit::drawKeyBar(state);
   (void)loadFillPage(state, 1);  // or the page held stays, with its number
   designer::drawPageRows(state, state.entryPage);
-  frame::drawFillHeader(state);
+  dialog_kit::drawFillHeader(state);
 }
 
 }  // namespace
@@ -117,11 +117,11 @@ void endOfFormMenu(frame::ProgramState& state) {
     drawMenu(state);
     const auto key = state.console.waitKey();
     const char choice = key.extended ? '\0' : frame::lowerCase(static_cast<char>(key.code));
-    frame::clearRows(state, 25, 25);
+    dialog_kit::clearRows(state, 25, 25);
     if (key.isCharacter(platform::keycode::escape)) {
       state.cancelFlag = 'j';
-      frame::clearRows(state, 23, 25);
-      frame::drawKeyBar(state);
+      dialog_kit::clearRows(state, 23, 25);
+      dialog_kit::drawKeyBar(state);
       return;
     }
     if (choice == 'p') {

@@ -25,9 +25,9 @@ std::string& transferValue(frame::CurrentForm& form, int transferIndex) {
 void writeRepeatHint(frame::Machine& machine, int repeatNumber) {
   auto& screen = machine.screen;
   const auto& c = machine.colours;
-  frame::clearMessageLine(machine);
+  dialog_kit::clearMessageLine(machine);
   screen.setColours(c.headerText, c.background);
-  frame::writeText(machine, 25, 1, "Feld");
+  dialog_kit::writeText(machine, 25, 1, "Feld");
   screen.setColours(c.frameColour, c.background);
   screen.write(frame::formatNumber(repeatNumber));
   screen.setColours(c.headerText, c.background);
@@ -138,7 +138,7 @@ bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view 
     refusal = formatNumber(state, field, field.fieldText == prepared ? NumberSource::handedOn : NumberSource::typed);
   }
   if (refusal == NumberRefusal::none) return true;
-  frame::flashRefusal(state, refusalMessage(refusal));
+  dialog_kit::flashRefusal(state, refusalMessage(refusal));
   startNumericInput(state, field);
   return false;
 }

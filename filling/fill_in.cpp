@@ -28,8 +28,8 @@ namespace {
 // Entries that could not be stored in the work file: row 25 says so, then
 // the message line is blank again.
 void warnEntriesNotStored(frame::Machine& machine) {
-  frame::warnDataNotSaved(machine);
-  frame::clearMessageLine(machine);
+  dialog_kit::warnDataNotSaved(machine);
+  dialog_kit::clearMessageLine(machine);
 }
 
 using platform::keycode::escape;
@@ -55,18 +55,18 @@ bool storePageAndTotals(frame::ProgramState& state) {
 
 // Leaving the fill-in is asked on the message row; true for "j" or "J".
 bool confirmLeaving(frame::Machine& machine) {
-  frame::clearMessageLine(machine);
+  dialog_kit::clearMessageLine(machine);
   machine.screen.setColours(machine.colours.headerText, machine.colours.background);
-  frame::writeText(machine, 25, 1, "wirklich abbrechen ? mit j/n bestätigen ");
-  frame::selectNormal(machine);
+  dialog_kit::writeText(machine, 25, 1, "wirklich abbrechen ? mit j/n bestätigen ");
+  dialog_kit::selectNormal(machine);
   const auto key = machine.console.waitKey();
   return key.isCharacter('j') || key.isCharacter('J');
 }
 
 void drawFillScreen(frame::ProgramState& state) {
   designer::drawFrame(state);
-  frame::clearMessageLine(state);
-  frame::drawFillHeader(state);  // and the key bar
+  dialog_kit::clearMessageLine(state);
+  dialog_kit::drawFillHeader(state);  // and the key bar
 }
 
 // The field at a start mark: its extent on the row, its entry and template.
@@ -108,7 +108,7 @@ std::string writtenText(const frame::CurrentForm& form, const EntryField& field)
 }
 
 void showFieldOnScreen(frame::ProgramState& state, const EntryField& field) {
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.writeAt(designer::FirstViewLine - 1 + state.pageView.viewRow,
                        designer::ColumnOffset + 1 + field.fieldStartColumn, writtenText(state, field));
 }
@@ -124,7 +124,7 @@ void placeViewWindow(frame::CurrentForm& form) {
 // F2: the short or the long form of today's date, for a field of that width.
 std::string dateDialog(frame::Machine& machine, std::size_t fieldWidth) {
   const DateTexts dates = makeDateTexts(machine);
-  frame::clearMessageLine(machine);
+  dialog_kit::clearMessageLine(machine);
   writePieces(machine, 25, 1,
               {{Colour::header, "Darstellung Datum :  zB. "},
                {Colour::frame, "1."},
@@ -139,7 +139,7 @@ std::string dateDialog(frame::Machine& machine, std::size_t fieldWidth) {
     if (key.isCharacter('1')) date = dates.shortDateText;
     if (key.isCharacter('2')) date = dates.longDateText;
   }
-  frame::clearMessageLine(machine);
+  dialog_kit::clearMessageLine(machine);
   // Padded to the field, so that no template text is left behind.
   return frame::padded(date, fieldWidth);
 }
@@ -163,7 +163,7 @@ class FillIn {
       // The row is done.
       scanColumn_ = 1;
       if (++state_.pageView.cursorRow > rowsOf(state_) && !endOfPage()) return;
-      frame::clearMessageLine(state_);
+      dialog_kit::clearMessageLine(state_);
     }
   }
 
@@ -171,7 +171,7 @@ class FillIn {
   bool start() {
     clearFieldValues(state_);
     state_.editor.editEndKey = ' ';
-    frame::clearRows(state_, 1, 25);
+    dialog_kit::clearRows(state_, 1, 25);
     designer::drawFrame(state_);
     if (!storage::startWorkFiles(state_, state_)) warnEntriesNotStored(state_);
     if (!loadFillPage(state_, state_.currentPage)) return false;
@@ -200,18 +200,18 @@ class FillIn {
     const bool numeric = state_.editor.numericInput;
     const std::string prepared = field.fieldText;
     const bool keepsHint = field.templateChar(1) == '^' || field.templateChar(1) == '#' || field.templateChar(3) == '^';
-    if (!keepsHint) frame::clearMessageLine(state_);
+    if (!keepsHint) dialog_kit::clearMessageLine(state_);
 
     designer::drawRowNumbers(state_);
     // A number refused is edited again, a date or macro text refused in a
     // numeric field too.
     std::optional<std::string> replacement;
     do {
-      frame::selectNormal(state_);
+      dialog_kit::selectNormal(state_);
       state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
       state_.screen.setCursorVisible(true);
       if (field.fieldLength > 0)
-        frame::LineEditor(state_, field.fieldText);
+        dialog_kit::LineEditor(state_, field.fieldText);
       else
         state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
       replacement = replacementText(field);
@@ -256,15 +256,15 @@ class FillIn {
         break;
       case scan::pageDown: changePage(std::min(state_.currentPage + 1, pagesOf(state_)), 1); break;
       case scan::f1:
-        frame::showFillHelp(state_);
+        dialog_kit::showFillHelp(state_);
         redrawAfterDialog();
         break;
       case scan::f3:
-        frame::selectNormal(state_);
-        frame::MacroKeysDialog(state_);
+        dialog_kit::selectNormal(state_);
+        dialog_kit::MacroKeysDialog(state_);
         // ESC there leaves only that dialog.
         state_.cancelFlag = ' ';
-        frame::clearRows(state_, 1, 25);
+        dialog_kit::clearRows(state_, 1, 25);
         redrawAfterDialog();
         break;
       case scan::f4: recordDialog(); break;
@@ -291,9 +291,9 @@ class FillIn {
 
   void recordDialog() {
     runRecordDialog(state_);
-    frame::clearRows(state_, 23, 25);
+    dialog_kit::clearRows(state_, 23, 25);
     designer::drawPageRows(state_, state_.entryPage);
-    frame::drawKeyBar(state_);
+    dialog_kit::drawKeyBar(state_);
     showPageNumber(state_);
     resumeAt({1, 1});
   }
@@ -318,7 +318,7 @@ class FillIn {
       }
       next = 1;
     }
-    frame::clearMessageLine(state_);
+    dialog_kit::clearMessageLine(state_);
     // A page that could not be read: the walk starts this one again.
     (void)loadFillPage(state_, next);
     showPageNumber(state_);
@@ -360,13 +360,13 @@ bool loadFillPage(frame::ProgramState& state, int page) {
 void showPageNumber(frame::ProgramState& state) {
   state.screen.setColours(state.colours.headerText, state.colours.background);
   state.screen.writeAt(2, 8, frame::formatNumber(state.currentPage));
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
 }
 
 ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn) {
   auto& row = state.pageView.cursorRow;
   const int columns = columnsOf(state);
-  frame::clearMessageLine(state);
+  dialog_kit::clearMessageLine(state);
   int column = fieldStartColumn - 1;
   for (;;) {
     if (--column < 1) {
@@ -376,7 +376,7 @@ ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn) {
     if (row < 1) {
       if (state.currentPage <= 1) {
         row = 1;
-        frame::clearMessageLine(state);
+        dialog_kit::clearMessageLine(state);
         return {1, 1};
       }
       // The page stays when it could not be stored or the one before read.

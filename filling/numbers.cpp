@@ -41,9 +41,9 @@ std::string signedTextWithin(const Decimal& value, std::size_t width) {
 void writeNumericHint(frame::Machine& machine, int places, bool hasComma) {
   auto& screen = machine.screen;
   const auto& c = machine.colours;
-  frame::clearMessageLine(machine);
+  dialog_kit::clearMessageLine(machine);
   screen.setColours(c.headerText, c.background);
-  frame::writeText(machine, 25, 1, "Numerisches Feld ");
+  dialog_kit::writeText(machine, 25, 1, "Numerisches Feld ");
   if (hasComma) {
     screen.write(frame::cp("mit"));
     screen.setColours(c.frameColour, c.background);

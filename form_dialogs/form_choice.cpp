@@ -24,7 +24,7 @@ std::string listLabel(int listNumber) {
 int showForms(frame::Machine& machine, const std::vector<DirectoryEntry>& entries) {
   const int count = static_cast<int>(entries.size());
   auto& screen = machine.screen;
-  frame::selectNormal(machine);
+  dialog_kit::selectNormal(machine);
   screen.clear();
   screen.setCursorVisible(false);
   // Items of 20 characters one after the other: four fill a row.
@@ -32,7 +32,7 @@ int showForms(frame::Machine& machine, const std::vector<DirectoryEntry>& entrie
   for (int listNumber = 1; listNumber <= std::min(count, kMaxListedForms); ++listNumber) {
     screen.setColours(machine.colours.frameColour, machine.colours.background);
     screen.write(listLabel(listNumber));
-    frame::selectNormal(machine);
+    dialog_kit::selectNormal(machine);
     screen.write(entries[static_cast<std::size_t>(listNumber - 1)].name);
   }
   static_assert(kMaxListedForms / kItemsPerRow == 24);
@@ -60,20 +60,20 @@ storage::FormChoice chooseForm(frame::ProgramState& state, std::string_view prom
   storage::FormChoice choice;
   if (entries.empty()) {
     if (holdsNoEntry(state.dos, storage::directoryFileName(state.dataDrive)))
-      frame::warnAndWait(state,
-                         "Keine Formulare auf " + std::string(1, state.dataDrive) +
-                             ": - Beispiele mit »start« installieren !  Taste drücken !",
-                         1);
+      dialog_kit::warnAndWait(state,
+                              "Keine Formulare auf " + std::string(1, state.dataDrive) +
+                                  ": - Beispiele mit »start« installieren !  Taste drücken !",
+                              1);
     state.cancelFlag = 'j';
     return choice;
   }
   const int count = std::min(showForms(state, entries), kMaxListedForms);
-  frame::clearRows(state, 25, 25);
-  frame::selectInverse(state);
-  frame::writeText(state, 25, 1, "ESC=Abbruch");
-  frame::writeText(state, 25, 13, prompt);
+  dialog_kit::clearRows(state, 25, 25);
+  dialog_kit::selectInverse(state);
+  dialog_kit::writeText(state, 25, 1, "ESC=Abbruch");
+  dialog_kit::writeText(state, 25, 13, prompt);
   state.screen.moveTo(25, inputColumn);
-  frame::LineEditor(state, choice.typed);
+  dialog_kit::LineEditor(state, choice.typed);
   const long number = frame::leadingNumber(choice.typed);
   if (number < 1 || number > count) {
     state.cancelFlag = 'j';

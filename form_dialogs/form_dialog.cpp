@@ -10,10 +10,11 @@
 namespace form_dialogs {
 namespace {
 
+using dialog_kit::inverseBar;
+using dialog_kit::selectInverse;
+using dialog_kit::selectNormal;
+using dialog_kit::writeText;
 using frame::ProgramState;
-using frame::selectInverse;
-using frame::selectNormal;
-using frame::writeText;
 
 constexpr int kTextColumn = 18;
 
@@ -24,56 +25,56 @@ bool isDriveLetter(char c) { return c >= 'A' && c <= 'F'; }
 std::string digitField(int value) { return value >= 1 && value <= 9 ? std::to_string(value) : " "; }
 
 void drawTitle(ProgramState& state) {
-  selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.clear();
   state.screen.writeAt(1, 71, std::string("INSERT:") + frame::insertModeText(state.editor.insertMode));
-  selectInverse(state);
-  writeText(state, 4, 21, "Bitte  gewünschte  Werte  eingeben oder");
-  writeText(state, 5, 21, "vorgegebene Werte mit ENTER übernehemen");
+  dialog_kit::selectInverse(state);
+  dialog_kit::writeText(state, 4, 21, "Bitte  gewünschte  Werte  eingeben oder");
+  dialog_kit::writeText(state, 5, 21, "vorgegebene Werte mit ENTER übernehemen");
 }
 
 bool editName(ProgramState& state) {
-  selectNormal(state);
-  writeText(state, 8, kTextColumn, "Formularname : ");
-  inverseBar(state, "ESC:Abbruch              max 16 Zeichen, Groß-/Kleinschrift und Umlaute möglich");
+  dialog_kit::selectNormal(state);
+  dialog_kit::writeText(state, 8, kTextColumn, "Formularname : ");
+  dialog_kit::inverseBar(state, "ESC:Abbruch              max 16 Zeichen, Groß-/Kleinschrift und Umlaute möglich");
   std::string name = state.header.formName;
   // A name must start with a printable character: blanks and control
   // characters in front are sent back.
   do {
-    if (!frame::editDialogField(state, 8, 33, name)) return false;
+    if (!dialog_kit::editDialogField(state, 8, 33, name)) return false;
   } while (static_cast<unsigned char>(name[0]) < 33);
   state.header.formName = name;
   return true;
 }
 
 bool editDrive(ProgramState& state, FormDialogMode mode) {
-  selectNormal(state);
-  writeText(state, 10, kTextColumn, "Diskettenlaufwerk für Daten (A-F) : ");
-  inverseBar(state, "Auf dem angegebenen Diskettenlaufwerk werden Ihre Formular-Entwürfe gesichert");
+  dialog_kit::selectNormal(state);
+  dialog_kit::writeText(state, 10, kTextColumn, "Diskettenlaufwerk für Daten (A-F) : ");
+  dialog_kit::inverseBar(state, "Auf dem angegebenen Diskettenlaufwerk werden Ihre Formular-Entwürfe gesichert");
   if (mode == FormDialogMode::change) {
     // A form stays on the drive it was loaded from.
-    selectNormal(state);
+    dialog_kit::selectNormal(state);
     state.screen.writeAt(10, 55, std::string(1, state.dataDrive));
   } else {
     std::string drive(1, state.dataDrive);
     for (;;) {
-      if (!frame::editDialogField(state, 10, 55, drive)) return false;
+      if (!dialog_kit::editDialogField(state, 10, 55, drive)) return false;
       drive[0] = upperCase(drive[0]);
       state.screen.writeAt(10, 55, drive);  // shown as it is taken
       if (isDriveLetter(drive[0])) break;
     }
     state.dataDrive = drive[0];
   }
-  inverseBar(state, "");
+  dialog_kit::inverseBar(state, "");
   return true;
 }
 
 bool editPageCount(ProgramState& state) {
-  selectNormal(state);
-  writeText(state, 12, kTextColumn, "Seitenanzahl : ");
+  dialog_kit::selectNormal(state);
+  dialog_kit::writeText(state, 12, kTextColumn, "Seitenanzahl : ");
   std::string count = digitField(state.header.pageCount);
   do {
-    if (!frame::editDialogField(state, 12, 33, count)) return false;
+    if (!dialog_kit::editDialogField(state, 12, 33, count)) return false;
   } while (frame::leadingNumber(count) < 1);
   state.header.pageCount = static_cast<int>(frame::leadingNumber(count));
   return true;
@@ -81,22 +82,22 @@ bool editPageCount(ProgramState& state) {
 
 bool editKind(ProgramState& state) {
   const auto& c = state.colours;
-  selectNormal(state);
-  writeText(state, 14, kTextColumn, "--------------------------------------------");
-  writeText(state, 16, kTextColumn, "1. Gedrucktes Formular, zB. Behördenvordruck");
-  writeText(state, 19, kTextColumn, "2. Eigener Formular-Entwurf auf Leerblatt");
+  dialog_kit::selectNormal(state);
+  dialog_kit::writeText(state, 14, kTextColumn, "--------------------------------------------");
+  dialog_kit::writeText(state, 16, kTextColumn, "1. Gedrucktes Formular, zB. Behördenvordruck");
+  dialog_kit::writeText(state, 19, kTextColumn, "2. Eigener Formular-Entwurf auf Leerblatt");
   for (const auto& [row, word] : {std::pair{17, "nicht"}, std::pair{20, "mit"}}) {
-    selectNormal(state);
-    writeText(state, row, kTextColumn, "   (Formulartexte werden ");
+    dialog_kit::selectNormal(state);
+    dialog_kit::writeText(state, row, kTextColumn, "   (Formulartexte werden ");
     state.screen.setColours(c.frameColour, c.background);
     state.screen.write(word);
-    selectNormal(state);
+    dialog_kit::selectNormal(state);
     state.screen.write(" ausgedruckt)");
   }
-  writeText(state, 22, 21, "1 oder 2 eingeben : ");
+  dialog_kit::writeText(state, 22, 21, "1 oder 2 eingeben : ");
   std::string kind = digitField(state.header.formKind);
   do {
-    if (!frame::editDialogField(state, 22, 41, kind)) return false;
+    if (!dialog_kit::editDialogField(state, 22, 41, kind)) return false;
   } while (kind != "1" && kind != "2");
   state.header.formKind = kind[0] - '0';
   return true;
@@ -105,12 +106,12 @@ bool editKind(ProgramState& state) {
 }  // namespace
 
 char askDataDrive(ProgramState& state) {
-  frame::clearRows(state, 13, 25);
-  selectNormal(state);
-  frame::writeMessageRow(state, "");
-  selectInverse(state);
-  writeText(state, 25, 1, "ESC=Abbruch");
-  writeText(state, 25, 14, "In welchem Disk-Laufwerk befinden sich die FORMULAR-Dateien (A-F) ?");
+  dialog_kit::clearRows(state, 13, 25);
+  dialog_kit::selectNormal(state);
+  dialog_kit::writeMessageRow(state, "");
+  dialog_kit::selectInverse(state);
+  dialog_kit::writeText(state, 25, 1, "ESC=Abbruch");
+  dialog_kit::writeText(state, 25, 14, "In welchem Disk-Laufwerk befinden sich die FORMULAR-Dateien (A-F) ?");
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.extended) continue;
@@ -121,8 +122,8 @@ char askDataDrive(ProgramState& state) {
     const char letter = upperCase(static_cast<char>(key.code));
     if (!isDriveLetter(letter)) continue;
     state.dataDrive = letter;
-    frame::clearRows(state, 25, 25);
-    frame::showWaitMessage(state, 25, 0);
+    dialog_kit::clearRows(state, 25, 25);
+    dialog_kit::showWaitMessage(state, 25, 0);
     return letter;
   }
 }
@@ -136,7 +137,7 @@ frame::DialogResult formDialog(ProgramState& state, FormDialogMode mode) {
   do {
     drawTitle(state);
     if (!allEdited()) return frame::DialogResult::cancelled;
-  } while (!frame::allEntriesConfirmed(state));
+  } while (!dialog_kit::allEntriesConfirmed(state));
   return frame::DialogResult::done;
 }
 

@@ -19,13 +19,14 @@ namespace {
 // Row 25: the form is in another user's hands; after a key the caller
 // goes back to the start menu.
 void showFormInUse(frame::Machine& machine) {
-  frame::warnAndWait(machine, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
+  dialog_kit::warnAndWait(machine, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
 }
 
+using dialog_kit::inverseBar;
+using dialog_kit::selectInverse;
+using dialog_kit::selectNormal;
+using dialog_kit::writeText;
 using frame::ProgramState;
-using frame::selectInverse;
-using frame::selectNormal;
-using frame::writeText;
 using platform::LockKind;
 using storage::AddedForm;
 using storage::FormChoice;
@@ -34,16 +35,16 @@ using storage::NewForm;
 
 // Row 25 cleared, then "Formular Nr. n " and what happens to it, inverse.
 void announce(frame::Machine& machine, int listNumber, const char* what) {
-  frame::clearRows(machine, 25, 25);
-  selectInverse(machine);
-  writeText(machine, 25, 25, "Formular Nr." + frame::formatNumber(listNumber) + what);
-  selectNormal(machine);
+  dialog_kit::clearRows(machine, 25, 25);
+  dialog_kit::selectInverse(machine);
+  dialog_kit::writeText(machine, 25, 25, "Formular Nr." + frame::formatNumber(listNumber) + what);
+  dialog_kit::selectNormal(machine);
 }
 
 void showConversionNotice(frame::Machine& machine) {
-  frame::clearRows(machine, 24, 25);
-  writeText(machine, 24, 1, "Es wurde ein Formular einer älteren Programmversion konvertiert !");
-  writeText(machine, 25, 1, "Aufruf bitte Wiederholen !               Drücken Sie eine Taste !");
+  dialog_kit::clearRows(machine, 24, 25);
+  dialog_kit::writeText(machine, 24, 1, "Es wurde ein Formular einer älteren Programmversion konvertiert !");
+  dialog_kit::writeText(machine, 25, 1, "Aufruf bitte Wiederholen !               Drücken Sie eine Taste !");
   machine.console.beep();
   machine.console.waitKey();
 }
@@ -51,12 +52,12 @@ void showConversionNotice(frame::Machine& machine) {
 // The duplicate's name, from 16 blanks; like every form name it must start
 // with a printable character. False on ESC.
 bool askDuplicateName(ProgramState& state) {
-  frame::clearRows(state, 25, 25);
-  selectInverse(state);
-  writeText(state, 25, 1, "Namen zum Abspeichern des duplizierten Formulares eingeben : ");
+  dialog_kit::clearRows(state, 25, 25);
+  dialog_kit::selectInverse(state);
+  dialog_kit::writeText(state, 25, 1, "Namen zum Abspeichern des duplizierten Formulares eingeben : ");
   std::string name(storage::kFormNameWidth, ' ');
   do {
-    if (!frame::editDialogField(state, 25, 62, name)) return false;
+    if (!dialog_kit::editDialogField(state, 25, 62, name)) return false;
   } while (static_cast<unsigned char>(name[0]) < 33);
   state.header.formName = name;
   return true;
@@ -65,12 +66,12 @@ bool askDuplicateName(ProgramState& state) {
 }  // namespace
 
 bool askDriveBelowMenu(ProgramState& state) {
-  frame::clearRows(state, 16, 24);
+  dialog_kit::clearRows(state, 16, 24);
   return askDataDrive(state) != ' ';
 }
 
 void showDirectoryFull(frame::Machine& machine) {
-  frame::warnAndWait(machine, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
+  dialog_kit::warnAndWait(machine, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
 }
 
 LoadedForm loadForm(ProgramState& state, std::optional<LockKind> formLock) {
@@ -84,8 +85,8 @@ LoadedForm loadForm(ProgramState& state, std::optional<LockKind> formLock) {
   // A header that could not be read for a device the user gave up on is
   // not a damaged one: such a run opened nothing and found no problem.
   if (opened.problem == Problem::damaged)
-    frame::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
-  if (opened.problem == Problem::notSaved) frame::warnDataNotSaved(state);
+    dialog_kit::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
+  if (opened.problem == Problem::notSaved) dialog_kit::warnDataNotSaved(state);
   state.cancelFlag = 'j';
   return {};
 }
@@ -108,13 +109,13 @@ void showRecordsWarning(frame::Machine& machine) {
       {21, "  6. Texte, Vorgabetexte, Feldangaben sowie Steuerzeichen dürfen ohne"},
       {22, "     Einschränkungen verändert werden"},
   };
-  selectNormal(machine);
+  dialog_kit::selectNormal(machine);
   machine.screen.clear();
-  for (const auto& line : kLines) writeText(machine, line.row, 1, line.text);
+  for (const auto& line : kLines) dialog_kit::writeText(machine, line.row, 1, line.text);
   machine.screen.writeAt(3, 1, std::string(5, ' ') + std::string(69, frame::cp("═")[0]));
-  inverseBar(machine, "  W E I T E R = eine Taste drücken !");
+  dialog_kit::inverseBar(machine, "  W E I T E R = eine Taste drücken !");
   machine.console.waitKey();
-  selectNormal(machine);
+  dialog_kit::selectNormal(machine);
   machine.screen.clear();
 }
 
@@ -144,7 +145,7 @@ void duplicateForm(ProgramState& state) {
   });
   state.formLock.release();
   if (duplicate.outcome == AddedForm::Outcome::directoryFull) showDirectoryFull(state);
-  if (duplicate.outcome == AddedForm::Outcome::notSaved) frame::warnDataNotSaved(state);
+  if (duplicate.outcome == AddedForm::Outcome::notSaved) dialog_kit::warnDataNotSaved(state);
   state.currentPage = 1;
 }
 
@@ -152,7 +153,7 @@ void deleteForm(ProgramState& state) {
   if (askDataDrive(state) == ' ') return;
   const FormChoice choice = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
   if (choice.cancelled()) return;
-  inverseBar(state, "Formular Nr.");
+  dialog_kit::inverseBar(state, "Formular Nr.");
   state.screen.write(choice.typed);  // as typed, CP437
   state.screen.write(frame::cp(" löschen ? (j/n), auch Ihre Feldeingaben werden gelöscht !"));
   const auto answer = state.console.waitKey();
@@ -164,7 +165,7 @@ void deleteForm(ProgramState& state) {
   if (removal.formLock == frame::FormLock::inUse)
     showFormInUse(state);
   else if (!removal.removed)
-    frame::warnDataNotSaved(state);
+    dialog_kit::warnDataNotSaved(state);
 }
 
 }  // namespace form_dialogs

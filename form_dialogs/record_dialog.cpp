@@ -21,26 +21,27 @@ constexpr int kNameColumn = 63;
 
 void writeIn(frame::Machine& machine, int colour, int row, int column, std::string_view utf8Text) {
   machine.screen.setColours(colour, machine.colours.background);
-  frame::writeText(machine, row, column, utf8Text);
+  dialog_kit::writeText(machine, row, column, utf8Text);
 }
 
 // The name field of row 23 in inverse colours: 16 blanks, then the name.
 void showNameField(frame::Machine& machine, std::string_view name) {
-  frame::selectInverse(machine);
+  dialog_kit::selectInverse(machine);
   machine.screen.writeAt(kMessageRow, kNameColumn, std::string(kRecordNameWidth, ' '));
   machine.screen.writeAt(kMessageRow, kNameColumn, name);
-  frame::selectNormal(machine);
+  dialog_kit::selectNormal(machine);
 }
 
 // False when the user left the name with ESC.
 bool askForName(ProgramState& state, std::string& name) {
-  frame::clearRows(state, 23, 25);
+  dialog_kit::clearRows(state, 23, 25);
   state.screen.setColours(state.colours.headerText, state.colours.background);
-  frame::writeText(state, 23, 1, "Bitte Namen des Eintrages (Datensatz) eingeben : ");
+  dialog_kit::writeText(state, 23, 1, "Bitte Namen des Eintrages (Datensatz) eingeben : ");
   state.screen.setColours(state.colours.frameColour, state.colours.background);
-  frame::writeText(state, 24, 1, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)");
+  dialog_kit::writeText(state, 24, 1,
+                        "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)");
   state.screen.moveTo(23, 63);
-  frame::LineEditor(state, name);
+  dialog_kit::LineEditor(state, name);
   return state.editor.editEndKey != static_cast<char>(platform::keycode::escape);
 }
 
@@ -60,19 +61,19 @@ void showChoices(frame::Machine& machine) {
     machine.screen.setColours(part.colour, c.background);
     machine.screen.write(frame::cp(part.text));
   }
-  frame::selectNormal(machine);
-  frame::writeText(machine, 25, 1, "Bitte ESC, ENTER, s oder l drücken !");
+  dialog_kit::selectNormal(machine);
+  dialog_kit::writeText(machine, 25, 1, "Bitte ESC, ENTER, s oder l drücken !");
 }
 
 void waitText(frame::Machine& machine, const char* utf8Text) {
-  frame::clearRows(machine, 25, 25);
-  frame::writeText(machine, 25, 1, utf8Text);
+  dialog_kit::clearRows(machine, 25, 25);
+  dialog_kit::writeText(machine, 25, 1, utf8Text);
 }
 
 // The end of every way but ESC and loading.
 void awaitKeyToEnd(frame::Machine& machine) {
-  frame::clearRows(machine, 24, 25);
-  frame::writeText(machine, 25, 1, "Bitte drücken Sie eine Taste !");
+  dialog_kit::clearRows(machine, 24, 25);
+  dialog_kit::writeText(machine, 25, 1, "Bitte drücken Sie eine Taste !");
   machine.console.waitKey();
 }
 
@@ -88,7 +89,7 @@ bool actOnFound(ProgramState& state, const std::string& name) {
       // What the user typed on this page is in Feld.tmp too, so a field the
       // record does not fill keeps what the screen showed.
       if (!storage::saveEntryPage(state.files, state)) {
-        frame::warnDataNotSaved(state);
+        dialog_kit::warnDataNotSaved(state);
         return false;
       }
       // A load whose reads were given up, or of a record deleted or
@@ -97,7 +98,7 @@ bool actOnFound(ProgramState& state, const std::string& name) {
       // shown as the entry file holds it, as after a whole load.
       const storage::RecordLoad load = storage::loadRecord(state, state, *state.records.found);
       if (load.gone) {
-        frame::clearRows(state, kMessageRow, kMessageRow);
+        dialog_kit::clearRows(state, kMessageRow, kMessageRow);
         writeIn(state, state.colours.headerText, kMessageRow, 1, "Datensatz wurde inzwischen gelöscht !");
         awaitKeyToEnd(state);
         return false;
@@ -124,20 +125,20 @@ bool actOnFound(ProgramState& state, const std::string& name) {
 std::optional<RecordNameEntry> findAndShowRecord(ProgramState& state, std::string_view text, bool continueSearch) {
   auto found = storage::findRecord(state, state, text, continueSearch);
   if (found) {
-    frame::clearRows(state, kMessageRow, kMessageRow);
+    dialog_kit::clearRows(state, kMessageRow, kMessageRow);
     writeIn(state, state.colours.headerText, kMessageRow, 40, "gefundener Datensatz : ");
     showNameField(state, found->name);
   } else {
-    frame::clearRows(state, 25, 25);
-    frame::clearRows(state, kMessageRow, kMessageRow);
-    frame::writeText(state, kMessageRow, kNameColumn, "Suche erfolglos !");
+    dialog_kit::clearRows(state, 25, 25);
+    dialog_kit::clearRows(state, kMessageRow, kMessageRow);
+    dialog_kit::writeText(state, kMessageRow, kNameColumn, "Suche erfolglos !");
   }
   return found;
 }
 
 bool deleteAndShowRecord(ProgramState& state, const RecordNameEntry& entry) {
   const bool deleted = storage::deleteRecord(state, state, entry);
-  frame::clearRows(state, kMessageRow, kMessageRow);
+  dialog_kit::clearRows(state, kMessageRow, kMessageRow);
   // The longer answer ends where the confirmation ends, before the name
   // field, which still shows the record that was not deleted.
   if (deleted)
@@ -150,7 +151,7 @@ bool deleteAndShowRecord(ProgramState& state, const RecordNameEntry& entry) {
 
 void warnWhenDiskSpaceLow(ProgramState& state, std::uint64_t neededBytes) {
   if (storage::freeDiskSpace(state, state.dataDrive) >= neededBytes) return;
-  frame::warnAndWait(state, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
+  dialog_kit::warnAndWait(state, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
 }
 
 storage::RecordSave saveRecordWithSpaceWarning(ProgramState& state, storage::SaveMode mode, std::string_view name) {
@@ -161,19 +162,19 @@ storage::RecordSave saveRecordWithSpaceWarning(ProgramState& state, storage::Sav
 bool recordDialog(ProgramState& state) {
   std::string name(kRecordNameWidth, ' ');
   if (!askForName(state, name)) {
-    frame::clearRows(state, 23, 25);
+    dialog_kit::clearRows(state, 23, 25);
     return false;
   }
 
   const bool found = findAndShowRecord(state, name, /*continueSearch=*/false).has_value();
-  frame::clearRows(state, 24, 25);
+  dialog_kit::clearRows(state, 24, 25);
   bool loaded = false;
   if (found)
     loaded = actOnFound(state, name);
   else
     awaitKeyToEnd(state);
 
-  frame::clearRows(state, 23, 25);
+  dialog_kit::clearRows(state, 23, 25);
   return loaded;
 }
 

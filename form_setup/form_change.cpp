@@ -25,8 +25,8 @@ bool openFirstDesignPage(ProgramState& state) {
 
 // "1" or "2" on row 25, or ESC (the cancel result); other keys are ignored.
 char askChangeWay(ProgramState& state) {
-  frame::clearRows(state, 11, 24);
-  frame::inverseBar(state, "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
+  dialog_kit::clearRows(state, 11, 24);
+  dialog_kit::inverseBar(state, "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.isCharacter('1')) return '1';
@@ -43,7 +43,7 @@ bool changeDialogs(ProgramState& state) {
   using frame::DialogResult;
   return form_dialogs::formDialog(state, form_dialogs::FormDialogMode::change) == DialogResult::done &&
          printing::printerSettings(state, printing::PrinterSettingsMode::change) == DialogResult::done &&
-         frame::MacroKeysDialog(state) == DialogResult::done;
+         dialog_kit::MacroKeysDialog(state) == DialogResult::done;
 }
 
 }  // namespace
@@ -57,13 +57,13 @@ bool changeForm(ProgramState& state) {
   const char way = askChangeWay(state);
   if (state.cancelled()) return false;
   if (way == '2') {
-    frame::selectNormal(state);
+    dialog_kit::selectNormal(state);
     state.screen.clear();
     return openFirstDesignPage(state);
   }
   if (!changeDialogs(state)) return false;
   if (!storage::storeChangedForm(state, state, state.listNumber, form.formNumber, form.hasRecords)) {
-    frame::warnDataNotSaved(state);
+    dialog_kit::warnDataNotSaved(state);
     return false;
   }
   return openFirstDesignPage(state);

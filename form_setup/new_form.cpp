@@ -21,10 +21,10 @@
 namespace form_setup {
 namespace {
 
+using dialog_kit::selectInverse;
+using dialog_kit::selectNormal;
+using dialog_kit::writeText;
 using frame::ProgramState;
-using frame::selectInverse;
-using frame::selectNormal;
-using frame::writeText;
 
 void printRaster(ProgramState& state) {
   printing::announceForm(state);
@@ -39,14 +39,14 @@ void writeInFrameColour(frame::Machine& machine, const char* text) {
 
 // True unless the user answers "n": then no raster is printed.
 bool rasterWanted(frame::Machine& machine) {
-  frame::clearRows(machine, 25, 25);
-  selectInverse(machine);
-  writeText(machine, 25, 1, "Raster zur Ermittlung der Druckstellen ausdrucken ?   ");
+  dialog_kit::clearRows(machine, 25, 25);
+  dialog_kit::selectInverse(machine);
+  dialog_kit::writeText(machine, 25, 1, "Raster zur Ermittlung der Druckstellen ausdrucken ?   ");
   writeInFrameColour(machine, "J");
-  selectInverse(machine);
+  dialog_kit::selectInverse(machine);
   machine.screen.write(frame::cp("a oder "));
   writeInFrameColour(machine, "N");
-  selectInverse(machine);
+  dialog_kit::selectInverse(machine);
   machine.screen.write(frame::cp("ein eingeben"));
   const auto key = machine.console.waitKey();
   return !key.isCharacter('n') && !key.isCharacter('N');
@@ -56,7 +56,7 @@ bool rasterWanted(frame::Machine& machine) {
 // settings and print it again. False when the user chose "0." (or left the
 // settings with ESC): nothing is stored then.
 bool rasterMenu(ProgramState& state) {
-  selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.clear();
   const struct {
     int row;
@@ -69,12 +69,12 @@ bool rasterMenu(ProgramState& state) {
       {18, "0.", " Abbruch (Neustart)"},
   };
   for (const auto& item : items) {
-    selectInverse(state);
-    writeText(state, item.row, 25, item.number);
-    selectNormal(state);
+    dialog_kit::selectInverse(state);
+    dialog_kit::writeText(state, item.row, 25, item.number);
+    dialog_kit::selectNormal(state);
     state.screen.write(frame::cp(item.text));
   }
-  writeText(state, 15, 27, " anschließend Raster-Ausdruck");
+  dialog_kit::writeText(state, 15, 27, " anschließend Raster-Ausdruck");
   const auto key = state.console.waitKey();
   if (!key.extended) {
     switch (key.code) {
@@ -90,14 +90,14 @@ bool rasterMenu(ProgramState& state) {
       default: break;
     }
   }
-  frame::clearRows(state, 25, 25);
+  dialog_kit::clearRows(state, 25, 25);
   return true;
 }
 
 frame::DialogResult rasterStep(ProgramState& state) {
   if (!rasterWanted(state)) return frame::DialogResult::done;
-  frame::clearRows(state, 25, 25);
-  writeText(state, 25, 34, "Bitte warten !");
+  dialog_kit::clearRows(state, 25, 25);
+  dialog_kit::writeText(state, 25, 34, "Bitte warten !");
   printRaster(state);
   return rasterMenu(state) ? frame::DialogResult::done : frame::DialogResult::cancelled;
 }
@@ -115,7 +115,7 @@ frame::DialogResult newFormDialogs(ProgramState& state) {
     return DialogResult::cancelled;
   }
   const bool done = printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
-                    rasterStep(state) == DialogResult::done && frame::MacroKeysDialog(state) == DialogResult::done;
+                    rasterStep(state) == DialogResult::done && dialog_kit::MacroKeysDialog(state) == DialogResult::done;
   return done ? DialogResult::done : DialogResult::cancelled;
 }
 
@@ -136,7 +136,7 @@ bool createNewForm(ProgramState& state) {
   });
   // The directory takes no more forms, or could not be read.
   if (added.outcome == Outcome::directoryFull) form_dialogs::showDirectoryFull(state);
-  if (added.outcome == Outcome::notSaved) frame::warnDataNotSaved(state);
+  if (added.outcome == Outcome::notSaved) dialog_kit::warnDataNotSaved(state);
   if (!added.stored()) return false;
   // The designer opens on page 1 only when it could be read.
   state.currentPage = 1;

@@ -122,7 +122,7 @@ void printTextFile(LauncherState& state, std::string_view name) {
 
 void runLauncher(LauncherState& state) {
   clearScreen(state, colour::white, colour::black);
-  frame::warnIfProgramChanged(state.console);
+  dialog_kit::warnIfProgramChanged(state.console);
   clearScreen(state, colour::white, colour::black);
   drawMenu(state);
   for (;;) {

@@ -28,7 +28,7 @@ void clearRows(LauncherState& state, int first, int last, int foreground, int ba
   frame::ColourScheme scheme;
   scheme.formText = foreground;
   scheme.background = background;
-  frame::clearRows(state.screen, scheme, first, last);
+  dialog_kit::clearRows(state.screen, scheme, first, last);
 }
 
 void writeText(LauncherState& state, int row, int column, int foreground, int background, std::string_view utf8Text) {
@@ -38,7 +38,7 @@ void writeText(LauncherState& state, int row, int column, int foreground, int ba
 
 void writeBar(LauncherState& state, std::string_view utf8Text) {
   state.screen.setColours(colour::black, colour::brightWhite);
-  frame::writeMessageRow(state.screen, utf8Text);
+  dialog_kit::writeMessageRow(state.screen, utf8Text);
 }
 
 namespace {

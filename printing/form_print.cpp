@@ -98,8 +98,8 @@ void sendPage(ProgramState& state, const frame::Page& entries, int lastFieldRow)
 // False when the user stops the print with ESC.
 bool askForSheet(ProgramState& state) {
   const auto& colours = state.colours;
-  frame::clearRows(state, 23, 24);
-  frame::clearRows(state, 25, 25);
+  dialog_kit::clearRows(state, 23, 24);
+  dialog_kit::clearRows(state, 25, 25);
   state.screen.setColours(colours.frameColour, colours.background);
   state.screen.writeAt(25, 1, frame::formatNumber(state.currentPage));
   state.screen.setColours(colours.headerText, colours.background);
@@ -107,7 +107,7 @@ bool askForSheet(ProgramState& state) {
   // Nothing of the sheets before may wait in the sink while the user does.
   if (!state.printer.flush()) return false;
   const auto key = state.console.waitKey();
-  frame::clearRows(state, 25, 25);
+  dialog_kit::clearRows(state, 25, 25);
   return !key.isCharacter(platform::keycode::escape);
 }
 
@@ -134,7 +134,7 @@ bool printForm(ProgramState& state) {
   // The print reads every page from Feld.tmp: without this page in it the
   // paper would not show what the screen shows.
   if (!storage::saveEntryPage(state.files, state)) {
-    frame::warnDataNotSaved(state);
+    dialog_kit::warnDataNotSaved(state);
     return false;
   }
   const bool singleSheets = state.header.feedMode == "E";

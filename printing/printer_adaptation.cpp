@@ -80,19 +80,19 @@ void giveFieldsTheirWidths(std::vector<std::string>& fields, const std::vector<i
 }
 
 void titleBar(frame::Machine& machine) {
-  frame::selectInverse(machine);
+  dialog_kit::selectInverse(machine);
   machine.screen.writeAt(1, 1, std::string(80, ' '));
-  frame::writeText(machine, 1, 21, kTitle);
+  dialog_kit::writeText(machine, 1, 21, kTitle);
 }
 
 // Row 25 messages and questions wait without the editor's cursor.
 void messageOnRow25(frame::Machine& machine, std::string_view text) {
   machine.screen.setCursorVisible(false);
-  frame::inverseBar(machine, text);
+  dialog_kit::inverseBar(machine, text);
 }
 
 void clearScreen(frame::Machine& machine) {
-  frame::selectNormal(machine);
+  dialog_kit::selectNormal(machine);
   machine.screen.clear();
 }
 
@@ -108,7 +108,7 @@ void editFields(ProgramState& state, Sequence sequence, int row) {
   const auto& widths = widthsOf(sequence);
   giveFieldsTheirWidths(fields, widths);
   // The whole sequence is shown first, its fields separated by commas.
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.moveTo(row, kFirstFieldColumn);
   for (std::size_t i = 0; i < fields.size(); ++i) state.screen.write((i > 0 ? "," : "") + fields[i]);
   int column = kFirstFieldColumn;
@@ -116,7 +116,7 @@ void editFields(ProgramState& state, Sequence sequence, int row) {
     // A value no byte holds is edited again.
     for (;;) {
       state.screen.moveTo(row, column);
-      frame::LineEditor(state, fields[i]);
+      dialog_kit::LineEditor(state, fields[i]);
       fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
       if (frame::isByteCode(fields[i])) break;
       state.console.beep();
@@ -126,26 +126,26 @@ void editFields(ProgramState& state, Sequence sequence, int row) {
 }
 
 void writeLabel(frame::Machine& machine, int row, std::string_view label) {
-  frame::selectNormal(machine);
+  dialog_kit::selectNormal(machine);
   const std::string text = frame::cp(label);
   machine.screen.writeAt(row, kLabelEnd + 1 - static_cast<int>(text.size()), text);
 }
 
 void writeReferences(frame::Machine& machine, const SequenceLine& line, bool withDaisyWheel) {
-  frame::selectNormal(machine);
-  frame::writeText(machine, line.row, kEpsonColumn, line.epson);
-  frame::writeText(machine, line.row, kIbmColumn, line.ibm);
-  if (withDaisyWheel) frame::writeText(machine, line.row, kDaisyWheelColumn, line.daisyWheel);
+  dialog_kit::selectNormal(machine);
+  dialog_kit::writeText(machine, line.row, kEpsonColumn, line.epson);
+  dialog_kit::writeText(machine, line.row, kIbmColumn, line.ibm);
+  if (withDaisyWheel) dialog_kit::writeText(machine, line.row, kDaisyWheelColumn, line.daisyWheel);
 }
 
 void writeColumnHeads(frame::Machine& machine, int row, bool withDaisyWheel) {
   const auto& colours = machine.colours;
   machine.screen.setColours(colours.headerText, colours.background);
-  frame::writeText(machine, row, 1, kDecimalOnly);
+  dialog_kit::writeText(machine, row, 1, kDecimalOnly);
   machine.screen.setColours(colours.frameColour, colours.background);
-  frame::writeText(machine, row, kEpsonColumn, "EPSON:");
-  frame::writeText(machine, row, kIbmColumn, "IBM:");
-  if (withDaisyWheel) frame::writeText(machine, row, kDaisyWheelColumn, "TRD:");
+  dialog_kit::writeText(machine, row, kEpsonColumn, "EPSON:");
+  dialog_kit::writeText(machine, row, kIbmColumn, "IBM:");
+  if (withDaisyWheel) dialog_kit::writeText(machine, row, kDaisyWheelColumn, "TRD:");
 }
 
 // "Alle Angaben richtig ?" with the screen's own layout of the line.
@@ -154,7 +154,7 @@ Check askAllCorrect(frame::Machine& machine, std::string_view question) {
   const auto key = machine.console.waitKey();
   if (key.isCharacter(platform::keycode::escape)) return Check::cancelled;
   if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'n') {
-    frame::clearRows(machine, 25, 25);
+    dialog_kit::clearRows(machine, 25, 25);
     return Check::again;
   }
   return Check::accepted;
@@ -171,10 +171,10 @@ void choosePrinterKind(frame::Machine& machine) {
       {"1.", " 9 Nadel Drucker", "009"}, {"2.", " 24 Nadel Drucker", "024"}, {"3.", " Typenraddrucker (TRD)", "TRD"}};
   int row = 12;
   for (const auto& kind : kKinds) {
-    frame::selectInverse(machine);
-    frame::writeText(machine, row, 10, kind.number);
-    frame::selectNormal(machine);
-    frame::writeText(machine, row, 12, kind.text);
+    dialog_kit::selectInverse(machine);
+    dialog_kit::writeText(machine, row, 10, kind.number);
+    dialog_kit::selectNormal(machine);
+    dialog_kit::writeText(machine, row, 12, kind.text);
     ++row;
   }
   messageOnRow25(machine, " Welche Druckerart betreiben Sie ?           Bitte wählen 1-3 ");
@@ -189,10 +189,11 @@ void choosePrinterKind(frame::Machine& machine) {
 void drawScreen1(frame::Machine& machine) {
   clearScreen(machine);
   titleBar(machine);
-  frame::selectInverse(machine);
-  frame::writeText(machine, 2, 1, "Passende Steuerzeichen  (Dezimalangaben) bitte im Druckerhandbuch nachschlagen !");
-  frame::selectNormal(machine);
-  frame::writeText(machine, 3, 1, "TRD = Typenraddrucker (angegebenen Werte entsprechen TRIUMPH ADLER TRD 7020)");
+  dialog_kit::selectInverse(machine);
+  dialog_kit::writeText(machine, 2, 1,
+                        "Passende Steuerzeichen  (Dezimalangaben) bitte im Druckerhandbuch nachschlagen !");
+  dialog_kit::selectNormal(machine);
+  dialog_kit::writeText(machine, 3, 1, "TRD = Typenraddrucker (angegebenen Werte entsprechen TRIUMPH ADLER TRD 7020)");
   writeColumnHeads(machine, 5, true);
 }
 
@@ -204,21 +205,22 @@ void editScreen1(ProgramState& state) {
     const bool rareCommand = line.sequence == &PrinterProfile::reverseLineFeed;
     if (rareCommand) messageOnRow25(state, "Nur wenige Drucker verfügen über diesen Befehl zB. STAR LC 10");
     editFields(state, line.sequence, line.row);
-    if (rareCommand) frame::clearRows(state, 25, 25);
+    if (rareCommand) dialog_kit::clearRows(state, 25, 25);
   }
 
   state.screen.setColours(state.colours.frameColour, state.colours.background);
-  frame::writeText(state, 20, 1, "════════════════════════INDIVIDUELLE DRUCKERSTEUERZEICHEN═══════════════════════");
+  dialog_kit::writeText(state, 20, 1,
+                        "════════════════════════INDIVIDUELLE DRUCKERSTEUERZEICHEN═══════════════════════");
   state.screen.setColours(state.colours.headerText, state.colours.background);
-  frame::writeText(state, 21, 44, "Sie können hiermit nicht vorgesehene");
-  frame::writeText(state, 22, 44, "Steuerzeichen individuell festlegen.");
+  dialog_kit::writeText(state, 21, 44, "Sie können hiermit nicht vorgesehene");
+  dialog_kit::writeText(state, 22, 44, "Steuerzeichen individuell festlegen.");
   for (int k = 1; k <= 3; ++k) {
     const std::string digit = std::to_string(k);
     // The designer shows user code k as the glyph of control character 3 + k.
     messageOnRow25(state, "Sie erreichen dieses Steuerzeichen später mit ALT " + digit + " │ Bildschirmdarstellung = ");
     state.screen.write(std::string(1, static_cast<char>(3 + k)));
-    frame::selectNormal(state);
-    frame::writeText(state, 20 + k, 5, "Individ. Zeichen " + digit + " : ");
+    dialog_kit::selectNormal(state);
+    dialog_kit::writeText(state, 20 + k, 5, "Individ. Zeichen " + digit + " : ");
     editFields(state, kUserCodes[k - 1], 20 + k);
   }
 }
@@ -238,8 +240,8 @@ void editScreen2(ProgramState& state) {
     writeReferences(state, line, false);
     if (freeValue) {
       // The value the form supplies follows the stored fields.
-      frame::selectNormal(state);
-      frame::writeText(state, line.row, 32, ",n");
+      dialog_kit::selectNormal(state);
+      dialog_kit::writeText(state, line.row, 32, ",n");
     }
     editFields(state, line.sequence, line.row);
   }

@@ -77,20 +77,20 @@ constexpr int kRemarkColumn = 45;
 constexpr int kRemarkWidth = 35;
 
 void drawFrame(ProgramState& state) {
-  frame::selectNormal(state);
+  dialog_kit::selectNormal(state);
   state.screen.clear();
-  frame::writeText(state, 1, 71, std::string("INSERT:") + frame::insertModeText(state.editor.insertMode));
-  frame::selectInverse(state);
-  frame::writeText(state, 1, 21, "D R U C K E R E I N S T E L L U N G E N");
-  frame::writeText(state, 3, 21, "Bitte  gewünschte  Werte  eingeben oder");
-  frame::writeText(state, 4, 21, "vorgegebene Werte mit ENTER übernehemen");
+  dialog_kit::writeText(state, 1, 71, std::string("INSERT:") + frame::insertModeText(state.editor.insertMode));
+  dialog_kit::selectInverse(state);
+  dialog_kit::writeText(state, 1, 21, "D R U C K E R E I N S T E L L U N G E N");
+  dialog_kit::writeText(state, 3, 21, "Bitte  gewünschte  Werte  eingeben oder");
+  dialog_kit::writeText(state, 4, 21, "vorgegebene Werte mit ENTER übernehemen");
 }
 
 void showHint(frame::Machine& machine, const Question& question) {
-  frame::clearRows(machine, 25, 25);
+  dialog_kit::clearRows(machine, 25, 25);
   if (question.hint.empty()) return;
-  frame::selectInverse(machine);
-  frame::writeText(machine, 25, question.hintColumn, question.hint);
+  dialog_kit::selectInverse(machine);
+  dialog_kit::writeText(machine, 25, question.hintColumn, question.hint);
 }
 
 std::string proposal(const frame::CurrentForm& form, const Question& question) {
@@ -128,8 +128,8 @@ bool accept(frame::CurrentForm& form, const Question& question, const std::strin
 }
 
 void drawQuestion(frame::Machine& machine, const Question& question) {
-  frame::selectNormal(machine);
-  frame::writeText(machine, question.row, kQuestionColumn, question.text);
+  dialog_kit::selectNormal(machine);
+  dialog_kit::writeText(machine, question.row, kQuestionColumn, question.text);
   showHint(machine, question);
 }
 
@@ -138,22 +138,24 @@ bool ask(ProgramState& state, const Question& question) {
   drawQuestion(state, question);
   std::string answer = proposal(state, question);
   do {
-    if (!frame::editDialogField(state, question.row, question.column, answer)) return false;
+    if (!dialog_kit::editDialogField(state, question.row, question.column, answer)) return false;
   } while (!accept(state, question, answer));
   return true;
 }
 
 bool askLineSpacing(ProgramState& state) {
   drawQuestion(state, kLineSpacing);
-  frame::selectNormal(state);
-  if (state.header.lineSpacing72 == 12) frame::writeText(state, 16, kRemarkColumn, " =1/6\", Normalvorschub bei PICA");
-  if (state.header.lineSpacing72 == 9) frame::writeText(state, 16, kRemarkColumn, " =1/8\", Normalvorschub bei ELITE");
+  dialog_kit::selectNormal(state);
+  if (state.header.lineSpacing72 == 12)
+    dialog_kit::writeText(state, 16, kRemarkColumn, " =1/6\", Normalvorschub bei PICA");
+  if (state.header.lineSpacing72 == 9)
+    dialog_kit::writeText(state, 16, kRemarkColumn, " =1/8\", Normalvorschub bei ELITE");
   std::string answer = proposal(state, kLineSpacing);
   for (;;) {
-    if (!frame::editDialogField(state, kLineSpacing.row, kLineSpacing.column, answer)) return false;
+    if (!dialog_kit::editDialogField(state, kLineSpacing.row, kLineSpacing.column, answer)) return false;
     const auto value = numberOf(answer);
     if (value != 9 && value != 12) {
-      frame::selectNormal(state);
+      dialog_kit::selectNormal(state);
       state.screen.writeAt(16, kRemarkColumn, std::string(kRemarkWidth, ' '));
     }
     if (accept(state, kLineSpacing, answer)) return true;
@@ -195,9 +197,9 @@ frame::DialogResult printerSettings(ProgramState& state, PrinterSettingsMode mod
   const bool designing = mode == PrinterSettingsMode::newForm;
   for (;;) {
     if (!askAll(state, designing)) return frame::DialogResult::cancelled;
-    frame::clearRows(state, 25, 25);
-    frame::selectInverse(state);
-    frame::writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
+    dialog_kit::clearRows(state, 25, 25);
+    dialog_kit::selectInverse(state);
+    dialog_kit::writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
     const auto key = state.console.waitKey();
     if (!key.isCharacter('n') && !key.isCharacter('N')) return frame::DialogResult::done;
   }

@@ -30,7 +30,7 @@ void send(frame::Machine& machine, std::string_view text) { machine.printer.send
 void finish(frame::Machine& machine) {
   // Nothing follows the raster: a run given up was told on row 25 already.
   (void)machine.printer.endJob();
-  frame::selectNormal(machine);
+  dialog_kit::selectNormal(machine);
   machine.screen.clear();
 }
 
@@ -88,8 +88,8 @@ bool escapePressed(frame::Machine& machine) {
 }  // namespace
 
 void rasterPrint(ProgramState& state) {
-  frame::clearRows(state, 25, 25);
-  frame::writeText(state, 25, 25, "ESC = drucken abbrechen");
+  dialog_kit::clearRows(state, 25, 25);
+  dialog_kit::writeText(state, 25, 25, "ESC = drucken abbrechen");
   if (state.printerProfile.printerType == "TRD") {
     daisyWheelRaster(state);
     return;

@@ -36,13 +36,14 @@ constexpr MenuItem kMenuItems[] = {
 };
 
 void printerOrColours(frame::ProgramState& state) {
-  clearRows(state, 24, 25);
-  selectInverse(state);
-  writeText(state, 25, 1, "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben");
+  dialog_kit::clearRows(state, 24, 25);
+  dialog_kit::selectInverse(state);
+  dialog_kit::writeText(state, 25, 1,
+                        "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben");
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.isCharacter(platform::keycode::escape)) {
-      clearRows(state, 25, 25);
+      dialog_kit::clearRows(state, 25, 25);
       return;
     }
     if (key.isCharacter('1')) {
@@ -50,7 +51,7 @@ void printerOrColours(frame::ProgramState& state) {
       return;
     }
     if (key.isCharacter('2')) {  // colour set-up
-      ColourSetup(state);
+      dialog_kit::ColourSetup(state);
       return;
     }
   }
@@ -80,20 +81,20 @@ void resetFormState(frame::ProgramState& state) {
 
 void drawStartMenu(frame::Machine& machine) {
   auto& screen = machine.screen;
-  selectNormal(machine);
+  dialog_kit::selectNormal(machine);
   screen.clear();
   screen.setCursorVisible(false);
   screen.setColours(machine.colours.frameColour, machine.colours.background);
-  writeText(machine, 13, 15, "Startmenü :");
-  writeText(machine, 14, 15, "═══════════");
+  dialog_kit::writeText(machine, 13, 15, "Startmenü :");
+  dialog_kit::writeText(machine, 14, 15, "═══════════");
   for (const auto& item : kMenuItems) {
-    selectInverse(machine);
-    writeText(machine, item.row, 15, item.number);
-    selectNormal(machine);
-    writeText(machine, item.row, 17, item.text);
+    dialog_kit::selectInverse(machine);
+    dialog_kit::writeText(machine, item.row, 15, item.number);
+    dialog_kit::selectNormal(machine);
+    dialog_kit::writeText(machine, item.row, 17, item.text);
   }
-  selectInverse(machine);
-  writeMessageRow(machine, "Bitte wählen !", 15);
+  dialog_kit::selectInverse(machine);
+  dialog_kit::writeMessageRow(machine, "Bitte wählen !", 15);
 }
 
 bool StartMenu(frame::ProgramState& state) {

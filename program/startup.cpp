@@ -6,10 +6,10 @@
 
 namespace program {
 
-using frame::warnIfProgramChanged;
+using dialog_kit::warnIfProgramChanged;
 
 void startUp(frame::Machine& machine) {
-  warnIfProgramChanged(machine.console);
+  dialog_kit::warnIfProgramChanged(machine.console);
 
   machine.displayKind = machine.console.displayKind();
   loadColourScheme(machine);

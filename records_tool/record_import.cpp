@@ -83,7 +83,7 @@ std::string shown(char cp437) { return inQuotes(platform::fromCp437(std::string(
 // The first character the line editor would not take, if any.
 std::optional<char> refusedCharacter(std::string_view cp437) {
   for (const char c : cp437)
-    if (!frame::acceptedInEntry(static_cast<std::uint8_t>(c))) return c;
+    if (!dialog_kit::acceptedInEntry(static_cast<std::uint8_t>(c))) return c;
   return std::nullopt;
 }
 

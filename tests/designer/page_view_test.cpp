@@ -174,7 +174,7 @@ TEST(PageViewDesignerScreen, HeaderRulersKeyBarAndMessageLine) {
 TEST(PageViewMessageLine, ClearedInFrameColourThenNormal) {
   DesignerMachine m;
   m.state.screen.writeAt(25, 1, "old message");
-  frame::clearMessageLine(m.state);
+  dialog_kit::clearMessageLine(m.state);
   EXPECT_EQ(m.text(25, 1, 80), std::string(80, ' '));
   for (int column = 1; column <= 80; ++column)
     EXPECT_TRUE(m.hasColours(25, column, kColours.frameColour, kColours.background));

@@ -35,7 +35,7 @@ struct SetupScreen {
   }
   void run(const std::vector<Key>& keys) {
     for (const auto& key : keys) m.console.press(key);
-    frame::ColourSetup(state);
+    dialog_kit::ColourSetup(state);
     EXPECT_EQ(m.console.keysLeft(), 0u);
   }
   std::string file() const { return m.readFile(m.dir() / "FORM.CON"); }
@@ -197,7 +197,7 @@ TEST_P(SavingAtTheQuestion, YesWritesTheRecordOfTheDisplayAndConfirms) {
   state.displayKind = GetParam();
   state.colours = kStored;
   for (const auto& key : {kAnyKey, kRight, kEsc, Key::character('J')}) s.m.console.press(key);
-  frame::ColourSetup(state);
+  dialog_kit::ColourSetup(state);
 
   auto changed = kStored;
   changed.background = kStored.background + 1;

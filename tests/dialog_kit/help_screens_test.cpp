@@ -53,10 +53,10 @@ TEST(HelpScreens, EachKeyTurnsOnePageUntilTheLastEnds) {
   };
   const Case cases[] = {
       {"fill",
-       frame::showFillHelp,
+       dialog_kit::showFillHelp,
        {"           F2 = DATUM, Eintrag des aktuellen Tagesdatum's", "Druckersteuerzeichen :"}},
       {"design",
-       frame::showDesignHelp,
+       dialog_kit::showDesignHelp,
        {"           F2 = DATUM Erzeugung eines Datumfeldes",
         "Syntax zum Entwurf von Eingabefeldern:", "Druckersteuerzeichen :"}},
   };
@@ -82,14 +82,14 @@ TEST(HelpScreens, EachKeyTurnsOnePageUntilTheLastEnds) {
 TEST(HelpScreens, KeyPagesAlignTheirEqualSignsInColumn15) {
   HelpRun run;
   run.m.console.type("xx");
-  frame::showFillHelp(run.state);
+  dialog_kit::showFillHelp(run.state);
   const auto& fill = run.page(0);
   for (int row : {1, 2, 4, 5, 6, 7, 8, 15, 20, 23}) EXPECT_EQ(fill.bytes(row, 15, 1), "=") << row;
   EXPECT_EQ(trimmed(fill.rowText(24)), "                zur Verfügung gestellt bzw. nach ESC");
 
   HelpRun design;
   design.m.console.type("xxx");
-  frame::showDesignHelp(design.state);
+  dialog_kit::showDesignHelp(design.state);
   const auto& keys = design.page(0);
   for (int row : {1, 4, 7, 8, 9, 11, 13, 14, 20}) EXPECT_EQ(keys.bytes(row, 15, 1), "=") << row;
   EXPECT_EQ(trimmed(keys.rowText(9)), "           F8 = Grafik ╣╫╒ Um Anschluß an Linien zu erreichen F8 wiederholt");
@@ -100,7 +100,7 @@ TEST(HelpScreens, KeyPagesAlignTheirEqualSignsInColumn15) {
 TEST(HelpScreens, FieldSyntaxExampleExpandsTabsAndLinesUpTheFieldMarks) {
   HelpRun run;
   run.m.console.type("x");
-  frame::showFieldSyntaxHelp(run.state);
+  dialog_kit::showFieldSyntaxHelp(run.state);
   ASSERT_EQ(run.pages(), 1u);
   const auto& page = run.page(0);
   EXPECT_EQ(trimmed(page.rowText(20)), std::string(33, ' ') + "+ Versandkosten »#g              ,  «");
@@ -151,10 +151,10 @@ filling::FieldKinds kindsOf(const std::string& fieldTemplate) {
 TEST(HelpScreens, EveryFieldShownIsOneTheFillInTreatsAsTaught) {
   HelpRun design;
   design.m.console.type("xxx");
-  frame::showDesignHelp(design.state);
+  dialog_kit::showDesignHelp(design.state);
   HelpRun fill;
   fill.m.console.type("xx");
-  frame::showFillHelp(fill.state);
+  dialog_kit::showFillHelp(fill.state);
   std::vector<const platform::Screen*> pages;
   for (std::size_t n = 0; n < design.pages(); ++n) pages.push_back(&design.page(n));
   for (std::size_t n = 0; n < fill.pages(); ++n) pages.push_back(&fill.page(n));
@@ -220,7 +220,7 @@ TEST(HelpScreens, EveryFieldShownIsOneTheFillInTreatsAsTaught) {
 TEST(HelpScreens, ControlCodePageShowsTheMarkerCharactersAsGlyphs) {
   HelpRun run;
   run.m.console.type("x");
-  frame::showControlCodeHelp(run.state);
+  dialog_kit::showControlCodeHelp(run.state);
   const auto& page = run.page(0);
   const std::pair<int, char> ends[] = {{5, 1}, {6, 3}, {7, 2}, {16, 4}, {17, 5}, {18, 6}};
   for (const auto& [row, marker] : ends) {
@@ -237,7 +237,7 @@ TEST(HelpScreens, ControlCodePageShowsTheMarkerCharactersAsGlyphs) {
 TEST(HelpScreens, MonochromeSchemeColoursThePages) {
   HelpRun run(kMonochrome);
   run.m.console.type("xx");
-  frame::showFillHelp(run.state);
+  dialog_kit::showFillHelp(run.state);
   for (std::size_t n = 0; n < 2; ++n) {
     expectFrame(run.page(n), kMonochrome);
     EXPECT_EQ(run.page(n).at(2, 1).foreground, kMonochrome.formText);

@@ -33,7 +33,7 @@ class ScreenFrameTest : public ::testing::Test {
 };
 
 TEST_F(ScreenFrameTest, ClearRowsBlanksOnlyTheGivenRowsAndLeavesTheNormalColours) {
-  clearRows(state(), 11, 24);
+  dialog_kit::clearRows(state(), 11, 24);
   std::map<int, std::string> rows;
   for (const int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 25}) rows[row] = std::string(80, '#');
   EXPECT_EQ(screenText(state().screen), textOf(rows));
@@ -46,7 +46,7 @@ TEST_F(ScreenFrameTest, ClearRowsBlanksOnlyTheGivenRowsAndLeavesTheNormalColours
 }
 
 TEST_F(ScreenFrameTest, ClearRowsWithFirstAfterLastOnlySelectsTheColours) {
-  clearRows(state(), 25, 24);
+  dialog_kit::clearRows(state(), 25, 24);
   std::map<int, std::string> rows;
   for (int row = 1; row <= 25; ++row) rows[row] = std::string(80, '#');
   EXPECT_EQ(screenText(state().screen), textOf(rows));
@@ -58,7 +58,7 @@ TEST_F(ScreenFrameTest, ClearRowsWithFirstAfterLastOnlySelectsTheColours) {
 TEST_F(ScreenFrameTest, KeyBarWithElevenCharacterLabelsFillsItsColumnsExactly) {
   const char* labels[] = {"Anrede-Herr", "Anrede-Frau", "Grußformel1", "Grußformel2", "Betreff-Auf", "Betreff-Rch"};
   for (int i = 0; i < 6; ++i) state().header.macroLabel[i] = cp(labels[i]);
-  drawKeyBar(state());
+  dialog_kit::drawKeyBar(state());
   EXPECT_EQ(machine.row(23), "F1=HILFE#F3=MAKRO#F5=Anrede-Herr#F7=Grußformel1#F9 =Betreff-Auf#PGUP/DN=blättern");
   EXPECT_EQ(machine.row(24), "F2=DATUM#F4=DSatz#F6=Anrede-Frau#F8=Grußformel2#F10=Betreff-Rch#ESC=z.Startmenü ");
   for (int column = 1; column <= 80; ++column) {
@@ -76,7 +76,7 @@ TEST_F(ScreenFrameTest, FillHeaderShowsNameFileInsertModeAndPages) {
   state().editor.insertMode = frame::InsertMode::on;
   state().currentPage = 2;
   state().header.pageCount = 3;
-  drawFillHeader(state());
+  dialog_kit::drawFillHeader(state());
   EXPECT_EQ(machine.text(1, 1, 29), "Formularname:Rechnung 1990   ");
   EXPECT_EQ(machine.text(1, 36, 16), "Dateiname:rechn1");
   EXPECT_EQ(machine.text(1, 71, 10), "INSERT:EIN");
