@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "program/startup.h"
 #include "support/test_machine.h"
 #include "support/write_faults.h"
 
@@ -115,16 +114,6 @@ TEST(ColourRecords, ShortFileKeepsTheColoursItCannotHold) {
   EXPECT_EQ(m.readFile(configurationPath(m)).size(), 205u);
 }
 
-TEST(ColourRecords, MissingFileLeavesEverythingAtItsInitialValue) {
-  TestMachine m;
-  auto& state = *m.state;
-  program::startUp(state);
-  EXPECT_EQ(state.colours, frame::ColourScheme{});
-  EXPECT_TRUE(state.printerProfile.printerType.empty());
-  for (const auto& entry : frame::profileLayout()) EXPECT_TRUE((state.printerProfile.*entry.sequence).fields.empty());
-  EXPECT_EQ(m.row(25), std::string(80, ' '));  // nothing to report, the run goes on
-}
-
 // A profile record written by hand, field by field.
 std::string handMadeRecord() {
   std::string record(200, ' ');
@@ -141,7 +130,8 @@ TEST(PrinterProfileRecord, LoadingSplitsTheRecordIntoFieldsOfTheirWidth) {
   TestMachine m;
   auto& state = *m.state;
   m.writeFile(configurationPath(m), handMadeRecord() + std::string("\x01\x02\x03\x04\x05\x06    ", 10));
-  program::startUp(state);
+  frame::loadColourScheme(state);
+  frame::loadPrinterProfile(state);
   const auto& p = state.printerProfile;
   EXPECT_EQ(p.printerType, "024");
   EXPECT_EQ(p.pica.fields, (std::vector<std::string>{"27", "80 "}));

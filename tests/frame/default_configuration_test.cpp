@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "frame/configuration.h"
-#include "program/startup.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -36,7 +35,9 @@ TEST_P(ShippedConfiguration, StartsWithEpsonCodesAndReadableColours) {
   TestMachine m(GetParam());
   m.writeFile(m.dir() / "FORM.CON", testing_support::readWholeFile(shippedConfiguration()));
   auto& state = *m.state;
-  program::startUp(state);
+  state.displayKind = GetParam();
+  frame::loadColourScheme(state);
+  frame::loadPrinterProfile(state);
 
   const auto& p = state.printerProfile;
   EXPECT_EQ(p.printerType, "009");
