@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "designer_machine.h"
+#include "support/screen_picture.h"
 
 namespace designer {
 namespace {
@@ -176,8 +177,8 @@ TEST(PageViewMessageLine, ClearedInFrameColourThenNormal) {
   m.state.screen.writeAt(25, 1, "old message");
   dialog_kit::clearMessageLine(m.state);
   EXPECT_EQ(m.text(25, 1, 80), std::string(80, ' '));
-  for (int column = 1; column <= 80; ++column)
-    EXPECT_TRUE(m.hasColours(25, column, kColours.frameColour, kColours.background));
+  EXPECT_EQ(testing_support::colourRow(m.screen(), 25, {{'f', {kColours.frameColour, kColours.background}}}),
+            std::string(80, 'f'));
   EXPECT_EQ(m.screen().foreground(), kColours.formText);
   EXPECT_EQ(m.screen().background(), kColours.background);
 }

@@ -6,6 +6,7 @@
 
 #include "frame/text.h"
 #include "support/test_machine.h"
+#include "support/screen_picture.h"
 
 namespace frame {
 namespace {
@@ -43,10 +44,7 @@ TEST_F(MacroKeysTest, ScreenShowsEveryPromptWithItsFieldBehindIt) {
   const auto& first = screenAtWait(0);
   EXPECT_EQ(platform::fromCp437(first.bytes(1, 71, 10)), "INSERT:AUS");
   EXPECT_EQ(first.rowText(3), "  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen    ");
-  for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(first.at(3, column).foreground, 1);
-    EXPECT_EQ(first.at(3, column).background, 7);
-  }
+  EXPECT_EQ(testing_support::colourRow(first, 3, {{'h', {1, 7}}}), std::string(80, 'h'));
   // The label field of F5 is being edited: inverse from column 39 for 11 cells.
   EXPECT_EQ(first.bytes(6, 11, 28), "F5 ==> Tastenbeschriftung : ");
   EXPECT_EQ(first.at(6, 38).background, 1);

@@ -61,12 +61,9 @@ TEST_F(ScreenFrameTest, KeyBarWithElevenCharacterLabelsFillsItsColumnsExactly) {
   dialog_kit::drawKeyBar(state());
   EXPECT_EQ(machine.row(23), "F1=HILFE#F3=MAKRO#F5=Anrede-Herr#F7=Grußformel1#F9 =Betreff-Auf#PGUP/DN=blättern");
   EXPECT_EQ(machine.row(24), "F2=DATUM#F4=DSatz#F6=Anrede-Frau#F8=Grußformel2#F10=Betreff-Rch#ESC=z.Startmenü ");
-  for (int column = 1; column <= 80; ++column) {
-    const auto& cell = state().screen.at(23, column);
-    const bool gap = cell.code == '#';
-    EXPECT_EQ(cell.foreground, gap ? 12 : 15) << column;
-    EXPECT_EQ(cell.background, gap ? 5 : 3) << column;
-  }
+  // The gaps keep the colours they had, the labels stand in the key bar's.
+  EXPECT_EQ(testing_support::colourRow(state().screen, 23, {{'o', {12, 5}}, {'k', {15, 3}}}),
+            "kkkkkkkkokkkkkkkkokkkkkkkkkkkkkkokkkkkkkkkkkkkkokkkkkkkkkkkkkkkokkkkkkkkkkkkkkkk");
   for (int row : {22, 25}) EXPECT_EQ(machine.row(row), std::string(80, '#'));
 }
 

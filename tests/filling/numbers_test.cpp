@@ -9,6 +9,7 @@
 #include "filling/field_kinds.h"
 #include "frame/text.h"
 #include "support/test_machine.h"
+#include "support/screen_picture.h"
 
 namespace filling {
 namespace {
@@ -75,13 +76,8 @@ TEST_F(NumberFieldTest, NormaliseShowsThePlainNumberAndTheHintWithDecimalPlaces)
   const std::string hint = "Numerisches Feld mit 2 Stellen hinter Komma. Zahl wird automatisch formatiert.";
   EXPECT_EQ(machine.row(25), frame::padded(hint, 80));
   // Words in header colour, the number of places in frame colour, the rest blanked in frame colour.
-  for (int column = 1; column <= 80; ++column) {
-    const auto& cell = state.screen.at(25, column);
-    const bool number = column >= 21 && column <= 23;
-    const bool words = column <= static_cast<int>(hint.size()) && !number;
-    EXPECT_EQ(cell.foreground, words ? 11 : 14) << column;
-    EXPECT_EQ(cell.background, 1) << column;
-  }
+  EXPECT_EQ(testing_support::colourRow(state.screen, 25, {{'w', {11, 1}}, {'f', {14, 1}}}),
+            std::string(20, 'w') + "fff" + std::string(hint.size() - 23, 'w') + std::string(80 - hint.size(), 'f'));
 }
 
 TEST_F(NumberFieldTest, NormaliseWithoutCommaSaysSoAndNeverCutsANumber) {

@@ -6,6 +6,7 @@
 
 #include "frame/text.h"
 #include "support/test_machine.h"
+#include "support/screen_picture.h"
 
 namespace form_dialogs {
 namespace {
@@ -193,7 +194,10 @@ TEST_F(FormDialogTest, ChangeModeKeepsDriveAndPagesAndAsksNameAndKind) {
   EXPECT_EQ(state().dataDrive, 'E');
   EXPECT_EQ(state().header.pageCount, 4);
   EXPECT_EQ(state().header.formKind, 1);
-  const auto& kind = keys().screensAtKeyWaits().at(7);
+  const auto& screens = keys().screensAtKeyWaits();
+  const auto asked = testing_support::firstShowing(screens, 22, std::string(20, ' ') + "1 oder 2 eingeben");
+  ASSERT_TRUE(asked.has_value());
+  const auto& kind = screens[*asked];
   EXPECT_EQ(kind.bytes(10, 55, 1), "E");
   EXPECT_FALSE(inverse(kind, 10, 55));
   EXPECT_EQ(kind.rowText(12), std::string(80, ' '));

@@ -106,7 +106,8 @@ TEST(ErrorPolicy, AnIgnoredFailureLeavesRowTwentyFiveBlankInBlackAndTheValueUnch
   EXPECT_EQ(colours[5], 9) << "bytes the file does not have keep their value";
   EXPECT_TRUE(machine.console.events().empty()) << "no beep, no wait";
   EXPECT_EQ(machine.row(25), std::string(80, ' '));
-  for (int column = 1; column <= 80; ++column) EXPECT_EQ(state.screen.at(25, column).background, 0);
+  // Blanked in the message colours (blinking light green) on black.
+  EXPECT_EQ(testing_support::colourRow(state.screen, 25, {{'m', {16 + 10, 0}}}), std::string(80, 'm'));
   EXPECT_EQ(state.screen.foreground(), state.colours.formText);
   EXPECT_EQ(state.screen.background(), state.colours.background);
 }

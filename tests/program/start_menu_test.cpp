@@ -113,10 +113,8 @@ TEST_F(StartMenuTest, KeysThatAreNoMenuDigitReturnWithTheMenuUnchanged) {
     machine.console.press(key);
     EXPECT_TRUE(StartMenu(state()));
     EXPECT_EQ(machine.console.keysLeft(), 0u);
-    for (int row = 1; row <= 25; ++row) {
-      for (int column = 1; column <= 80; ++column)
-        ASSERT_EQ(machine.console.screen().at(row, column), menu.at(row, column)) << row << "," << column;
-    }
+    EXPECT_EQ(testing_support::screenText(machine.console.screen()), testing_support::screenText(menu)) << key.code;
+    EXPECT_EQ(testing_support::colourCodes(machine.console.screen()), testing_support::colourCodes(menu)) << key.code;
   }
 }
 

@@ -39,6 +39,29 @@ inline std::string colourMap(const platform::Screen& screen, const ColourKey& ke
   return map;
 }
 
+// One row of the colour map, without its line end.
+inline std::string colourRow(const platform::Screen& screen, int row, const ColourKey& key) {
+  const std::string map = colourMap(screen, key);
+  const auto width = static_cast<std::size_t>(platform::Screen::columns) + 1;
+  return map.substr(static_cast<std::size_t>(row - 1) * width, width - 1);
+}
+
+// Every cell's colours as two hex digits (foreground with its blink bit,
+// background): for comparing two screens whose colours no key need name.
+inline std::string colourCodes(const platform::Screen& screen) {
+  static constexpr char kHex[] = "0123456789abcdefghijklmnopqrstuv";
+  std::string codes;
+  for (int row = 1; row <= platform::Screen::rows; ++row) {
+    for (int column = 1; column <= platform::Screen::columns; ++column) {
+      const platform::Cell& cell = screen.at(row, column);
+      codes += kHex[cell.foreground & 31];
+      codes += kHex[cell.background & 31];
+    }
+    codes += '\n';
+  }
+  return codes;
+}
+
 // The picture written out: rows given (the rest blank), each row padded to
 // the screen's width; one colour letter for the whole screen but the rows
 // and runs given as (row, first column, last column, letter).
