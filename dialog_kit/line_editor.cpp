@@ -10,6 +10,7 @@
 namespace dialog_kit {
 
 using frame::InsertMode;
+using frame::LineEditorState;
 namespace {
 
 using namespace platform::scancode;
@@ -44,15 +45,20 @@ bool acceptedNumerically(std::uint8_t c) { return c == ' ' || c == '.' || (c >= 
 
 class Edit {
  public:
-  Edit(ProgramState& state, std::string& text)
-      : state_(state), screen_(state.screen), text_(text), row_(screen_.row()), column_(screen_.column()) {}
+  Edit(frame::Machine& machine, LineEditorState& editor, std::string& text)
+      : machine_(machine),
+        editor_(editor),
+        screen_(machine.screen),
+        text_(text),
+        row_(screen_.row()),
+        column_(screen_.column()) {}
 
   void run() {
     selectInverse();
     screen_.setCursorVisible(true);
     redraw();
     for (;;) {
-      const auto key = state_.console.waitKey();
+      const auto key = machine_.console.waitKey();
       if (!handle(key)) return;
       placeCursor();
     }
@@ -62,7 +68,7 @@ class Edit {
   int length() const { return static_cast<int>(text_.size()); }
   char& atCursor() { return text_[static_cast<std::size_t>(index_ - 1)]; }
 
-  void selectInverse() { screen_.setColours(state_.colours.background, state_.colours.formText); }
+  void selectInverse() { screen_.setColours(machine_.colours.background, machine_.colours.formText); }
   void placeCursor() { screen_.moveTo(row_, column_ + index_ - 1); }
   void redraw() {
     screen_.writeAt(row_, column_, text_);
@@ -124,7 +130,7 @@ class Edit {
   }
 
   bool finish(char endKey) {
-    state_.editor.editEndKey = endKey;
+    editor_.editEndKey = endKey;
     return false;
   }
 
@@ -136,25 +142,25 @@ class Edit {
       typedAtEnd_ = typedAtEnd;
       return true;
     };
-    if (state_.editor.numericInput && state_.editor.byteCodes) {
+    if (editor_.numericInput && editor_.byteCodes) {
       if (c == ',') return finish(',');
-      if (c == '.') state_.console.beep();
+      if (c == '.') machine_.console.beep();
       if (c < '0' || c > '9') return notTaken();
-    } else if (state_.editor.numericInput) {
+    } else if (editor_.numericInput) {
       if (c == ',') c = '.';
       // A sign only stands in front of the number.
-      const bool sign = c == '-' && state_.editor.signedNumbers && index_ == 1;
+      const bool sign = c == '-' && editor_.signedNumbers && index_ == 1;
       if (!acceptedNumerically(c) && !sign) return notTaken();
     } else if (!acceptedInEntry(c)) {
       return notTaken();
     }
-    const bool full = state_.editor.insertMode == InsertMode::on ? text_.back() != ' ' : typedAtEnd;
-    if (full && state_.editor.fullFieldRefusal != nullptr) {
-      refuse(state_.editor.fullFieldRefusal);
+    const bool full = editor_.insertMode == InsertMode::on ? text_.back() != ' ' : typedAtEnd;
+    if (full && editor_.fullFieldRefusal != nullptr) {
+      refuse(editor_.fullFieldRefusal);
       return notTaken();
     }
     typedAtEnd_ = index_ == length();
-    if (state_.editor.insertMode == InsertMode::on) {
+    if (editor_.insertMode == InsertMode::on) {
       text_.insert(static_cast<std::size_t>(index_ - 1), 1, ' ');
       text_.pop_back();
       redraw();
@@ -170,7 +176,7 @@ class Edit {
     std::array<platform::Cell, platform::Screen::columns> messageRow;
     for (int column = 1; column <= platform::Screen::columns; ++column)
       messageRow[static_cast<std::size_t>(column - 1)] = screen_.at(25, column);
-    flashRefusal(state_, utf8Text);
+    flashRefusal(machine_, utf8Text);
     for (int column = 1; column <= platform::Screen::columns; ++column) {
       const auto& cell = messageRow[static_cast<std::size_t>(column - 1)];
       screen_.setColours(cell.foreground, cell.background);
@@ -188,16 +194,17 @@ class Edit {
 
   // The word behind "INSERT:" in the header line of every screen.
   void toggleInsertMode() {
-    auto& mode = state_.editor.insertMode;
+    auto& mode = editor_.insertMode;
     mode = mode == InsertMode::on ? InsertMode::off : InsertMode::on;
     screen_.setCursorVisible(false);
-    screen_.setColours(state_.colours.headerText, state_.colours.background);
+    screen_.setColours(machine_.colours.headerText, machine_.colours.background);
     screen_.writeAt(kInsertWordRow, kInsertWordColumn, insertModeText(mode));
     selectInverse();
     screen_.setCursorVisible(true);
   }
 
-  ProgramState& state_;
+  frame::Machine& machine_;
+  LineEditorState& editor_;
   platform::Screen& screen_;
   std::string& text_;
   const int row_;
@@ -208,15 +215,15 @@ class Edit {
 
 }  // namespace
 
-void LineEditor(ProgramState& state, std::string& text) {
+void LineEditor(Machine& machine, LineEditorState& editor, std::string& text) {
   if (text.empty()) text = " ";  // a field is at least one character wide
-  Edit(state, text).run();
+  Edit(machine, editor, text).run();
 }
 
-bool editDialogField(ProgramState& state, int row, int column, std::string& text) {
+bool editDialogField(Machine& machine, frame::DialogState& state, int row, int column, std::string& text) {
   std::string copy = text;
-  state.screen.moveTo(row, column);
-  LineEditor(state, copy);
+  machine.screen.moveTo(row, column);
+  LineEditor(machine, state.editor, copy);
   if (state.editor.editEndKey == static_cast<char>(keycode::escape)) {
     state.cancelFlag = 'j';
     return false;

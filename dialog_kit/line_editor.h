@@ -9,16 +9,16 @@
 namespace dialog_kit {
 
 using frame::Machine;
-using frame::ProgramState;
 
 // Returns on Enter, ESC (text becomes one blank) or a navigation key; the
-// key that ended the edit is left in state.editor.editEndKey. The text must
+// key that ended the edit is left in editor.editEndKey. The text must
 // not be empty. The inverse colours stay selected afterwards.
-void LineEditor(ProgramState& state, std::string& text);
+void LineEditor(Machine& machine, frame::LineEditorState& editor, std::string& text);
 
 // One field of a dialog: edits text at row, column. ESC leaves the text
 // as it was, sets cancelFlag and gives false.
-[[nodiscard]] bool editDialogField(ProgramState& state, int row, int column, std::string& text);
+[[nodiscard]] bool editDialogField(Machine& machine, frame::DialogState& state, int row, int column,
+                                   std::string& text);
 
 // Whether the editor takes a typed character outside numeric input: the
 // switch marks 1 to 6, letters, digits and signs, but not "#", "^", the

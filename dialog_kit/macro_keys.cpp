@@ -29,10 +29,10 @@ bool editAllKeys(ProgramState& state) {
     // "F10" is one character longer; its blank lies under the field start.
     selectNormal(state);
     writeText(state, row, kPromptColumn, name + " ==> Tastenbeschriftung : ");
-    if (!editDialogField(state, row, kLabelColumn, header.macroLabel[static_cast<std::size_t>(key)])) return false;
+    if (!editDialogField(state, state, row, kLabelColumn, header.macroLabel[static_cast<std::size_t>(key)])) return false;
     selectNormal(state);
     writeText(state, row + 1, kPromptColumn, name + " ==> Text : ");
-    if (!editDialogField(state, row + 1, kTextColumn, header.macroText[static_cast<std::size_t>(key)])) return false;
+    if (!editDialogField(state, state, row + 1, kTextColumn, header.macroText[static_cast<std::size_t>(key)])) return false;
   }
   return true;
 }

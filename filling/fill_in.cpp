@@ -211,7 +211,7 @@ class FillIn {
       state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
       state_.screen.setCursorVisible(true);
       if (field.fieldLength > 0)
-        dialog_kit::LineEditor(state_, field.fieldText);
+        dialog_kit::LineEditor(state_, state_.editor, field.fieldText);
       else
         state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
       replacement = replacementText(field);

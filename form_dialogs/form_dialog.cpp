@@ -41,7 +41,7 @@ bool editName(ProgramState& state) {
   // A name must start with a printable character: blanks and control
   // characters in front are sent back.
   do {
-    if (!dialog_kit::editDialogField(state, 8, 33, name)) return false;
+    if (!dialog_kit::editDialogField(state, state, 8, 33, name)) return false;
   } while (static_cast<unsigned char>(name[0]) < 33);
   state.header.formName = name;
   return true;
@@ -58,7 +58,7 @@ bool editDrive(ProgramState& state, FormDialogMode mode) {
   } else {
     std::string drive(1, state.dataDrive);
     for (;;) {
-      if (!dialog_kit::editDialogField(state, 10, 55, drive)) return false;
+      if (!dialog_kit::editDialogField(state, state, 10, 55, drive)) return false;
       drive[0] = upperCase(drive[0]);
       state.screen.writeAt(10, 55, drive);  // shown as it is taken
       if (isDriveLetter(drive[0])) break;
@@ -74,7 +74,7 @@ bool editPageCount(ProgramState& state) {
   dialog_kit::writeText(state, 12, kTextColumn, "Seitenanzahl : ");
   std::string count = digitField(state.header.pageCount);
   do {
-    if (!dialog_kit::editDialogField(state, 12, 33, count)) return false;
+    if (!dialog_kit::editDialogField(state, state, 12, 33, count)) return false;
   } while (frame::leadingNumber(count) < 1);
   state.header.pageCount = static_cast<int>(frame::leadingNumber(count));
   return true;
@@ -97,7 +97,7 @@ bool editKind(ProgramState& state) {
   dialog_kit::writeText(state, 22, 21, "1 oder 2 eingeben : ");
   std::string kind = digitField(state.header.formKind);
   do {
-    if (!dialog_kit::editDialogField(state, 22, 41, kind)) return false;
+    if (!dialog_kit::editDialogField(state, state, 22, 41, kind)) return false;
   } while (kind != "1" && kind != "2");
   state.header.formKind = kind[0] - '0';
   return true;

@@ -57,7 +57,7 @@ bool askDuplicateName(ProgramState& state) {
   dialog_kit::writeText(state, 25, 1, "Namen zum Abspeichern des duplizierten Formulares eingeben : ");
   std::string name(storage::kFormNameWidth, ' ');
   do {
-    if (!dialog_kit::editDialogField(state, 25, 62, name)) return false;
+    if (!dialog_kit::editDialogField(state, state, 25, 62, name)) return false;
   } while (static_cast<unsigned char>(name[0]) < 33);
   state.header.formName = name;
   return true;

@@ -138,7 +138,7 @@ bool ask(ProgramState& state, const Question& question) {
   drawQuestion(state, question);
   std::string answer = proposal(state, question);
   do {
-    if (!dialog_kit::editDialogField(state, question.row, question.column, answer)) return false;
+    if (!dialog_kit::editDialogField(state, state, question.row, question.column, answer)) return false;
   } while (!accept(state, question, answer));
   return true;
 }
@@ -152,7 +152,7 @@ bool askLineSpacing(ProgramState& state) {
     dialog_kit::writeText(state, 16, kRemarkColumn, " =1/8\", Normalvorschub bei ELITE");
   std::string answer = proposal(state, kLineSpacing);
   for (;;) {
-    if (!dialog_kit::editDialogField(state, kLineSpacing.row, kLineSpacing.column, answer)) return false;
+    if (!dialog_kit::editDialogField(state, state, kLineSpacing.row, kLineSpacing.column, answer)) return false;
     const auto value = numberOf(answer);
     if (value != 9 && value != 12) {
       dialog_kit::selectNormal(state);

@@ -41,7 +41,7 @@ struct Editing {
   }
   std::string edit(std::string value, const std::vector<Key>& keys) {
     for (const auto& key : keys) machine.console.press(key);
-    dialog_kit::LineEditor(state, value);
+    dialog_kit::LineEditor(state, state.editor, value);
     return value;
   }
   // Position of the cursor inside the field, 1 = first character.

@@ -98,7 +98,7 @@ class FieldVisitTest : public ::testing::Test {
     if (retype) machine.console.pressChar(25);
     machine.console.type(typed).pressChar(13);
     state.screen.moveTo(4, 9);
-    dialog_kit::LineEditor(state, field.fieldText);
+    dialog_kit::LineEditor(state, state.editor, field.fieldText);
     EXPECT_TRUE(finishEdit(state, field, preparedText));
     finishField(state, field, field.fieldText);
     return platform::fromCp437(field.fieldText);

@@ -208,7 +208,7 @@ TEST_F(NumberFieldTest, TypedCommaBecomesAPointAndTheEntryIsFormattedAfterTheEdi
   prepareField(state, field);
   machine.console.type("1234,5").pressChar(13);
   state.screen.moveTo(8, 14);
-  dialog_kit::LineEditor(state, field.fieldText);
+  dialog_kit::LineEditor(state, state.editor, field.fieldText);
   EXPECT_EQ(field.fieldText, "1234.5       ");
   EXPECT_TRUE(finishEdit(state, field, kTwoPlaces));
   EXPECT_EQ(field.fieldText, "      1234.50");
