@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/launcher.h"
+#include "launcher_screens.h"
 #include "platform/drive_locks.h"
 #include "support/test_machine.h"
 
@@ -20,8 +21,8 @@ using testing_support::DiskTestMachine;
 namespace fs = std::filesystem;
 
 constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
-const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT", "RECHN1.ERE",
-                                               "BEISP2.DAT", "BEISP2.TXT"};
+const std::vector<std::string> kSampleForms = {"FORMNAM.DAT", "RECHN1.DAT", "RECHN1.TXT",
+                                               "RECHN1.ERE",  "BEISP2.DAT", "BEISP2.TXT"};
 
 // A distribution disk in the home (the current directory), the main program
 // in its own directory, hard disks C to E.
@@ -114,7 +115,8 @@ TEST(Installer, NewInstallationMakesTheDirectoryAndCopiesEverything) {
   ::umask(previous);
   const fs::path target = i.formhd('D');
   ASSERT_TRUE(fs::is_directory(target));
-  constexpr auto kRunnable = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec;
+  constexpr auto kRunnable =
+      fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec;
   constexpr auto kWritable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                              fs::perms::group_write | fs::perms::others_read;
   EXPECT_EQ(i.file(i.m.dir('D') / "BELEGIX.BAT"), i.file(i.m.dir() / "BATCH"));
@@ -125,7 +127,7 @@ TEST(Installer, NewInstallationMakesTheDirectoryAndCopiesEverything) {
             "ELF the program");
   EXPECT_EQ(fs::status(target / "belegix").permissions(), kRunnable);
   for (const auto& name : kSampleForms) EXPECT_EQ(fs::status(target / name).permissions(), kWritable) << name;
-EXPECT_EQ(i.file(target / "belegix.chk"), "0123456789abcdef\n");
+  EXPECT_EQ(i.file(target / "belegix.chk"), "0123456789abcdef\n");
   EXPECT_EQ(i.file(target / "FORM.CON"), "configuration v1");
   for (const auto& name : kSampleForms) EXPECT_EQ(i.file(target / name), "sample " + name) << name;
   EXPECT_TRUE(fs::is_empty(i.m.dir('C')));
@@ -262,8 +264,7 @@ TEST(Installer, AnEmptyFormDirectoryCountsAsANewInstallation) {
   EXPECT_EQ(i.file(i.formhd('C') / "BEISP2.DAT"), "sample BEISP2.DAT");
 }
 
-const std::string kNotFinishedRow =
-    "                I N S T A L L A T I O N  NICHT abgeschlossen !                  ";
+const std::string kNotFinishedRow = "                I N S T A L L A T I O N  NICHT abgeschlossen !                  ";
 
 TEST(Installer, AMissingDistributionFileIsReportedAndTheRestIsCopied) {
   Installer i;
@@ -552,6 +553,171 @@ TEST(Removal, TheManualPageNamesEveryPatternTheWarningNames) {
     EXPECT_NE(account.find(pattern), std::string::npos) << pattern << " is missing from man/start.1";
   }
   EXPECT_GT(patterns, 0) << "row 24: " << warning;
+}
+
+}  // namespace
+
+namespace {
+
+using launcher_testing::expectScreen;
+using launcher_testing::Picture;
+using testing_support::firstShowing;
+
+// The screen of a run whose row begins with text; the test fails when
+// none does.
+const platform::Screen* showing(const std::vector<platform::Screen>& screens, int row, const std::string& text,
+                                std::size_t from = 0) {
+  const auto at = firstShowing(screens, row, text, from);
+  if (!at) ADD_FAILURE() << "no screen shows \"" << text << "\" on row " << row;
+  return at ? &screens[*at] : nullptr;
+}
+
+// The installer's heading box, rows 1 to 7, on every screen of an installation.
+Picture withBox(Picture picture) {
+  const std::string line = [] {
+    std::string s;
+    for (int n = 0; n < 78; ++n) s += "═";
+    return s;
+  }();
+  const std::string blank = "║" + std::string(78, ' ') + "║";
+  picture.rows.insert({{1, "╔" + line + "╗"},
+                       {2, "║  Automatische Installation des Programm's BELEGIX auf Festplatte.            ║"},
+                       {3, blank},
+                       {4, blank},
+                       {5, "║  Es wird automatisch ein Verzeichnis auf der Festplatte eingerichtet und     ║"},
+                       {6, "║  und alle notwendigen Dateien werden dorthin kopiert.                        ║"},
+                       {7, "╚" + line + "╝"}});
+  picture.runs.insert(picture.runs.begin(), {{2, 3, 73, 'i'}, {5, 3, 78, 'i'}, {6, 3, 78, 'i'}});
+  return picture;
+}
+
+// The drive prompt with the drive typed, and the choice below it.
+const std::map<int, std::string> kChoiceRows = {{12, "          Bitte Bezeichnung Ihrer Festplatte angeben (c-e) : d"},
+                                                {17, "          1. Installation"},
+                                                {18, "          2. Re-Installation"},
+                                                {19, "             (Dateien und Verzeichnisse wieder entfernen)"}};
+const std::vector<testing_support::ColourRun> kChoiceRuns = {
+    {12, 62, 62, 'b'}, {17, 13, 25, 'g'}, {18, 13, 28, 'g'}, {19, 14, 57, 'g'}};
+
+std::map<int, std::string> joined(std::map<int, std::string> rows, const std::map<int, std::string>& more) {
+  rows.insert(more.begin(), more.end());
+  return rows;
+}
+std::vector<testing_support::ColourRun> joined(std::vector<testing_support::ColourRun> runs,
+                                               const std::vector<testing_support::ColourRun>& more) {
+  runs.insert(runs.end(), more.begin(), more.end());
+  return runs;
+}
+
+// The installer's screens whole, on the way of a new installation: the
+// drive prompt, the choice, the directory being made, the tree, the copies,
+// the closing screen and the screen left behind.
+TEST(InstallerScreens, ANewInstallation) {
+  Installer i;
+  i.run("4d1 x");
+  const auto& waits = i.m.console.screensAtKeyWaits();
+  const auto& pauses = i.m.console.screensAtPauses();
+  ASSERT_EQ(waits.size(), 5u);
+  expectScreen(
+      waits[1],
+      withBox({{{12, "          Bitte Bezeichnung Ihrer Festplatte angeben (c-e) :"}}, 'w', {{12, 62, 62, 'b'}}}));
+  expectScreen(waits[2], withBox({joined(kChoiceRows, {{25, " Bitte wählen (1 oder 2)"}}), 'w',
+                                  joined(kChoiceRuns, {{25, 1, 80, 'b'}})}));
+  if (const auto* screen = showing(pauses, 13, std::string(21, ' ') + "Es wird"))
+    expectScreen(*screen, withBox({{{12, "                         I N S T A L L A T I O N     läuft !"},
+                                    {13, "                     Es wird ein Unterverzeichnis eingerichtet !"}},
+                                   'w',
+                                   {{12, 22, 64, 'b'}}}));
+  expectScreen(waits[3], withBox({{{9, "Verzeichnisstruktur wurde folgendermaßen ergänzt :"},
+                                   {12, "ROOT (Haupverzeichnis) ────┬──── evtl. vorhandene Verzeichnisse"},
+                                   {13, "                           │"},
+                                   {14, "                           ."},
+                                   {15, "                           │"},
+                                   {16, "                           └──── FORMHD"},
+                                   {17, "                           (Programmdateien + später Formulardateien)"},
+                                   {25, " Bitte eine Taste drücken !"}},
+                                  'w',
+                                  {{9, 1, 50, 'h'},
+                                   {12, 1, 63, 'g'},
+                                   {13, 1, 29, 'g'},
+                                   {14, 1, 29, 'g'},
+                                   {15, 1, 29, 'g'},
+                                   {16, 1, 40, 'g'},
+                                   {17, 1, 69, 'g'},
+                                   {25, 1, 80, 'b'}}}));
+  if (const auto* screen = showing(pauses, 16, std::string(16, ' ') + "1 Datei(en) kopiert"))
+    expectScreen(*screen, withBox({{{12, "                         Programmdateien werden kopiert !"},
+                                    {16, "                1 Datei(en) kopiert"}},
+                                   'w',
+                                   {{12, 9, 74, 'b'}}}));
+  expectScreen(waits[4], withBox({{{19, "                   I N S T A L L A T I O N  abgeschlossen !"},
+                                   {20, "  Durch die Installation wurden im Verzeichnis des Laufwerks BELEGIX.BAT und"},
+                                   {21, "  belegix.sh angelegt, wodurch Sie das FORMULARPROGRAMM  von dort aus mit"},
+                                   {22, "  ./belegix.sh  oder von jedem Verzeichnis aus durch diese Eingabe starten :"},
+                                   {23, "cd " + i.formhd('D').string() + " && ./belegix"},
+                                   {24, "      Durch beliebigen Tastendruck kehren Sie zum Betriebssystem zurück !"}},
+                                  'w',
+                                  {{19, 1, 79, 'b'}, {24, 1, 79, 'b'}}}));
+  expectScreen(i.m.console.screen(), {{}, 'g', {}});
+}
+
+// A disk message during a copy, a copy that fails, and the closing screen
+// that names what is missing.
+TEST(InstallerScreens, ADiskMessageAndACopyThatFails) {
+  Installer i;
+  fs::remove(i.m.dir() / "RECHN1.TXT");
+  i.m.dos.injectFault(platform::FileOperation::copy, platform::DosError::writeProtected, 1, 2);
+  i.run("4d1 !x");  // "!" answers the message
+  const auto& waits = i.m.console.screensAtKeyWaits();
+  const auto& pauses = i.m.console.screensAtPauses();
+  const std::map<int, std::string> copying = {{12, "                         Programmdateien werden kopiert !"}};
+  if (const auto* screen = showing(waits, 25, "Diskette"))
+    expectScreen(
+        *screen,
+        withBox({joined(copying, {{25, "Diskette schreibgeschützt ! Bitte Fehler beseitigen und Taste drücken !"}}),
+                 'w',
+                 {{12, 9, 74, 'b'}, {25, 1, 80, 'm'}}}));
+  if (const auto* screen = showing(pauses, 16, std::string(8, ' ') + "Datei nicht kopiert"))
+    expectScreen(*screen, withBox({joined(copying, {{16, "        Datei nicht kopiert - RECHN1.TXT"},
+                                                    {17, "                0 Datei(en) kopiert"}}),
+                                   'w',
+                                   {{12, 9, 74, 'b'}, {25, 1, 80, 'm'}}}));
+  expectScreen(waits.back(),
+               withBox({{{14, "  Folgende Dateien konnten nicht kopiert werden :"},
+                         {15, "  RECHN1.TXT"},
+                         {19, "                I N S T A L L A T I O N  NICHT abgeschlossen !"},
+                         {20, "  Die Installation ist unvollständig. Beheben Sie die Ursache und installieren"},
+                         {21, "  Sie noch einmal: Ihre Formulare, Datensätze und FORM.CON bleiben dabei"},
+                         {22, "  erhalten."},
+                         {24, "      Durch beliebigen Tastendruck kehren Sie zum Betriebssystem zurück !"}},
+                        'w',
+                        {{19, 1, 80, 'b'}, {24, 1, 79, 'b'}}}));
+}
+
+// The removal's screens whole: the question, a file not found (row 25
+// keeps the colours of the passed-over condition), the end.
+TEST(InstallerScreens, ARemoval) {
+  Installer i;
+  i.run("4d1 x");
+  launcher::LauncherState second{i.m.console, i.m.dos, i.m.printer, i.programs};
+  const auto pausesBefore = i.m.console.screensAtPauses().size();
+  i.m.console.type("4d2j");
+  launcher::runLauncher(second);
+  EXPECT_EQ(i.m.console.keysLeft(), 0u);
+  const auto& pauses = i.m.console.screensAtPauses();
+  expectScreen(i.m.console.screensAtKeyWaits().back(),
+               withBox({joined(kChoiceRows,
+                               {{24, "  Auch eigene Dateien *.DAT, *.TXT, *.PCH und *.ERE in FORMHD werden gelöscht !"},
+                                {25, "Alle Formulare und Datensätze werden gelöscht !  Wirklich entfernen ? (j/n)"}}),
+                        'w', joined(kChoiceRuns, {{25, 1, 80, 'b'}})}));
+  if (const auto* screen = showing(pauses, 15, std::string(21, ' ') + "Datei nicht gefunden", pausesBefore))
+    expectScreen(*screen, {{{12, "                      Programmdateien werden gelöscht !"},
+                            {15, "                     Datei nicht gefunden"}},
+                           'w',
+                           {{12, 22, 56, 'b'}, {15, 1, 80, 'u'}, {25, 1, 80, 'm'}}});
+  expectScreen(
+      pauses.back(),
+      {{{25, " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt"}}, 'w', {{25, 1, 80, 'b'}}});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher_screens.h"
 #include "platform/cp437.h"
 #include "support/test_machine.h"
 
@@ -127,9 +128,13 @@ TEST(LauncherMenu, StartHintTellsTheCommandAndEnds) {
     std::string command;
   };
   const Case cases[] = {
-      {true, false, {"", "Sie können das Formularprogramm jederzeit von der Kommandozeile aus", "folgendermaßen starten :"},
+      {true,
+       false,
+       {"", "Sie können das Formularprogramm jederzeit von der Kommandozeile aus", "folgendermaßen starten :"},
        " && ./belegix"},
-      {true, true, {"", "Sie können das Formularprogramm jederzeit von der Kommandozeile aus", "folgendermaßen starten :"},
+      {true,
+       true,
+       {"", "Sie können das Formularprogramm jederzeit von der Kommandozeile aus", "folgendermaßen starten :"},
        " && belegix"},
       {false,
        true,
@@ -154,6 +159,50 @@ TEST(LauncherMenu, StartHintTellsTheCommandAndEnds) {
     EXPECT_EQ(screen.foreground(), 7);
     EXPECT_TRUE(l.m.printed().empty());
   }
+}
+
+// The launcher's screens whole: the menu, a printer message over it, the
+// screen left at "0." and the hint of "5.".
+TEST(LauncherScreens, MenuMessageEndAndHint) {
+  Launcher l;
+  l.m.writeFile(l.m.dir() / "Anleitg.txt", "Seite\r\n");
+  l.m.printer.injectNotReady(1);
+  l.run("1 0");
+  const auto& waits = l.m.console.screensAtKeyWaits();
+  ASSERT_EQ(waits.size(), 3u);
+  std::map<int, std::string> menu = {{4, "            ╔════════════════════════════════════════════════════╗"},
+                                     {5, "            ║                   B E L E G I X                    ║"},
+                                     {6, "            ║   Formulare entwerfen, ausfüllen und drucken       ║"},
+                                     {7, "            ║                                                    ║"},
+                                     {8, "            ║   Anleitung, Katalog und Installation              ║"},
+                                     {9, "            ╚════════════════════════════════════════════════════╝"},
+                                     {17, "              1. Anleitung ausdrucken     (9 Seiten)"},
+                                     {18, "              2. Gesamtkatalog ausdrucken (9 Seiten)"},
+                                     {20, "              4. Programm auf Festplatte installieren"},
+                                     {21, "              5. Programm starten"},
+                                     {22, "              0. zum DOS"}};
+  // i: the item's number, g: its text.
+  std::vector<testing_support::ColourRun> runs;
+  for (const auto& [row, lastColumn] : {std::pair{17, 52}, {18, 52}, {20, 53}, {21, 33}, {22, 33}}) {
+    runs.push_back({row, 15, 16, 'i'});
+    runs.push_back({row, 17, lastColumn, 'g'});
+  }
+  menu[25] = "              Bitte wählen (0-5)";
+  launcher_testing::expectScreen(waits[0], {menu, 'w', runs});
+  menu[25] = "Drucker ist nicht bereit ! Bitte Fehler beseitigen und Taste drücken !";
+  runs.push_back({25, 1, 80, 'm'});
+  launcher_testing::expectScreen(waits[1], {menu, 'w', runs});
+  launcher_testing::expectScreen(l.m.console.screen(), {{}, 'g', {}});
+
+  Launcher hint;
+  hint.run("5");
+  launcher_testing::expectScreen(hint.m.console.screen(),
+                                 {{{17, "Auf Laufwerk C ist das Formularprogramm noch nicht installiert. Nach der"},
+                                   {18, "Installation (Punkt 4.) können Sie es jederzeit von der Kommandozeile aus"},
+                                   {19, "folgendermaßen starten :"},
+                                   {20, "cd " + (hint.m.dir('C') / "FORMHD").string() + " && ./belegix"}},
+                                  'w',
+                                  {}});
 }
 
 TEST(LauncherMenu, APrinterNotReadyIsReportedRetriedAfterAKeyAndTheMenuComesBack) {
