@@ -10,7 +10,8 @@
 namespace designer {
 namespace {
 
-using frame::ProgramState;
+using frame::CurrentForm;
+using frame::Machine;
 namespace scan = platform::scancode;
 
 constexpr int kPageKeyRows = 17;
@@ -20,15 +21,15 @@ int columnsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.
 int lastViewLine(const frame::CurrentForm& form) { return std::min(ViewRows, rowsOf(form)); }
 int lastTopRow(const frame::CurrentForm& form) { return std::max(1, rowsOf(form) - (ViewRows - 1)); }
 
-void drawView(ProgramState& state) {
-  drawPageRows(state, state.pageBuffer);
-  drawRowNumbers(state);
-  drawColumnRuler(state);
+void drawView(Machine& machine, const CurrentForm& form) {
+  drawPageRows(machine, form, form.pageBuffer);
+  drawRowNumbers(machine, form.pageView);
+  drawColumnRuler(machine, form.pageView);
 }
 
-void showPageDigit(ProgramState& state) {
-  dialog_kit::selectNormal(state);
-  state.screen.writeAt(2, 1, std::string(1, static_cast<char>('0' + std::clamp(state.currentPage, 0, 9))));
+void showPageDigit(Machine& machine, int page) {
+  dialog_kit::selectNormal(machine);
+  machine.screen.writeAt(2, 1, std::string(1, static_cast<char>('0' + std::clamp(page, 0, 9))));
 }
 
 // The form has no page beyond this one: a second's message on row 25.
@@ -64,29 +65,29 @@ void resetPageEdgeCounters(frame::CurrentForm& form, platform::Key key) {
 // change resets both counters, so a step needs none.
 bool pageKeyPushChangesPage(int& bumps) { return ++bumps >= 2; }
 
-void stepRight(ProgramState& state) {
-  auto& view = state.pageView;
-  const bool onLastCell = view.cursorColumn >= columnsOf(state) && view.cursorRow >= rowsOf(state);
+void stepRight(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
+  const bool onLastCell = view.cursorColumn >= columnsOf(form) && view.cursorRow >= rowsOf(form);
   if (onLastCell) {
     view.cursorColumn = 1;
-    goToNextPage(state);
+    goToNextPage(machine, form);
     return;
   }
-  if (++view.cursorColumn > columnsOf(state)) {
+  if (++view.cursorColumn > columnsOf(form)) {
     if (view.viewRow == ViewRows)
       ++view.topRow;
     else
       ++view.viewRow;
     ++view.cursorRow;
     view.cursorColumn = 1;
-    drawRowNumbers(state);
+    drawRowNumbers(machine, form.pageView);
   }
-  drawColumnRuler(state);
-  drawPageRows(state, state.pageBuffer);
+  drawColumnRuler(machine, form.pageView);
+  drawPageRows(machine, form, form.pageBuffer);
 }
 
-void stepLeft(ProgramState& state) {
-  auto& view = state.pageView;
+void stepLeft(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
   --view.cursorColumn;
   if (view.cursorColumn == 0 && view.cursorRow > 1) {
     if (view.viewRow == 1)
@@ -94,137 +95,137 @@ void stepLeft(ProgramState& state) {
     else
       --view.viewRow;
     --view.cursorRow;
-    view.cursorColumn = columnsOf(state);
-    drawRowNumbers(state);
+    view.cursorColumn = columnsOf(form);
+    drawRowNumbers(machine, form.pageView);
   }
-  drawPageRows(state, state.pageBuffer);
+  drawPageRows(machine, form, form.pageBuffer);
   if (view.cursorColumn == 0 && view.viewRow == 1) {
-    if (state.currentPage > 1) view.cursorColumn = columnsOf(state);
-    goToPreviousPage(state);
+    if (form.currentPage > 1) view.cursorColumn = columnsOf(form);
+    goToPreviousPage(machine, form);
   }
   view.cursorColumn = std::max(view.cursorColumn, 1);
-  drawColumnRuler(state);
+  drawColumnRuler(machine, form.pageView);
 }
 
-void stepUp(ProgramState& state) {
-  auto& view = state.pageView;
+void stepUp(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
   --view.cursorRow;
   if (view.viewRow == 1 && view.topRow > 1) {
     --view.topRow;
-    drawPageRows(state, state.pageBuffer);
+    drawPageRows(machine, form, form.pageBuffer);
   }
   if (view.viewRow > 1) --view.viewRow;
   if (view.cursorRow < 1) {
     view.cursorRow = 1;
-    goToPreviousPage(state);
+    goToPreviousPage(machine, form);
   }
-  drawRowNumbers(state);
+  drawRowNumbers(machine, form.pageView);
 }
 
-void stepDown(ProgramState& state) {
-  auto& view = state.pageView;
-  const int rows = rowsOf(state);
-  const int lastLine = lastViewLine(state);
+void stepDown(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
+  const int rows = rowsOf(form);
+  const int lastLine = lastViewLine(form);
   ++view.cursorRow;
   if (view.viewRow == lastLine && view.topRow < rows - lastLine + 1) {
     ++view.topRow;
-    drawPageRows(state, state.pageBuffer);
+    drawPageRows(machine, form, form.pageBuffer);
   }
   if (view.viewRow < lastLine) ++view.viewRow;
   if (view.cursorRow > rows) {
     view.cursorRow = rows;
-    goToNextPage(state);
+    goToNextPage(machine, form);
   }
-  drawRowNumbers(state);
+  drawRowNumbers(machine, form.pageView);
 }
 
-void pageUp(ProgramState& state) {
-  auto& view = state.pageView;
+void pageUp(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
   view.cursorRow -= kPageKeyRows;
   const bool pushes = view.cursorRow < 1;
   if (pushes) view.cursorRow = 1;
   view.topRow = view.cursorRow;
   view.viewRow = 1;
-  if (pushes && pageKeyPushChangesPage(state.designer.topBumps)) goToPreviousPage(state);
-  drawView(state);
+  if (pushes && pageKeyPushChangesPage(form.designer.topBumps)) goToPreviousPage(machine, form);
+  drawView(machine, form);
 }
 
-void pageDown(ProgramState& state) {
-  auto& view = state.pageView;
+void pageDown(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
   view.cursorRow += kPageKeyRows;
-  const bool pushes = view.cursorRow > rowsOf(state);
-  if (pushes) view.cursorRow = rowsOf(state);
+  const bool pushes = view.cursorRow > rowsOf(form);
+  if (pushes) view.cursorRow = rowsOf(form);
   view.topRow = std::max(1, view.cursorRow - kPageKeyRows);
-  view.viewRow = lastViewLine(state);
-  drawView(state);
-  if (pushes && pageKeyPushChangesPage(state.designer.bottomBumps)) goToNextPage(state);
+  view.viewRow = lastViewLine(form);
+  drawView(machine, form);
+  if (pushes && pageKeyPushChangesPage(form.designer.bottomBumps)) goToNextPage(machine, form);
 }
 
-void ctrlPageUp(ProgramState& state) {
-  auto& view = state.pageView;
+void ctrlPageUp(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
   view = frame::PageView{};
-  if (pageKeyPushChangesPage(state.designer.topBumps)) goToPreviousPage(state);
-  drawView(state);
+  if (pageKeyPushChangesPage(form.designer.topBumps)) goToPreviousPage(machine, form);
+  drawView(machine, form);
 }
 
-void ctrlPageDown(ProgramState& state) {
-  auto& view = state.pageView;
-  view.cursorRow = rowsOf(state);
-  view.topRow = lastTopRow(state);
-  view.viewRow = lastViewLine(state);
-  drawView(state);
-  if (pageKeyPushChangesPage(state.designer.bottomBumps)) goToNextPage(state);
+void ctrlPageDown(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
+  view.cursorRow = rowsOf(form);
+  view.topRow = lastTopRow(form);
+  view.viewRow = lastViewLine(form);
+  drawView(machine, form);
+  if (pageKeyPushChangesPage(form.designer.bottomBumps)) goToNextPage(machine, form);
 }
 
-bool savePageOrWarn(ProgramState& state) {
-  if (storage::saveDesignPage(state, state)) return true;
+bool savePageOrWarn(Machine& machine, CurrentForm& form) {
+  if (storage::saveDesignPage(machine, form)) return true;
   // The page stays in memory and on screen, so nothing typed is lost.
-  dialog_kit::warnDataNotSaved(state);
-  dialog_kit::clearMessageLine(state);
+  dialog_kit::warnDataNotSaved(machine);
+  dialog_kit::clearMessageLine(machine);
   return false;
 }
 
 // Page `page` into the page buffer; when its read was given up the page
 // shown stays, with its number, so that leaving never stores it as another.
-bool loadPageOrStay(ProgramState& state, int page) {
-  const int held = state.currentPage;
-  state.currentPage = page;
-  if (storage::loadDesignPage(state, state)) return true;
-  state.currentPage = held;
+bool loadPageOrStay(Machine& machine, CurrentForm& form, int page) {
+  const int held = form.currentPage;
+  form.currentPage = page;
+  if (storage::loadDesignPage(machine, form)) return true;
+  form.currentPage = held;
   return false;
 }
 
-void goToNextPage(ProgramState& state) {
-  auto& view = state.pageView;
-  state.designer.topBumps = state.designer.bottomBumps = 0;
-  if (state.currentPage < storage::pageCountOf(state.header)) {
-    if (!savePageOrWarn(state)) return;
-    if (!loadPageOrStay(state, state.currentPage + 1)) return;
-    showPageDigit(state);
+void goToNextPage(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
+  form.designer.topBumps = form.designer.bottomBumps = 0;
+  if (form.currentPage < storage::pageCountOf(form.header)) {
+    if (!savePageOrWarn(machine, form)) return;
+    if (!loadPageOrStay(machine, form, form.currentPage + 1)) return;
+    showPageDigit(machine, form.currentPage);
     view.cursorRow = view.topRow = view.viewRow = 1;
-    drawView(state);
+    drawView(machine, form);
     return;
   }
-  showFormEdge(state, "Ende des Formulares erreicht !");
-  view.cursorColumn = columnsOf(state);
-  drawRowNumbers(state);
-  drawColumnRuler(state);  // the ruler follows the column
+  showFormEdge(machine, "Ende des Formulares erreicht !");
+  view.cursorColumn = columnsOf(form);
+  drawRowNumbers(machine, form.pageView);
+  drawColumnRuler(machine, form.pageView);  // the ruler follows the column
 }
 
-void goToPreviousPage(ProgramState& state) {
-  auto& view = state.pageView;
-  state.designer.topBumps = state.designer.bottomBumps = 0;
-  if (state.currentPage > 1) {
-    if (!savePageOrWarn(state)) return;
-    if (!loadPageOrStay(state, state.currentPage - 1)) return;
-    showPageDigit(state);
-    view.cursorRow = rowsOf(state);
-    view.viewRow = lastViewLine(state);
-    view.topRow = lastTopRow(state);
-    drawView(state);
+void goToPreviousPage(Machine& machine, CurrentForm& form) {
+  auto& view = form.pageView;
+  form.designer.topBumps = form.designer.bottomBumps = 0;
+  if (form.currentPage > 1) {
+    if (!savePageOrWarn(machine, form)) return;
+    if (!loadPageOrStay(machine, form, form.currentPage - 1)) return;
+    showPageDigit(machine, form.currentPage);
+    view.cursorRow = rowsOf(form);
+    view.viewRow = lastViewLine(form);
+    view.topRow = lastTopRow(form);
+    drawView(machine, form);
     return;
   }
-  showFormEdge(state, "Anfang des Formulares erreicht !");
+  showFormEdge(machine, "Anfang des Formulares erreicht !");
 }
 
 }  // namespace designer

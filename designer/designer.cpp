@@ -21,6 +21,8 @@ namespace {
 
 using frame::cp;
 using frame::LineMode;
+using frame::CurrentForm;
+using frame::Machine;
 using frame::ProgramState;
 namespace scan = platform::scancode;
 namespace keycode = platform::keycode;
@@ -115,18 +117,18 @@ void writeKeyBarLabel(frame::Machine& machine, int row, int column, const char* 
 }
 
 // Shown at the cursor and stored in the page buffer.
-void writeAtCursor(ProgramState& state, char character) {
-  const auto& view = state.pageView;
-  dialog_kit::selectNormal(state);
-  state.screen.writeAt(FirstViewLine - 1 + view.viewRow, ColumnOffset + view.cursorColumn, std::string(1, character));
-  state.pageBuffer.at(view.cursorRow, view.cursorColumn) = character;
+void writeAtCursor(Machine& machine, CurrentForm& form, char character) {
+  const auto& view = form.pageView;
+  dialog_kit::selectNormal(machine);
+  machine.screen.writeAt(FirstViewLine - 1 + view.viewRow, ColumnOffset + view.cursorColumn, std::string(1, character));
+  form.pageBuffer.at(view.cursorRow, view.cursorColumn) = character;
 }
 
-void redrawScreen(ProgramState& state) {
-  dialog_kit::selectNormal(state);
-  state.screen.clear();
-  drawDesignerScreen(state);
-  drawPageRows(state, state.pageBuffer);
+void redrawScreen(Machine& machine, const CurrentForm& form) {
+  dialog_kit::selectNormal(machine);
+  machine.screen.clear();
+  drawDesignerScreen(machine, form);
+  drawPageRows(machine, form, form.pageBuffer);
 }
 
 // --- line graphics --------------------------------------------------------
@@ -159,18 +161,18 @@ std::string_view lineCharacter(char direction, char lastDirection, bool doubleLi
   return across ? "─" : "│";
 }
 
-void arrowKey(ProgramState& state, std::uint8_t scanCode) {
-  auto& designer = state.designer;
+void arrowKey(Machine& machine, CurrentForm& form, std::uint8_t scanCode) {
+  auto& designer = form.designer;
   const char direction = directionOf(scanCode);
   if (designer.lineMode != LineMode::Off)
-    writeAtCursor(state,
+    writeAtCursor(machine, form,
                   cp(lineCharacter(direction, designer.lastDirection, designer.lineMode == LineMode::Double))[0]);
   designer.lastDirection = direction;
   switch (direction) {
-    case 'l': stepLeft(state); break;
-    case 'r': stepRight(state); break;
-    case 'u': stepUp(state); break;
-    default: stepDown(state); break;
+    case 'l': stepLeft(machine, form); break;
+    case 'r': stepRight(machine, form); break;
+    case 'u': stepUp(machine, form); break;
+    default: stepDown(machine, form); break;
   }
 }
 
@@ -214,114 +216,113 @@ void showLineModeOn(frame::Machine& machine, const LineModeKey& key) {
   dialog_kit::selectNormal(machine);
 }
 
-void lineModeKey(ProgramState& state, const LineModeKey& key) {
-  auto& designer = state.designer;
+void lineModeKey(Machine& machine, frame::DesignerState& designer, const LineModeKey& key) {
   const int pressed = ++(designer.*key.toggle);
   if (pressed == 1) {
     designer.lineMode = LineMode::Off;
-    writeKeyBarLabel(state, key.labelRow, 51, key.label);
-    dialog_kit::clearMessageLine(state);
+    writeKeyBarLabel(machine, key.labelRow, 51, key.label);
+    dialog_kit::clearMessageLine(machine);
   } else if (pressed == 2) {
     designer.lineMode = key.mode;
     designer.*key.toggle = 0;
     designer.*key.otherToggle = 1;
-    showLineModeOn(state, key);
+    showLineModeOn(machine, key);
   }
 }
 
 // After a full-screen dialog the designer screen is drawn anew; a line mode
 // that is on stays on and says so again.
-void redrawAfterDialog(ProgramState& state) {
-  redrawScreen(state);
-  if (state.designer.lineMode == LineMode::Double) showLineModeOn(state, kDoubleLineKey);
-  if (state.designer.lineMode == LineMode::Single) showLineModeOn(state, kSingleLineKey);
+void redrawAfterDialog(Machine& machine, const CurrentForm& form) {
+  redrawScreen(machine, form);
+  if (form.designer.lineMode == LineMode::Double) showLineModeOn(machine, kDoubleLineKey);
+  if (form.designer.lineMode == LineMode::Single) showLineModeOn(machine, kSingleLineKey);
 }
 
-void junctionSymbolKey(ProgramState& state) {
-  auto& designer = state.designer;
+void junctionSymbolKey(Machine& machine, CurrentForm& form) {
+  auto& designer = form.designer;
   ++designer.symbolIndex;
   if (designer.symbolIndex >= kSymbolCycle) designer.symbolIndex = 1;
   if (designer.symbolIndex >= kFirstSymbolIndex)
-    writeAtCursor(
-        state, static_cast<char>(kJunctionSymbols[static_cast<std::size_t>(designer.symbolIndex - kFirstSymbolIndex)]));
+    writeAtCursor(machine, form,
+                  static_cast<char>(kJunctionSymbols[static_cast<std::size_t>(designer.symbolIndex - kFirstSymbolIndex)]));
 
-  const auto& view = state.pageView;
-  const auto code = static_cast<unsigned char>(state.pageBuffer.at(view.cursorRow, view.cursorColumn));
-  selectFrameColour(state);
-  state.screen.writeAt(25, 76, "    ");
-  state.screen.writeAt(25, 76, " " + std::to_string(code));
+  const auto& view = form.pageView;
+  const auto code = static_cast<unsigned char>(form.pageBuffer.at(view.cursorRow, view.cursorColumn));
+  selectFrameColour(machine);
+  machine.screen.writeAt(25, 76, "    ");
+  machine.screen.writeAt(25, 76, " " + std::to_string(code));
 
   designer.lineMode = LineMode::Off;
   designer.doubleLineToggle = 1;
   designer.singleLineToggle = 1;
-  writeKeyBarLabel(state, 23, 51, kDoubleLineLabel);
-  writeKeyBarLabel(state, 24, 51, kSingleLineLabel);
-  selectHeaderText(state);
-  dialog_kit::writeText(state, 25, 1, "F8 drücken bis Symbol paßt, mit Cursor weiter, und F9 bzw F10. SYMBOL Nr==>");
-  dialog_kit::selectNormal(state);
+  writeKeyBarLabel(machine, 23, 51, kDoubleLineLabel);
+  writeKeyBarLabel(machine, 24, 51, kSingleLineLabel);
+  selectHeaderText(machine);
+  dialog_kit::writeText(machine, 25, 1, "F8 drücken bis Symbol paßt, mit Cursor weiter, und F9 bzw F10. SYMBOL Nr==>");
+  dialog_kit::selectNormal(machine);
 }
 
 // --- marks, date fields, control codes ------------------------------------
 
-void markKey(ProgramState& state, char mark) {
-  writeAtCursor(state, mark);
-  stepRight(state);
+void markKey(Machine& machine, CurrentForm& form, char mark) {
+  writeAtCursor(machine, form, mark);
+  stepRight(machine, form);
   if (mark == FieldStartMark)
-    showMessage(state, state.colours.formText, 1,
+    showMessage(machine, machine.colours.formText, 1,
                 "Leerzeichen oder Vorgabetext eingeben. Am Ende des Feldes F6 drücken !");
   else
-    dialog_kit::clearMessageLine(state);
+    dialog_kit::clearMessageLine(machine);
 }
 
-void controlCodeKey(ProgramState& state, const ControlCodeKey& key) {
-  writeAtCursor(state, key.code);
-  stepRight(state);
-  showMessage(state, state.colours.formText, 1, key.message);
+void controlCodeKey(Machine& machine, CurrentForm& form, const ControlCodeKey& key) {
+  writeAtCursor(machine, form, key.code);
+  stepRight(machine, form);
+  showMessage(machine, machine.colours.formText, 1, key.message);
 }
 
-void dateFieldKey(ProgramState& state) {
-  const auto& c = state.colours;
-  blankMessageRow(state, c.headerText);
+void dateFieldKey(Machine& machine, CurrentForm& form) {
+  const auto& c = machine.colours;
+  blankMessageRow(machine, c.headerText);
   const Piece prompt[] = {
       {c.headerText, "Darstellung Datum : "}, {c.frameColour, "1"},
       {c.formText, "= zB. 15.03.89  "},       {c.frameColour, "2"},
       {c.formText, "= zB. 15. März 1989  "},  {c.headerText, "1 oder 2 eingeben !"},
   };
-  writePieces(state, prompt);
-  const auto key = state.console.waitKey();
-  dialog_kit::clearMessageLine(state);
+  writePieces(machine, prompt);
+  const auto key = machine.console.waitKey();
+  dialog_kit::clearMessageLine(machine);
   if (key.extended || (key.code != '1' && key.code != '2')) return;
 
   const bool shortForm = key.code == '1';
   const std::string field = cp(shortForm ? "» TT.MM.JJ«" : "» Tag. Monat Jahr  «");
-  auto& view = state.pageView;
+  auto& view = form.pageView;
   for (std::size_t i = 0; i < field.size(); ++i) {
     const int column = view.cursorColumn + static_cast<int>(i);
     if (column > frame::kMaxColumns) break;  // cut at the end of the row
-    state.pageBuffer.at(view.cursorRow, column) = field[i];
+    form.pageBuffer.at(view.cursorRow, column) = field[i];
   }
   // On to the cell after the end mark, but never off the row.
-  view.cursorColumn = std::min(view.cursorColumn + static_cast<int>(field.size()), columnsOf(state));
-  drawPageRows(state, state.pageBuffer);
-  drawColumnRuler(state);
+  view.cursorColumn = std::min(view.cursorColumn + static_cast<int>(field.size()), columnsOf(form));
+  drawPageRows(machine, form, form.pageBuffer);
+  drawColumnRuler(machine, form.pageView);
 }
 
 // --- leaving ---------------------------------------------------------------
 
-bool leaveConfirmed(ProgramState& state) {
-  showMessage(state, state.colours.headerText, 1,
+bool leaveConfirmed(Machine& machine, CurrentForm& form) {
+  showMessage(machine, machine.colours.headerText, 1,
               "wirklich abbrechen ? mit j/n bestätigen   (Entwurf wird automatisch gesichert)");
-  const auto key = state.console.waitKey();
+  const auto key = machine.console.waitKey();
   if (key.extended || frame::lowerCase(static_cast<char>(key.code)) != 'j') {
-    dialog_kit::clearMessageLine(state);
+    dialog_kit::clearMessageLine(machine);
     return false;
   }
-  dialog_kit::clearRows(state, 25, 25);
-  dialog_kit::writeText(state, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
-  if (!savePageOrWarn(state)) return false;
-  if (state.designer.macroKeysEdited && !storage::writeMacroKeys(state, state)) {
-    dialog_kit::warnDataNotSaved(state);
-    dialog_kit::clearMessageLine(state);
+  dialog_kit::clearRows(machine, 25, 25);
+  dialog_kit::writeText(machine, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
+  if (!savePageOrWarn(machine, form)) return false;
+  if (form.designer.macroKeysEdited && !storage::writeMacroKeys(machine, form)) {
+    dialog_kit::warnDataNotSaved(machine);
+    dialog_kit::clearMessageLine(machine);
     return false;
   }
   return true;
@@ -334,71 +335,74 @@ const ControlCodeKey* controlCodeKeyOf(platform::Key key) {
   return nullptr;
 }
 
-void setColumn(ProgramState& state, int column) {
-  state.pageView.cursorColumn = column;
-  drawRowNumbers(state);
-  drawColumnRuler(state);
+void setColumn(Machine& machine, CurrentForm& form, int column) {
+  form.pageView.cursorColumn = column;
+  drawRowNumbers(machine, form.pageView);
+  drawColumnRuler(machine, form.pageView);
 }
 
-// One key of the main loop; false when the user leaves.
+// One key of the main loop; false when the user leaves. Only the macro-key
+// dialog and the page print need more than the machine and the form.
 bool handleKey(ProgramState& state, platform::Key key) {
-  auto& view = state.pageView;
-  resetPageEdgeCounters(state, key);
+  Machine& machine = state;
+  CurrentForm& form = state;
+  auto& view = form.pageView;
+  resetPageEdgeCounters(form, key);
   if (!key.extended) {
     const auto code = key.code;
     if ((code >= 32 && code <= 254) || code == 21) {
-      writeAtCursor(state, static_cast<char>(code));
-      stepRight(state);
+      writeAtCursor(machine, form, static_cast<char>(code));
+      stepRight(machine, form);
     } else if (code == keycode::backspace) {
-      writeAtCursor(state, ' ');
-      stepLeft(state);
+      writeAtCursor(machine, form, ' ');
+      stepLeft(machine, form);
     } else if (code == keycode::tab) {
-      setColumn(state, std::min(view.cursorColumn + kTabWidth, columnsOf(state)));
+      setColumn(machine, form, std::min(view.cursorColumn + kTabWidth, columnsOf(form)));
     } else if (code == keycode::enter) {
-      stepDown(state);
+      stepDown(machine, form);
       view.cursorColumn = 1;
-      drawPageRows(state, state.pageBuffer);
-      drawColumnRuler(state);  // the ruler follows the column
+      drawPageRows(machine, form, form.pageBuffer);
+      drawColumnRuler(machine, view);  // the ruler follows the column
     } else if (code == keycode::escape) {
-      return !leaveConfirmed(state);
+      return !leaveConfirmed(machine, form);
     }
     return true;
   }
   if (const auto* controlCode = controlCodeKeyOf(key)) {
-    controlCodeKey(state, *controlCode);
+    controlCodeKey(machine, form, *controlCode);
     return true;
   }
   switch (key.code) {
     case scan::f1:
-      dialog_kit::showDesignHelp(state);
-      redrawAfterDialog(state);
+      dialog_kit::showDesignHelp(machine);
+      redrawAfterDialog(machine, form);
       break;
-    case scan::f2: dateFieldKey(state); break;
+    case scan::f2: dateFieldKey(machine, form); break;
     case scan::f3:
       dialog_kit::MacroKeysDialog(state);
-      state.designer.macroKeysEdited = true;
-      redrawAfterDialog(state);
+      form.designer.macroKeysEdited = true;
+      redrawAfterDialog(machine, form);
       break;
     case scan::f4: printCurrentPage(state); break;
-    case scan::f5: markKey(state, FieldStartMark); break;
-    case scan::f6: markKey(state, FieldEndMark); break;
-    case scan::f7: markKey(state, FormulaMark); break;
-    case scan::f8: junctionSymbolKey(state); break;
-    case scan::f9: lineModeKey(state, kDoubleLineKey); break;
-    case scan::f10: lineModeKey(state, kSingleLineKey); break;
-    case scan::home: setColumn(state, 1); break;
-    case scan::end: setColumn(state, columnsOf(state)); break;
+    case scan::f5: markKey(machine, form, FieldStartMark); break;
+    case scan::f6: markKey(machine, form, FieldEndMark); break;
+    case scan::f7: markKey(machine, form, FormulaMark); break;
+    case scan::f8: junctionSymbolKey(machine, form); break;
+    case scan::f9: lineModeKey(machine, form.designer, kDoubleLineKey); break;
+    case scan::f10: lineModeKey(machine, form.designer, kSingleLineKey); break;
+    case scan::home: setColumn(machine, form, 1); break;
+    case scan::end: setColumn(machine, form, columnsOf(form)); break;
     case scan::left:
     case scan::right:
     case scan::up:
-    case scan::down: arrowKey(state, key.code); break;
-    case scan::pageUp: pageUp(state); break;
-    case scan::pageDown: pageDown(state); break;
-    case scan::ctrlPageUp: ctrlPageUp(state); break;
-    case scan::ctrlPageDown: ctrlPageDown(state); break;
+    case scan::down: arrowKey(machine, form, key.code); break;
+    case scan::pageUp: pageUp(machine, form); break;
+    case scan::pageDown: pageDown(machine, form); break;
+    case scan::ctrlPageUp: ctrlPageUp(machine, form); break;
+    case scan::ctrlPageDown: ctrlPageDown(machine, form); break;
     case scan::del:
-      writeAtCursor(state, ' ');
-      stepRight(state);
+      writeAtCursor(machine, form, ' ');
+      stepRight(machine, form);
       break;
     default: break;
   }
@@ -464,8 +468,8 @@ void runDesigner(ProgramState& state) {
 
   dialog_kit::selectNormal(state);
   state.screen.clear();
-  drawPageRows(state, state.pageBuffer);
-  drawDesignerScreen(state);
+  drawPageRows(state, state, state.pageBuffer);
+  drawDesignerScreen(state, state);
   for (;;) {
     dialog_kit::selectNormal(state);
     state.screen.moveTo(FirstViewLine - 1 + view.viewRow, ColumnOffset + view.cursorColumn);

@@ -11,7 +11,6 @@ namespace designer {
 namespace {
 
 using frame::cp;
-using frame::ProgramState;
 
 // The two characters from position 2n (counted from 1) are n right-aligned.
 const std::string& rowNumberTable() {
@@ -50,8 +49,6 @@ constexpr Label kDesignerKeyBar[] = {
     {24, 37, "F8=Grafik ╣╫╒"}, {24, 51, "F10=Grafik ─│"}, {24, 65, "ESC=zumStartmenü"},
 };
 
-storage::PageGrid gridOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header); }
-
 void selectFrameColour(frame::Machine& machine) {
   machine.screen.setColours(machine.colours.frameColour, machine.colours.background);
 }
@@ -62,79 +59,77 @@ std::string repeated(std::string_view utf8Glyph, int times) {
 
 }  // namespace
 
-void drawRowNumbers(ProgramState& state) {
-  const auto& view = state.pageView;
-  state.screen.setCursorVisible(false);
-  dialog_kit::selectNormal(state);
+void drawRowNumbers(frame::Machine& machine, const frame::PageView& view) {
+  machine.screen.setCursorVisible(false);
+  dialog_kit::selectNormal(machine);
   for (int line = 1; line <= ViewRows; ++line)
-    state.screen.writeAt(FirstViewLine - 1 + line, 1, rowNumber(view.topRow + line - 1));
-  dialog_kit::selectInverse(state);
-  state.screen.writeAt(FirstViewLine - 1 + std::clamp(view.viewRow, 1, ViewRows), 1, rowNumber(view.cursorRow));
-  dialog_kit::selectNormal(state);
+    machine.screen.writeAt(FirstViewLine - 1 + line, 1, rowNumber(view.topRow + line - 1));
+  dialog_kit::selectInverse(machine);
+  machine.screen.writeAt(FirstViewLine - 1 + std::clamp(view.viewRow, 1, ViewRows), 1, rowNumber(view.cursorRow));
+  dialog_kit::selectNormal(machine);
 }
 
-void drawColumnRuler(ProgramState& state) {
-  const int column = std::clamp(state.pageView.cursorColumn, 1, frame::kMaxColumns);
-  state.screen.setCursorVisible(false);
-  dialog_kit::selectNormal(state);
-  state.screen.writeAt(2, ColumnOffset + 1, kUnitsRuler);
-  dialog_kit::selectInverse(state);
-  state.screen.writeAt(2, ColumnOffset + column, kUnitsRuler.substr(static_cast<std::size_t>(column - 1), 1));
-  dialog_kit::selectNormal(state);
+void drawColumnRuler(frame::Machine& machine, const frame::PageView& view) {
+  const int column = std::clamp(view.cursorColumn, 1, frame::kMaxColumns);
+  machine.screen.setCursorVisible(false);
+  dialog_kit::selectNormal(machine);
+  machine.screen.writeAt(2, ColumnOffset + 1, kUnitsRuler);
+  dialog_kit::selectInverse(machine);
+  machine.screen.writeAt(2, ColumnOffset + column, kUnitsRuler.substr(static_cast<std::size_t>(column - 1), 1));
+  dialog_kit::selectNormal(machine);
 }
 
-void drawPageRows(ProgramState& state, const frame::Page& rows) {
-  const auto grid = gridOf(state);
-  state.screen.setCursorVisible(false);
-  dialog_kit::selectNormal(state);
+void drawPageRows(frame::Machine& machine, const frame::CurrentForm& form, const frame::Page& rows) {
+  const auto grid = storage::pageGridOf(form.header);
+  machine.screen.setCursorVisible(false);
+  dialog_kit::selectNormal(machine);
   for (int line = 1; line <= std::min(ViewRows, grid.rows); ++line) {
-    const int row = state.pageView.topRow + line - 1;
+    const int row = form.pageView.topRow + line - 1;
     if (row < 1 || row > frame::kMaxRows) continue;
-    state.screen.writeAt(FirstViewLine - 1 + line, ColumnOffset + 1, rows.row(row, grid.columns));
+    machine.screen.writeAt(FirstViewLine - 1 + line, ColumnOffset + 1, rows.row(row, grid.columns));
   }
 }
 
-void drawFrame(ProgramState& state) {
-  const auto grid = gridOf(state);
+void drawFrame(frame::Machine& machine, storage::PageGrid grid) {
   const int edgeColumn = ColumnOffset + 1 + grid.columns;
   const int lastPageLine = FirstViewLine - 1 + std::min(ViewRows, grid.rows);
-  auto& screen = state.screen;
+  auto& screen = machine.screen;
   screen.setCursorVisible(false);
-  selectFrameColour(state);
+  selectFrameColour(machine);
   screen.writeAt(3, 1, cp("══╦") + repeated("═", frame::kMaxColumns));
-  for (int row = FirstViewLine; row < FirstViewLine + ViewRows; ++row) dialog_kit::writeText(state, row, 3, "║");
+  for (int row = FirstViewLine; row < FirstViewLine + ViewRows; ++row) dialog_kit::writeText(machine, row, 3, "║");
   screen.writeAt(FirstViewLine + ViewRows, 1, cp("══╩") + repeated("═", frame::kMaxColumns));
   if (grid.columns < frame::kMaxColumns) {
-    dialog_kit::writeText(state, 3, edgeColumn, "╤");
-    for (int row = FirstViewLine; row <= lastPageLine; ++row) dialog_kit::writeText(state, row, edgeColumn, "│");
-    if (grid.rows >= ViewRows) dialog_kit::writeText(state, FirstViewLine + ViewRows, edgeColumn, "╧");
+    dialog_kit::writeText(machine, 3, edgeColumn, "╤");
+    for (int row = FirstViewLine; row <= lastPageLine; ++row) dialog_kit::writeText(machine, row, edgeColumn, "│");
+    if (grid.rows >= ViewRows) dialog_kit::writeText(machine, FirstViewLine + ViewRows, edgeColumn, "╧");
   }
   if (grid.rows < ViewRows) {
     screen.writeAt(lastPageLine + 1, 3, cp("╟") + repeated("─", grid.columns));
-    if (grid.columns < frame::kMaxColumns) dialog_kit::writeText(state, lastPageLine + 1, edgeColumn, "┘");
+    if (grid.columns < frame::kMaxColumns) dialog_kit::writeText(machine, lastPageLine + 1, edgeColumn, "┘");
   }
-  dialog_kit::selectNormal(state);
+  dialog_kit::selectNormal(machine);
 }
 
-void drawDesignerScreen(ProgramState& state) {
-  auto& screen = state.screen;
-  drawFrame(state);
+void drawDesignerScreen(frame::Machine& machine, const frame::CurrentForm& form) {
+  auto& screen = machine.screen;
+  drawFrame(machine, storage::pageGridOf(form.header));
   screen.setCursorVisible(false);
-  state.screen.setColours(state.colours.headerText, state.colours.background);
+  screen.setColours(machine.colours.headerText, machine.colours.background);
   screen.writeAt(1, 1, "S.");
-  selectFrameColour(state);
-  dialog_kit::writeText(state, 1, 3, "║");
-  dialog_kit::writeText(state, 2, 3, "║");
-  screen.writeAt(2, 1, std::string(1, static_cast<char>('0' + std::clamp(state.currentPage, 0, 9))));
-  dialog_kit::writeText(state, 3, 3, "╬");
-  dialog_kit::selectInverse(state);
+  selectFrameColour(machine);
+  dialog_kit::writeText(machine, 1, 3, "║");
+  dialog_kit::writeText(machine, 2, 3, "║");
+  screen.writeAt(2, 1, std::string(1, static_cast<char>('0' + std::clamp(form.currentPage, 0, 9))));
+  dialog_kit::writeText(machine, 3, 3, "╬");
+  dialog_kit::selectInverse(machine);
   screen.writeAt(1, ColumnOffset + 1, tensRuler());
-  drawColumnRuler(state);
-  drawRowNumbers(state);
-  dialog_kit::clearMessageLine(state);
-  screen.setColours(state.colours.keyBarText, state.colours.keyBarBackground);
-  for (const auto& label : kDesignerKeyBar) dialog_kit::writeText(state, label.row, label.column, label.text);
-  dialog_kit::selectNormal(state);
+  drawColumnRuler(machine, form.pageView);
+  drawRowNumbers(machine, form.pageView);
+  dialog_kit::clearMessageLine(machine);
+  screen.setColours(machine.colours.keyBarText, machine.colours.keyBarBackground);
+  for (const auto& label : kDesignerKeyBar) dialog_kit::writeText(machine, label.row, label.column, label.text);
+  dialog_kit::selectNormal(machine);
   screen.setCursorVisible(true);
 }
 

@@ -106,7 +106,7 @@ void leaveForNextPass(frame::ProgramState& state) {
   dialog_kit::clearRows(state, 23, 25);
   dialog_kit::drawKeyBar(state);
   (void)loadFillPage(state, 1);  // or the page held stays, with its number
-  designer::drawPageRows(state, state.entryPage);
+  designer::drawPageRows(state, state, state.entryPage);
   dialog_kit::drawFillHeader(state);
 }
 

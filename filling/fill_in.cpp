@@ -64,7 +64,7 @@ bool confirmLeaving(frame::Machine& machine) {
 }
 
 void drawFillScreen(frame::ProgramState& state) {
-  designer::drawFrame(state);
+  designer::drawFrame(state, storage::pageGridOf(state.header));
   dialog_kit::clearMessageLine(state);
   dialog_kit::drawFillHeader(state);  // and the key bar
 }
@@ -172,11 +172,11 @@ class FillIn {
     clearFieldValues(state_);
     state_.editor.editEndKey = ' ';
     dialog_kit::clearRows(state_, 1, 25);
-    designer::drawFrame(state_);
+    designer::drawFrame(state_, storage::pageGridOf(state_.header));
     if (!storage::startWorkFiles(state_, state_)) warnEntriesNotStored(state_);
     if (!loadFillPage(state_, state_.currentPage)) return false;
-    designer::drawPageRows(state_, state_.pageBuffer);
-    designer::drawRowNumbers(state_);
+    designer::drawPageRows(state_, state_, state_.pageBuffer);
+    designer::drawRowNumbers(state_, state_.pageView);
     drawFillScreen(state_);
     scanColumn_ = state_.pageView.cursorColumn;
     return true;
@@ -191,7 +191,7 @@ class FillIn {
   bool visitField(int startColumn) {
     auto& view = state_.pageView;
     placeViewWindow(state_);
-    designer::drawPageRows(state_, state_.entryPage);
+    designer::drawPageRows(state_, state_, state_.entryPage);
 
     EntryField field = fieldAt(state_, view.cursorRow, startColumn);
     // The scan goes on after the end mark (or with the next row).
@@ -202,7 +202,7 @@ class FillIn {
     const bool keepsHint = field.templateChar(1) == '^' || field.templateChar(1) == '#' || field.templateChar(3) == '^';
     if (!keepsHint) dialog_kit::clearMessageLine(state_);
 
-    designer::drawRowNumbers(state_);
+    designer::drawRowNumbers(state_, state_.pageView);
     // A number refused is edited again, a date or macro text refused in a
     // numeric field too.
     std::optional<std::string> replacement;
@@ -252,7 +252,7 @@ class FillIn {
       case scan::ctrlPageUp: changePage(1, 1); break;
       case scan::ctrlPageDown:
         changePage(pagesOf(state_), rowsOf(state_));
-        designer::drawPageRows(state_, state_.entryPage);
+        designer::drawPageRows(state_, state_, state_.entryPage);
         break;
       case scan::pageDown: changePage(std::min(state_.currentPage + 1, pagesOf(state_)), 1); break;
       case scan::f1:
@@ -285,14 +285,14 @@ class FillIn {
   // The screen after a full-screen dialog, the page rows included.
   void redrawAfterDialog() {
     drawFillScreen(state_);
-    designer::drawPageRows(state_, state_.entryPage);
-    designer::drawRowNumbers(state_);
+    designer::drawPageRows(state_, state_, state_.entryPage);
+    designer::drawRowNumbers(state_, state_.pageView);
   }
 
   void recordDialog() {
     runRecordDialog(state_);
     dialog_kit::clearRows(state_, 23, 25);
-    designer::drawPageRows(state_, state_.entryPage);
+    designer::drawPageRows(state_, state_, state_.entryPage);
     dialog_kit::drawKeyBar(state_);
     showPageNumber(state_);
     resumeAt({1, 1});
@@ -308,7 +308,7 @@ class FillIn {
       // The menu prints and saves what the screen shows; a page that could
       // not be read again is walked again.
       if (!loadFillPage(state_, state_.currentPage)) return true;
-      designer::drawPageRows(state_, state_.entryPage);
+      designer::drawPageRows(state_, state_, state_.entryPage);
       // Only an ESC in the menu itself is to be asked about.
       state_.cancelFlag = ' ';
       endOfFormMenu(state_);

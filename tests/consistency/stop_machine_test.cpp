@@ -314,7 +314,7 @@ std::vector<Operation> operations(const fs::path& programs) {
                                         s.currentPage = 1;
                                         EXPECT_TRUE(storage::loadDesignPage(s, s));
                                         s.pageBuffer.setRow(1, frame::cp("Seite eins geändert"));
-                                        designer::goToNextPage(s);
+                                        designer::goToNextPage(s, s);
                                       })},
       {"designer leaving",
        [](ProgramRun& run) {

@@ -38,7 +38,7 @@ TEST(CursorMovement, UpOnRowOneOfPageTwoStoresItAndShowsTheEndOfPageOne) {
   m.state.pageBuffer.setRow(1, "edited on page 2");
   placeCursor(m.state, 1, 12, 1);
   resetPageEdgeCounters(m.state, platform::Key::scan(scan::up));
-  stepUp(m.state);
+  stepUp(m.state, m.state);
   EXPECT_EQ(where(m.state), (Where{1, 99, 12, 82, 18}));
   EXPECT_EQ(m.layoutPage(2).substr(0, 16), "edited on page 2");
   EXPECT_EQ(std::string(m.state.pageBuffer.row(99, 18)), "last row of page 1");
@@ -55,7 +55,7 @@ TEST(CursorMovement, StepRightOnTheLastCell) {
     DesignerMachine m(99, 77, 2);
     placeCursor(m.state, 99, 77, 82);
     m.state.pageBuffer.at(99, 77) = 'Z';
-    stepRight(m.state);
+    stepRight(m.state, m.state);
     EXPECT_EQ(where(m.state), (Where{2, 1, 1, 1, 1}));
     EXPECT_EQ(m.layoutPage(1).back(), 'Z');
     EXPECT_TRUE(m.machine.console.events().empty()) << "no message, no beep";
@@ -65,7 +65,7 @@ TEST(CursorMovement, StepRightOnTheLastCell) {
     DesignerMachine m(99, 77, 2);
     m.state.currentPage = 2;
     placeCursor(m.state, 99, 77, 82);
-    stepRight(m.state);
+    stepRight(m.state, m.state);
     EXPECT_EQ(where(m.state), (Where{2, 99, 77, 82, 18}));
     EXPECT_EQ(m.machine.console.events(), (std::vector<std::string>{"beep", "seconds 1"}));
     EXPECT_EQ(messageDuringPause(m), std::string(23, ' ') + "Ende des Formulares erreicht !" + std::string(27, ' '));
@@ -76,12 +76,12 @@ TEST(CursorMovement, StepRightOnTheLastCell) {
 TEST(CursorMovement, StepsWrapAtTheRowEndsAndScrollTheView) {
   DesignerMachine m(40, 20);
   placeCursor(m.state, 18, 20, 1);
-  stepRight(m.state);
+  stepRight(m.state, m.state);
   EXPECT_EQ(where(m.state), (Where{1, 19, 1, 2, 18}));
-  stepLeft(m.state);
+  stepLeft(m.state, m.state);
   EXPECT_EQ(where(m.state), (Where{1, 18, 20, 2, 17}));
   placeCursor(m.state, 2, 1, 2);
-  stepLeft(m.state);
+  stepLeft(m.state, m.state);
   EXPECT_EQ(where(m.state), (Where{1, 1, 20, 1, 1}));
   EXPECT_EQ(m.text(2, 4 + 19, 1), "0");
   EXPECT_TRUE(m.isInverse(2, 23)) << "the ruler follows the column";
@@ -95,7 +95,7 @@ TEST(CursorMovement, PageDownThreeTimesOnAThirtyRowPage) {
     placeCursor(m.state, 1, 7, 1);
     const auto pressPageDown = [&] {
       resetPageEdgeCounters(m.state, platform::Key::scan(scan::pageDown));
-      pageDown(m.state);
+      pageDown(m.state, m.state);
     };
     pressPageDown();
     EXPECT_EQ(where(m.state), (Where{1, 18, 7, 1, 18}));
@@ -118,7 +118,7 @@ TEST(CursorMovement, PageUpStopsAtRowOneThenChangesPage) {
   placeCursor(m.state, 20, 3, 13);
   const auto pressPageUp = [&] {
     resetPageEdgeCounters(m.state, platform::Key::scan(scan::pageUp));
-    pageUp(m.state);
+    pageUp(m.state, m.state);
   };
   pressPageUp();
   EXPECT_EQ(where(m.state), (Where{2, 3, 3, 3, 1}));
@@ -131,9 +131,9 @@ TEST(CursorMovement, PageUpStopsAtRowOneThenChangesPage) {
 TEST(CursorMovement, CtrlPageKeysGoToTheEdgeThenToTheNextPage) {
   DesignerMachine m(30, 77, 2);
   placeCursor(m.state, 5, 9, 1);
-  const auto press = [&](std::uint8_t code, void (*move)(frame::ProgramState&)) {
+  const auto press = [&](std::uint8_t code, void (*move)(frame::Machine&, frame::CurrentForm&)) {
     resetPageEdgeCounters(m.state, platform::Key::scan(code));
-    move(m.state);
+    move(m.state, m.state);
   };
   press(scan::ctrlPageDown, ctrlPageDown);
   EXPECT_EQ(where(m.state), (Where{1, 30, 9, 13, 18}));
@@ -150,7 +150,7 @@ TEST(CursorMovement, EndsOfTheForm) {
     SCOPED_TRACE("Down on the last row of the last page");
     DesignerMachine m(12, 50);
     placeCursor(m.state, 12, 4, 1);
-    stepDown(m.state);
+    stepDown(m.state, m.state);
     EXPECT_EQ(where(m.state), (Where{1, 12, 50, 1, 12}));
     EXPECT_NE(messageDuringPause(m).find("Ende des Formulares erreicht !"), std::string::npos);
     EXPECT_EQ(m.machine.console.events(), (std::vector<std::string>{"beep", "seconds 1"}));
@@ -158,7 +158,7 @@ TEST(CursorMovement, EndsOfTheForm) {
   {
     SCOPED_TRACE("Left at row 1, column 1 of page 1");
     DesignerMachine m(12, 50, 2);
-    stepLeft(m.state);
+    stepLeft(m.state, m.state);
     EXPECT_EQ(where(m.state), (Where{1, 1, 1, 1, 1}));
     EXPECT_EQ(messageDuringPause(m), std::string(23, ' ') + "Anfang des Formulares erreicht !" + std::string(25, ' '));
     EXPECT_EQ(m.state.designer.topBumps, 0);
@@ -167,7 +167,7 @@ TEST(CursorMovement, EndsOfTheForm) {
     SCOPED_TRACE("Up on row 1 of page 1");
     DesignerMachine m(12, 50, 2);
     placeCursor(m.state, 1, 30, 1);
-    stepUp(m.state);
+    stepUp(m.state, m.state);
     EXPECT_EQ(where(m.state), (Where{1, 1, 30, 1, 1}));
     EXPECT_NE(messageDuringPause(m).find("Anfang des Formulares erreicht !"), std::string::npos);
   }
@@ -177,18 +177,18 @@ TEST(CursorMovement, LeftFromTheFirstCellOfPageTwoGoesToTheLastCellOfPageOne) {
   DesignerMachine m(30, 60, 2);
   m.state.currentPage = 2;
   resetPageEdgeCounters(m.state, platform::Key::scan(scan::left));
-  stepLeft(m.state);
+  stepLeft(m.state, m.state);
   EXPECT_EQ(where(m.state), (Where{1, 30, 60, 13, 18}));
 }
 
 TEST(CursorMovement, ShortPageNeverScrolls) {
   DesignerMachine m(10, 77, 2);
   m.state.currentPage = 2;
-  for (int step = 1; step <= 9; ++step) stepDown(m.state);
+  for (int step = 1; step <= 9; ++step) stepDown(m.state, m.state);
   EXPECT_EQ(where(m.state), (Where{2, 10, 1, 1, 10}));
-  stepDown(m.state);  // on the last page: the message, the cursor stays
+  stepDown(m.state, m.state);  // on the last page: the message, the cursor stays
   EXPECT_EQ(where(m.state), (Where{2, 10, 77, 1, 10}));
-  for (int press = 0; press < 2; ++press) ctrlPageDown(m.state);
+  for (int press = 0; press < 2; ++press) ctrlPageDown(m.state, m.state);
   EXPECT_EQ(where(m.state), (Where{2, 10, 77, 1, 10}));
   EXPECT_EQ(m.text(4, 1, 2), " 1");
 }
@@ -197,14 +197,14 @@ TEST(CursorMovement, APageKeyBumpDoesNotTurnALaterStepIntoAPageChange) {
   DesignerMachine m(30, 77, 3);
   m.state.currentPage = 2;
   placeCursor(m.state, 20, 5, 3);
-  pageDown(m.state);  // stops at row 30: one push against the end
+  pageDown(m.state, m.state);  // stops at row 30: one push against the end
   ASSERT_EQ(m.state.designer.bottomBumps, 1);
-  stepRight(m.state);  // a typed character in the middle of the row
+  stepRight(m.state, m.state);  // a typed character in the middle of the row
   EXPECT_EQ(where(m.state), (Where{2, 30, 6, 13, 18}));
-  ctrlPageUp(m.state);  // one push against the start
+  ctrlPageUp(m.state, m.state);  // one push against the start
   placeCursor(m.state, 1, 1, 1);
-  stepRight(m.state);
-  stepLeft(m.state);  // a Backspace back to column 1
+  stepRight(m.state, m.state);
+  stepLeft(m.state, m.state);  // a Backspace back to column 1
   EXPECT_EQ(where(m.state), (Where{2, 1, 1, 1, 1}));
 }
 
@@ -223,15 +223,15 @@ TEST(CursorMovement, EveryPathKeepsTheViewInvariant) {
       const auto code = keys[random() % std::size(keys)];
       resetPageEdgeCounters(m.state, platform::Key::scan(code));
       switch (code) {
-        case scan::left: stepLeft(m.state); break;
-        case scan::right: stepRight(m.state); break;
-        case scan::up: stepUp(m.state); break;
-        case scan::down: stepDown(m.state); break;
-        case scan::pageUp: pageUp(m.state); break;
-        case scan::pageDown: pageDown(m.state); break;
-        case scan::ctrlPageUp: ctrlPageUp(m.state); break;
-        case scan::ctrlPageDown: ctrlPageDown(m.state); break;
-        default: stepRight(m.state); break;  // a typed character
+        case scan::left: stepLeft(m.state, m.state); break;
+        case scan::right: stepRight(m.state, m.state); break;
+        case scan::up: stepUp(m.state, m.state); break;
+        case scan::down: stepDown(m.state, m.state); break;
+        case scan::pageUp: pageUp(m.state, m.state); break;
+        case scan::pageDown: pageDown(m.state, m.state); break;
+        case scan::ctrlPageUp: ctrlPageUp(m.state, m.state); break;
+        case scan::ctrlPageDown: ctrlPageDown(m.state, m.state); break;
+        default: stepRight(m.state, m.state); break;  // a typed character
       }
       const auto& v = m.state.pageView;
       ASSERT_GE(v.cursorRow, 1);
@@ -287,19 +287,19 @@ TEST(CursorMovement, OnlyPushesChangeThePageAndTheyAlwaysDo) {
                               (lastPush == scan::ctrlPageDown && code == scan::pageDown);
       if (code != 0 && code != 13) resetPageEdgeCounters(m.state, platform::Key::scan(code));
       switch (code) {
-        case scan::left: stepLeft(m.state); break;
+        case scan::left: stepLeft(m.state, m.state); break;
         case scan::right:
-        case 0: stepRight(m.state); break;
-        case scan::up: stepUp(m.state); break;
-        case scan::down: stepDown(m.state); break;
+        case 0: stepRight(m.state, m.state); break;
+        case scan::up: stepUp(m.state, m.state); break;
+        case scan::down: stepDown(m.state, m.state); break;
         case 13:
-          stepDown(m.state);
+          stepDown(m.state, m.state);
           m.state.pageView.cursorColumn = 1;
           break;
-        case scan::pageUp: pageUp(m.state); break;
-        case scan::pageDown: pageDown(m.state); break;
-        case scan::ctrlPageUp: ctrlPageUp(m.state); break;
-        default: ctrlPageDown(m.state); break;
+        case scan::pageUp: pageUp(m.state, m.state); break;
+        case scan::pageDown: pageDown(m.state, m.state); break;
+        case scan::ctrlPageUp: ctrlPageUp(m.state, m.state); break;
+        default: ctrlPageDown(m.state, m.state); break;
       }
       const bool changed = m.state.currentPage != pageBefore;
       const std::string what = "press " + std::to_string(press) + " key " + std::to_string(code);

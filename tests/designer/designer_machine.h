@@ -35,13 +35,13 @@ struct DesignerMachine {
   // Writes text into a row of a page of the layout file.
   void putOnDisk(int page, int row, std::string_view utf8Text) {
     frame::Page content;
-    EXPECT_TRUE(storage::readPage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), page, content));
+    EXPECT_TRUE(storage::readPage(state.files, grid(), storage::layoutFileName(state), page, content));
     const std::string text = frame::cp(utf8Text);
     for (std::size_t i = 0; i < text.size(); ++i) content.at(row, 1 + static_cast<int>(i)) = text[i];
-    ASSERT_TRUE(storage::writePage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), page,
-                                   content));
+    ASSERT_TRUE(storage::writePage(state.files, grid(), storage::layoutFileName(state), page, content));
   }
 
+  storage::PageGrid grid() const { return storage::pageGridOf(state.header); }
   const platform::Screen& screen() const { return machine.console.screen(); }
   std::string text(int row, int column, int length) const { return machine.text(row, column, length); }
   const platform::Cell& cell(int row, int column) const { return screen().at(row, column); }

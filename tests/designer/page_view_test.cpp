@@ -27,7 +27,7 @@ TEST(PageViewFrame, RightEdgeOnlyOnPagesNarrowerThanTheView) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.columns);
     DesignerMachine m(99, c.columns);
-    drawFrame(m.state);
+    drawFrame(m.state, m.grid());
     const int edge = 4 + c.columns;
     if (!c.edge) {
       EXPECT_EQ(m.text(3, 1, 80), "══╦" + times(77, "═"));
@@ -46,9 +46,9 @@ TEST(PageViewFrame, RightEdgeOnlyOnPagesNarrowerThanTheView) {
 TEST(PageViewFrame, ShortPageGetsABottomEdgeAndNumbersBelowIt) {
   DesignerMachine m(10, 60);
   for (int row = 1; row <= 12; ++row) m.state.pageBuffer.setRow(row, std::string(77, 'x'));
-  drawFrame(m.state);
-  drawRowNumbers(m.state);
-  drawPageRows(m.state, m.state.pageBuffer);
+  drawFrame(m.state, m.grid());
+  drawRowNumbers(m.state, m.state.pageView);
+  drawPageRows(m.state, m.state, m.state.pageBuffer);
   for (int row = 4; row <= 13; ++row) {
     EXPECT_EQ(m.text(row, 3, 62), "║" + std::string(60, 'x') + "│") << row;
     EXPECT_EQ(m.text(row, 65, 16), std::string(16, ' ')) << "no more than the page's columns";
@@ -61,14 +61,14 @@ TEST(PageViewFrame, ShortPageGetsABottomEdgeAndNumbersBelowIt) {
 
 TEST(PageViewFrame, ShortFullWidthPageHasABottomEdgeWithoutCorner) {
   DesignerMachine m(5, 77);
-  drawFrame(m.state);
+  drawFrame(m.state, m.grid());
   EXPECT_EQ(m.text(9, 3, 78), "╟" + times(77, "─"));
   EXPECT_EQ(m.text(3, 1, 80), "══╦" + times(77, "═"));
 }
 
 TEST(PageViewFrame, EighteenRowPageHasNoBottomEdgeInsideTheView) {
   DesignerMachine m(18, 50);
-  drawFrame(m.state);
+  drawFrame(m.state, m.grid());
   for (int row = 4; row <= 21; ++row) {
     EXPECT_EQ(m.text(row, 54, 1), "│") << row;
     EXPECT_EQ(m.text(row, 3, 1), "║") << row;
@@ -79,7 +79,7 @@ TEST(PageViewFrame, EighteenRowPageHasNoBottomEdgeInsideTheView) {
 TEST(PageViewRowNumbers, CursorRowInverseAndNumbersRightAligned) {
   DesignerMachine m(99, 77);
   m.state.pageView = frame::PageView{30, 37, 5, 8};
-  drawRowNumbers(m.state);
+  drawRowNumbers(m.state, m.state.pageView);
   for (int line = 1; line <= 18; ++line) {
     const int row = 3 + line;
     EXPECT_EQ(m.text(row, 1, 2), std::to_string(29 + line));
@@ -91,14 +91,14 @@ TEST(PageViewRowNumbers, CursorRowInverseAndNumbersRightAligned) {
   EXPECT_EQ(m.screen().foreground(), kColours.formText);
 
   m.state.pageView = frame::PageView{1, 9, 1, 9};
-  drawRowNumbers(m.state);
+  drawRowNumbers(m.state, m.state.pageView);
   EXPECT_EQ(m.text(12, 1, 2), " 9");
   EXPECT_EQ(m.text(13, 1, 2), "10");
   EXPECT_TRUE(m.isInverse(12, 1));
   EXPECT_TRUE(m.isNormal(11, 1));
 
   m.state.pageView = frame::PageView{82, 99, 1, 18};
-  drawRowNumbers(m.state);
+  drawRowNumbers(m.state, m.state.pageView);
   EXPECT_EQ(m.text(4, 1, 2), "82");
   EXPECT_EQ(m.text(21, 1, 2), "99");
 }
@@ -106,7 +106,7 @@ TEST(PageViewRowNumbers, CursorRowInverseAndNumbersRightAligned) {
 TEST(PageViewColumnRuler, UnitsWithTheCursorColumnInverse) {
   DesignerMachine m;
   m.state.pageView.cursorColumn = 23;
-  drawColumnRuler(m.state);
+  drawColumnRuler(m.state, m.state.pageView);
   EXPECT_EQ(m.text(2, 4, 77), "12345678901234567890123456789012345678901234567890123456789012345678901234567");
   for (int column = 4; column <= 80; ++column) EXPECT_EQ(m.isInverse(2, column), column == 26) << column;
   EXPECT_EQ(m.text(2, 26, 1), "3");
@@ -117,7 +117,7 @@ TEST(PageViewRows, ShowsThePageColumnsAndMarksAsGlyphs) {
   m.state.pageView.topRow = 3;
   m.state.pageBuffer.setRow(3, std::string("\x01\x02\x03\x04\x05\x06\x15", 7) + cp("»#«") + std::string(40, 'y'));
   m.state.pageBuffer.setRow(20, "last");
-  drawPageRows(m.state, m.state.pageBuffer);
+  drawPageRows(m.state, m.state, m.state.pageBuffer);
   EXPECT_EQ(m.text(4, 4, 31), "☺☻♥♦♣♠§»#«" + std::string(20, 'y') + " ");
   EXPECT_EQ(m.text(21, 4, 4), "last");
   EXPECT_TRUE(m.isNormal(4, 4));
@@ -125,7 +125,7 @@ TEST(PageViewRows, ShowsThePageColumnsAndMarksAsGlyphs) {
 
   frame::EntryPage entries;
   entries.setRow(3, "entry");
-  drawPageRows(m.state, entries);
+  drawPageRows(m.state, m.state, entries);
   EXPECT_EQ(m.text(4, 4, 10), "entry     ");
 }
 
@@ -133,7 +133,7 @@ TEST(PageViewDesignerScreen, HeaderRulersKeyBarAndMessageLine) {
   DesignerMachine m(99, 77, 3);
   m.state.currentPage = 3;
   m.state.pageView = frame::PageView{1, 2, 10, 2};
-  drawDesignerScreen(m.state);
+  drawDesignerScreen(m.state, m.state);
   EXPECT_EQ(m.text(1, 1, 3), "S.║");
   EXPECT_TRUE(m.hasColours(1, 1, kColours.headerText, kColours.background));
   EXPECT_TRUE(m.hasColours(1, 3, kColours.frameColour, kColours.background));

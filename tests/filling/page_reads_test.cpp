@@ -130,12 +130,12 @@ void expectDesignPage1(ReadMachine& m) {
 const LoaderCase kLoaders[] = {
     {"designer: next page, then leaving stores the page shown", [](ReadMachine& m) { designerOn(m, 1); },
      [](ReadMachine& m) {
-       designer::goToNextPage(m.state);
+       designer::goToNextPage(m.state, m.state);
        (void)storage::saveDesignPage(m.state, m.state);
      }},
     {"designer: previous page, then leaving stores the page shown", [](ReadMachine& m) { designerOn(m, 3); },
      [](ReadMachine& m) {
-       designer::goToPreviousPage(m.state);
+       designer::goToPreviousPage(m.state, m.state);
        (void)storage::saveDesignPage(m.state, m.state);
      }},
     {"fill-in: the next page", [](ReadMachine& m) { fillInOn(m, 1); },
