@@ -89,11 +89,11 @@ std::string onDrive(char drive, std::string_view name) {
 
 // What the command shell would have printed, at the output position in the
 // selected colours.
-void report(LauncherState& state, std::string_view utf8Text) { state.screen.write(frame::cp(utf8Text)); }
+void report(frame::Machine& state, std::string_view utf8Text) { state.screen.write(frame::cp(utf8Text)); }
 
 // \FORMHD is the data drive of the installed program: the lock of its
 // users keeps them out while a file there changes.
-frame::LockPlace formDirectoryLock(LauncherState& state, char drive) {
+frame::LockPlace formDirectoryLock(frame::Machine& state, char drive) {
   return {state.locks, state.errorPolicy, state.files,
           state.dos.resolve(onDrive(drive, ":\\FORMHD\\") + platform::kLockFileName).parent_path()};
 }
@@ -101,7 +101,7 @@ frame::LockPlace formDirectoryLock(LauncherState& state, char drive) {
 // Removal takes the user's forms and records too, and any file of theirs
 // in FORMHD that the patterns match: only "j" or "J" goes on; any other key
 // ends the launcher as ESC at the choice does.
-bool removalConfirmed(LauncherState& state) {
+bool removalConfirmed(frame::Machine& state) {
   writeText(state, 24, 1, colour::white, colour::black,
             "  Auch eigene Dateien *.DAT, *.TXT, *.PCH und *.ERE in FORMHD werden gelöscht !");
   writeBar(state, "Alle Formulare und Datensätze werden gelöscht !  Wirklich entfernen ? (j/n)");
@@ -123,7 +123,7 @@ Found installationExists(frame::FileAccess& files, char drive) {
 }
 
 // False when the user gave the directory up at the disk message.
-bool makeProgramDirectory(LauncherState& state, char drive) {
+bool makeProgramDirectory(frame::Machine& state, char drive) {
   writeText(state, 13, 22, colour::white, colour::black, "Es wird ein Unterverzeichnis eingerichtet !");
   state.console.pauseSeconds(2);
   state.screen.moveTo(15, 22);
@@ -163,7 +163,7 @@ std::filesystem::path sourceOf(LauncherState& state, const CopyStep& step) {
 
 // A program file copied onto the drive by an earlier installation; false
 // when the user gave its removal up.
-bool removeProgramCopy(LauncherState& state, char drive, const std::string& target) {
+bool removeProgramCopy(frame::Machine& state, char drive, const std::string& target) {
   return frame::underLock(formDirectoryLock(state, drive), platform::LockKind::exclusive,
                           [&](frame::Transaction& files) { return !files.exists(target) || !files.remove(target).givenUp(); })
       .valueOr(false);
@@ -227,7 +227,7 @@ CopyOutcome copyFiles(LauncherState& state, char drive, bool newInstallation) {
 }
 
 // Above the closing text: which files are missing from the installation.
-void showNotCopied(LauncherState& state, const std::vector<std::string>& names) {
+void showNotCopied(frame::Machine& state, const std::vector<std::string>& names) {
   if (names.empty()) return;
   writeText(state, 14, 1, colour::white, colour::black, "  Folgende Dateien konnten nicht kopiert werden :");
   std::string line = " ";
@@ -335,7 +335,7 @@ void installSystem(LauncherState& state, char drive) {
   showClosingScreen(state, drive, copyFiles(state, drive, newInstallation));
 }
 
-void removeSystem(LauncherState& state, char drive) {
+void removeSystem(frame::Machine& state, char drive) {
   clearScreen(state, colour::white, colour::black);
   writeText(state, 12, 22, colour::black, colour::brightWhite, " Programmdateien werden gelöscht ! ");
   // Each removal is one operation under the users' lock.

@@ -10,6 +10,6 @@ namespace launcher {
 void runInstaller(LauncherState& state);
 // drive: 'c', 'd' or 'e'.
 void installSystem(LauncherState& state, char drive);
-void removeSystem(LauncherState& state, char drive);
+void removeSystem(frame::Machine& state, char drive);
 
 }  // namespace launcher

@@ -34,7 +34,7 @@ constexpr std::string_view kTitle[] = {
     "║   Anleitung, Katalog und Installation              ║", "╚════════════════════════════════════════════════════╝",
 };
 
-void drawMenu(LauncherState& state) {
+void drawMenu(frame::Machine& state) {
   for (std::size_t i = 0; i < std::size(kTitle); ++i)
     writeText(state, 4 + static_cast<int>(i), 13, colour::white, colour::black, kTitle[i]);
   for (const auto& item : kMenu) {
@@ -45,7 +45,7 @@ void drawMenu(LauncherState& state) {
 }
 
 // The key of a menu item; every other key is passed over.
-char waitForMenuKey(LauncherState& state) {
+char waitForMenuKey(frame::Machine& state) {
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.extended) continue;
@@ -100,7 +100,7 @@ class PrinterText {
 
 }  // namespace
 
-void printTextFile(LauncherState& state, std::string_view name) {
+void printTextFile(frame::Machine& state, std::string_view name) {
   const std::string fileName = std::string(name) + ".txt";
   if (!state.dos.exists(fileName)) return;
   std::uint64_t size = 0;

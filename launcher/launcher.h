@@ -16,6 +16,6 @@ void runLauncher(LauncherState& state);
 // bytes as they are, CR LF as one printer line end, a form feed as a form
 // feed and a line end, other control bytes dropped. A missing file prints
 // nothing.
-void printTextFile(LauncherState& state, std::string_view name);
+void printTextFile(frame::Machine& state, std::string_view name);
 
 }  // namespace launcher

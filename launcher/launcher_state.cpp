@@ -1,6 +1,7 @@
 #include "launcher/launcher_state.h"
 
 #include <string>
+#include <utility>
 
 #include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
@@ -9,34 +10,30 @@ namespace launcher {
 
 LauncherState::LauncherState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
                              std::filesystem::path programDirectoryIn, platform::DriveLocks& locksIn)
-    : console(consoleIn),
-      screen(consoleIn.screen()),
-      dos(dosIn),
-      locks(locksIn),
-      errorPolicy(consoleIn, colours),
-      files(dosIn, errorPolicy),
-      printer(port, errorPolicy),
-      programDirectory(std::move(programDirectoryIn)) {}
+    : Machine(consoleIn, dosIn, port, locksIn), programDirectory(std::move(programDirectoryIn)) {
+  // Messages of the error policy stand in light grey on black.
+  colours = {colour::black, colour::lightGrey, colour::white, colour::lightGrey, colour::lightGrey, colour::black};
+}
 
-void clearScreen(LauncherState& state, int foreground, int background) {
+void clearScreen(frame::Machine& state, int foreground, int background) {
   state.screen.setColours(foreground, background);
   state.screen.setCursorVisible(false);
   state.screen.clear();
 }
 
-void clearRows(LauncherState& state, int first, int last, int foreground, int background) {
+void clearRows(frame::Machine& state, int first, int last, int foreground, int background) {
   frame::ColourScheme scheme;
   scheme.formText = foreground;
   scheme.background = background;
   dialog_kit::clearRows(state.screen, scheme, first, last);
 }
 
-void writeText(LauncherState& state, int row, int column, int foreground, int background, std::string_view utf8Text) {
+void writeText(frame::Machine& state, int row, int column, int foreground, int background, std::string_view utf8Text) {
   state.screen.setColours(foreground, background);
   state.screen.writeAt(row, column, frame::cp(utf8Text));
 }
 
-void writeBar(LauncherState& state, std::string_view utf8Text) {
+void writeBar(frame::Machine& state, std::string_view utf8Text) {
   state.screen.setColours(colour::black, colour::brightWhite);
   dialog_kit::writeMessageRow(state.screen, utf8Text);
 }
