@@ -379,7 +379,7 @@ bool handleKey(ProgramState& state, platform::Key key) {
       break;
     case scan::f2: dateFieldKey(machine, form); break;
     case scan::f3:
-      dialog_kit::MacroKeysDialog(state);
+      dialog_kit::MacroKeysDialog(machine, form.header, state);
       form.designer.macroKeysEdited = true;
       redrawAfterDialog(machine, form);
       break;

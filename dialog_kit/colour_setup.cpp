@@ -65,8 +65,8 @@ constexpr const char* kPaletteFrame[] = {
 
 class ColourSetupScreen {
  public:
-  explicit ColourSetupScreen(ProgramState& state)
-      : state_(state), screen_(state.screen), palette_(state.colours.background & 15) {}
+  explicit ColourSetupScreen(Machine& machine)
+      : machine_(machine), screen_(machine.screen), palette_(machine.colours.background & 15) {}
 
   void run() {
     screen_.setCursorVisible(false);
@@ -74,7 +74,7 @@ class ColourSetupScreen {
     screen_.clear();
     draw(true);
     for (;;) {
-      const auto key = state_.console.waitKey();
+      const auto key = machine_.console.waitKey();
       if (key.isCharacter(platform::keycode::escape)) {
         saveQuestion();
         return;
@@ -93,11 +93,11 @@ class ColourSetupScreen {
           listToo = true;
           break;
         case platform::scancode::f2:
-          loadColourScheme(state_);
+          loadColourScheme(machine_);
           firstDraw_ = true;
           break;
         case platform::scancode::f3:
-          (void)saveColourScheme(state_);  // it tells the outcome on row 25
+          (void)saveColourScheme(machine_);  // it tells the outcome on row 25
           firstDraw_ = true;
           break;
         default: break;
@@ -107,11 +107,11 @@ class ColourSetupScreen {
   }
 
  private:
-  ColourScheme& colours() { return state_.colours; }
+  ColourScheme& colours() { return machine_.colours; }
 
   void write(int row, int column, int foreground, int background, std::string_view utf8Text) {
     screen_.setColours(foreground, background);
-    writeText(state_, row, column, utf8Text);
+    writeText(machine_, row, column, utf8Text);
   }
   void blankRow(int row) { write(row, 1, kGrey, kBlack, std::string(80, ' ')); }
 
@@ -135,7 +135,7 @@ class ColourSetupScreen {
       drawPaletteMarks();
       write(24, 1, kBlack, kGrey, "Bitte wählen Sie mit den CURSOR-Tasten auf/ab den gewünschten Bildschirmbereich ");
       write(25, 1, kBlack, kGrey, "und den CURSOR-Tasten rechts/links die dazu gewünschten Farben !                ");
-      state_.console.waitKey();
+      machine_.console.waitKey();
       blankRow(24);
       blankRow(25);
       firstDraw_ = false;
@@ -192,7 +192,7 @@ class ColourSetupScreen {
     writeMessageRow(screen_, "Farbinstellungen abspeichern ?      Ja/Nein      (j bzw. n eingeben)");
     screen_.setColours(colours().formText, colours().headerText);
     for (;;) {
-      const auto key = state_.console.waitKey();
+      const auto key = machine_.console.waitKey();
       if (key.extended) continue;
       const int answer = key.code >= 'A' && key.code <= 'Z' ? key.code + ('a' - 'A') : key.code;
       if (answer == 'n') {
@@ -200,8 +200,8 @@ class ColourSetupScreen {
         return;
       }
       if (answer == 'j') {
-        (void)saveColourScheme(state_);  // it tells the outcome on row 25
-        state_.console.pauseSeconds(2);
+        (void)saveColourScheme(machine_);  // it tells the outcome on row 25
+        machine_.console.pauseSeconds(2);
         screen_.setColours(kGrey, kBlack);
         screen_.clear();
         return;
@@ -209,7 +209,7 @@ class ColourSetupScreen {
     }
   }
 
-  ProgramState& state_;
+  Machine& machine_;
   platform::Screen& screen_;
   int element_ = 1;
   int palette_;
@@ -218,6 +218,6 @@ class ColourSetupScreen {
 
 }  // namespace
 
-void ColourSetup(ProgramState& state) { ColourSetupScreen(state).run(); }
+void ColourSetup(Machine& machine) { ColourSetupScreen(machine).run(); }
 
 }  // namespace dialog_kit

@@ -6,10 +6,9 @@
 namespace dialog_kit {
 
 using frame::Machine;
-using frame::ProgramState;
 
 // The colours change live for the whole program; F3 or the closing
 // question store them in FORM.CON.
-void ColourSetup(ProgramState& state);
+void ColourSetup(Machine& machine);
 
 }  // namespace dialog_kit

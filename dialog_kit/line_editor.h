@@ -17,8 +17,7 @@ void LineEditor(Machine& machine, frame::LineEditorState& editor, std::string& t
 
 // One field of a dialog: edits text at row, column. ESC leaves the text
 // as it was, sets cancelFlag and gives false.
-[[nodiscard]] bool editDialogField(Machine& machine, frame::DialogState& state, int row, int column,
-                                   std::string& text);
+[[nodiscard]] bool editDialogField(Machine& machine, frame::DialogState& state, int row, int column, std::string& text);
 
 // Whether the editor takes a typed character outside numeric input: the
 // switch marks 1 to 6, letters, digits and signs, but not "#", "^", the

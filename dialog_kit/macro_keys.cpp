@@ -21,42 +21,43 @@ constexpr int kLabelColumn = 39;
 constexpr int kTextColumn = 25;
 
 // One pass over the six keys; false on ESC.
-bool editAllKeys(ProgramState& state) {
-  auto& header = state.header;
+bool editAllKeys(Machine& machine, frame::FormHeader& header, frame::DialogState& dialog) {
   for (int key = 0; key < kMacroKeys; ++key) {
     const int row = kFirstLabelRow + kRowsPerKey * key;
     const std::string name = "F" + std::to_string(5 + key);
     // "F10" is one character longer; its blank lies under the field start.
-    selectNormal(state);
-    writeText(state, row, kPromptColumn, name + " ==> Tastenbeschriftung : ");
-    if (!editDialogField(state, state, row, kLabelColumn, header.macroLabel[static_cast<std::size_t>(key)])) return false;
-    selectNormal(state);
-    writeText(state, row + 1, kPromptColumn, name + " ==> Text : ");
-    if (!editDialogField(state, state, row + 1, kTextColumn, header.macroText[static_cast<std::size_t>(key)])) return false;
+    selectNormal(machine);
+    writeText(machine, row, kPromptColumn, name + " ==> Tastenbeschriftung : ");
+    if (!editDialogField(machine, dialog, row, kLabelColumn, header.macroLabel[static_cast<std::size_t>(key)]))
+      return false;
+    selectNormal(machine);
+    writeText(machine, row + 1, kPromptColumn, name + " ==> Text : ");
+    if (!editDialogField(machine, dialog, row + 1, kTextColumn, header.macroText[static_cast<std::size_t>(key)]))
+      return false;
   }
   return true;
 }
 
-void drawScreen(ProgramState& state) {
-  selectNormal(state);
-  state.screen.clear();
-  state.screen.writeAt(1, 71, std::string("INSERT:") + insertModeText(state.editor.insertMode));
-  selectInverse(state);
-  state.screen.writeAt(3, 1,
-                       padded(cp("  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen"), 80));
+void drawScreen(Machine& machine, frame::InsertMode insertMode) {
+  selectNormal(machine);
+  machine.screen.clear();
+  machine.screen.writeAt(1, 71, std::string("INSERT:") + insertModeText(insertMode));
+  selectInverse(machine);
+  machine.screen.writeAt(
+      3, 1, padded(cp("  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen"), 80));
 }
 
 }  // namespace
 
-DialogResult MacroKeysDialog(ProgramState& state) {
-  state.editor.numericInput = false;
+DialogResult MacroKeysDialog(Machine& machine, frame::FormHeader& header, frame::DialogState& dialog) {
+  dialog.editor.numericInput = false;
   do {
-    drawScreen(state);
-    if (!editAllKeys(state)) return DialogResult::cancelled;
-  } while (!allEntriesConfirmed(state));
-  selectNormal(state);
-  state.screen.clear();
-  showWaitMessage(state, 28, state.colours.background);
+    drawScreen(machine, dialog.editor.insertMode);
+    if (!editAllKeys(machine, header, dialog)) return DialogResult::cancelled;
+  } while (!allEntriesConfirmed(machine));
+  selectNormal(machine);
+  machine.screen.clear();
+  showWaitMessage(machine, 28, machine.colours.background);
   return DialogResult::done;
 }
 

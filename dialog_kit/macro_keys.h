@@ -9,10 +9,9 @@ namespace dialog_kit {
 using frame::DialogResult;
 
 using frame::Machine;
-using frame::ProgramState;
 
 // Edits label and text of F5 .. F10 one after the other. ESC leaves at
 // once (cancelled), keeping what was confirmed before it.
-DialogResult MacroKeysDialog(ProgramState& state);
+DialogResult MacroKeysDialog(Machine& machine, frame::FormHeader& header, frame::DialogState& dialog);
 
 }  // namespace dialog_kit

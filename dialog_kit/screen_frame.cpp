@@ -9,6 +9,7 @@ namespace dialog_kit {
 
 using frame::cp;
 using frame::formatNumber;
+using frame::InsertMode;
 
 void clearRows(Machine& machine, int first, int last) { clearRows(machine.screen, machine.colours, first, last); }
 
@@ -73,9 +74,9 @@ void inverseBar(Machine& machine, std::string_view utf8Text, int column) {
   writeMessageRow(machine, utf8Text, column);
 }
 
-void drawFillHeader(ProgramState& state) {
-  auto& screen = state.screen;
-  const auto& c = state.colours;
+void drawFillHeader(Machine& machine, const frame::CurrentForm& form, InsertMode insertMode) {
+  auto& screen = machine.screen;
+  const auto& c = machine.colours;
   screen.setCursorVisible(false);
   struct Item {
     int row, column;
@@ -84,27 +85,27 @@ void drawFillHeader(ProgramState& state) {
   };
   const Item items[] = {
       {1, 1, cp("Formularname:"), c.formText},
-      {1, 14, state.header.formName, c.headerText},
+      {1, 14, form.header.formName, c.headerText},
       {1, 36, cp("Dateiname:"), c.formText},
-      {1, 46, state.formBaseName, c.headerText},
+      {1, 46, form.formBaseName, c.headerText},
       {1, 71, cp("INSERT:"), c.formText},
-      {1, 78, insertModeText(state.editor.insertMode), c.headerText},
+      {1, 78, insertModeText(insertMode), c.headerText},
       {2, 1, cp("Seite:    von insgesamt     Seite(n)"), c.formText},
-      {2, 8, formatNumber(state.currentPage), c.headerText},
-      {2, 25, formatNumber(state.header.pageCount), c.headerText},
+      {2, 8, formatNumber(form.currentPage), c.headerText},
+      {2, 25, formatNumber(form.header.pageCount), c.headerText},
   };
   for (const auto& item : items) {
     screen.setColours(item.colour, c.background);
     screen.writeAt(item.row, item.column, item.text);
   }
-  drawKeyBar(state);
+  drawKeyBar(machine, form.header);
 }
 
-void drawKeyBar(ProgramState& state) {
-  auto& screen = state.screen;
-  const auto& labels = state.header.macroLabel;
+void drawKeyBar(Machine& machine, const frame::FormHeader& header) {
+  auto& screen = machine.screen;
+  const auto& labels = header.macroLabel;
   screen.setCursorVisible(false);
-  screen.setColours(state.colours.keyBarText, state.colours.keyBarBackground);
+  screen.setColours(machine.colours.keyBarText, machine.colours.keyBarBackground);
   struct Item {
     int row, column;
     std::string text;

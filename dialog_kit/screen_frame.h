@@ -8,13 +8,14 @@
 
 namespace frame {
 struct Machine;
-struct ProgramState;
+struct CurrentForm;
+struct FormHeader;
+enum class InsertMode;
 }  // namespace frame
 
 namespace dialog_kit {
 
 using frame::Machine;
-using frame::ProgramState;
 // The bare-screen forms of the message row come along with the machine's.
 using frame::clearRows;
 using frame::selectWarningColours;
@@ -56,7 +57,10 @@ void warnDataNotSaved(Machine& machine);
 // Row 25 as a bar of inverse blanks with a text at the given column.
 void inverseBar(Machine& machine, std::string_view utf8Text, int column = 1);
 
-void drawFillHeader(ProgramState& state);
-void drawKeyBar(ProgramState& state);
+// Rows 1 and 2 of the fill-in: the form, its file, the insert mode and the
+// page; then the key bar.
+void drawFillHeader(Machine& machine, const frame::CurrentForm& form, frame::InsertMode insertMode);
+// Rows 23 and 24 of the fill-in: the fixed keys and the form's macro labels.
+void drawKeyBar(Machine& machine, const frame::FormHeader& header);
 
 }  // namespace dialog_kit

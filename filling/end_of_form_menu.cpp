@@ -104,10 +104,10 @@ void startNewPass(frame::ProgramState& state) {
 
 void leaveForNextPass(frame::ProgramState& state) {
   dialog_kit::clearRows(state, 23, 25);
-  dialog_kit::drawKeyBar(state);
+  dialog_kit::drawKeyBar(state, state.header);
   (void)loadFillPage(state, 1);  // or the page held stays, with its number
   designer::drawPageRows(state, state, state.entryPage);
-  dialog_kit::drawFillHeader(state);
+  dialog_kit::drawFillHeader(state, state, state.editor.insertMode);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void endOfFormMenu(frame::ProgramState& state) {
     if (key.isCharacter(platform::keycode::escape)) {
       state.cancelFlag = 'j';
       dialog_kit::clearRows(state, 23, 25);
-      dialog_kit::drawKeyBar(state);
+      dialog_kit::drawKeyBar(state, state.header);
       return;
     }
     if (choice == 'p') {

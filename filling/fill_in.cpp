@@ -66,7 +66,7 @@ bool confirmLeaving(frame::Machine& machine) {
 void drawFillScreen(frame::ProgramState& state) {
   designer::drawFrame(state, storage::pageGridOf(state.header));
   dialog_kit::clearMessageLine(state);
-  dialog_kit::drawFillHeader(state);  // and the key bar
+  dialog_kit::drawFillHeader(state, state, state.editor.insertMode);  // and the key bar
 }
 
 // The field at a start mark: its extent on the row, its entry and template.
@@ -261,7 +261,7 @@ class FillIn {
         break;
       case scan::f3:
         dialog_kit::selectNormal(state_);
-        dialog_kit::MacroKeysDialog(state_);
+        dialog_kit::MacroKeysDialog(state_, state_.header, state_);
         // ESC there leaves only that dialog.
         state_.cancelFlag = ' ';
         dialog_kit::clearRows(state_, 1, 25);
@@ -293,7 +293,7 @@ class FillIn {
     runRecordDialog(state_);
     dialog_kit::clearRows(state_, 23, 25);
     designer::drawPageRows(state_, state_, state_.entryPage);
-    dialog_kit::drawKeyBar(state_);
+    dialog_kit::drawKeyBar(state_, state_.header);
     showPageNumber(state_);
     resumeAt({1, 1});
   }

@@ -43,7 +43,7 @@ bool changeDialogs(ProgramState& state) {
   using frame::DialogResult;
   return form_dialogs::formDialog(state, form_dialogs::FormDialogMode::change) == DialogResult::done &&
          printing::printerSettings(state, printing::PrinterSettingsMode::change) == DialogResult::done &&
-         dialog_kit::MacroKeysDialog(state) == DialogResult::done;
+         dialog_kit::MacroKeysDialog(state, state.header, state) == DialogResult::done;
 }
 
 }  // namespace

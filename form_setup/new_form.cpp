@@ -115,7 +115,8 @@ frame::DialogResult newFormDialogs(ProgramState& state) {
     return DialogResult::cancelled;
   }
   const bool done = printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
-                    rasterStep(state) == DialogResult::done && dialog_kit::MacroKeysDialog(state) == DialogResult::done;
+                    rasterStep(state) == DialogResult::done &&
+                    dialog_kit::MacroKeysDialog(state, state.header, state) == DialogResult::done;
   return done ? DialogResult::done : DialogResult::cancelled;
 }
 

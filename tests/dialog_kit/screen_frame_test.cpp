@@ -58,7 +58,7 @@ TEST_F(ScreenFrameTest, ClearRowsWithFirstAfterLastOnlySelectsTheColours) {
 TEST_F(ScreenFrameTest, KeyBarWithElevenCharacterLabelsFillsItsColumnsExactly) {
   const char* labels[] = {"Anrede-Herr", "Anrede-Frau", "Grußformel1", "Grußformel2", "Betreff-Auf", "Betreff-Rch"};
   for (int i = 0; i < 6; ++i) state().header.macroLabel[i] = cp(labels[i]);
-  dialog_kit::drawKeyBar(state());
+  dialog_kit::drawKeyBar(state(), state().header);
   EXPECT_EQ(machine.row(23), "F1=HILFE#F3=MAKRO#F5=Anrede-Herr#F7=Grußformel1#F9 =Betreff-Auf#PGUP/DN=blättern");
   EXPECT_EQ(machine.row(24), "F2=DATUM#F4=DSatz#F6=Anrede-Frau#F8=Grußformel2#F10=Betreff-Rch#ESC=z.Startmenü ");
   // The gaps keep the colours they had, the labels stand in the key bar's.
@@ -73,7 +73,7 @@ TEST_F(ScreenFrameTest, FillHeaderShowsNameFileInsertModeAndPages) {
   state().editor.insertMode = frame::InsertMode::on;
   state().currentPage = 2;
   state().header.pageCount = 3;
-  dialog_kit::drawFillHeader(state());
+  dialog_kit::drawFillHeader(state(), state(), state().editor.insertMode);
   EXPECT_EQ(machine.text(1, 1, 29), "Formularname:Rechnung 1990   ");
   EXPECT_EQ(machine.text(1, 36, 16), "Dateiname:rechn1");
   EXPECT_EQ(machine.text(1, 71, 10), "INSERT:EIN");
