@@ -53,13 +53,13 @@ class Edit {
         row_(screen_.row()),
         column_(screen_.column()) {}
 
-  void run() {
+  platform::Key run() {
     selectInverse();
     screen_.setCursorVisible(true);
     redraw();
     for (;;) {
       const auto key = machine_.console.waitKey();
-      if (!handle(key)) return;
+      if (!handle(key)) return endKey_;
       placeCursor();
     }
   }
@@ -86,8 +86,8 @@ class Edit {
           index_ = 1;
           redraw();
           return true;
-        case keycode::escape: text_ = " "; return finish(static_cast<char>(keycode::escape));
-        case keycode::enter: return finish(static_cast<char>(keycode::enter));
+        case keycode::escape: text_ = " "; return finish(key);
+        case keycode::enter: return finish(key);
         case keycode::backspace:
           if (index_ > 1) {
             --index_;
@@ -100,7 +100,7 @@ class Edit {
     if (const auto marker = markerOfAltKey(key.code)) {
       return type(static_cast<std::uint8_t>(*marker), typedAtEnd);
     }
-    if (endsEdit(key.code)) return finish(static_cast<char>(key.code));
+    if (endsEdit(key.code)) return finish(key);
     switch (key.code) {
       case insert: toggleInsertMode(); break;
       case home: index_ = 1; break;
@@ -129,8 +129,8 @@ class Edit {
     return true;
   }
 
-  bool finish(char endKey) {
-    editor_.editEndKey = endKey;
+  bool finish(platform::Key endKey) {
+    endKey_ = endKey;
     return false;
   }
 
@@ -143,7 +143,7 @@ class Edit {
       return true;
     };
     if (editor_.numericInput && editor_.byteCodes) {
-      if (c == ',') return finish(',');
+      if (c == ',') return finish(platform::Key::character(','));
       if (c == '.') machine_.console.beep();
       if (c < '0' || c > '9') return notTaken();
     } else if (editor_.numericInput) {
@@ -211,20 +211,20 @@ class Edit {
   const int column_;
   int index_ = 1;
   bool typedAtEnd_ = false;  // the last key typed into the last position
+  platform::Key endKey_;
 };
 
 }  // namespace
 
-void LineEditor(Machine& machine, LineEditorState& editor, std::string& text) {
+platform::Key LineEditor(Machine& machine, LineEditorState& editor, std::string& text) {
   if (text.empty()) text = " ";  // a field is at least one character wide
-  Edit(machine, editor, text).run();
+  return Edit(machine, editor, text).run();
 }
 
 bool editDialogField(Machine& machine, frame::DialogState& state, int row, int column, std::string& text) {
   std::string copy = text;
   machine.screen.moveTo(row, column);
-  LineEditor(machine, state.editor, copy);
-  if (state.editor.editEndKey == static_cast<char>(keycode::escape)) {
+  if (LineEditor(machine, state.editor, copy).isCharacter(keycode::escape)) {
     state.cancelFlag = 'j';
     return false;
   }

@@ -5,15 +5,16 @@
 #include <string>
 
 #include "frame/state.h"
+#include "platform/keys.h"
 
 namespace dialog_kit {
 
 using frame::Machine;
 
-// Returns on Enter, ESC (text becomes one blank) or a navigation key; the
-// key that ended the edit is left in editor.editEndKey. The text must
-// not be empty. The inverse colours stay selected afterwards.
-void LineEditor(Machine& machine, frame::LineEditorState& editor, std::string& text);
+// Returns the key that ended the edit: Enter, ESC (text becomes one blank),
+// a navigation or function key, or "," between printer codes. The text
+// must not be empty. The inverse colours stay selected afterwards.
+[[nodiscard]] platform::Key LineEditor(Machine& machine, frame::LineEditorState& editor, std::string& text);
 
 // One field of a dialog: edits text at row, column. ESC leaves the text
 // as it was, sets cancelFlag and gives false.

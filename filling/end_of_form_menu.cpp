@@ -43,8 +43,7 @@ void drawMenu(frame::ProgramState& state) {
 bool askRecordName(frame::ProgramState& state, std::string& name) {
   for (;;) {
     state.screen.moveTo(23, 63);
-    dialog_kit::LineEditor(state, state.editor, name);
-    if (state.editor.editEndKey == static_cast<char>(platform::keycode::escape)) return false;
+    if (dialog_kit::LineEditor(state, state.editor, name).isCharacter(platform::keycode::escape)) return false;
     if (name[0] != storage::kDeletedMark) return true;
     // Such a record would count as deleted: search would never find it and
     // the next new record would take its place.

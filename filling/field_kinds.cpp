@@ -115,13 +115,13 @@ void prepareField(frame::ProgramState& state, EntryField& field) {
   if (kinds.numeric) normaliseNumber(state, field, handedOn);
 }
 
-bool keepsEdit(char endKey) {
-  const auto key = static_cast<unsigned char>(endKey);
-  return key != platform::keycode::escape && key != platform::scancode::f2 &&
-         !(key >= platform::scancode::f5 && key <= platform::scancode::f10);
+bool keepsEdit(platform::Key endKey) {
+  using namespace platform::scancode;
+  if (!endKey.extended) return endKey.code != platform::keycode::escape;
+  return endKey.code != f2 && !(endKey.code >= f5 && endKey.code <= f10);
 }
 
-bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared,
+bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared, platform::Key endKey,
                 const std::optional<std::string>& replacement) {
   if (!state.editor.numericInput) return true;
   NumberRefusal refusal = NumberRefusal::none;
@@ -131,7 +131,7 @@ bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view 
     field.fieldText = *replacement;
     refusal = formatNumber(state, field, NumberSource::typed);
     if (refusal != NumberRefusal::none) field.fieldText = edited;
-  } else if (!keepsEdit(state.editor.editEndKey)) {
+  } else if (!keepsEdit(endKey)) {
     endNumericInput(state);  // ESC: the dropped text is never formatted
     return true;
   } else {

@@ -11,6 +11,7 @@
 #include "filling/decimal.h"
 #include "filling/entry_field.h"
 #include "frame/state.h"
+#include "platform/keys.h"
 
 namespace filling {
 
@@ -60,12 +61,12 @@ void prepareField(frame::ProgramState& state, EntryField& field);
 
 // Whether the key that ended an edit keeps the edited text (ESC, F2 and
 // F5-F10 drop it).
-bool keepsEdit(char endKey);
-// Right after the edit of a field prepared as `prepared`: a kept numeric
-// entry is aligned, and so is a date or macro text that replaces the edit
-// (`replacement`), each checked as a typed number. False when refused,
+bool keepsEdit(platform::Key endKey);
+// Right after the edit of a field prepared as `prepared`, ended by endKey:
+// a kept numeric entry is aligned, and so is a date or macro text that
+// replaces the edit (`replacement`), each checked as a typed number. False when refused,
 // after the message and with the edit's text, so that it is edited again.
-bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared,
+bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared, platform::Key endKey,
                 const std::optional<std::string>& replacement = std::nullopt);
 // Once the field's whole text is written back: fieldText = that text, and
 // a "#" field stores it as its repeat or transfer value.

@@ -170,7 +170,6 @@ class FillIn {
  private:
   bool start() {
     clearFieldValues(state_);
-    state_.editor.editEndKey = ' ';
     dialog_kit::clearRows(state_, 1, 25);
     designer::drawFrame(state_, storage::pageGridOf(state_.header));
     if (!storage::startWorkFiles(state_, state_)) warnEntriesNotStored(state_);
@@ -206,30 +205,29 @@ class FillIn {
     // A number refused is edited again, a date or macro text refused in a
     // numeric field too.
     std::optional<std::string> replacement;
+    // A field without room for a character is left as with Enter.
+    platform::Key endKey = platform::Key::character(platform::keycode::enter);
     do {
       dialog_kit::selectNormal(state_);
       state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
       state_.screen.setCursorVisible(true);
-      if (field.fieldLength > 0)
-        dialog_kit::LineEditor(state_, state_.editor, field.fieldText);
-      else
-        state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
-      replacement = replacementText(field);
-    } while (!finishEdit(state_, field, prepared, numeric ? replacement : std::nullopt));
-    return actOnEndKey(field, numeric, replacement);
+      if (field.fieldLength > 0) endKey = dialog_kit::LineEditor(state_, state_.editor, field.fieldText);
+      replacement = replacementText(field, endKey);
+    } while (!finishEdit(state_, field, prepared, endKey, numeric ? replacement : std::nullopt));
+    return actOnEndKey(field, endKey, numeric, replacement);
   }
 
   // The date (F2) or macro text (F5 to F10) that replaces the edit.
-  std::optional<std::string> replacementText(const EntryField& field) {
-    const auto endKey = static_cast<unsigned char>(state_.editor.editEndKey);
-    if (endKey >= scan::f5 && endKey <= scan::f10) return state_.header.macroText[endKey - scan::f5];
-    if (endKey == scan::f2) return dateDialog(state_, static_cast<std::size_t>(field.fieldLength));
+  std::optional<std::string> replacementText(const EntryField& field, platform::Key endKey) {
+    if (!endKey.extended) return std::nullopt;
+    if (endKey.code >= scan::f5 && endKey.code <= scan::f10) return state_.header.macroText[endKey.code - scan::f5];
+    if (endKey.code == scan::f2) return dateDialog(state_, static_cast<std::size_t>(field.fieldLength));
     return std::nullopt;
   }
 
-  bool actOnEndKey(EntryField& field, bool numeric, const std::optional<std::string>& replacement) {
-    const auto endKey = static_cast<unsigned char>(state_.editor.editEndKey);
-    if (endKey == escape) {
+  bool actOnEndKey(EntryField& field, platform::Key endKey, bool numeric,
+                   const std::optional<std::string>& replacement) {
+    if (endKey.isCharacter(escape)) {
       if (confirmLeaving(state_)) return false;
       // The edit is dropped: the field keeps what it held.
     } else if (replacement && !numeric) {
@@ -242,8 +240,8 @@ class FillIn {
     showFieldOnScreen(state_, field);
     // Repeat and transfer values are what the field shows, however the edit ended.
     finishField(state_, field, writtenText(state_, field));
-    if (!keepsEdit(state_.editor.editEndKey)) return true;
-    switch (endKey) {
+    if (!keepsEdit(endKey) || !endKey.extended) return true;
+    switch (endKey.code) {
       case scan::up: resumeAt(previousField(state_, field.fieldStartColumn)); break;
       case scan::pageUp:
         state_.pageView.cursorRow = 0;

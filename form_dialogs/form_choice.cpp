@@ -73,7 +73,7 @@ storage::FormChoice chooseForm(frame::ProgramState& state, std::string_view prom
   dialog_kit::writeText(state, 25, 1, "ESC=Abbruch");
   dialog_kit::writeText(state, 25, 13, prompt);
   state.screen.moveTo(25, inputColumn);
-  dialog_kit::LineEditor(state, state.editor, choice.typed);
+  (void)dialog_kit::LineEditor(state, state.editor, choice.typed);  // ESC leaves a blank: no number
   const long number = frame::leadingNumber(choice.typed);
   if (number < 1 || number > count) {
     state.cancelFlag = 'j';

@@ -41,8 +41,7 @@ bool askForName(ProgramState& state, std::string& name) {
   dialog_kit::writeText(state, 24, 1,
                         "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)");
   state.screen.moveTo(23, 63);
-  dialog_kit::LineEditor(state, state.editor, name);
-  return state.editor.editEndKey != static_cast<char>(platform::keycode::escape);
+  return !dialog_kit::LineEditor(state, state.editor, name).isCharacter(platform::keycode::escape);
 }
 
 void showChoices(frame::Machine& machine) {

@@ -80,7 +80,6 @@ inline const char* insertModeText(InsertMode mode) { return mode == InsertMode::
 
 // Line editor state shared by every dialog.
 struct LineEditorState {
-  char editEndKey = ' ';  // 27 ESC, 13 Enter, or the scan code of an extended key
   InsertMode insertMode = InsertMode::off;
   bool numericInput = false;
   bool signedNumbers = false;  // with numericInput: "-" may be typed at the first position

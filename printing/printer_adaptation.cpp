@@ -116,7 +116,7 @@ void editFields(ProgramState& state, Sequence sequence, int row) {
     // A value no byte holds is edited again.
     for (;;) {
       state.screen.moveTo(row, column);
-      dialog_kit::LineEditor(state, state.editor, fields[i]);
+      (void)dialog_kit::LineEditor(state, state.editor, fields[i]);  // ESC leaves a blank: byte 0
       fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
       if (frame::isByteCode(fields[i])) break;
       state.console.beep();

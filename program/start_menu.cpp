@@ -71,7 +71,6 @@ void resetFormState(frame::ProgramState& state) {
   state.currentPage = 1;
   state.pageView = PageView{};
   state.designer = DesignerState{};
-  state.editor.editEndKey = ' ';
   state.editor.insertMode = InsertMode::off;
   state.dataDrive = ' ';
   const long recordLength = state.header.recordLength;  // not a default of a new form

@@ -354,8 +354,8 @@ class Import {
     auto entry = entryFieldOf(field, field.content);
     filling::prepareField(state_, entry);
     const std::string prepared = entry.fieldText;
-    state_.editor.editEndKey = static_cast<char>(platform::keycode::enter);
-    (void)filling::finishEdit(state_, entry, prepared);  // nothing typed: a handed-on number never fails
+    // Nothing typed: a handed-on number never fails.
+    (void)filling::finishEdit(state_, entry, prepared, platform::Key::character(platform::keycode::enter));
     return frame::padded(entry.fieldText, static_cast<std::size_t>(field.width - 2));
   }
 

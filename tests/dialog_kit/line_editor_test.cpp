@@ -41,9 +41,10 @@ struct Editing {
   }
   std::string edit(std::string value, const std::vector<Key>& keys) {
     for (const auto& key : keys) machine.console.press(key);
-    dialog_kit::LineEditor(state, state.editor, value);
+    endKey = dialog_kit::LineEditor(state, state.editor, value);
     return value;
   }
+  Key endKey;  // of the last edit
   // Position of the cursor inside the field, 1 = first character.
   int index() const { return machine.console.screen().column() - kColumn + 1; }
 };
@@ -55,7 +56,7 @@ struct Case {
   frame::InsertMode insertMode;
   std::vector<Key> keys;
   std::string after;
-  char endKey;
+  Key endKey;
   int index;  // cursor when the edit ended
 };
 
@@ -72,7 +73,7 @@ TEST_P(LineEditorCases, EditsTheText) {
   e.state.editor.numericInput = c.numeric;
   e.state.editor.insertMode = c.insertMode;
   EXPECT_EQ(e.edit(c.before, c.keys), c.after);
-  EXPECT_EQ(e.state.editor.editEndKey, c.endKey);
+  EXPECT_EQ(e.endKey, c.endKey);
   EXPECT_EQ(e.index(), c.index);
   EXPECT_EQ(e.machine.console.keysLeft(), 0u);
 }
@@ -87,52 +88,52 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LineEditorCases,
     ::testing::Values(
         Case{"Del removes the character under the cursor", "ABC  ", false, kOff, {kRight, kDel, kEnter},
-             "AC   ", 13, 2},
+             "AC   ", kEnter, 2},
         Case{"Backspace removes the one left of it", "ABC  ", false, kOff, {kRight, kBackspace, kEnter},
-             "BC   ", 13, 1},
+             "BC   ", kEnter, 1},
         Case{"Backspace on the first position does nothing", "ABC", false, kOff, {kBackspace, kEnter}, "ABC",
-             13, 1},
+             kEnter, 1},
         Case{"typing on the last position overwrites it again", "ABCDE", false, kOff,
-             std::vector{kEnd} + text("xyz") + std::vector{kEnter}, "ABCDz", 13, 5},
+             std::vector{kEnd} + text("xyz") + std::vector{kEnter}, "ABCDz", kEnter, 5},
         Case{"typing past the end stays in the field", "ABC", false, kOff, text("WXYZ") + std::vector{kEnter},
-             "WXZ", 13, 3},
+             "WXZ", kEnter, 3},
         Case{"insert shifts right and drops the last character", "ABCDE", false, kOn,
-             text("x") + std::vector{kEnter}, "xABCD", 13, 2},
+             text("x") + std::vector{kEnter}, "xABCD", kEnter, 2},
         Case{"insert on the last position", "ABCDE", false, kOn, std::vector{kEnd} + text("x") + std::vector{kEnter},
-             "ABCDx", 13, 5},
+             "ABCDx", kEnter, 5},
         Case{"ESC gives one blank whatever was typed", "ABC", false, kOff, text("QQ") + std::vector{kEsc}, " ",
-             27, 3},
+             kEsc, 3},
         Case{"Enter keeps the text right of the cursor", "Hallo Welt", false, kOff, {kRight, kRight, kEnter},
-             "Hallo Welt", 13, 3},
-        Case{"numeric: comma becomes point", "    ", true, kOff, text("1,5") + std::vector{kEnter}, "1.5 ", 13, 4},
+             "Hallo Welt", kEnter, 3},
+        Case{"numeric: comma becomes point", "    ", true, kOff, text("1,5") + std::vector{kEnter}, "1.5 ", kEnter, 4},
         Case{"numeric: letters, markers and Alt+F are ignored", "    ", true, kOff,
-             text("1a\x01-5") + std::vector{sc(scan::altF), kEnter}, "15  ", 13, 3},
-        Case{"# ^ « » are refused", "    ", false, kOff, text("#^\xAE\xAF" "A") + std::vector{kEnter}, "A   ", 13,
+             text("1a\x01-5") + std::vector{sc(scan::altF), kEnter}, "15  ", kEnter, 3},
+        Case{"# ^ « » are refused", "    ", false, kOff, text("#^\xAE\xAF" "A") + std::vector{kEnter}, "A   ", kEnter,
              2},
         Case{"# ^ « » are refused in numeric mode too", "    ", true, kOff,
-             text("#^\xAE\xAF" "7") + std::vector{kEnter}, "7   ", 13, 2},
+             text("#^\xAE\xAF" "7") + std::vector{kEnter}, "7   ", kEnter, 2},
         Case{"Alt keys type the markers", "        ", false, kOff,
              {sc(scan::altF), sc(scan::altB), sc(scan::altU), sc(scan::altK), sc(scan::altI), sc(scan::alt1),
               sc(scan::alt1 + 1), sc(scan::alt1 + 2), kEnter},
-             "\x01\x01\x02\x03\x03\x04\x05\x06", 13, 8},
+             "\x01\x01\x02\x03\x03\x04\x05\x06", kEnter, 8},
         Case{"accepted and refused characters of normal mode", "        ", false, kOff,
              // accepted: marker 6, §, ä, ß, ², ¿ ; refused: 7, 9, ⌐ (169), ╚ (200), ▀ (223), ■ (254), 255
              text("\x06\x07\x09\x15\xA9\xC8\xDF\xFE\xFF\x84\xE1\xFD\xA8") + std::vector{kEnter},
-             "\x06\x15\x84\xE1\xFD\xA8  ", 13, 7},
+             "\x06\x15\x84\xE1\xFD\xA8  ", kEnter, 7},
         Case{"Ctrl+Y blanks the field and goes to its start", "ABC", false, kOff,
-             std::vector{kRight, kRight, ch(25)} + text("Z") + std::vector{kEnter}, "Z  ", 13, 2},
+             std::vector{kRight, kRight, ch(25)} + text("Z") + std::vector{kEnter}, "Z  ", kEnter, 2},
         Case{"Home, End, Left and Right stop at the field's ends", "ABC", false, kOff,
              std::vector{kLeft, kHome} + text("X") + std::vector{kEnd, kRight, kRight} + text("Y") +
                  std::vector{kEnter},
-             "XBY", 13, 3},
+             "XBY", kEnter, 3},
         Case{"Ctrl+Right stops on the next blank", "AB CD EF", false, kOff,
-             std::vector{kCtrlRight} + text("x") + std::vector{kEnter}, "ABxCD EF", 13, 4},
+             std::vector{kCtrlRight} + text("x") + std::vector{kEnter}, "ABxCD EF", kEnter, 4},
         Case{"Ctrl+Left stops on the previous blank", "AB CD EF", false, kOff,
-             std::vector{kEnd, kCtrlLeft} + text("x") + std::vector{kEnter}, "AB CDxEF", 13, 7},
+             std::vector{kEnd, kCtrlLeft} + text("x") + std::vector{kEnter}, "AB CDxEF", kEnter, 7},
         Case{"Ctrl+Left runs to the start over a word", "ABCD", false, kOff,
-             std::vector{kEnd, kCtrlLeft, kEnter}, "ABCD", 13, 1},
+             std::vector{kEnd, kCtrlLeft, kEnter}, "ABCD", kEnter, 1},
         Case{"Ctrl+Right on the last position stays", "AB", false, kOff,
-             std::vector{kEnd, kCtrlRight, kEnter}, "AB", 13, 2}),
+             std::vector{kEnd, kCtrlRight, kEnter}, "AB", kEnter, 2}),
     caseName);
 // clang-format on
 
@@ -167,7 +168,7 @@ TEST(LineEditor, NavigationAndFunctionKeysEndTheEdit) {
   for (const auto code : ending) {
     Editing e;
     EXPECT_EQ(e.edit("AB", {ch('x'), sc(code)}), "xB") << int(code);
-    EXPECT_EQ(e.state.editor.editEndKey, static_cast<char>(code)) << int(code);
+    EXPECT_EQ(e.endKey, sc(code)) << int(code);
     EXPECT_EQ(e.machine.console.keysLeft(), 0u);
   }
 }
@@ -179,7 +180,7 @@ TEST(LineEditor, CursorAndOtherKeysNeverEndTheEdit) {
   for (const auto code : staying) {
     Editing e;
     EXPECT_NE(e.edit("AB", {sc(code), ch('Z'), kEnter}).find('Z'), std::string::npos) << int(code);
-    EXPECT_EQ(e.state.editor.editEndKey, 13) << int(code);
+    EXPECT_EQ(e.endKey, kEnter) << int(code);
     EXPECT_EQ(e.machine.console.keysLeft(), 0u);
   }
 }

@@ -98,8 +98,8 @@ class FieldVisitTest : public ::testing::Test {
     if (retype) machine.console.pressChar(25);
     machine.console.type(typed).pressChar(13);
     state.screen.moveTo(4, 9);
-    dialog_kit::LineEditor(state, state.editor, field.fieldText);
-    EXPECT_TRUE(finishEdit(state, field, preparedText));
+    const platform::Key endKey = dialog_kit::LineEditor(state, state.editor, field.fieldText);
+    EXPECT_TRUE(finishEdit(state, field, preparedText, endKey));
     finishField(state, field, field.fieldText);
     return platform::fromCp437(field.fieldText);
   }
@@ -186,8 +186,7 @@ TEST_F(FieldVisitTest, FormulaOverTransferFieldsGivesTheAlignedResultAndStoresIt
   EXPECT_EQ(formula.fieldText, "37.5      ");
   EXPECT_TRUE(state.editor.numericInput);
   EXPECT_EQ(formula.decimalPosition, 8);
-  state.editor.editEndKey = 13;
-  EXPECT_TRUE(finishEdit(state, formula, formula.fieldText));
+  EXPECT_TRUE(finishEdit(state, formula, formula.fieldText, platform::Key::character(13)));
   finishField(state, formula, formula.fieldText);
   EXPECT_EQ(formula.fieldText, "     37.50");
   EXPECT_EQ(transferValue('A'), "     37.50");

@@ -208,9 +208,9 @@ TEST_F(NumberFieldTest, TypedCommaBecomesAPointAndTheEntryIsFormattedAfterTheEdi
   prepareField(state, field);
   machine.console.type("1234,5").pressChar(13);
   state.screen.moveTo(8, 14);
-  dialog_kit::LineEditor(state, state.editor, field.fieldText);
+  const platform::Key endKey = dialog_kit::LineEditor(state, state.editor, field.fieldText);
   EXPECT_EQ(field.fieldText, "1234.5       ");
-  EXPECT_TRUE(finishEdit(state, field, kTwoPlaces));
+  EXPECT_TRUE(finishEdit(state, field, kTwoPlaces, endKey));
   EXPECT_EQ(field.fieldText, "      1234.50");
   EXPECT_EQ(field.fieldText.find('.'), 10u);  // field position 11
   EXPECT_EQ(machine.text(8, 14, 13), "      1234.50");

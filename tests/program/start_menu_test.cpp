@@ -78,7 +78,6 @@ TEST_F(StartMenuTest, EveryCallResetsTheFormStateToANewForm) {
   s.currentPage = 3;
   s.pageView = PageView{5, 6, 7, 8};
   s.designer = DesignerState{2, 2, 4, 'l'};
-  s.editor.editEndKey = 27;
   s.editor.insertMode = frame::InsertMode::on;
   s.dataDrive = 'B';
   machine.console.type("x");
@@ -95,7 +94,6 @@ TEST_F(StartMenuTest, EveryCallResetsTheFormStateToANewForm) {
   EXPECT_EQ(s.designer.singleLineToggle, 1);
   EXPECT_EQ(s.designer.symbolIndex, 0);
   EXPECT_EQ(s.designer.lastDirection, 'r');
-  EXPECT_EQ(s.editor.editEndKey, ' ');
   EXPECT_EQ(s.editor.insertMode, frame::InsertMode::off);
   EXPECT_EQ(s.dataDrive, ' ');
   EXPECT_EQ(s.header.feedMode + s.header.initPrinter + s.header.paperEndSensorOff + s.header.formFeedAfter +
