@@ -34,8 +34,7 @@ void showPageDigit(Machine& machine, int page) {
 
 // The form has no page beyond this one: a second's message on row 25.
 void showFormEdge(frame::Machine& machine, std::string_view message) {
-  dialog_kit::clearRows(machine, 25, 25);
-  dialog_kit::writeText(machine, 25, 24, message);
+  dialog_kit::showMessage(machine, 24, {{dialog_kit::Ink::form, message}});
   machine.console.beep();
   machine.console.pauseSeconds(1.0);
   dialog_kit::clearMessageLine(machine);

@@ -19,16 +19,16 @@
 namespace designer {
 namespace {
 
+using dialog_kit::Ink;
+using dialog_kit::kMessageRow;
 using frame::cp;
-using frame::LineMode;
 using frame::CurrentForm;
+using frame::LineMode;
 using frame::Machine;
 using frame::ProgramState;
 namespace scan = platform::scancode;
 namespace keycode = platform::keycode;
 
-constexpr int kBlinkingLightGreen = frame::fixed_colour::blinkingLightGreen;
-constexpr int kBlack = frame::fixed_colour::black;
 constexpr int kTabWidth = 8;
 constexpr double kHintSeconds = 0.7;
 
@@ -67,52 +67,22 @@ constexpr const char* kSymbolLabel = "F8=Grafik ╣╫╒";
 int columnsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).columns; }
 int rowsOf(const frame::CurrentForm& form) { return storage::pageGridOf(form.header).rows; }
 
-void selectHeaderText(frame::Machine& machine) {
-  machine.screen.setColours(machine.colours.headerText, machine.colours.background);
-}
-void selectFrameColour(frame::Machine& machine) {
-  machine.screen.setColours(machine.colours.frameColour, machine.colours.background);
-}
-
-// Row 25 as 80 blanks in the given text colour on background.
-void blankMessageRow(frame::Machine& machine, int foreground) {
-  machine.screen.setColours(foreground, machine.colours.background);
+// Row 25 as 80 blanks in the ink's colours, the cursor as it was: the
+// designer's message line, kept while the cursor works on the page.
+void blankMessageRow(frame::Machine& machine, Ink blank) {
+  dialog_kit::selectInk(machine, blank);
   dialog_kit::writeMessageRow(machine, "");
 }
 
-// Row 25 blanked, then the message in header-text colour.
-void showMessage(frame::Machine& machine, int blankForeground, int column, std::string_view message) {
-  blankMessageRow(machine, blankForeground);
-  selectHeaderText(machine);
-  dialog_kit::writeText(machine, 25, column, message);
+// Row 25 blanked in the given ink, then the message in header-text colour.
+void showMessage(frame::Machine& machine, Ink blank, int column, std::string_view message) {
+  blankMessageRow(machine, blank);
+  dialog_kit::writePieces(machine, kMessageRow, column, {{Ink::header, message}});
   dialog_kit::selectNormal(machine);
 }
 
-struct Piece {
-  int colour;  // on background; kBlinking: blinking light green on black
-  const char* text;
-};
-constexpr int kBlinking = -1;
-
-// Texts one after the other on row 25 from column 1, on background.
-template <std::size_t N>
-void writePieces(frame::Machine& machine, const Piece (&pieces)[N]) {
-  machine.screen.moveTo(25, 1);
-  for (const auto& piece : pieces) {
-    if (piece.colour == kBlinking)
-      machine.screen.setColours(kBlinkingLightGreen, kBlack);
-    else
-      machine.screen.setColours(piece.colour, machine.colours.background);
-    machine.screen.write(cp(piece.text));
-  }
-}
-
 void writeKeyBarLabel(frame::Machine& machine, int row, int column, const char* label, bool highlighted = false) {
-  if (highlighted)
-    machine.screen.setColours(kBlinkingLightGreen, kBlack);
-  else
-    machine.screen.setColours(machine.colours.keyBarText, machine.colours.keyBarBackground);
-  dialog_kit::writeText(machine, row, column, label);
+  dialog_kit::writePieces(machine, row, column, {{highlighted ? Ink::warning : Ink::keyBar, label}});
   dialog_kit::selectNormal(machine);
 }
 
@@ -211,9 +181,7 @@ void showLineModeOn(frame::Machine& machine, const LineModeKey& key) {
   writeKeyBarLabel(machine, key.labelRow, 51, key.label, true);
   writeKeyBarLabel(machine, key.otherLabelRow, 51, key.otherLabel);
   writeKeyBarLabel(machine, 24, 37, kSymbolLabel);
-  blankMessageRow(machine, machine.colours.headerText);
-  dialog_kit::writeText(machine, 25, 5, key.message);
-  dialog_kit::selectNormal(machine);
+  showMessage(machine, Ink::header, 5, key.message);
 }
 
 void lineModeKey(Machine& machine, frame::DesignerState& designer, const LineModeKey& key) {
@@ -248,17 +216,18 @@ void junctionSymbolKey(Machine& machine, CurrentForm& form) {
 
   const auto& view = form.pageView;
   const auto code = static_cast<unsigned char>(form.pageBuffer.at(view.cursorRow, view.cursorColumn));
-  selectFrameColour(machine);
-  machine.screen.writeAt(25, 76, "    ");
-  machine.screen.writeAt(25, 76, " " + std::to_string(code));
+  dialog_kit::selectInk(machine, Ink::frame);
+  machine.screen.writeAt(kMessageRow, 76, "    ");
+  machine.screen.writeAt(kMessageRow, 76, " " + std::to_string(code));
 
   designer.lineMode = LineMode::Off;
   designer.doubleLineToggle = 1;
   designer.singleLineToggle = 1;
   writeKeyBarLabel(machine, 23, 51, kDoubleLineLabel);
   writeKeyBarLabel(machine, 24, 51, kSingleLineLabel);
-  selectHeaderText(machine);
-  dialog_kit::writeText(machine, 25, 1, "F8 drücken bis Symbol paßt, mit Cursor weiter, und F9 bzw F10. SYMBOL Nr==>");
+  dialog_kit::writePieces(
+      machine, kMessageRow, 1,
+      {{Ink::header, "F8 drücken bis Symbol paßt, mit Cursor weiter, und F9 bzw F10. SYMBOL Nr==>"}});
   dialog_kit::selectNormal(machine);
 }
 
@@ -268,8 +237,7 @@ void markKey(Machine& machine, CurrentForm& form, char mark) {
   writeAtCursor(machine, form, mark);
   stepRight(machine, form);
   if (mark == FieldStartMark)
-    showMessage(machine, machine.colours.formText, 1,
-                "Leerzeichen oder Vorgabetext eingeben. Am Ende des Feldes F6 drücken !");
+    showMessage(machine, Ink::form, 1, "Leerzeichen oder Vorgabetext eingeben. Am Ende des Feldes F6 drücken !");
   else
     dialog_kit::clearMessageLine(machine);
 }
@@ -277,18 +245,18 @@ void markKey(Machine& machine, CurrentForm& form, char mark) {
 void controlCodeKey(Machine& machine, CurrentForm& form, const ControlCodeKey& key) {
   writeAtCursor(machine, form, key.code);
   stepRight(machine, form);
-  showMessage(machine, machine.colours.formText, 1, key.message);
+  showMessage(machine, Ink::form, 1, key.message);
 }
 
 void dateFieldKey(Machine& machine, CurrentForm& form) {
-  const auto& c = machine.colours;
-  blankMessageRow(machine, c.headerText);
-  const Piece prompt[] = {
-      {c.headerText, "Darstellung Datum : "}, {c.frameColour, "1"},
-      {c.formText, "= zB. 15.03.89  "},       {c.frameColour, "2"},
-      {c.formText, "= zB. 15. März 1989  "},  {c.headerText, "1 oder 2 eingeben !"},
-  };
-  writePieces(machine, prompt);
+  blankMessageRow(machine, Ink::header);
+  dialog_kit::writePieces(machine, kMessageRow, 1,
+                          {{Ink::header, "Darstellung Datum : "},
+                           {Ink::frame, "1"},
+                           {Ink::form, "= zB. 15.03.89  "},
+                           {Ink::frame, "2"},
+                           {Ink::form, "= zB. 15. März 1989  "},
+                           {Ink::header, "1 oder 2 eingeben !"}});
   const auto key = machine.console.waitKey();
   dialog_kit::clearMessageLine(machine);
   if (key.extended || (key.code != '1' && key.code != '2')) return;
@@ -310,15 +278,14 @@ void dateFieldKey(Machine& machine, CurrentForm& form) {
 // --- leaving ---------------------------------------------------------------
 
 bool leaveConfirmed(Machine& machine, CurrentForm& form) {
-  showMessage(machine, machine.colours.headerText, 1,
+  showMessage(machine, Ink::header, 1,
               "wirklich abbrechen ? mit j/n bestätigen   (Entwurf wird automatisch gesichert)");
   const auto key = machine.console.waitKey();
   if (key.extended || frame::lowerCase(static_cast<char>(key.code)) != 'j') {
     dialog_kit::clearMessageLine(machine);
     return false;
   }
-  dialog_kit::clearRows(machine, 25, 25);
-  dialog_kit::writeText(machine, 25, 12, "Formular wird gesichert, anschließend zum Startmenü !");
+  dialog_kit::showMessage(machine, 12, {{Ink::form, "Formular wird gesichert, anschließend zum Startmenü !"}});
   if (!savePageOrWarn(machine, form)) return false;
   if (form.designer.macroKeysEdited && !storage::writeMacroKeys(machine, form)) {
     dialog_kit::warnDataNotSaved(machine);
@@ -427,18 +394,18 @@ std::string entryFieldsOnly(std::string_view row, char fill) {
 }
 
 void printCurrentPage(ProgramState& state) {
-  const auto& c = state.colours;
-  blankMessageRow(state, c.headerText);
-  const Piece prompt[] = {
-      {kBlinking, "aktuelle"},  {c.headerText, " Seite wird "}, {c.frameColour, "1"},
-      {c.headerText, "=ohne "}, {c.frameColour, "2"},           {c.headerText, "=mit Spaltentext ausgedruckt"},
-  };
-  writePieces(state, prompt);
+  blankMessageRow(state, Ink::header);
+  dialog_kit::writePieces(state, kMessageRow, 1,
+                          {{Ink::warning, "aktuelle"},
+                           {Ink::header, " Seite wird "},
+                           {Ink::frame, "1"},
+                           {Ink::header, "=ohne "},
+                           {Ink::frame, "2"},
+                           {Ink::header, "=mit Spaltentext ausgedruckt"}});
   std::optional<platform::Key> key;
   while (!key) {
     for (const char* hint : {"(evtl. zurückblättern) ", "(1 oder 2 eingeben)    "}) {
-      selectHeaderText(state);
-      dialog_kit::writeText(state, 25, 58, hint);
+      dialog_kit::writePieces(state, kMessageRow, 58, {{Ink::header, hint}});
       state.console.pauseSeconds(kHintSeconds);
     }
     key = state.console.pollKey();

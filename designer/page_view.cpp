@@ -10,6 +10,7 @@
 namespace designer {
 namespace {
 
+using dialog_kit::Ink;
 using frame::cp;
 
 // The two characters from position 2n (counted from 1) are n right-aligned.
@@ -48,10 +49,6 @@ constexpr Label kDesignerKeyBar[] = {
     {24, 1, "F2=DATUM"},       {24, 10, "F4=PRINT"},      {24, 19, "F6=Feld-Ende  («)"},
     {24, 37, "F8=Grafik ╣╫╒"}, {24, 51, "F10=Grafik ─│"}, {24, 65, "ESC=zumStartmenü"},
 };
-
-void selectFrameColour(frame::Machine& machine) {
-  machine.screen.setColours(machine.colours.frameColour, machine.colours.background);
-}
 
 std::string repeated(std::string_view utf8Glyph, int times) {
   return std::string(static_cast<std::size_t>(std::max(times, 0)), cp(utf8Glyph)[0]);
@@ -95,7 +92,7 @@ void drawFrame(frame::Machine& machine, storage::PageGrid grid) {
   const int lastPageLine = FirstViewLine - 1 + std::min(ViewRows, grid.rows);
   auto& screen = machine.screen;
   screen.setCursorVisible(false);
-  selectFrameColour(machine);
+  dialog_kit::selectInk(machine, Ink::frame);
   screen.writeAt(3, 1, cp("══╦") + repeated("═", frame::kMaxColumns));
   for (int row = FirstViewLine; row < FirstViewLine + ViewRows; ++row) dialog_kit::writeText(machine, row, 3, "║");
   screen.writeAt(FirstViewLine + ViewRows, 1, cp("══╩") + repeated("═", frame::kMaxColumns));
@@ -115,9 +112,9 @@ void drawDesignerScreen(frame::Machine& machine, const frame::CurrentForm& form)
   auto& screen = machine.screen;
   drawFrame(machine, storage::pageGridOf(form.header));
   screen.setCursorVisible(false);
-  screen.setColours(machine.colours.headerText, machine.colours.background);
+  dialog_kit::selectInk(machine, Ink::header);
   screen.writeAt(1, 1, "S.");
-  selectFrameColour(machine);
+  dialog_kit::selectInk(machine, Ink::frame);
   dialog_kit::writeText(machine, 1, 3, "║");
   dialog_kit::writeText(machine, 2, 3, "║");
   screen.writeAt(2, 1, std::string(1, static_cast<char>('0' + std::clamp(form.currentPage, 0, 9))));
@@ -127,7 +124,7 @@ void drawDesignerScreen(frame::Machine& machine, const frame::CurrentForm& form)
   drawColumnRuler(machine, form.pageView);
   drawRowNumbers(machine, form.pageView);
   dialog_kit::clearMessageLine(machine);
-  screen.setColours(machine.colours.keyBarText, machine.colours.keyBarBackground);
+  dialog_kit::selectInk(machine, Ink::keyBar);
   for (const auto& label : kDesignerKeyBar) dialog_kit::writeText(machine, label.row, label.column, label.text);
   dialog_kit::selectNormal(machine);
   screen.setCursorVisible(true);

@@ -17,20 +17,45 @@ void writeMessageRow(Machine& machine, std::string_view utf8Text, int column) {
   writeMessageRow(machine.screen, utf8Text, column);
 }
 
-void selectNormal(Machine& machine) { machine.screen.setColours(machine.colours.formText, machine.colours.background); }
-
-void selectInverse(Machine& machine) {
-  machine.screen.setColours(machine.colours.background, machine.colours.formText);
+void selectInk(Machine& machine, Ink ink) {
+  const auto& c = machine.colours;
+  switch (ink) {
+    case Ink::form: machine.screen.setColours(c.formText, c.background); return;
+    case Ink::header: machine.screen.setColours(c.headerText, c.background); return;
+    case Ink::frame: machine.screen.setColours(c.frameColour, c.background); return;
+    case Ink::inverse: machine.screen.setColours(c.background, c.formText); return;
+    case Ink::keyBar: machine.screen.setColours(c.keyBarText, c.keyBarBackground); return;
+    case Ink::warning: selectWarningColours(machine.screen); return;
+  }
 }
 
-void clearMessageLine(Machine& machine) {
-  machine.screen.setColours(machine.colours.frameColour, machine.colours.background);
-  writeMessageRow(machine, "");
-  selectNormal(machine);
-}
+void selectNormal(Machine& machine) { selectInk(machine, Ink::form); }
+
+void selectInverse(Machine& machine) { selectInk(machine, Ink::inverse); }
 
 void writeText(Machine& machine, int row, int column, std::string_view utf8Text) {
   machine.screen.writeAt(row, column, cp(utf8Text));
+}
+
+void writePieces(Machine& machine, int row, int column, std::initializer_list<Piece> pieces) {
+  if (column != kHere) machine.screen.moveTo(row, column);
+  for (const auto& piece : pieces) {
+    selectInk(machine, piece.ink);
+    machine.screen.write(cp(piece.text));
+  }
+}
+
+void showMessage(Machine& machine, int column, std::initializer_list<Piece> pieces) {
+  clearMessage(machine);
+  writePieces(machine, kMessageRow, column, pieces);
+}
+
+void clearMessage(Machine& machine) { clearMessage(machine.screen, machine.colours); }
+
+void clearMessageLine(Machine& machine) {
+  selectInk(machine, Ink::frame);
+  writeMessageRow(machine, "");
+  selectNormal(machine);
 }
 
 void showWaitMessage(Machine& machine, int column, int background) {
@@ -46,7 +71,7 @@ void warnAndWait(Machine& machine, std::string_view utf8Text, int beeps) {
     machine.console.pauseTicks(8);
   }
   machine.console.waitKey();
-  clearRows(machine, 25, 25);
+  clearMessage(machine);
 }
 
 void flashRefusal(Machine& machine, std::string_view utf8Text) {

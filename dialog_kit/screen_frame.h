@@ -1,6 +1,8 @@
 #pragma once
 // Screen routines shared by every dialog: clearing rows, the colour pairs,
-// and the header and key bar of the fill-in screen.
+// texts written piece by piece in them, row 25 (the message line), and the
+// header and key bar of the fill-in screen.
+#include <initializer_list>
 #include <string_view>
 
 #include "frame/message_row.h"
@@ -17,7 +19,9 @@ namespace dialog_kit {
 
 using frame::Machine;
 // The bare-screen forms of the message row come along with the machine's.
+using frame::clearMessage;
 using frame::clearRows;
+using frame::kMessageRow;
 using frame::selectWarningColours;
 using frame::writeMessageRow;
 namespace fixed_colour = frame::fixed_colour;
@@ -28,12 +32,43 @@ void writeMessageRow(Machine& machine, std::string_view utf8Text, int column = 1
 // Rows first..last cleared in the machine's colours (see message_row.h).
 void clearRows(Machine& machine, int first, int last);
 
-void selectNormal(Machine& machine);   // formText on background
-void selectInverse(Machine& machine);  // background on formText
-// 80 blanks on row 25 in frameColour on background, then the normal colours.
-void clearMessageLine(Machine& machine);
+// The colour pairs screen texts are written in: the roles of the user's
+// colour set-up, and the fixed colours of warnings.
+enum class Ink {
+  form,     // formText on background, the normal colours
+  header,   // headerText on background
+  frame,    // frameColour on background
+  inverse,  // background on formText
+  keyBar,   // keyBarText on keyBarBackground
+  warning,  // blinking light green on black
+};
+
+// A text in its ink; pieces are written one after the other.
+struct Piece {
+  Ink ink;
+  std::string_view text;  // UTF-8
+};
+
+constexpr int kHere = 0;  // as a column: go on at the output position
+
+void selectInk(Machine& machine, Ink ink);
+void selectNormal(Machine& machine);   // Ink::form
+void selectInverse(Machine& machine);  // Ink::inverse
 // Writes UTF-8 text at row, column in the selected colours.
 void writeText(Machine& machine, int row, int column, std::string_view utf8Text);
+// The pieces one after the other from row, column (kHere: from the output
+// position), each in its ink; the last one's colours stay selected.
+void writePieces(Machine& machine, int row, int column, std::initializer_list<Piece> pieces);
+
+// Row 25 as a dialog shows a message there: the row blanked as clearRows
+// blanks it (normal colours, cursor hidden), then the pieces from column.
+void showMessage(Machine& machine, int column, std::initializer_list<Piece> pieces);
+// Row 25 blanked as clearRows blanks it: the end of a dialog's message.
+void clearMessage(Machine& machine);
+// Row 25 blanked as the designer and the fill-in blank it between keys: 80
+// blanks in frameColour on background, the cursor as it was; then the
+// normal colours.
+void clearMessageLine(Machine& machine);
 
 // "B I T T E   W A R T E N !" on row 25 in blinking light green on the given
 // background: the next step may take a moment.

@@ -6,7 +6,6 @@
 #include "designer/page_view.h"
 #include "dialog_kit/line_editor.h"
 #include "dialog_kit/screen_frame.h"
-#include "filling/coloured_text.h"
 #include "filling/field_kinds.h"
 #include "filling/fill_in.h"
 #include "form_dialogs/record_dialog.h"
@@ -19,23 +18,27 @@ namespace filling {
 
 namespace {
 
+using dialog_kit::Ink;
+using dialog_kit::kHere;
+using dialog_kit::writePieces;
+
 void drawMenu(frame::ProgramState& state) {
   dialog_kit::clearRows(state, 23, 25);
   writePieces(state, 23, 1,
-              {{Colour::header, "SPACE:"},
-               {Colour::frame, "Einträge löschen + neuer Durchlauf    "},
-               {Colour::header, "ENTER:"},
-               {Colour::frame, "Einträge ändern    "},
-               {Colour::header, "ESC:"},
-               {Colour::frame, "Abbruch"}});
+              {{Ink::header, "SPACE:"},
+               {Ink::frame, "Einträge löschen + neuer Durchlauf    "},
+               {Ink::header, "ENTER:"},
+               {Ink::frame, "Einträge ändern    "},
+               {Ink::header, "ESC:"},
+               {Ink::frame, "Abbruch"}});
   const std::string recordName = storage::currentRecordName(state);
   if (!recordName.empty()) {
-    writePieces(state, 24, 1, {{Colour::header, "1:"}, {Colour::frame, "Datensatz"}, {Colour::form, "("}});
+    writePieces(state, 24, 1, {{Ink::header, "1:"}, {Ink::frame, "Datensatz"}, {Ink::form, "("}});
     state.screen.write(recordName);
-    writePieces(state, 24, 29, {{Colour::form, ")"}, {Colour::frame, "überschreiben"}});
+    writePieces(state, 24, 29, {{Ink::form, ")"}, {Ink::frame, "überschreiben"}});
   }
-  writePieces(state, 24, 56, {{Colour::header, "2:"}, {Colour::frame, "neuen Datensatz anlegen"}});
-  writePieces(state, 25, 21, {{Colour::header, "P:"}, {Colour::frame, "Formular ausdrucken"}});
+  writePieces(state, 24, 56, {{Ink::header, "2:"}, {Ink::frame, "neuen Datensatz anlegen"}});
+  writePieces(state, 25, 21, {{Ink::header, "P:"}, {Ink::frame, "Formular ausdrucken"}});
 }
 
 // The name of a new record, edited at row 23, column 63 until it does not
@@ -48,32 +51,31 @@ bool askRecordName(frame::ProgramState& state, std::string& name) {
     // Such a record would count as deleted: search would never find it and
     // the next new record would take its place.
     state.console.beep();
-    dialog_kit::clearRows(state, 25, 25);
-    writePieces(state, 25, 1, {{Colour::header, "Name darf nicht mit ? beginnen !"}});
+    dialog_kit::showMessage(state, 1, {{Ink::header, "Name darf nicht mit ? beginnen !"}});
   }
 }
 
 void saveAsNewRecord(frame::ProgramState& state) {
   dialog_kit::clearRows(state, 23, 25);
-  writePieces(state, 23, 1, {{Colour::header, "Unter welchem Namen sollen diese Einträge gesichert werden ? "}});
+  writePieces(state, 23, 1, {{Ink::header, "Unter welchem Namen sollen diese Einträge gesichert werden ? "}});
   writePieces(state, 24, 1,
-              {{Colour::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
+              {{Ink::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
   std::string name(storage::kRecordNameWidth, ' ');
   if (!askRecordName(state, name)) return;  // nothing written, the current record stays
-  dialog_kit::clearRows(state, 25, 25);
+  dialog_kit::clearMessage(state);
   // A new record is never the current one.
   const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, storage::SaveMode::newRecord, name);
   state.records.current.reset();
   // The confirmation tells only what was written.
   if (!save.saved) {
-    writePieces(state, 25, 1, {{Colour::frame, "Datensatz NICHT gespeichert !"}});
+    writePieces(state, 25, 1, {{Ink::frame, "Datensatz NICHT gespeichert !"}});
   } else if (!save.complete) {
-    writePieces(state, 25, 1, {{Colour::frame, "Datensatz unvollständig gespeichert !"}});
+    writePieces(state, 25, 1, {{Ink::frame, "Datensatz unvollständig gespeichert !"}});
   } else {
-    writePieces(state, 25, 1, {{Colour::frame, "Datensatz wird in Datei "}});
-    state.screen.setColours(state.colours.headerText, state.colours.background);
+    writePieces(state, 25, 1, {{Ink::frame, "Datensatz wird in Datei "}});
+    dialog_kit::selectInk(state, Ink::header);
     state.screen.write(state.formBaseName);
-    writePieces(state, 25, kHere, {{Colour::frame, ".PCH  gespeichert"}});
+    writePieces(state, 25, kHere, {{Ink::frame, ".PCH  gespeichert"}});
   }
   state.console.pauseSeconds(1);
 }
@@ -84,11 +86,10 @@ void overwriteCurrentRecord(frame::ProgramState& state) {
     dialog_kit::warnDataNotSaved(state);
     return;
   }
-  dialog_kit::clearRows(state, 25, 25);
   const char* told = !save.complete ? "Datensatz unvollständig gespeichert !"
                      : save.asNew   ? "Datensatz als neuer Datensatz gespeichert !"
                                     : "Datensatz überschrieben !";
-  writePieces(state, 25, 1, {{Colour::header, told}});
+  dialog_kit::showMessage(state, 1, {{Ink::header, told}});
   state.console.pauseSeconds(1);
 }
 
@@ -116,7 +117,7 @@ void endOfFormMenu(frame::ProgramState& state) {
     drawMenu(state);
     const auto key = state.console.waitKey();
     const char choice = key.extended ? '\0' : frame::lowerCase(static_cast<char>(key.code));
-    dialog_kit::clearRows(state, 25, 25);
+    dialog_kit::clearMessage(state);
     if (key.isCharacter(platform::keycode::escape)) {
       state.cancelFlag = 'j';
       dialog_kit::clearRows(state, 23, 25);

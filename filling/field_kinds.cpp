@@ -23,15 +23,12 @@ std::string& transferValue(frame::CurrentForm& form, int transferIndex) {
 }
 
 void writeRepeatHint(frame::Machine& machine, int repeatNumber) {
-  auto& screen = machine.screen;
-  const auto& c = machine.colours;
+  using dialog_kit::Ink;
   dialog_kit::clearMessageLine(machine);
-  screen.setColours(c.headerText, c.background);
-  dialog_kit::writeText(machine, 25, 1, "Feld");
-  screen.setColours(c.frameColour, c.background);
-  screen.write(frame::formatNumber(repeatNumber));
-  screen.setColours(c.headerText, c.background);
-  screen.write(frame::cp(" mit Wiederholfunktion (gegenseitige Übernahme von Feldern gleicher Nr)"));
+  dialog_kit::writePieces(machine, dialog_kit::kMessageRow, 1,
+                          {{Ink::header, "Feld"},
+                           {Ink::frame, frame::formatNumber(repeatNumber)},
+                           {Ink::header, " mit Wiederholfunktion (gegenseitige Übernahme von Feldern gleicher Nr)"}});
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "dialog_kit/line_editor.h"
 #include "dialog_kit/macro_keys.h"
 #include "dialog_kit/screen_frame.h"
-#include "filling/coloured_text.h"
 #include "filling/end_of_form_menu.h"
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
@@ -24,6 +23,9 @@
 namespace filling {
 
 namespace {
+
+using dialog_kit::Ink;
+using dialog_kit::writePieces;
 
 // Entries that could not be stored in the work file: row 25 says so, then
 // the message line is blank again.
@@ -56,8 +58,7 @@ bool storePageAndTotals(frame::ProgramState& state) {
 // Leaving the fill-in is asked on the message row; true for "j" or "J".
 bool confirmLeaving(frame::Machine& machine) {
   dialog_kit::clearMessageLine(machine);
-  machine.screen.setColours(machine.colours.headerText, machine.colours.background);
-  dialog_kit::writeText(machine, 25, 1, "wirklich abbrechen ? mit j/n bestätigen ");
+  writePieces(machine, dialog_kit::kMessageRow, 1, {{Ink::header, "wirklich abbrechen ? mit j/n bestätigen "}});
   dialog_kit::selectNormal(machine);
   const auto key = machine.console.waitKey();
   return key.isCharacter('j') || key.isCharacter('J');
@@ -125,14 +126,13 @@ void placeViewWindow(frame::CurrentForm& form) {
 std::string dateDialog(frame::Machine& machine, std::size_t fieldWidth) {
   const DateTexts dates = makeDateTexts(machine);
   dialog_kit::clearMessageLine(machine);
-  writePieces(machine, 25, 1,
-              {{Colour::header, "Darstellung Datum :  zB. "},
-               {Colour::frame, "1."},
-               {Colour::form, " 15.03.89 / "},
-               {Colour::frame, "2."},
-               {Colour::form, " 15. März 1989  "}});
-  frame::selectWarningColours(machine.screen);
-  machine.screen.write(frame::cp("1 oder 2 eingeben !"));
+  writePieces(machine, dialog_kit::kMessageRow, 1,
+              {{Ink::header, "Darstellung Datum :  zB. "},
+               {Ink::frame, "1."},
+               {Ink::form, " 15.03.89 / "},
+               {Ink::frame, "2."},
+               {Ink::form, " 15. März 1989  "},
+               {Ink::warning, "1 oder 2 eingeben !"}});
   std::string_view date;
   while (date.empty()) {
     const auto key = machine.console.waitKey();

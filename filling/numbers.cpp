@@ -39,20 +39,16 @@ std::string signedTextWithin(const Decimal& value, std::size_t width) {
 }
 
 void writeNumericHint(frame::Machine& machine, int places, bool hasComma) {
-  auto& screen = machine.screen;
-  const auto& c = machine.colours;
+  using dialog_kit::Ink;
   dialog_kit::clearMessageLine(machine);
-  screen.setColours(c.headerText, c.background);
-  dialog_kit::writeText(machine, 25, 1, "Numerisches Feld ");
-  if (hasComma) {
-    screen.write(frame::cp("mit"));
-    screen.setColours(c.frameColour, c.background);
-    screen.write(frame::formatNumber(places));
-    screen.setColours(c.headerText, c.background);
-    screen.write(frame::cp("Stellen hinter Komma. Zahl wird automatisch formatiert."));
-  } else {
-    screen.write(frame::cp("ohne Kommastellen. Zahl wird automatisch formatiert."));
-  }
+  if (hasComma)
+    dialog_kit::writePieces(machine, dialog_kit::kMessageRow, 1,
+                            {{Ink::header, "Numerisches Feld mit"},
+                             {Ink::frame, frame::formatNumber(places)},
+                             {Ink::header, "Stellen hinter Komma. Zahl wird automatisch formatiert."}});
+  else
+    dialog_kit::writePieces(machine, dialog_kit::kMessageRow, 1,
+                            {{Ink::header, "Numerisches Feld ohne Kommastellen. Zahl wird automatisch formatiert."}});
 }
 
 void showInField(frame::ProgramState& state, const EntryField& field) {

@@ -15,13 +15,17 @@ void clearRows(platform::Screen& screen, const ColourScheme& colours, int first,
   }
 }
 
+void clearMessage(platform::Screen& screen, const ColourScheme& colours) {
+  clearRows(screen, colours, kMessageRow, kMessageRow);
+}
+
 void selectWarningColours(platform::Screen& screen) {
   screen.setColours(fixed_colour::blinkingLightGreen, fixed_colour::black);
 }
 
 void writeMessageRow(platform::Screen& screen, std::string_view utf8Text, int column) {
-  screen.writeAt(25, 1, std::string(80, ' '));
-  if (!utf8Text.empty()) screen.writeAt(25, column, cp(utf8Text));
+  screen.writeAt(kMessageRow, 1, std::string(80, ' '));
+  if (!utf8Text.empty()) screen.writeAt(kMessageRow, column, cp(utf8Text));
 }
 
 }  // namespace frame

@@ -9,6 +9,8 @@ namespace frame {
 
 struct ColourScheme;
 
+inline constexpr int kMessageRow = 25;
+
 // Colours by their PC number, for texts that do not follow the user's
 // colour set-up.
 namespace fixed_colour {
@@ -29,5 +31,8 @@ void writeMessageRow(platform::Screen& screen, std::string_view utf8Text, int co
 // Blanks rows first..last in formText on background; afterwards those colours
 // stay selected. first > last only selects the colours.
 void clearRows(platform::Screen& screen, const ColourScheme& colours, int first, int last);
+
+// Row 25 blanked as clearRows blanks it: the end of a message.
+void clearMessage(platform::Screen& screen, const ColourScheme& colours);
 
 }  // namespace frame

@@ -55,6 +55,70 @@ TEST_F(ScreenFrameTest, ClearRowsWithFirstAfterLastOnlySelectsTheColours) {
   EXPECT_EQ(state().screen.background(), 1);
 }
 
+using dialog_kit::Ink;
+
+// Colour letters for the scheme of SetUp: o what stood there before, n
+// normal, h header, f frame, i inverse, k key bar, w warning.
+const testing_support::ColourKey kInks = {{'o', {12, 5}}, {'n', {7, 1}},  {'h', {11, 1}},     {'f', {14, 1}},
+                                          {'i', {1, 7}},  {'k', {15, 3}}, {'w', {16 + 10, 0}}};
+
+TEST_F(ScreenFrameTest, PiecesGoOnOneAfterAnotherEachInItsInk) {
+  dialog_kit::writePieces(state(), 5, 3,
+                          {{Ink::form, "ab"},
+                           {Ink::header, "Grüße"},
+                           {Ink::frame, "═"},
+                           {Ink::inverse, "i"},
+                           {Ink::keyBar, "F1"},
+                           {Ink::warning, "!"}});
+  // kHere goes on where the last piece ended, whatever row is given.
+  dialog_kit::writePieces(state(), 1, dialog_kit::kHere, {{Ink::header, "+"}});
+  std::map<int, std::string> rows;
+  for (int row = 1; row <= 25; ++row) rows[row] = std::string(80, '#');
+  rows[5] = "##abGrüße═iF1!+" + std::string(80 - 15, '#');
+  EXPECT_EQ(screenText(state().screen), textOf(rows));
+  EXPECT_EQ(colourMap(state().screen, kInks), mapOf('o', {{5, 3, 4, 'n'},
+                                                          {5, 5, 9, 'h'},
+                                                          {5, 10, 10, 'f'},
+                                                          {5, 11, 11, 'i'},
+                                                          {5, 12, 13, 'k'},
+                                                          {5, 14, 14, 'w'},
+                                                          {5, 15, 15, 'h'}}));
+  EXPECT_EQ(state().screen.foreground(), 11) << "the last piece's colours stay selected";
+  EXPECT_EQ(state().screen.background(), 1);
+}
+
+TEST_F(ScreenFrameTest, RowTwentyFiveIsBlankedTheDialogsWayOrTheEditorsWay) {
+  struct Case {
+    const char* name;
+    void (*write)(Machine&);
+    char blank;
+    bool questionShown;  // "Frage ?" in inverse at column 30
+    bool cursorAfter;
+  };
+  const Case cases[] = {
+      {"message of a dialog",
+       [](Machine& m) {
+         dialog_kit::showMessage(m, 30, {{Ink::inverse, "Frage ?"}});
+       },
+       'n', true, false},
+      {"end of a dialog's message", dialog_kit::clearMessage, 'n', false, false},
+      {"editor's message line", dialog_kit::clearMessageLine, 'f', false, true},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    state().screen.setCursorVisible(true);
+    c.write(state());
+    std::map<int, std::string> rows;
+    for (int row = 1; row <= 24; ++row) rows[row] = std::string(80, '#');
+    rows[25] = c.questionShown ? std::string(29, ' ') + "Frage ?" : "";
+    EXPECT_EQ(screenText(state().screen), textOf(rows)) << c.name;
+    std::vector<ColourRun> runs = {{25, 1, 80, c.blank}};
+    if (c.questionShown) runs.push_back({25, 30, 36, 'i'});
+    EXPECT_EQ(colourMap(state().screen, kInks), mapOf('o', runs)) << c.name;
+    EXPECT_EQ(state().screen.cursorVisible(), c.cursorAfter) << c.name;
+  }
+}
+
 TEST_F(ScreenFrameTest, KeyBarWithElevenCharacterLabelsFillsItsColumnsExactly) {
   const char* labels[] = {"Anrede-Herr", "Anrede-Frau", "Grußformel1", "Grußformel2", "Betreff-Auf", "Betreff-Rch"};
   for (int i = 0; i < 6; ++i) state().header.macroLabel[i] = cp(labels[i]);
