@@ -112,17 +112,16 @@ void leaveForNextPass(frame::ProgramState& state) {
 
 }  // namespace
 
-void endOfFormMenu(frame::ProgramState& state) {
+frame::DialogResult endOfFormMenu(frame::ProgramState& state) {
   for (;;) {
     drawMenu(state);
     const auto key = state.console.waitKey();
     const char choice = key.extended ? '\0' : frame::lowerCase(static_cast<char>(key.code));
     dialog_kit::clearMessage(state);
     if (key.isCharacter(platform::keycode::escape)) {
-      state.cancelFlag = 'j';
       dialog_kit::clearRows(state, 23, 25);
       dialog_kit::drawKeyBar(state, state.header);
-      return;
+      return frame::DialogResult::cancelled;
     }
     if (choice == 'p') {
       // Printing walks every page; the menu stays on the page it was on.
@@ -141,7 +140,7 @@ void endOfFormMenu(frame::ProgramState& state) {
     }
     if (choice == ' ') startNewPass(state);
     leaveForNextPass(state);
-    return;
+    return frame::DialogResult::done;
   }
 }
 

@@ -6,8 +6,8 @@
 
 namespace filling {
 
-// Returns with cancelFlag "j" when left with ESC; otherwise page 1 of the
-// entries is loaded for the next pass (blank after SPACE).
-void endOfFormMenu(frame::ProgramState& state);
+// Cancelled when left with ESC; otherwise page 1 of the entries is loaded
+// for the next pass (blank after SPACE).
+frame::DialogResult endOfFormMenu(frame::ProgramState& state);
 
 }  // namespace filling

@@ -261,7 +261,6 @@ class FillIn {
         dialog_kit::selectNormal(state_);
         dialog_kit::MacroKeysDialog(state_, state_.header, state_);
         // ESC there leaves only that dialog.
-        state_.cancelFlag = ' ';
         dialog_kit::clearRows(state_, 1, 25);
         redrawAfterDialog();
         break;
@@ -307,13 +306,7 @@ class FillIn {
       // not be read again is walked again.
       if (!loadFillPage(state_, state_.currentPage)) return true;
       designer::drawPageRows(state_, state_, state_.entryPage);
-      // Only an ESC in the menu itself is to be asked about.
-      state_.cancelFlag = ' ';
-      endOfFormMenu(state_);
-      if (state_.cancelled()) {
-        if (confirmLeaving(state_)) return false;
-        state_.cancelFlag = ' ';
-      }
+      if (endOfFormMenu(state_) == frame::DialogResult::cancelled && confirmLeaving(state_)) return false;
       next = 1;
     }
     dialog_kit::clearMessageLine(state_);

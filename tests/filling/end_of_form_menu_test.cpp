@@ -16,6 +16,7 @@ namespace filling {
 namespace {
 
 using frame::cp;
+using frame::DialogResult;
 using frame::padded;
 using testing_support::TestMachine;
 
@@ -71,7 +72,7 @@ struct MenuTest : ::testing::Test {
 
 TEST_F(MenuTest, WithoutRecordTheMenuHasNoOverwriteChoiceAndOneDoesNothing) {
   machine.console.type("1").pressChar(key::enter);
-  endOfFormMenu(state);
+  const DialogResult result = endOfFormMenu(state);
   ASSERT_EQ(machine.console.screensAtKeyWaits().size(), 2u);
   for (std::size_t wait : {0u, 1u}) {
     const auto& screen = screenAtKey(wait);
@@ -87,7 +88,7 @@ TEST_F(MenuTest, WithoutRecordTheMenuHasNoOverwriteChoiceAndOneDoesNothing) {
   }
   EXPECT_FALSE(machine.fileExists(machine.dir('C') / "rechn4.PCH"));
   // Enter: page 1 of the entries for the next pass, the key bar back.
-  EXPECT_EQ(state.cancelFlag, ' ');
+  EXPECT_EQ(result, DialogResult::done);
   EXPECT_EQ(state.currentPage, 1);
   EXPECT_EQ(platform::fromCp437(std::string(state.entryPage.row(1, 18))), "Kunde »Müller    «");
   EXPECT_EQ(machine.text(4, 4, 18), "Kunde »Müller    «");  // page 1 drawn in the view
@@ -101,7 +102,7 @@ TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
   ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Kunde A", 16)}));
   enter(1, "Kunde »Schulze   «");
   machine.console.type("1").pressChar(key::escape);
-  endOfFormMenu(state);
+  const DialogResult result = endOfFormMenu(state);
   const auto& menu = screenAtKey(0);
   EXPECT_EQ(rowOf(menu, 24).rfind("1:Datensatz(Kunde A         )überschreiben  ", 0), 0u);
   EXPECT_EQ(menu.at(24, 3).foreground, 14);
@@ -119,7 +120,7 @@ TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
   // The record stays current: the menu after "1" offers it again.
   EXPECT_EQ(rowOf(screenAtKey(1), 24).substr(0, 11), "1:Datensatz");
   EXPECT_EQ(storage::currentRecordName(state), padded("Kunde A", 16));
-  EXPECT_EQ(state.cancelFlag, 'j');
+  EXPECT_EQ(result, DialogResult::cancelled);
 }
 
 // Another user deleted the loaded record and saved a record of the same
@@ -275,7 +276,7 @@ TEST_F(MenuTest, SpaceBlanksEveryPageAndTheHandedOnValuesButKeepsTheRecord) {
   state.fieldValues.repeatValues[0] = "null";
   state.fieldValues.transferValues[32] = "3";
   machine.console.type(" ");
-  endOfFormMenu(state);
+  const DialogResult result = endOfFormMenu(state);
   EXPECT_EQ(entryRow(1), "Kunde »..........«");
   EXPECT_EQ(entryRow(2), "Ort »......«      ");
   EXPECT_EQ(state.fieldValues.repeatValues[0], "");
@@ -284,13 +285,13 @@ TEST_F(MenuTest, SpaceBlanksEveryPageAndTheHandedOnValuesButKeepsTheRecord) {
   EXPECT_EQ(platform::fromCp437(std::string(state.entryPage.row(1, 18))), "Kunde »..........«");
   EXPECT_EQ(machine.text(2, 8, 2), " 1");
   EXPECT_EQ(storage::currentRecordName(state), padded("Alt", 16));
-  EXPECT_EQ(state.cancelFlag, ' ');
+  EXPECT_EQ(result, DialogResult::done);
 }
 
-TEST_F(MenuTest, EscLeavesAtOnceWithTheCancelFlagAndTheKeyBar) {
+TEST_F(MenuTest, EscLeavesAtOnceCancelledWithTheKeyBar) {
   machine.console.pressChar(key::escape);
-  endOfFormMenu(state);
-  EXPECT_EQ(state.cancelFlag, 'j');
+  const DialogResult result = endOfFormMenu(state);
+  EXPECT_EQ(result, DialogResult::cancelled);
   EXPECT_EQ(state.currentPage, 2);
   EXPECT_EQ(machine.row(23).substr(0, 8), "F1=HILFE");
   EXPECT_EQ(machine.row(25), std::string(80, ' '));
@@ -299,8 +300,8 @@ TEST_F(MenuTest, EscLeavesAtOnceWithTheCancelFlagAndTheKeyBar) {
 
 TEST_F(MenuTest, ExtendedKeysLeaveLikeEnter) {
   machine.console.pressScan(platform::scancode::f1);
-  endOfFormMenu(state);
-  EXPECT_EQ(state.cancelFlag, ' ');
+  const DialogResult result = endOfFormMenu(state);
+  EXPECT_EQ(result, DialogResult::done);
   EXPECT_EQ(state.currentPage, 1);
   EXPECT_EQ(entryRow(1), "Kunde »Müller    «");
 }
