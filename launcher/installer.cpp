@@ -102,12 +102,12 @@ frame::LockPlace formDirectoryLock(frame::Machine& state, char drive) {
 // in FORMHD that the patterns match: only "j" or "J" goes on; any other key
 // ends the launcher as ESC at the choice does.
 bool removalConfirmed(frame::Machine& state) {
-  writeText(state, 24, 1, colour::white, colour::black,
+  writeText(state, 24, 1, look::text,
             "  Auch eigene Dateien *.DAT, *.TXT, *.PCH und *.ERE in FORMHD werden gelöscht !");
   writeBar(state, "Alle Formulare und Datensätze werden gelöscht !  Wirklich entfernen ? (j/n)");
   const auto key = state.console.waitKey();
   if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'j') return true;
-  clearScreen(state, colour::lightGrey, colour::black);
+  clearScreen(state, look::plain);
   return false;
 }
 
@@ -124,19 +124,19 @@ Found installationExists(frame::FileAccess& files, char drive) {
 
 // False when the user gave the directory up at the disk message.
 bool makeProgramDirectory(frame::Machine& state, char drive) {
-  writeText(state, 13, 22, colour::white, colour::black, "Es wird ein Unterverzeichnis eingerichtet !");
+  writeText(state, 13, 22, look::text, "Es wird ein Unterverzeichnis eingerichtet !");
   state.console.pauseSeconds(2);
   state.screen.moveTo(15, 22);
   const FileResult made = state.files.makeDirectory(onDrive(drive, ":\\FORMHD"));
   if (made.givenUp()) return false;
-  state.screen.setColours(colour::white, colour::black);
+  useLook(state.screen, look::text);
   state.screen.moveTo(15, 22);
   if (!made.ok()) report(state, "Verzeichnis konnte nicht angelegt werden");
 
-  clearRows(state, 9, 25, colour::white, colour::black);
-  writeText(state, 9, 1, colour::lightBlue, colour::black, "Verzeichnisstruktur wurde folgendermaßen ergänzt :");
+  clearRows(state, 9, 25, look::text);
+  writeText(state, 9, 1, look::heading, "Verzeichnisstruktur wurde folgendermaßen ergänzt :");
   for (std::size_t i = 0; i < std::size(kDirectoryTree); ++i)
-    writeText(state, 12 + static_cast<int>(i), 1, colour::lightGrey, colour::black, kDirectoryTree[i]);
+    writeText(state, 12 + static_cast<int>(i), 1, look::plain, kDirectoryTree[i]);
   writeBar(state, " Bitte eine Taste drücken !");
   state.console.waitKey();
   return true;
@@ -198,7 +198,7 @@ CopyOutcome copyFiles(LauncherState& state, char drive, bool newInstallation) {
             if (found == Found::givenUp) return Copy::givenUp;
             if (found == Found::yes) return Copy::skipped;
           }
-          clearRows(state, 16, 17, colour::white, colour::black);
+          clearRows(state, 16, 17, look::text);
           state.screen.moveTo(16, 9);
           const FileResult copied = files.copyFile(source, target);
           return copied.ok() ? Copy::copied : copied.givenUp() ? Copy::givenUp : Copy::failed;
@@ -211,7 +211,7 @@ CopyOutcome copyFiles(LauncherState& state, char drive, bool newInstallation) {
       outcome.notCopied.emplace_back(step.name);
       continue;
     }
-    state.screen.setColours(colour::white, colour::black);
+    useLook(state.screen, look::text);
     state.screen.moveTo(16, 9);
     if (copy == Copy::copied) {
       report(state, "        1 Datei(en) kopiert");
@@ -229,65 +229,62 @@ CopyOutcome copyFiles(LauncherState& state, char drive, bool newInstallation) {
 // Above the closing text: which files are missing from the installation.
 void showNotCopied(frame::Machine& state, const std::vector<std::string>& names) {
   if (names.empty()) return;
-  writeText(state, 14, 1, colour::white, colour::black, "  Folgende Dateien konnten nicht kopiert werden :");
+  writeText(state, 14, 1, look::text, "  Folgende Dateien konnten nicht kopiert werden :");
   std::string line = " ";
   int row = 15;
   for (const auto& name : names) {
     if (line.size() + name.size() + 1 > 78) {
-      writeText(state, row++, 1, colour::white, colour::black, line);
+      writeText(state, row++, 1, look::text, line);
       line = " ";
     }
     line += " " + name;
   }
-  writeText(state, row, 1, colour::white, colour::black, line);
+  writeText(state, row, 1, look::text, line);
 }
 
 // The last screen: done, with the command that starts the program, or not
 // done, with the files that are missing.
 void showClosingScreen(LauncherState& state, char drive, const CopyOutcome& outcome) {
-  clearRows(state, 9, 25, colour::white, colour::black);
+  clearRows(state, 9, 25, look::text);
   showNotCopied(state, outcome.notCopied);
   if (!outcome.stopped && outcome.notCopied.empty()) {
-    writeText(state, 19, 1, colour::black, colour::brightWhite,
+    writeText(state, 19, 1, look::bar,
               "                   I N S T A L L A T I O N  abgeschlossen !                    ");
     for (std::size_t i = 0; i < std::size(kFinished); ++i)
-      writeText(state, 20 + static_cast<int>(i), 1, colour::white, colour::black, kFinished[i]);
+      writeText(state, 20 + static_cast<int>(i), 1, look::text, kFinished[i]);
     state.screen.writeAt(23, 1, startCommandRow(state, drive));
   } else {
-    writeText(state, 19, 1, colour::black, colour::brightWhite,
+    writeText(state, 19, 1, look::bar,
               "                I N S T A L L A T I O N  NICHT abgeschlossen !                  ");
     for (std::size_t i = 0; i < std::size(kNotFinished); ++i)
-      writeText(state, 20 + static_cast<int>(i), 1, colour::white, colour::black, kNotFinished[i]);
+      writeText(state, 20 + static_cast<int>(i), 1, look::text, kNotFinished[i]);
   }
-  writeText(state, 24, 1, colour::black, colour::brightWhite,
-            "      Durch beliebigen Tastendruck kehren Sie zum Betriebssystem zurück !      ");
+  writeText(state, 24, 1, look::bar, "      Durch beliebigen Tastendruck kehren Sie zum Betriebssystem zurück !      ");
   state.console.waitKey();
   // The hard disk's root would become current here; a program cannot change
   // the directory of the shell that started it.
-  clearScreen(state, colour::lightGrey, colour::black);
+  clearScreen(state, look::plain);
 }
 
 }  // namespace
 
 void runInstaller(LauncherState& state) {
-  clearScreen(state, colour::white, colour::black);
+  clearScreen(state, look::text);
   std::string doubleLine;
   for (int i = 0; i < 78; ++i) doubleLine += "═";
-  writeText(state, 1, 1, colour::white, colour::black, "╔" + doubleLine + "╗");
+  writeText(state, 1, 1, look::text, "╔" + doubleLine + "╗");
   for (int row = 2; row <= 6; ++row) {
-    writeText(state, row, 1, colour::white, colour::black, "║");
-    writeText(state, row, 80, colour::white, colour::black, "║");
+    writeText(state, row, 1, look::text, "║");
+    writeText(state, row, 80, look::text, "║");
   }
-  writeText(state, 7, 1, colour::white, colour::black, "╚" + doubleLine + "╝");
-  writeText(state, 2, 3, colour::black, colour::lightGrey,
-            " Automatische Installation des Programm's BELEGIX auf Festplatte.      ");
-  for (int row : {5, 6}) writeText(state, row, 3, colour::black, colour::lightGrey, std::string(76, ' '));
-  writeText(state, 5, 3, colour::black, colour::lightGrey,
-            " Es wird automatisch ein Verzeichnis auf der Festplatte eingerichtet und ");
-  writeText(state, 6, 3, colour::black, colour::lightGrey, " und alle notwendigen Dateien werden dorthin kopiert.");
+  writeText(state, 7, 1, look::text, "╚" + doubleLine + "╝");
+  writeText(state, 2, 3, look::highlight, " Automatische Installation des Programm's BELEGIX auf Festplatte.      ");
+  for (int row : {5, 6}) writeText(state, row, 3, look::highlight, std::string(76, ' '));
+  writeText(state, 5, 3, look::highlight, " Es wird automatisch ein Verzeichnis auf der Festplatte eingerichtet und ");
+  writeText(state, 6, 3, look::highlight, " und alle notwendigen Dateien werden dorthin kopiert.");
 
-  writeText(state, 12, 11, colour::white, colour::black, "Bitte Bezeichnung Ihrer Festplatte angeben (c-e) : ");
-  writeText(state, 12, 62, colour::black, colour::brightWhite, " ");
+  writeText(state, 12, 11, look::text, "Bitte Bezeichnung Ihrer Festplatte angeben (c-e) : ");
+  writeText(state, 12, 62, look::bar, " ");
   state.screen.moveTo(12, 62);
   state.screen.setCursorVisible(true);
   char drive = ' ';
@@ -297,14 +294,14 @@ void runInstaller(LauncherState& state) {
     const char typed = frame::lowerCase(static_cast<char>(key.code));
     if (typed == 'c' || typed == 'd' || typed == 'e') drive = typed;
   }
-  writeText(state, 12, 62, colour::black, colour::brightWhite, std::string(1, drive));
+  writeText(state, 12, 62, look::bar, std::string(1, drive));
   state.screen.setCursorVisible(false);
 
-  writeText(state, 17, 11, colour::white, colour::black, "1.");
-  writeText(state, 17, 13, colour::lightGrey, colour::black, " Installation");
-  writeText(state, 18, 11, colour::white, colour::black, "2.");
-  writeText(state, 18, 13, colour::lightGrey, colour::black, " Re-Installation");
-  writeText(state, 19, 14, colour::lightGrey, colour::black, "(Dateien und Verzeichnisse wieder entfernen)");
+  writeText(state, 17, 11, look::text, "1.");
+  writeText(state, 17, 13, look::plain, " Installation");
+  writeText(state, 18, 11, look::text, "2.");
+  writeText(state, 18, 13, look::plain, " Re-Installation");
+  writeText(state, 19, 14, look::plain, "(Dateien und Verzeichnisse wieder entfernen)");
   writeBar(state, " Bitte wählen (1 oder 2)");
   for (;;) {
     const auto key = state.console.waitKey();
@@ -314,30 +311,29 @@ void runInstaller(LauncherState& state) {
       return;
     }
     if (key.isCharacter(platform::keycode::escape)) {
-      clearScreen(state, colour::lightGrey, colour::black);
+      clearScreen(state, look::plain);
       return;
     }
   }
 }
 
 void installSystem(LauncherState& state, char drive) {
-  clearRows(state, 9, 25, colour::white, colour::black);
-  writeText(state, 12, 22, colour::black, colour::brightWhite, "    I N S T A L L A T I O N     läuft !    ");
+  clearRows(state, 9, 25, look::text);
+  writeText(state, 12, 22, look::bar, "    I N S T A L L A T I O N     läuft !    ");
   const Found found = installationExists(state.files, drive);
   const bool newInstallation = found == Found::no;
   if (found == Found::givenUp || (newInstallation && !makeProgramDirectory(state, drive)))
     return showClosingScreen(state, drive, CopyOutcome{{}, true});
 
-  clearRows(state, 9, 25, colour::white, colour::black);
-  writeText(state, 12, 9, colour::black, colour::brightWhite,
-            "                 Programmdateien werden kopiert !                 ");
+  clearRows(state, 9, 25, look::text);
+  writeText(state, 12, 9, look::bar, "                 Programmdateien werden kopiert !                 ");
   state.console.pauseSeconds(0.5);
   showClosingScreen(state, drive, copyFiles(state, drive, newInstallation));
 }
 
 void removeSystem(frame::Machine& state, char drive) {
-  clearScreen(state, colour::white, colour::black);
-  writeText(state, 12, 22, colour::black, colour::brightWhite, " Programmdateien werden gelöscht ! ");
+  clearScreen(state, look::text);
+  writeText(state, 12, 22, look::bar, " Programmdateien werden gelöscht ! ");
   // Each removal is one operation under the users' lock.
   const frame::LockPlace lock = formDirectoryLock(state, drive);
   enum class Removal { notLocked, missing, refused, removed };
@@ -355,10 +351,10 @@ void removeSystem(frame::Machine& state, char drive) {
     const Removal removal =
         attempt.valueOr(attempt.stoppedBy != platform::DosError::none ? Removal::refused : Removal::notLocked);
     if (removal == Removal::notLocked) {
-      clearScreen(state, colour::lightGrey, colour::black);
+      clearScreen(state, look::plain);
       return;
     }
-    state.screen.setColours(colour::white, colour::blue);
+    useLook(state.screen, look::removal);
     state.screen.moveTo(15, 22);
     if (removal == Removal::missing) report(state, "Datei nicht gefunden");
     if (removal == Removal::refused) report(state, "Zugriff verweigert");
@@ -373,15 +369,15 @@ void removeSystem(frame::Machine& state, char drive) {
   });
   state.locks.close(lock.directory);
 
-  clearScreen(state, colour::white, colour::blue);
+  clearScreen(state, look::removal);
   const FileResult removedDirectory = state.files.removeDirectory(onDrive(drive, ":\\FORMHD"));
   if (!removedDirectory.ok()) {
-    state.screen.setColours(colour::white, colour::blue);
+    useLook(state.screen, look::removal);
     state.screen.moveTo(1, 1);
     report(state, "Ungültiger Pfad, kein Verzeichnis oder Verzeichnis nicht leer");
   }
 
-  clearScreen(state, colour::white, colour::black);
+  clearScreen(state, look::text);
   writeBar(state, removedDirectory.ok()
                       ? " Re-Installation abgeschlossen, Dateien und Verzeichnisse MIRALUXA entfernt"
                       : " Re-Installation abgeschlossen, Verzeichnis FORMHD konnte nicht entfernt werden");

@@ -36,12 +36,12 @@ constexpr std::string_view kTitle[] = {
 
 void drawMenu(frame::Machine& state) {
   for (std::size_t i = 0; i < std::size(kTitle); ++i)
-    writeText(state, 4 + static_cast<int>(i), 13, colour::white, colour::black, kTitle[i]);
+    writeText(state, 4 + static_cast<int>(i), 13, look::text, kTitle[i]);
   for (const auto& item : kMenu) {
-    writeText(state, item.row, 15, colour::black, colour::lightGrey, item.number);
-    writeText(state, item.row, 17, colour::lightGrey, colour::black, item.text);
+    writeText(state, item.row, 15, look::highlight, item.number);
+    writeText(state, item.row, 17, look::plain, item.text);
   }
-  writeText(state, 25, 14, colour::white, colour::black, " Bitte wählen (0-5) ");
+  writeText(state, 25, 14, look::text, " Bitte wählen (0-5) ");
 }
 
 // The key of a menu item; every other key is passed over.
@@ -57,20 +57,17 @@ char waitForMenuKey(frame::Machine& state) {
 // The command for drive C; with nothing installed there the hint says so
 // first, since that command would not find the program.
 void showStartHint(LauncherState& state) {
-  clearScreen(state, colour::white, colour::black);
+  clearScreen(state, look::text);
   if (state.dos.exists("c:\\FORMHD\\formnam.DAT")) {
-    writeText(state, 18, 1, colour::white, colour::black,
-              "Sie können das Formularprogramm jederzeit von der Kommandozeile aus");
-    writeText(state, 19, 1, colour::white, colour::black, "folgendermaßen starten :");
+    writeText(state, 18, 1, look::text, "Sie können das Formularprogramm jederzeit von der Kommandozeile aus");
+    writeText(state, 19, 1, look::text, "folgendermaßen starten :");
   } else {
-    writeText(state, 17, 1, colour::white, colour::black,
-              "Auf Laufwerk C ist das Formularprogramm noch nicht installiert. Nach der");
-    writeText(state, 18, 1, colour::white, colour::black,
-              "Installation (Punkt 4.) können Sie es jederzeit von der Kommandozeile aus");
-    writeText(state, 19, 1, colour::white, colour::black, "folgendermaßen starten :");
+    writeText(state, 17, 1, look::text, "Auf Laufwerk C ist das Formularprogramm noch nicht installiert. Nach der");
+    writeText(state, 18, 1, look::text, "Installation (Punkt 4.) können Sie es jederzeit von der Kommandozeile aus");
+    writeText(state, 19, 1, look::text, "folgendermaßen starten :");
   }
   state.screen.writeAt(20, 1, startCommandRow(state, 'c'));
-  state.screen.setColours(colour::lightGrey, colour::black);
+  useLook(state.screen, look::plain);
 }
 
 // Turns the bytes of a text file into printer bytes. A CR may end one block
@@ -121,9 +118,9 @@ void printTextFile(frame::Machine& state, std::string_view name) {
 }
 
 void runLauncher(LauncherState& state) {
-  clearScreen(state, colour::white, colour::black);
+  clearScreen(state, look::text);
   dialog_kit::warnIfProgramChanged(state.console);
-  clearScreen(state, colour::white, colour::black);
+  clearScreen(state, look::text);
   drawMenu(state);
   for (;;) {
     switch (waitForMenuKey(state)) {
@@ -131,7 +128,7 @@ void runLauncher(LauncherState& state) {
       case '2': printTextFile(state, "KATALOG"); break;
       case '4': runInstaller(state); return;
       case '5': showStartHint(state); return;
-      case '0': clearScreen(state, colour::lightGrey, colour::black); return;
+      case '0': clearScreen(state, look::plain); return;
     }
     drawMenu(state);  // an error message may have used row 25
   }

@@ -11,30 +11,29 @@ namespace launcher {
 LauncherState::LauncherState(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
                              std::filesystem::path programDirectoryIn, platform::DriveLocks& locksIn)
     : Machine(consoleIn, dosIn, port, locksIn), programDirectory(std::move(programDirectoryIn)) {
-  // Messages of the error policy stand in light grey on black.
-  colours = {colour::black, colour::lightGrey, colour::white, colour::lightGrey, colour::lightGrey, colour::black};
+  colours = look::messages;
 }
 
-void clearScreen(frame::Machine& state, int foreground, int background) {
-  state.screen.setColours(foreground, background);
+void clearScreen(frame::Machine& state, Look look) {
+  useLook(state.screen, look);
   state.screen.setCursorVisible(false);
   state.screen.clear();
 }
 
-void clearRows(frame::Machine& state, int first, int last, int foreground, int background) {
+void clearRows(frame::Machine& state, int first, int last, Look look) {
   frame::ColourScheme scheme;
-  scheme.formText = foreground;
-  scheme.background = background;
+  scheme.formText = look.foreground;
+  scheme.background = look.background;
   dialog_kit::clearRows(state.screen, scheme, first, last);
 }
 
-void writeText(frame::Machine& state, int row, int column, int foreground, int background, std::string_view utf8Text) {
-  state.screen.setColours(foreground, background);
+void writeText(frame::Machine& state, int row, int column, Look look, std::string_view utf8Text) {
+  useLook(state.screen, look);
   state.screen.writeAt(row, column, frame::cp(utf8Text));
 }
 
 void writeBar(frame::Machine& state, std::string_view utf8Text) {
-  state.screen.setColours(colour::black, colour::brightWhite);
+  useLook(state.screen, look::bar);
   dialog_kit::writeMessageRow(state.screen, utf8Text);
 }
 
