@@ -3,6 +3,8 @@
 // text, and the same characters of the template page, which tell its kind.
 #include <string>
 
+#include "frame/state.h"
+
 namespace filling {
 
 inline constexpr char kFormulaMark = '\xF8';  // "°"
@@ -20,6 +22,17 @@ struct EntryField {
                ? fieldTemplate[static_cast<std::size_t>(position - 1)]
                : '\0';
   }
+};
+
+// What the preparation and the end of a field's edit work with: the machine
+// (screen and colours for the field and its hints, today's date), the line
+// editor's settings that each kind of field sets for its edit, the values
+// handed on from earlier fields, and the view row the field stands on.
+struct FieldVisit {
+  frame::Machine& machine;
+  frame::LineEditorState& editor;
+  const frame::FieldValues& values;
+  const frame::PageView& view;
 };
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -18,9 +18,8 @@ std::string twoDigits(int value) {
   return text;
 }
 
-std::string& transferValue(frame::CurrentForm& form, int transferIndex) {
-  return form.fieldValues.transferValues[static_cast<std::size_t>(transferIndex - 1)];
-}
+// Transfer index 1 is held at [0].
+std::size_t transferSlot(int transferIndex) { return static_cast<std::size_t>(transferIndex - 1); }
 
 void writeRepeatHint(frame::Machine& machine, int repeatNumber) {
   using dialog_kit::Ink;
@@ -74,14 +73,14 @@ void clearFieldValues(frame::CurrentForm& form) {
   form.fieldValues.transferValues.fill("");
 }
 
-std::optional<Decimal> fetchRepeatValue(frame::ProgramState& state, EntryField& field) {
+std::optional<Decimal> fetchRepeatValue(frame::Machine& machine, const frame::FieldValues& values, EntryField& field) {
   const auto kinds = recogniseKinds(field);
   std::string value;
   if (kinds.repeat) {
-    value = state.fieldValues.repeatValues[static_cast<std::size_t>(kinds.repeatNumber)];
-    writeRepeatHint(state, kinds.repeatNumber);
+    value = values.repeatValues[static_cast<std::size_t>(kinds.repeatNumber)];
+    writeRepeatHint(machine, kinds.repeatNumber);
   }
-  if (kinds.transfer) value = transferValue(state, kinds.transferIndex);
+  if (kinds.transfer) value = values.transferValues[transferSlot(kinds.transferIndex)];
   const bool numericRepeat = kinds.repeat && (field.templateChar(3) == '^' || field.templateChar(4) == '^');
   std::optional<Decimal> number;
   // Numbers are taken over exactly; an empty value gives 0.
@@ -98,18 +97,18 @@ void storeRepeatValue(frame::CurrentForm& form, const EntryField& field) {
   // A field still holding its template holds no entry.
   const std::string value = field.fieldText == field.fieldTemplate ? std::string() : field.fieldText;
   if (kinds.repeat) form.fieldValues.repeatValues[static_cast<std::size_t>(kinds.repeatNumber)] = value;
-  if (kinds.transfer) transferValue(form, kinds.transferIndex) = value;
+  if (kinds.transfer) form.fieldValues.transferValues[transferSlot(kinds.transferIndex)] = value;
 }
 
-void prepareField(frame::ProgramState& state, EntryField& field) {
+void prepareField(const FieldVisit& visit, EntryField& field) {
   const auto kinds = recogniseKinds(field);
-  if (kinds.shortDate) field.fieldText = makeDateTexts(state).shortDateText;
-  if (kinds.longDate) field.fieldText = makeDateTexts(state).longDateText;
+  if (kinds.shortDate) field.fieldText = makeDateTexts(visit.machine).shortDateText;
+  if (kinds.longDate) field.fieldText = makeDateTexts(visit.machine).longDateText;
   // A number handed on is passed as its value: the text may be too narrow.
   std::optional<Decimal> handedOn;
-  if (kinds.hashField) handedOn = fetchRepeatValue(state, field);
-  if (kinds.formula) handedOn = evaluateFormula(state, field);
-  if (kinds.numeric) normaliseNumber(state, field, handedOn);
+  if (kinds.hashField) handedOn = fetchRepeatValue(visit.machine, visit.values, field);
+  if (kinds.formula) handedOn = evaluateFormula(visit.values, field);
+  if (kinds.numeric) normaliseNumber(visit.machine, visit.editor, field, handedOn);
 }
 
 bool keepsEdit(platform::Key endKey) {
@@ -118,25 +117,25 @@ bool keepsEdit(platform::Key endKey) {
   return endKey.code != f2 && !(endKey.code >= f5 && endKey.code <= f10);
 }
 
-bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared, platform::Key endKey,
+bool finishEdit(const FieldVisit& visit, EntryField& field, std::string_view prepared, platform::Key endKey,
                 const std::optional<std::string>& replacement) {
-  if (!state.editor.numericInput) return true;
+  if (!visit.editor.numericInput) return true;
   NumberRefusal refusal = NumberRefusal::none;
   if (replacement) {
     // Put in as if typed, and checked as typed; refused, the edit goes on.
     const std::string edited = field.fieldText;
     field.fieldText = *replacement;
-    refusal = formatNumber(state, field, NumberSource::typed);
+    refusal = formatNumber(visit, field, NumberSource::typed);
     if (refusal != NumberRefusal::none) field.fieldText = edited;
   } else if (!keepsEdit(endKey)) {
-    endNumericInput(state);  // ESC: the dropped text is never formatted
+    endNumericInput(visit.editor);  // ESC: the dropped text is never formatted
     return true;
   } else {
-    refusal = formatNumber(state, field, field.fieldText == prepared ? NumberSource::handedOn : NumberSource::typed);
+    refusal = formatNumber(visit, field, field.fieldText == prepared ? NumberSource::handedOn : NumberSource::typed);
   }
   if (refusal == NumberRefusal::none) return true;
-  dialog_kit::flashRefusal(state, refusalMessage(refusal));
-  startNumericInput(state, field);
+  dialog_kit::flashRefusal(visit.machine, refusalMessage(refusal));
+  startNumericInput(visit.machine, visit.editor, field);
   return false;
 }
 

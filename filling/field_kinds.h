@@ -50,14 +50,14 @@ void clearFieldValues(frame::CurrentForm& form);
 // Before the edit of a "#" field: its repeat or transfer value, blanks for
 // any other "#" field; a repeat field also shows its hint on the message
 // row. A numeric repeat or transfer value is also returned exactly.
-std::optional<Decimal> fetchRepeatValue(frame::ProgramState& state, EntryField& field);
+std::optional<Decimal> fetchRepeatValue(frame::Machine& machine, const frame::FieldValues& values, EntryField& field);
 // After the edit of a "#" field: its text becomes the repeat or transfer
 // value; a text still equal to the template counts as empty.
 void storeRepeatValue(frame::CurrentForm& form, const EntryField& field);
 
 // The preparations of a visited field before its edit, in this order, each
 // on the result of the one before: date, "#", formula, numeric.
-void prepareField(frame::ProgramState& state, EntryField& field);
+void prepareField(const FieldVisit& visit, EntryField& field);
 
 // Whether the key that ended an edit keeps the edited text (ESC, F2 and
 // F5-F10 drop it).
@@ -66,7 +66,7 @@ bool keepsEdit(platform::Key endKey);
 // a kept numeric entry is aligned, and so is a date or macro text that
 // replaces the edit (`replacement`), each checked as a typed number. False when refused,
 // after the message and with the edit's text, so that it is edited again.
-bool finishEdit(frame::ProgramState& state, EntryField& field, std::string_view prepared, platform::Key endKey,
+bool finishEdit(const FieldVisit& visit, EntryField& field, std::string_view prepared, platform::Key endKey,
                 const std::optional<std::string>& replacement = std::nullopt);
 // Once the field's whole text is written back: fieldText = that text, and
 // a "#" field stores it as its repeat or transfer value.

@@ -195,7 +195,8 @@ class FillIn {
     EntryField field = fieldAt(state_, view.cursorRow, startColumn);
     // The scan goes on after the end mark (or with the next row).
     resumeAt({view.cursorRow, startColumn + field.fieldLength + 2});
-    prepareField(state_, field);
+    const FieldVisit fieldVisit{state_, state_.editor, state_.fieldValues, view};
+    prepareField(fieldVisit, field);
     const bool numeric = state_.editor.numericInput;
     const std::string prepared = field.fieldText;
     const bool keepsHint = field.templateChar(1) == '^' || field.templateChar(1) == '#' || field.templateChar(3) == '^';
@@ -213,7 +214,7 @@ class FillIn {
       state_.screen.setCursorVisible(true);
       if (field.fieldLength > 0) endKey = dialog_kit::LineEditor(state_, state_.editor, field.fieldText);
       replacement = replacementText(field, endKey);
-    } while (!finishEdit(state_, field, prepared, endKey, numeric ? replacement : std::nullopt));
+    } while (!finishEdit(fieldVisit, field, prepared, endKey, numeric ? replacement : std::nullopt));
     return actOnEndKey(field, endKey, numeric, replacement);
   }
 

@@ -51,8 +51,8 @@ void writeNumericHint(frame::Machine& machine, int places, bool hasComma) {
                             {{Ink::header, "Numerisches Feld ohne Kommastellen. Zahl wird automatisch formatiert."}});
 }
 
-void showInField(frame::ProgramState& state, const EntryField& field) {
-  state.screen.writeAt(3 + state.pageView.viewRow, field.fieldStartColumn + 4, field.fieldText);
+void showInField(const FieldVisit& visit, const EntryField& field) {
+  visit.machine.screen.writeAt(3 + visit.view.viewRow, field.fieldStartColumn + 4, field.fieldText);
 }
 
 }  // namespace
@@ -225,17 +225,18 @@ std::string formulaFieldText(std::string_view fieldTemplate, const frame::FieldV
   return signedTextWithin(value, fieldTemplate.size());
 }
 
-void startNumericInput(frame::ProgramState& state, EntryField& field) {
-  state.editor.numericInput = true;
-  state.editor.signedNumbers = true;
-  state.editor.fullFieldRefusal = kTooLargeMessage;
+void startNumericInput(frame::Machine& machine, frame::LineEditorState& editor, EntryField& field) {
+  editor.numericInput = true;
+  editor.signedNumbers = true;
+  editor.fullFieldRefusal = kTooLargeMessage;
   const auto length = static_cast<std::size_t>(field.fieldLength);
   field.decimalPosition = findDecimalPosition(std::string_view(field.fieldTemplate).substr(0, length));
-  writeNumericHint(state, field.fieldLength - field.decimalPosition, field.decimalPosition > 0);
+  writeNumericHint(machine, field.fieldLength - field.decimalPosition, field.decimalPosition > 0);
 }
 
-void normaliseNumber(frame::ProgramState& state, EntryField& field, std::optional<Decimal> handedOn) {
-  startNumericInput(state, field);
+void normaliseNumber(frame::Machine& machine, frame::LineEditorState& editor, EntryField& field,
+                     std::optional<Decimal> handedOn) {
+  startNumericInput(machine, editor, field);
   const auto length = static_cast<std::size_t>(field.fieldLength);
   const Decimal value = handedOn ? *handedOn : numericValue(field.fieldText);
   const int places = decimalPlaces(field.fieldLength, field.decimalPosition);
@@ -245,13 +246,13 @@ void normaliseNumber(frame::ProgramState& state, EntryField& field, std::optiona
                         : overflowText(length);
 }
 
-void endNumericInput(frame::DialogState& dialog) {
-  dialog.editor.numericInput = false;
-  dialog.editor.signedNumbers = false;
-  dialog.editor.fullFieldRefusal = nullptr;
+void endNumericInput(frame::LineEditorState& editor) {
+  editor.numericInput = false;
+  editor.signedNumbers = false;
+  editor.fullFieldRefusal = nullptr;
 }
 
-NumberRefusal formatNumber(frame::ProgramState& state, EntryField& field, NumberSource source) {
+NumberRefusal formatNumber(const FieldVisit& visit, EntryField& field, NumberSource source) {
   const auto length = static_cast<std::size_t>(field.fieldLength);
   const std::string_view fieldTemplate = std::string_view(field.fieldTemplate).substr(0, length);
   if (source == NumberSource::typed) {
@@ -261,13 +262,13 @@ NumberRefusal formatNumber(frame::ProgramState& state, EntryField& field, Number
   } else {
     field.fieldText = alignNumber(numericValue(field.fieldText), fieldTemplate).text;
   }
-  endNumericInput(state);
-  showInField(state, field);
+  endNumericInput(visit.editor);
+  showInField(visit, field);
   return NumberRefusal::none;
 }
 
-Decimal evaluateFormula(frame::CurrentForm& form, EntryField& field) {
-  const Decimal value = formulaValue(field.fieldTemplate, form.fieldValues);
+Decimal evaluateFormula(const frame::FieldValues& values, EntryField& field) {
+  const Decimal value = formulaValue(field.fieldTemplate, values);
   field.fieldText = signedTextWithin(value, static_cast<std::size_t>(field.fieldLength));
   return value;
 }

@@ -78,23 +78,24 @@ std::string formulaFieldText(std::string_view fieldTemplate, const frame::FieldV
 // repeat, transfer or formula value) or else of fieldText, rounded to the
 // field's places, or "*" when it does not fit; the decimal position,
 // digits-only input with a sign in front, and the hint on the message row.
-void normaliseNumber(frame::ProgramState& state, EntryField& field, std::optional<Decimal> handedOn = std::nullopt);
+void normaliseNumber(frame::Machine& machine, frame::LineEditorState& editor, EntryField& field,
+                     std::optional<Decimal> handedOn = std::nullopt);
 
 // Digits-only input with a sign in front, the decimal position, and the
 // numeric hint on the message row; fieldText stays as it is.
-void startNumericInput(frame::ProgramState& state, EntryField& field);
-void endNumericInput(frame::DialogState& dialog);
+void startNumericInput(frame::Machine& machine, frame::LineEditorState& editor, EntryField& field);
+void endNumericInput(frame::LineEditorState& editor);
 
 enum class NumberSource { typed, handedOn };
 // After the edit: fieldText rounded and aligned on the decimal position,
-// shown in the field's place; digits-only input ends. A number handed on
+// shown in the field's place on the visit's view row; digits-only input ends. A number handed on
 // that does not fit fills the field with "*". A typed one is taken only as
 // checkTypedNumber allows: refused, fieldText stays as typed, digits-only
 // input goes on, and the refusal is returned.
-NumberRefusal formatNumber(frame::ProgramState& state, EntryField& field, NumberSource source);
+NumberRefusal formatNumber(const FieldVisit& visit, EntryField& field, NumberSource source);
 
 // Before the edit of a formula field: fieldText = the formula's result; the
 // exact value is returned for the numeric formatting that follows.
-Decimal evaluateFormula(frame::CurrentForm& form, EntryField& field);
+Decimal evaluateFormula(const frame::FieldValues& values, EntryField& field);
 
 }  // namespace filling

@@ -352,10 +352,11 @@ class Import {
   // the default text.
   std::string walkedWithEnter(const storage::FormField& field) {
     auto entry = entryFieldOf(field, field.content);
-    filling::prepareField(state_, entry);
+    const filling::FieldVisit visit{state_, state_.editor, state_.fieldValues, state_.pageView};
+    filling::prepareField(visit, entry);
     const std::string prepared = entry.fieldText;
     // Nothing typed: a handed-on number never fails.
-    (void)filling::finishEdit(state_, entry, prepared, platform::Key::character(platform::keycode::enter));
+    (void)filling::finishEdit(visit, entry, prepared, platform::Key::character(platform::keycode::enter));
     return frame::padded(entry.fieldText, static_cast<std::size_t>(field.width - 2));
   }
 

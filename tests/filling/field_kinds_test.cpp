@@ -85,7 +85,7 @@ class FieldVisitTest : public ::testing::Test {
   // Text the field starts with when it is visited with this entry.
   std::string prepared(std::string_view fieldTemplate, std::string_view entry) {
     auto field = fieldOf(fieldTemplate, entry);
-    prepareField(state, field);
+    prepareField(fieldVisit, field);
     state.editor.numericInput = false;
     return platform::fromCp437(field.fieldText);
   }
@@ -93,13 +93,13 @@ class FieldVisitTest : public ::testing::Test {
   // blanks the field) and ends with Enter; gives what the field holds.
   std::string visit(std::string_view fieldTemplate, std::string_view typed = "", bool retype = false) {
     auto field = fieldOf(fieldTemplate, fieldTemplate);
-    prepareField(state, field);
+    prepareField(fieldVisit, field);
     const std::string preparedText = field.fieldText;
     if (retype) machine.console.pressChar(25);
     machine.console.type(typed).pressChar(13);
     state.screen.moveTo(4, 9);
     const platform::Key endKey = dialog_kit::LineEditor(state, state.editor, field.fieldText);
-    EXPECT_TRUE(finishEdit(state, field, preparedText, endKey));
+    EXPECT_TRUE(finishEdit(fieldVisit, field, preparedText, endKey));
     finishField(state, field, field.fieldText);
     return platform::fromCp437(field.fieldText);
   }
@@ -112,6 +112,7 @@ class FieldVisitTest : public ::testing::Test {
 
   TestMachine machine;
   frame::ProgramState& state = *machine.state;
+  const FieldVisit fieldVisit{state, state.editor, state.fieldValues, state.pageView};
 };
 
 TEST_F(FieldVisitTest, RepeatFieldsHandTheLastEntryOnAndShowTheirHint) {
@@ -182,11 +183,11 @@ TEST_F(FieldVisitTest, FormulaOverTransferFieldsGivesTheAlignedResultAndStoresIt
   EXPECT_EQ(visit("#a     ,  ", "3", true), "      3.00");
   EXPECT_EQ(visit("#b     ,  ", "12,5", true), "     12.50");
   auto formula = fieldOf("#A°a*b ,  ", "#A°a*b ,  ");
-  prepareField(state, formula);
+  prepareField(fieldVisit, formula);
   EXPECT_EQ(formula.fieldText, "37.5      ");
   EXPECT_TRUE(state.editor.numericInput);
   EXPECT_EQ(formula.decimalPosition, 8);
-  EXPECT_TRUE(finishEdit(state, formula, formula.fieldText, platform::Key::character(13)));
+  EXPECT_TRUE(finishEdit(fieldVisit, formula, formula.fieldText, platform::Key::character(13)));
   finishField(state, formula, formula.fieldText);
   EXPECT_EQ(formula.fieldText, "     37.50");
   EXPECT_EQ(transferValue('A'), "     37.50");

@@ -62,13 +62,14 @@ class NumberFieldTest : public ::testing::Test {
   }
   TestMachine machine;
   frame::ProgramState& state = *machine.state;
+  const FieldVisit fieldVisit{state, state.editor, state.fieldValues, state.pageView};
 };
 
 TEST_F(NumberFieldTest, NormaliseShowsThePlainNumberAndTheHintWithDecimalPlaces) {
   for (const auto& [before, after] :
        {std::pair{kTwoPlaces, "0"}, {"      1234.50", "1234.5"}, {"", "0"}, {" -0.25", "-0.25"}}) {
     auto field = fieldOf(kTwoPlaces, before);
-    normaliseNumber(state, field);
+    normaliseNumber(state, state.editor, field);
     EXPECT_EQ(field.fieldText, frame::padded(after, 13)) << before;
     EXPECT_EQ(field.decimalPosition, 11);
     EXPECT_TRUE(state.editor.numericInput);
@@ -95,11 +96,11 @@ TEST_F(NumberFieldTest, NormaliseWithoutCommaSaysSoAndNeverCutsANumber) {
   };
   for (const auto& c : cases) {
     auto field = fieldOf(c.fieldTemplate, "");
-    normaliseNumber(state, field, numericValue(c.value));
+    normaliseNumber(state, state.editor, field, numericValue(c.value));
     EXPECT_EQ(field.fieldText, frame::padded(c.prepared, field.fieldText.size())) << c.fieldTemplate << " / " << c.value;
   }
   auto field = fieldOf("^    ", "1");
-  normaliseNumber(state, field);
+  normaliseNumber(state, state.editor, field);
   EXPECT_EQ(field.decimalPosition, 0);
   EXPECT_EQ(machine.row(25),
             frame::padded("Numerisches Feld ohne Kommastellen. Zahl wird automatisch formatiert.", 80));
@@ -141,7 +142,7 @@ TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsTiesAwayFromZeroAndShowsZero
   for (const auto& c : cases) {
     auto field = fieldOf(c.fieldTemplate, c.entry);
     state.editor.numericInput = true;
-    EXPECT_EQ(formatNumber(state, field, NumberSource::handedOn), NumberRefusal::none);
+    EXPECT_EQ(formatNumber(fieldVisit, field, NumberSource::handedOn), NumberRefusal::none);
     EXPECT_EQ(field.fieldText, c.shown) << c.fieldTemplate << " / " << c.entry;
     EXPECT_FALSE(state.editor.numericInput);
     // Shown in the field's place: row 3 + viewRow, fieldStartColumn + 4.
@@ -153,12 +154,12 @@ TEST_F(NumberFieldTest, FormatAlignsOnTheCommaRoundsTiesAwayFromZeroAndShowsZero
 TEST_F(NumberFieldTest, ATypedNumberThatDoesNotFitIsLeftAsTyped) {
   for (const char* typed : {"1234.5", "-123  ", "-999.9"}) {
     auto field = fieldOf("^  ,  ", typed);
-    EXPECT_EQ(formatNumber(state, field, NumberSource::typed), NumberRefusal::tooLarge) << typed;
+    EXPECT_EQ(formatNumber(fieldVisit, field, NumberSource::typed), NumberRefusal::tooLarge) << typed;
     EXPECT_EQ(field.fieldText, typed);
     EXPECT_FALSE(formatTypedNumber(typed, "^  ,  ").fits);
   }
   auto field = fieldOf("^  ,  ", "-12.5");
-  EXPECT_EQ(formatNumber(state, field, NumberSource::typed), NumberRefusal::none);
+  EXPECT_EQ(formatNumber(fieldVisit, field, NumberSource::typed), NumberRefusal::none);
   EXPECT_EQ(field.fieldText, "-12.50");
   EXPECT_TRUE(formatTypedNumber("12", "^  ,  ").fits);
   // The fit is checked after rounding.
@@ -205,12 +206,12 @@ TEST(TypedNumbers, AreTakenAsTypedOrRefusedWithTheReason) {
 
 TEST_F(NumberFieldTest, TypedCommaBecomesAPointAndTheEntryIsFormattedAfterTheEdit) {
   auto field = fieldOf(kTwoPlaces, kTwoPlaces);
-  prepareField(state, field);
+  prepareField(fieldVisit, field);
   machine.console.type("1234,5").pressChar(13);
   state.screen.moveTo(8, 14);
   const platform::Key endKey = dialog_kit::LineEditor(state, state.editor, field.fieldText);
   EXPECT_EQ(field.fieldText, "1234.5       ");
-  EXPECT_TRUE(finishEdit(state, field, kTwoPlaces, endKey));
+  EXPECT_TRUE(finishEdit(fieldVisit, field, kTwoPlaces, endKey));
   EXPECT_EQ(field.fieldText, "      1234.50");
   EXPECT_EQ(field.fieldText.find('.'), 10u);  // field position 11
   EXPECT_EQ(machine.text(8, 14, 13), "      1234.50");
@@ -223,7 +224,7 @@ class FormulaTest : public NumberFieldTest {
   }
   std::string evaluate(std::string_view fieldTemplate) {
     auto field = fieldOf(fieldTemplate, "");
-    evaluateFormula(state, field);
+    evaluateFormula(state.fieldValues, field);
     return field.fieldText;
   }
 };
