@@ -11,6 +11,7 @@
 namespace form_dialogs {
 namespace {
 
+using dialog_kit::Ink;
 using storage::DirectoryEntry;
 using storage::kMaxListedForms;
 
@@ -68,10 +69,7 @@ storage::FormChoice chooseForm(frame::ProgramState& state, std::string_view prom
     return choice;
   }
   const int count = std::min(showForms(state, entries), kMaxListedForms);
-  dialog_kit::clearRows(state, 25, 25);
-  dialog_kit::selectInverse(state);
-  dialog_kit::writeText(state, 25, 1, "ESC=Abbruch");
-  dialog_kit::writeText(state, 25, 13, prompt);
+  dialog_kit::showMessage(state, 1, {{Ink::inverse, "ESC=Abbruch"}, {Ink::form, " "}, {Ink::inverse, prompt}});
   state.screen.moveTo(25, inputColumn);
   (void)dialog_kit::LineEditor(state, state.editor, choice.typed);  // ESC leaves a blank: no number
   const long number = frame::leadingNumber(choice.typed);

@@ -122,7 +122,7 @@ char askDataDrive(ProgramState& state) {
     const char letter = upperCase(static_cast<char>(key.code));
     if (!isDriveLetter(letter)) continue;
     state.dataDrive = letter;
-    dialog_kit::clearRows(state, 25, 25);
+    dialog_kit::clearMessage(state);
     dialog_kit::showWaitMessage(state, 25, 0);
     return letter;
   }

@@ -22,6 +22,7 @@ void showFormInUse(frame::Machine& machine) {
   dialog_kit::warnAndWait(machine, "Formular wird gerade von einem anderen Benutzer bearbeitet !  Taste drücken !", 1);
 }
 
+using dialog_kit::Ink;
 using dialog_kit::inverseBar;
 using dialog_kit::selectInverse;
 using dialog_kit::selectNormal;
@@ -35,9 +36,8 @@ using storage::NewForm;
 
 // Row 25 cleared, then "Formular Nr. n " and what happens to it, inverse.
 void announce(frame::Machine& machine, int listNumber, const char* what) {
-  dialog_kit::clearRows(machine, 25, 25);
-  dialog_kit::selectInverse(machine);
-  dialog_kit::writeText(machine, 25, 25, "Formular Nr." + frame::formatNumber(listNumber) + what);
+  const std::string number = frame::formatNumber(listNumber);
+  dialog_kit::showMessage(machine, 25, {{Ink::inverse, "Formular Nr."}, {Ink::inverse, number}, {Ink::inverse, what}});
   dialog_kit::selectNormal(machine);
 }
 
@@ -52,9 +52,7 @@ void showConversionNotice(frame::Machine& machine) {
 // The duplicate's name, from 16 blanks; like every form name it must start
 // with a printable character. False on ESC.
 bool askDuplicateName(ProgramState& state) {
-  dialog_kit::clearRows(state, 25, 25);
-  dialog_kit::selectInverse(state);
-  dialog_kit::writeText(state, 25, 1, "Namen zum Abspeichern des duplizierten Formulares eingeben : ");
+  dialog_kit::showMessage(state, 1, {{Ink::inverse, "Namen zum Abspeichern des duplizierten Formulares eingeben : "}});
   std::string name(storage::kFormNameWidth, ' ');
   do {
     if (!dialog_kit::editDialogField(state, state, 25, 62, name)) return false;

@@ -12,6 +12,7 @@
 namespace form_dialogs {
 namespace {
 
+using dialog_kit::Ink;
 using frame::ProgramState;
 using frame::RecordNameEntry;
 using storage::kRecordNameWidth;
@@ -65,8 +66,7 @@ void showChoices(frame::Machine& machine) {
 }
 
 void waitText(frame::Machine& machine, const char* utf8Text) {
-  dialog_kit::clearRows(machine, 25, 25);
-  dialog_kit::writeText(machine, 25, 1, utf8Text);
+  dialog_kit::showMessage(machine, 1, {{Ink::form, utf8Text}});
 }
 
 // The end of every way but ESC and loading.
@@ -128,7 +128,7 @@ std::optional<RecordNameEntry> findAndShowRecord(ProgramState& state, std::strin
     writeIn(state, state.colours.headerText, kMessageRow, 40, "gefundener Datensatz : ");
     showNameField(state, found->name);
   } else {
-    dialog_kit::clearRows(state, 25, 25);
+    dialog_kit::clearMessage(state);
     dialog_kit::clearRows(state, kMessageRow, kMessageRow);
     dialog_kit::writeText(state, kMessageRow, kNameColumn, "Suche erfolglos !");
   }

@@ -21,6 +21,7 @@
 namespace form_setup {
 namespace {
 
+using dialog_kit::Ink;
 using dialog_kit::selectInverse;
 using dialog_kit::selectNormal;
 using dialog_kit::writeText;
@@ -32,22 +33,14 @@ void printRaster(ProgramState& state) {
   printing::rasterPrint(state);
 }
 
-void writeInFrameColour(frame::Machine& machine, const char* text) {
-  machine.screen.setColours(machine.colours.frameColour, machine.colours.background);
-  machine.screen.write(frame::cp(text));
-}
-
 // True unless the user answers "n": then no raster is printed.
 bool rasterWanted(frame::Machine& machine) {
-  dialog_kit::clearRows(machine, 25, 25);
-  dialog_kit::selectInverse(machine);
-  dialog_kit::writeText(machine, 25, 1, "Raster zur Ermittlung der Druckstellen ausdrucken ?   ");
-  writeInFrameColour(machine, "J");
-  dialog_kit::selectInverse(machine);
-  machine.screen.write(frame::cp("a oder "));
-  writeInFrameColour(machine, "N");
-  dialog_kit::selectInverse(machine);
-  machine.screen.write(frame::cp("ein eingeben"));
+  dialog_kit::showMessage(machine, 1,
+                          {{Ink::inverse, "Raster zur Ermittlung der Druckstellen ausdrucken ?   "},
+                           {Ink::frame, "J"},
+                           {Ink::inverse, "a oder "},
+                           {Ink::frame, "N"},
+                           {Ink::inverse, "ein eingeben"}});
   const auto key = machine.console.waitKey();
   return !key.isCharacter('n') && !key.isCharacter('N');
 }
@@ -90,14 +83,13 @@ bool rasterMenu(ProgramState& state) {
       default: break;
     }
   }
-  dialog_kit::clearRows(state, 25, 25);
+  dialog_kit::clearMessage(state);
   return true;
 }
 
 frame::DialogResult rasterStep(ProgramState& state) {
   if (!rasterWanted(state)) return frame::DialogResult::done;
-  dialog_kit::clearRows(state, 25, 25);
-  dialog_kit::writeText(state, 25, 34, "Bitte warten !");
+  dialog_kit::showMessage(state, 34, {{Ink::form, "Bitte warten !"}});
   printRaster(state);
   return rasterMenu(state) ? frame::DialogResult::done : frame::DialogResult::cancelled;
 }

@@ -25,7 +25,7 @@ std::string ErrorPolicy::message(DosError error) {
 ErrorPolicy::Answer ErrorPolicy::answer(DosError error) {
   lastError_ = error;
   auto& screen = console_.screen();
-  clearRows(screen, colours_, 25, 25);
+  clearMessage(screen, colours_);
   selectWarningColours(screen);
   const std::string text = message(error);
   writeMessageRow(screen, text);
@@ -40,7 +40,7 @@ ErrorPolicy::Answer ErrorPolicy::answer(DosError error) {
   }
   screen.write(cp(" Bitte Fehler beseitigen und Taste drücken !"));
   const platform::Key key = console_.waitKey();
-  clearRows(screen, colours_, 25, 25);
+  clearMessage(screen, colours_);
   screen.setColours(colours_.formText, colours_.background);
   return key.isCharacter(platform::keycode::escape) ? Answer::giveUp : Answer::retry;
 }
@@ -53,12 +53,12 @@ void ErrorPolicy::tellRefusal(std::string_view reason) {
   shown.resize(std::min(shown.size(), static_cast<std::size_t>(80) - tail.size()));
   shown.erase(shown.find_last_not_of(' ') + 1);
   auto& screen = console_.screen();
-  clearRows(screen, colours_, 25, 25);
+  clearMessage(screen, colours_);
   selectWarningColours(screen);
-  screen.writeAt(25, 1, shown + tail);
+  screen.writeAt(kMessageRow, 1, shown + tail);
   console_.beep();
   console_.waitKey();
-  clearRows(screen, colours_, 25, 25);
+  clearMessage(screen, colours_);
   screen.setColours(colours_.formText, colours_.background);
 }
 

@@ -13,6 +13,7 @@
 namespace printing {
 namespace {
 
+using dialog_kit::Ink;
 using frame::PrinterProfile;
 using frame::ProgramState;
 
@@ -97,17 +98,15 @@ void sendPage(ProgramState& state, const frame::Page& entries, int lastFieldRow)
 
 // False when the user stops the print with ESC.
 bool askForSheet(ProgramState& state) {
-  const auto& colours = state.colours;
   dialog_kit::clearRows(state, 23, 24);
-  dialog_kit::clearRows(state, 25, 25);
-  state.screen.setColours(colours.frameColour, colours.background);
-  state.screen.writeAt(25, 1, frame::formatNumber(state.currentPage));
-  state.screen.setColours(colours.headerText, colours.background);
-  state.screen.write(frame::cp(". Formularseite einlegen, Druckerbereitschaft prüfen und eine Taste drücken"));
+  dialog_kit::showMessage(
+      state, 1,
+      {{Ink::frame, frame::formatNumber(state.currentPage)},
+       {Ink::header, ". Formularseite einlegen, Druckerbereitschaft prüfen und eine Taste drücken"}});
   // Nothing of the sheets before may wait in the sink while the user does.
   if (!state.printer.flush()) return false;
   const auto key = state.console.waitKey();
-  dialog_kit::clearRows(state, 25, 25);
+  dialog_kit::clearMessage(state);
   return !key.isCharacter(platform::keycode::escape);
 }
 

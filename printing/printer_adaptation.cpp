@@ -154,7 +154,7 @@ Check askAllCorrect(frame::Machine& machine, std::string_view question) {
   const auto key = machine.console.waitKey();
   if (key.isCharacter(platform::keycode::escape)) return Check::cancelled;
   if (!key.extended && frame::lowerCase(static_cast<char>(key.code)) == 'n') {
-    dialog_kit::clearRows(machine, 25, 25);
+    dialog_kit::clearMessage(machine);
     return Check::again;
   }
   return Check::accepted;
@@ -205,7 +205,7 @@ void editScreen1(ProgramState& state) {
     const bool rareCommand = line.sequence == &PrinterProfile::reverseLineFeed;
     if (rareCommand) messageOnRow25(state, "Nur wenige Drucker verfügen über diesen Befehl zB. STAR LC 10");
     editFields(state, line.sequence, line.row);
-    if (rareCommand) dialog_kit::clearRows(state, 25, 25);
+    if (rareCommand) dialog_kit::clearMessage(state);
   }
 
   state.screen.setColours(state.colours.frameColour, state.colours.background);

@@ -87,10 +87,10 @@ void drawFrame(ProgramState& state) {
 }
 
 void showHint(frame::Machine& machine, const Question& question) {
-  dialog_kit::clearRows(machine, 25, 25);
-  if (question.hint.empty()) return;
-  dialog_kit::selectInverse(machine);
-  dialog_kit::writeText(machine, 25, question.hintColumn, question.hint);
+  if (question.hint.empty())
+    dialog_kit::clearMessage(machine);
+  else
+    dialog_kit::showMessage(machine, question.hintColumn, {{dialog_kit::Ink::inverse, question.hint}});
 }
 
 std::string proposal(const frame::CurrentForm& form, const Question& question) {
@@ -197,9 +197,7 @@ frame::DialogResult printerSettings(ProgramState& state, PrinterSettingsMode mod
   const bool designing = mode == PrinterSettingsMode::newForm;
   for (;;) {
     if (!askAll(state, designing)) return frame::DialogResult::cancelled;
-    dialog_kit::clearRows(state, 25, 25);
-    dialog_kit::selectInverse(state);
-    dialog_kit::writeText(state, 25, 22, "Alle Angaben richtig ?   j/n eingeben");
+    dialog_kit::showMessage(state, 22, {{dialog_kit::Ink::inverse, "Alle Angaben richtig ?   j/n eingeben"}});
     const auto key = state.console.waitKey();
     if (!key.isCharacter('n') && !key.isCharacter('N')) return frame::DialogResult::done;
   }

@@ -88,8 +88,7 @@ bool escapePressed(frame::Machine& machine) {
 }  // namespace
 
 void rasterPrint(ProgramState& state) {
-  dialog_kit::clearRows(state, 25, 25);
-  dialog_kit::writeText(state, 25, 25, "ESC = drucken abbrechen");
+  dialog_kit::showMessage(state, 25, {{dialog_kit::Ink::form, "ESC = drucken abbrechen"}});
   if (state.printerProfile.printerType == "TRD") {
     daisyWheelRaster(state);
     return;

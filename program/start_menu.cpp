@@ -43,7 +43,7 @@ void printerOrColours(frame::ProgramState& state) {
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.isCharacter(platform::keycode::escape)) {
-      dialog_kit::clearRows(state, 25, 25);
+      dialog_kit::clearMessage(state);
       return;
     }
     if (key.isCharacter('1')) {
