@@ -135,6 +135,42 @@ TEST(StartChecks, AClosedTerminalWithoutHangUpSignalEndsTheProgram) {
   EXPECT_TRUE(session.waitFor([&] { return ::kill(pid, 0) != 0; }, 5000)) << "still running after 5 s";
 }
 
+// How both programs end when their terminal does: a signal gives 128 and
+// its number, silently; the end of the input (the terminal closed without
+// a signal to a program in a session of its own) gives 1 and says so.
+TEST(StartChecks, TheEndOfTheTerminalEndsBothProgramsWithTheirStatus) {
+  struct Program {
+    const char* binary;
+    int row;  // where its first screen shows text
+    const char* text;
+  };
+  for (const Program& p :
+       {Program{BELEGIX_BINARY, 13, "Startmenü :"}, Program{START_BINARY, 25, "Bitte wählen (0-5)"}}) {
+    const std::string name = std::filesystem::path(p.binary).filename().string();
+    {
+      TempDirectory home;
+      TmuxSession session(std::string(p.binary) + " 2>stderr.txt", home.path());
+      ASSERT_TRUE(session.waitForText(p.row, p.text)) << name << ": " << session.row(p.row);
+      const int pid = session.pid();
+      ASSERT_GT(pid, 0) << name;
+      ASSERT_EQ(::kill(pid, SIGTERM), 0) << name;
+      ASSERT_TRUE(session.waitFor([&] { return session.ended(); })) << name;
+      EXPECT_EQ(session.exitStatus(), 128 + SIGTERM) << name;
+      EXPECT_EQ(readText(home.path() / "stderr.txt"), "") << name;
+    }
+    {
+      TempDirectory home;
+      const auto status = home.path() / "status.txt";
+      TmuxSession session("setsid sh -c " + e2e::quoted(std::string(p.binary) + " 2>stderr.txt; echo $? >status.txt"),
+                          home.path());
+      ASSERT_TRUE(session.waitForText(p.row, p.text)) << name << ": " << session.row(p.row);
+      session.closePane();
+      EXPECT_TRUE(session.waitFor([&] { return readText(status) == "1\n"; })) << name << ": " << readText(status);
+      EXPECT_EQ(readText(home.path() / "stderr.txt"), name + ": die Eingabe des Terminals ist beendet\n") << name;
+    }
+  }
+}
+
 TEST(StartChecks, NoColourDrawsWithAttributesOnly) {
   TempDirectory home;
   std::filesystem::copy_file(std::filesystem::path(DIST_DIRECTORY) / "FORM.CON", home.path() / "FORM.CON");
