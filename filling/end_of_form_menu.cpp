@@ -97,7 +97,7 @@ void overwriteCurrentRecord(frame::ProgramState& state) {
 void startNewPass(frame::ProgramState& state) {
   clearFieldValues(state);
   if (!storage::clearEntries(state.files, state)) dialog_kit::warnDataNotSaved(state);
-  (void)loadFillPage(state, state.currentPage);  // or the page held stays
+  (void)loadFillPage(state.files, state, state.currentPage);  // or the page held stays
   state.screen.setColours(state.colours.headerText, state.colours.background);
   state.screen.writeAt(2, 8, " 1");
 }
@@ -105,7 +105,7 @@ void startNewPass(frame::ProgramState& state) {
 void leaveForNextPass(frame::ProgramState& state) {
   dialog_kit::clearRows(state, 23, 25);
   dialog_kit::drawKeyBar(state, state.header);
-  (void)loadFillPage(state, 1);  // or the page held stays, with its number
+  (void)loadFillPage(state.files, state, 1);  // or the page held stays, with its number
   designer::drawPageRows(state, state, state.entryPage);
   dialog_kit::drawFillHeader(state, state, state.editor.insertMode);
 }

@@ -44,16 +44,15 @@ int pagesOf(const frame::CurrentForm& form) { return storage::pageCountOf(form.h
 // Leaving a page: its entries go into the entry file and every formula of
 // the form follows them. False, after the message, when that failed: the
 // page then stays as it is, for another try.
-bool storePageAndTotals(frame::ProgramState& state) {
-  if (!storage::saveEntryPage(state.files, state)) {
-    warnEntriesNotStored(state);
+bool storePageAndTotals(frame::Machine& machine, frame::CurrentForm& form) {
+  if (!storage::saveEntryPage(machine.files, form)) {
+    warnEntriesNotStored(machine);
     return false;
   }
-  const RecomputeResult result = recomputeFormulas(state);
-  if (result == RecomputeResult::notWritten) warnEntriesNotStored(state);
+  const RecomputeResult result = recomputeFormulas(machine.files, form);
+  if (result == RecomputeResult::notWritten) warnEntriesNotStored(machine);
   return result == RecomputeResult::done;
 }
-
 
 // Leaving the fill-in is asked on the message row; true for "j" or "J".
 bool confirmLeaving(frame::Machine& machine) {
@@ -64,10 +63,10 @@ bool confirmLeaving(frame::Machine& machine) {
   return key.isCharacter('j') || key.isCharacter('J');
 }
 
-void drawFillScreen(frame::ProgramState& state) {
-  designer::drawFrame(state, storage::pageGridOf(state.header));
-  dialog_kit::clearMessageLine(state);
-  dialog_kit::drawFillHeader(state, state, state.editor.insertMode);  // and the key bar
+void drawFillScreen(frame::Machine& machine, const frame::CurrentForm& form, frame::InsertMode insertMode) {
+  designer::drawFrame(machine, storage::pageGridOf(form.header));
+  dialog_kit::clearMessageLine(machine);
+  dialog_kit::drawFillHeader(machine, form, insertMode);  // and the key bar
 }
 
 // The field at a start mark: its extent on the row, its entry and template.
@@ -108,10 +107,10 @@ std::string writtenText(const frame::CurrentForm& form, const EntryField& field)
       entries.substr(static_cast<std::size_t>(field.fieldStartColumn), static_cast<std::size_t>(field.fieldLength)));
 }
 
-void showFieldOnScreen(frame::ProgramState& state, const EntryField& field) {
-  dialog_kit::selectNormal(state);
-  state.screen.writeAt(designer::FirstViewLine - 1 + state.pageView.viewRow,
-                       designer::ColumnOffset + 1 + field.fieldStartColumn, writtenText(state, field));
+void showFieldOnScreen(frame::Machine& machine, const frame::CurrentForm& form, const EntryField& field) {
+  dialog_kit::selectNormal(machine);
+  machine.screen.writeAt(designer::FirstViewLine - 1 + form.pageView.viewRow,
+                         designer::ColumnOffset + 1 + field.fieldStartColumn, writtenText(form, field));
 }
 
 // The field's row as near the middle of the view as the page allows.
@@ -146,73 +145,73 @@ std::string dateDialog(frame::Machine& machine, std::size_t fieldWidth) {
 
 class FillIn {
  public:
-  explicit FillIn(frame::ProgramState& state) : state_(state) {}
+  explicit FillIn(frame::ProgramState& state) : state_(state), machine_(state), form_(state), dialog_(state) {}
 
   void run() {
     // Without its first page there is nothing to fill in.
     if (!start()) return;
     for (;;) {
-      const int row = state_.pageView.cursorRow;
-      const int columns = columnsOf(state_);
+      const int row = form_.pageView.cursorRow;
+      const int columns = columnsOf(form_);
       int column = std::max(scanColumn_, 1);
-      while (column <= columns && state_.entryPage.at(row, column) != storage::kFieldStartMark) ++column;
+      while (column <= columns && form_.entryPage.at(row, column) != storage::kFieldStartMark) ++column;
       if (column <= columns) {
         if (!visitField(column)) return;
         continue;
       }
       // The row is done.
       scanColumn_ = 1;
-      if (++state_.pageView.cursorRow > rowsOf(state_) && !endOfPage()) return;
-      dialog_kit::clearMessageLine(state_);
+      if (++form_.pageView.cursorRow > rowsOf(form_) && !endOfPage()) return;
+      dialog_kit::clearMessageLine(machine_);
     }
   }
 
  private:
   bool start() {
-    clearFieldValues(state_);
-    dialog_kit::clearRows(state_, 1, 25);
-    designer::drawFrame(state_, storage::pageGridOf(state_.header));
-    if (!storage::startWorkFiles(state_, state_)) warnEntriesNotStored(state_);
-    if (!loadFillPage(state_, state_.currentPage)) return false;
-    designer::drawPageRows(state_, state_, state_.pageBuffer);
-    designer::drawRowNumbers(state_, state_.pageView);
-    drawFillScreen(state_);
-    scanColumn_ = state_.pageView.cursorColumn;
+    clearFieldValues(form_);
+    dialog_kit::clearRows(machine_, 1, 25);
+    designer::drawFrame(machine_, storage::pageGridOf(form_.header));
+    if (!storage::startWorkFiles(machine_, form_)) warnEntriesNotStored(machine_);
+    if (!loadFillPage(machine_.files, form_, form_.currentPage)) return false;
+    designer::drawPageRows(machine_, form_, form_.pageBuffer);
+    designer::drawRowNumbers(machine_, form_.pageView);
+    drawFillScreen(machine_, form_, dialog_.editor.insertMode);
+    scanColumn_ = form_.pageView.cursorColumn;
     return true;
   }
 
   void resumeAt(ScanPosition position) {
-    state_.pageView.cursorRow = position.row;
+    form_.pageView.cursorRow = position.row;
     scanColumn_ = position.column;
   }
 
   // False when the user leaves the fill-in.
   bool visitField(int startColumn) {
-    auto& view = state_.pageView;
-    placeViewWindow(state_);
-    designer::drawPageRows(state_, state_, state_.entryPage);
+    auto& view = form_.pageView;
+    placeViewWindow(form_);
+    designer::drawPageRows(machine_, form_, form_.entryPage);
 
-    EntryField field = fieldAt(state_, view.cursorRow, startColumn);
+    EntryField field = fieldAt(form_, view.cursorRow, startColumn);
     // The scan goes on after the end mark (or with the next row).
     resumeAt({view.cursorRow, startColumn + field.fieldLength + 2});
-    const FieldVisit fieldVisit{state_, state_.editor, state_.fieldValues, view};
+    const FieldVisit fieldVisit{machine_, dialog_.editor, form_.fieldValues, view};
     prepareField(fieldVisit, field);
-    const bool numeric = state_.editor.numericInput;
+    const bool numeric = dialog_.editor.numericInput;
     const std::string prepared = field.fieldText;
     const bool keepsHint = field.templateChar(1) == '^' || field.templateChar(1) == '#' || field.templateChar(3) == '^';
-    if (!keepsHint) dialog_kit::clearMessageLine(state_);
+    if (!keepsHint) dialog_kit::clearMessageLine(machine_);
 
-    designer::drawRowNumbers(state_, state_.pageView);
+    designer::drawRowNumbers(machine_, form_.pageView);
     // A number refused is edited again, a date or macro text refused in a
     // numeric field too.
     std::optional<std::string> replacement;
     // A field without room for a character is left as with Enter.
     platform::Key endKey = platform::Key::character(platform::keycode::enter);
     do {
-      dialog_kit::selectNormal(state_);
-      state_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
-      state_.screen.setCursorVisible(true);
-      if (field.fieldLength > 0) endKey = dialog_kit::LineEditor(state_, state_.editor, field.fieldText);
+      dialog_kit::selectNormal(machine_);
+      machine_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
+      machine_.screen.setCursorVisible(true);
+      if (field.fieldLength > 0) endKey = dialog_kit::LineEditor(machine_, dialog_.editor, field.fieldText);
       replacement = replacementText(field, endKey);
     } while (!finishEdit(fieldVisit, field, prepared, endKey, numeric ? replacement : std::nullopt));
     return actOnEndKey(field, endKey, numeric, replacement);
@@ -221,48 +220,48 @@ class FillIn {
   // The date (F2) or macro text (F5 to F10) that replaces the edit.
   std::optional<std::string> replacementText(const EntryField& field, platform::Key endKey) {
     if (!endKey.extended) return std::nullopt;
-    if (endKey.code >= scan::f5 && endKey.code <= scan::f10) return state_.header.macroText[endKey.code - scan::f5];
-    if (endKey.code == scan::f2) return dateDialog(state_, static_cast<std::size_t>(field.fieldLength));
+    if (endKey.code >= scan::f5 && endKey.code <= scan::f10) return form_.header.macroText[endKey.code - scan::f5];
+    if (endKey.code == scan::f2) return dateDialog(machine_, static_cast<std::size_t>(field.fieldLength));
     return std::nullopt;
   }
 
   bool actOnEndKey(EntryField& field, platform::Key endKey, bool numeric,
                    const std::optional<std::string>& replacement) {
     if (endKey.isCharacter(escape)) {
-      if (confirmLeaving(state_)) return false;
+      if (confirmLeaving(machine_)) return false;
       // The edit is dropped: the field keeps what it held.
     } else if (replacement && !numeric) {
       // Any other field takes the text as far as it goes.
-      writeIntoField(state_, field, *replacement);
+      writeIntoField(form_, field, *replacement);
     } else {
       // A numeric field holds the replacement already aligned.
-      writeIntoField(state_, field, field.fieldText);
+      writeIntoField(form_, field, field.fieldText);
     }
-    showFieldOnScreen(state_, field);
+    showFieldOnScreen(machine_, form_, field);
     // Repeat and transfer values are what the field shows, however the edit ended.
-    finishField(state_, field, writtenText(state_, field));
+    finishField(form_, field, writtenText(form_, field));
     if (!keepsEdit(endKey) || !endKey.extended) return true;
     switch (endKey.code) {
-      case scan::up: resumeAt(previousField(state_, field.fieldStartColumn)); break;
+      case scan::up: resumeAt(previousField(machine_, form_, field.fieldStartColumn)); break;
       case scan::pageUp:
-        state_.pageView.cursorRow = 0;
-        resumeAt(previousField(state_, field.fieldStartColumn));
+        form_.pageView.cursorRow = 0;
+        resumeAt(previousField(machine_, form_, field.fieldStartColumn));
         break;
       case scan::ctrlPageUp: changePage(1, 1); break;
       case scan::ctrlPageDown:
-        changePage(pagesOf(state_), rowsOf(state_));
-        designer::drawPageRows(state_, state_, state_.entryPage);
+        changePage(pagesOf(form_), rowsOf(form_));
+        designer::drawPageRows(machine_, form_, form_.entryPage);
         break;
-      case scan::pageDown: changePage(std::min(state_.currentPage + 1, pagesOf(state_)), 1); break;
+      case scan::pageDown: changePage(std::min(form_.currentPage + 1, pagesOf(form_)), 1); break;
       case scan::f1:
-        dialog_kit::showFillHelp(state_);
+        dialog_kit::showFillHelp(machine_);
         redrawAfterDialog();
         break;
       case scan::f3:
-        dialog_kit::selectNormal(state_);
-        dialog_kit::MacroKeysDialog(state_, state_.header, state_);
+        dialog_kit::selectNormal(machine_);
+        dialog_kit::MacroKeysDialog(machine_, form_.header, dialog_);
         // ESC there leaves only that dialog.
-        dialog_kit::clearRows(state_, 1, 25);
+        dialog_kit::clearRows(machine_, 1, 25);
         redrawAfterDialog();
         break;
       case scan::f4: recordDialog(); break;
@@ -273,26 +272,26 @@ class FillIn {
 
   void changePage(int page, int row) {
     // The entries of a page that could not be stored stay on the screen.
-    if (!storePageAndTotals(state_)) return;
+    if (!storePageAndTotals(machine_, form_)) return;
     // A page that could not be read: this one stays, the walk goes on in it.
-    if (!loadFillPage(state_, page)) return;
-    showPageNumber(state_);
+    if (!loadFillPage(machine_.files, form_, page)) return;
+    showPageNumber(machine_, form_.currentPage);
     resumeAt({row, 1});
   }
 
   // The screen after a full-screen dialog, the page rows included.
   void redrawAfterDialog() {
-    drawFillScreen(state_);
-    designer::drawPageRows(state_, state_, state_.entryPage);
-    designer::drawRowNumbers(state_, state_.pageView);
+    drawFillScreen(machine_, form_, dialog_.editor.insertMode);
+    designer::drawPageRows(machine_, form_, form_.entryPage);
+    designer::drawRowNumbers(machine_, form_.pageView);
   }
 
   void recordDialog() {
     runRecordDialog(state_);
-    dialog_kit::clearRows(state_, 23, 25);
-    designer::drawPageRows(state_, state_, state_.entryPage);
-    dialog_kit::drawKeyBar(state_, state_.header);
-    showPageNumber(state_);
+    dialog_kit::clearRows(machine_, 23, 25);
+    designer::drawPageRows(machine_, form_, form_.entryPage);
+    dialog_kit::drawKeyBar(machine_, form_.header);
+    showPageNumber(machine_, form_.currentPage);
     resumeAt({1, 1});
   }
 
@@ -300,24 +299,28 @@ class FillIn {
   bool endOfPage() {
     resumeAt({1, 1});
     // The page and its entries stay as they are, for another try.
-    if (!storePageAndTotals(state_)) return true;
-    int next = state_.currentPage + 1;
-    if (state_.currentPage >= pagesOf(state_)) {
+    if (!storePageAndTotals(machine_, form_)) return true;
+    int next = form_.currentPage + 1;
+    if (form_.currentPage >= pagesOf(form_)) {
       // The menu prints and saves what the screen shows; a page that could
       // not be read again is walked again.
-      if (!loadFillPage(state_, state_.currentPage)) return true;
-      designer::drawPageRows(state_, state_, state_.entryPage);
-      if (endOfFormMenu(state_) == frame::DialogResult::cancelled && confirmLeaving(state_)) return false;
+      if (!loadFillPage(machine_.files, form_, form_.currentPage)) return true;
+      designer::drawPageRows(machine_, form_, form_.entryPage);
+      if (endOfFormMenu(state_) == frame::DialogResult::cancelled && confirmLeaving(machine_)) return false;
       next = 1;
     }
-    dialog_kit::clearMessageLine(state_);
+    dialog_kit::clearMessageLine(machine_);
     // A page that could not be read: the walk starts this one again.
-    (void)loadFillPage(state_, next);
-    showPageNumber(state_);
+    (void)loadFillPage(machine_.files, form_, next);
+    showPageNumber(machine_, form_.currentPage);
     return true;
   }
 
+  // The record dialog and the end-of-form menu take the whole state.
   frame::ProgramState& state_;
+  frame::Machine& machine_;
+  frame::CurrentForm& form_;
+  frame::DialogState& dialog_;
   int scanColumn_ = 1;
 };
 
@@ -328,37 +331,37 @@ void runRecordDialog(frame::ProgramState& state) {
   // page 1 in memory; its values are handed on as if they had just been
   // typed, and its totals follow, page 1 in memory with them.
   if (form_dialogs::recordDialog(state)) {
-    if (recomputeFormulas(state) == RecomputeResult::notWritten) warnEntriesNotStored(state);
+    if (recomputeFormulas(state.files, state) == RecomputeResult::notWritten) warnEntriesNotStored(state);
     return;
   }
-  storePageAndTotals(state);  // a failure is told on row 25; page 1 is shown either way
-  (void)loadFillPage(state, 1);  // or the page held stays
+  storePageAndTotals(state, state);  // a failure is told on row 25; page 1 is shown either way
+  (void)loadFillPage(state.files, state, 1);  // or the page held stays
 }
 
-bool loadFillPage(frame::ProgramState& state, int page) {
-  const frame::EntryPage entries = state.entryPage;
-  const frame::PageBuffer design = state.pageBuffer;
-  const int held = state.currentPage;
-  const int lastFieldRow = state.lastFieldRow;
-  state.currentPage = page;
-  if (storage::loadEntryPage(state.files, state) && storage::loadTemplatePage(state.files, state)) return true;
-  state.entryPage = entries;
-  state.pageBuffer = design;
-  state.currentPage = held;
-  state.lastFieldRow = lastFieldRow;
+bool loadFillPage(frame::FileAccess& files, frame::CurrentForm& form, int page) {
+  const frame::EntryPage entries = form.entryPage;
+  const frame::PageBuffer design = form.pageBuffer;
+  const int held = form.currentPage;
+  const int lastFieldRow = form.lastFieldRow;
+  form.currentPage = page;
+  if (storage::loadEntryPage(files, form) && storage::loadTemplatePage(files, form)) return true;
+  form.entryPage = entries;
+  form.pageBuffer = design;
+  form.currentPage = held;
+  form.lastFieldRow = lastFieldRow;
   return false;
 }
 
-void showPageNumber(frame::ProgramState& state) {
-  state.screen.setColours(state.colours.headerText, state.colours.background);
-  state.screen.writeAt(2, 8, frame::formatNumber(state.currentPage));
-  dialog_kit::selectNormal(state);
+void showPageNumber(frame::Machine& machine, int page) {
+  machine.screen.setColours(machine.colours.headerText, machine.colours.background);
+  machine.screen.writeAt(2, 8, frame::formatNumber(page));
+  dialog_kit::selectNormal(machine);
 }
 
-ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn) {
-  auto& row = state.pageView.cursorRow;
-  const int columns = columnsOf(state);
-  dialog_kit::clearMessageLine(state);
+ScanPosition previousField(frame::Machine& machine, frame::CurrentForm& form, int fieldStartColumn) {
+  auto& row = form.pageView.cursorRow;
+  const int columns = columnsOf(form);
+  dialog_kit::clearMessageLine(machine);
   int column = fieldStartColumn - 1;
   for (;;) {
     if (--column < 1) {
@@ -366,21 +369,21 @@ ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn) {
       column = columns;
     }
     if (row < 1) {
-      if (state.currentPage <= 1) {
+      if (form.currentPage <= 1) {
         row = 1;
-        dialog_kit::clearMessageLine(state);
+        dialog_kit::clearMessageLine(machine);
         return {1, 1};
       }
       // The page stays when it could not be stored or the one before read.
-      if (!storePageAndTotals(state) || !loadFillPage(state, state.currentPage - 1)) {
+      if (!storePageAndTotals(machine, form) || !loadFillPage(machine.files, form, form.currentPage - 1)) {
         row = 1;
         return {1, 1};
       }
-      showPageNumber(state);
-      row = rowsOf(state);
+      showPageNumber(machine, form.currentPage);
+      row = rowsOf(form);
       column = columns;
     }
-    if (state.entryPage.at(row, column) == storage::kFieldStartMark) return {row, column};
+    if (form.entryPage.at(row, column) == storage::kFieldStartMark) return {row, column};
   }
 }
 

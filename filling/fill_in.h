@@ -14,7 +14,7 @@ void fillForm(frame::ProgramState& state);
 // Page `page` of both work files into entryPage and pageBuffer, and it
 // becomes currentPage. False when a read was given up: the page held stays
 // whole, entries, template and number, so it is never stored as another.
-[[nodiscard]] bool loadFillPage(frame::ProgramState& state, int page);
+[[nodiscard]] bool loadFillPage(frame::FileAccess& files, frame::CurrentForm& form, int page);
 
 // F4: the record dialog, then the page it leaves current: page 1 of a
 // loaded record with its totals, or else page 1 after the page held is
@@ -22,8 +22,9 @@ void fillForm(frame::ProgramState& state);
 // and pageBuffer hold that page as the work files do; nothing is drawn.
 void runRecordDialog(frame::ProgramState& state);
 
-// currentPage at row 2, column 8 in header colour, with a blank either side.
-void showPageNumber(frame::ProgramState& state);
+// The page number at row 2, column 8 in header colour, with a blank either
+// side.
+void showPageNumber(frame::Machine& machine, int page);
 
 // Where the walk resumes: a row of currentPage and the column to scan from.
 struct ScanPosition {
@@ -32,8 +33,8 @@ struct ScanPosition {
 };
 
 // The field start mark before the one at fieldStartColumn of cursorRow,
-// going back over pages; on page 1 without one, row 1 column 1. Leaves
-// cursorRow on the row found.
-ScanPosition previousField(frame::ProgramState& state, int fieldStartColumn);
+// going back over pages, each stored with its totals as it is left; on page
+// 1 without one, row 1 column 1. Leaves cursorRow on the row found.
+ScanPosition previousField(frame::Machine& machine, frame::CurrentForm& form, int fieldStartColumn);
 
 }  // namespace filling

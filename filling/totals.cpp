@@ -51,18 +51,18 @@ std::string walkedText(frame::CurrentForm& form, EntryField& field, std::array<b
 
 }  // namespace
 
-RecomputeResult recomputeFormulas(frame::ProgramState& state) {
-  const storage::PageGrid grid = storage::pageGridOf(state.header);
-  const int pages = storage::pageCountOf(state.header);
+RecomputeResult recomputeFormulas(frame::FileAccess& files, frame::CurrentForm& form) {
+  const storage::PageGrid grid = storage::pageGridOf(form.header);
+  const int pages = storage::pageCountOf(form.header);
   std::vector<frame::Page> entries(static_cast<std::size_t>(pages));
   std::vector<frame::Page> templates(static_cast<std::size_t>(pages));
   for (int page = 1; page <= pages; ++page) {
     const auto index = static_cast<std::size_t>(page - 1);
-    if (!storage::readPage(state.files, grid, storage::kEntryFile, page, entries[index]) ||
-        !storage::readPage(state.files, grid, storage::kTemplateFile, page, templates[index]))
+    if (!storage::readPage(files, grid, storage::kEntryFile, page, entries[index]) ||
+        !storage::readPage(files, grid, storage::kTemplateFile, page, templates[index]))
       return RecomputeResult::notRead;
   }
-  clearFieldValues(state);
+  clearFieldValues(form);
   std::array<bool, frame::kRepeatNumbers> repeatTaken{};
   std::array<bool, frame::kTransferIndexes> transferTaken{};
   for (int page = 1; page <= pages; ++page) {
@@ -79,17 +79,17 @@ RecomputeResult recomputeFormulas(frame::ProgramState& state) {
       field.fieldTemplate = std::string(templatePage.row(found.row, grid.columns)
                                             .substr(static_cast<std::size_t>(found.startColumn),
                                                     static_cast<std::size_t>(field.fieldLength)));
-      const std::string text = walkedText(state, field, repeatTaken, transferTaken);
+      const std::string text = walkedText(form, field, repeatTaken, transferTaken);
       if (text == found.content) continue;
       for (std::size_t i = 0; i < text.size(); ++i)
         entryPage.at(found.row, found.startColumn + 1 + static_cast<int>(i)) = text[i];
       changed = true;
     }
     if (!changed) continue;
-    if (!storage::writePage(state.files, grid, storage::kEntryFile, page, entryPage))
+    if (!storage::writePage(files, grid, storage::kEntryFile, page, entryPage))
       return RecomputeResult::notWritten;
     // The page in memory stays what the file holds.
-    if (page == state.currentPage) static_cast<frame::Page&>(state.entryPage) = entryPage;
+    if (page == form.currentPage) static_cast<frame::Page&>(form.entryPage) = entryPage;
   }
   return RecomputeResult::done;
 }

@@ -20,6 +20,6 @@ enum class RecomputeResult {
 // Changed pages are written back, and entryPage with its page when that
 // is written: a caller stores the page in memory first, so that it stays
 // what the entry file holds.
-[[nodiscard]] RecomputeResult recomputeFormulas(frame::ProgramState& state);
+[[nodiscard]] RecomputeResult recomputeFormulas(frame::FileAccess& files, frame::CurrentForm& form);
 
 }  // namespace filling

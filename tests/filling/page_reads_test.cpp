@@ -99,7 +99,7 @@ struct LoaderCase {
 };
 
 void fillInOn(ReadMachine& m, int page) {
-  EXPECT_TRUE(loadFillPage(m.state, page));
+  EXPECT_TRUE(loadFillPage(m.state.files, m.state, page));
 }
 
 void designerOn(ReadMachine& m, int page) {
@@ -139,13 +139,13 @@ const LoaderCase kLoaders[] = {
        (void)storage::saveDesignPage(m.state, m.state);
      }},
     {"fill-in: the next page", [](ReadMachine& m) { fillInOn(m, 1); },
-     [](ReadMachine& m) { (void)loadFillPage(m.state, 2); }},
+     [](ReadMachine& m) { (void)loadFillPage(m.state.files, m.state, 2); }},
     {"fill-in: the previous page from the first field of page 3",
      [](ReadMachine& m) {
        fillInOn(m, 3);
        m.state.pageView.cursorRow = 1;
      },
-     [](ReadMachine& m) { (void)previousField(m.state, 7); }},
+     [](ReadMachine& m) { (void)previousField(m.state, m.state, 7); }},
     {"end-of-form menu: a new pass",
      [](ReadMachine& m) {
        fillInOn(m, 3);

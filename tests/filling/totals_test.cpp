@@ -166,7 +166,7 @@ TEST(Totals, FollowTheirItemsHoweverTheEndOfFormMenuIsReached) {
 // totals its items give, as the entry file does.
 TEST(Totals, ARecordLoadedWithF4ShowsTheTotalsTheEntryFileHolds) {
   TotalsMachine m;
-  ASSERT_TRUE(loadFillPage(m.state, 2));
+  ASSERT_TRUE(loadFillPage(m.state.files, m.state, 2));
   m.machine.console.type("S").press(enter).press(enter);
   runRecordDialog(m.state);
   EXPECT_EQ(m.machine.console.keysLeft(), 0u);
