@@ -157,8 +157,7 @@ void showPage(frame::Machine& machine, std::span<const HelpRow> rows) {
 void showFieldSyntaxHelp(frame::Machine& machine) {
   beginPage(machine);
   drawRows(machine, kFieldSyntax);
-  machine.screen.setColours(machine.colours.headerText, machine.colours.background);
-  writeText(machine, 21, 1, kExampleTitle);
+  writePieces(machine, 21, 1, {{Ink::header, kExampleTitle}});
   selectNormal(machine);
   writeWithTabs(machine, kExampleSumRow);
   endPage(machine);

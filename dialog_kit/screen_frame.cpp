@@ -100,28 +100,27 @@ void inverseBar(Machine& machine, std::string_view utf8Text, int column) {
 }
 
 void drawFillHeader(Machine& machine, const frame::CurrentForm& form, InsertMode insertMode) {
-  auto& screen = machine.screen;
-  const auto& c = machine.colours;
-  screen.setCursorVisible(false);
+  machine.screen.setCursorVisible(false);
+  // Names and numbers are CP437 already; the columns between keep what was there.
   struct Item {
     int row, column;
+    Ink ink;
     std::string text;
-    int colour;
   };
   const Item items[] = {
-      {1, 1, cp("Formularname:"), c.formText},
-      {1, 14, form.header.formName, c.headerText},
-      {1, 36, cp("Dateiname:"), c.formText},
-      {1, 46, form.formBaseName, c.headerText},
-      {1, 71, cp("INSERT:"), c.formText},
-      {1, 78, insertModeText(insertMode), c.headerText},
-      {2, 1, cp("Seite:    von insgesamt     Seite(n)"), c.formText},
-      {2, 8, formatNumber(form.currentPage), c.headerText},
-      {2, 25, formatNumber(form.header.pageCount), c.headerText},
+      {1, 1, Ink::form, cp("Formularname:")},
+      {1, 14, Ink::header, form.header.formName},
+      {1, 36, Ink::form, cp("Dateiname:")},
+      {1, 46, Ink::header, form.formBaseName},
+      {1, 71, Ink::form, cp("INSERT:")},
+      {1, 78, Ink::header, insertModeText(insertMode)},
+      {2, 1, Ink::form, cp("Seite:    von insgesamt     Seite(n)")},
+      {2, 8, Ink::header, formatNumber(form.currentPage)},
+      {2, 25, Ink::header, formatNumber(form.header.pageCount)},
   };
   for (const auto& item : items) {
-    screen.setColours(item.colour, c.background);
-    screen.writeAt(item.row, item.column, item.text);
+    selectInk(machine, item.ink);
+    machine.screen.writeAt(item.row, item.column, item.text);
   }
   drawKeyBar(machine, form.header);
 }
@@ -130,7 +129,7 @@ void drawKeyBar(Machine& machine, const frame::FormHeader& header) {
   auto& screen = machine.screen;
   const auto& labels = header.macroLabel;
   screen.setCursorVisible(false);
-  screen.setColours(machine.colours.keyBarText, machine.colours.keyBarBackground);
+  selectInk(machine, Ink::keyBar);
   struct Item {
     int row, column;
     std::string text;

@@ -98,8 +98,7 @@ void startNewPass(frame::ProgramState& state) {
   clearFieldValues(state);
   if (!storage::clearEntries(state.files, state)) dialog_kit::warnDataNotSaved(state);
   (void)loadFillPage(state.files, state, state.currentPage);  // or the page held stays
-  state.screen.setColours(state.colours.headerText, state.colours.background);
-  state.screen.writeAt(2, 8, " 1");
+  writePieces(state, 2, 8, {{Ink::header, " 1"}});
 }
 
 void leaveForNextPass(frame::ProgramState& state) {

@@ -353,8 +353,7 @@ bool loadFillPage(frame::FileAccess& files, frame::CurrentForm& form, int page) 
 }
 
 void showPageNumber(frame::Machine& machine, int page) {
-  machine.screen.setColours(machine.colours.headerText, machine.colours.background);
-  machine.screen.writeAt(2, 8, frame::formatNumber(page));
+  writePieces(machine, 2, 8, {{Ink::header, frame::formatNumber(page)}});
   dialog_kit::selectNormal(machine);
 }
 

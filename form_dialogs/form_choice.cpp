@@ -31,7 +31,7 @@ int showForms(frame::Machine& machine, const std::vector<DirectoryEntry>& entrie
   // Items of 20 characters one after the other: four fill a row.
   screen.moveTo(1, 1);
   for (int listNumber = 1; listNumber <= std::min(count, kMaxListedForms); ++listNumber) {
-    screen.setColours(machine.colours.frameColour, machine.colours.background);
+    dialog_kit::selectInk(machine, Ink::frame);
     screen.write(listLabel(listNumber));
     dialog_kit::selectNormal(machine);
     screen.write(entries[static_cast<std::size_t>(listNumber - 1)].name);

@@ -10,6 +10,7 @@
 namespace form_dialogs {
 namespace {
 
+using dialog_kit::Ink;
 using dialog_kit::inverseBar;
 using dialog_kit::selectInverse;
 using dialog_kit::selectNormal;
@@ -81,18 +82,14 @@ bool editPageCount(ProgramState& state) {
 }
 
 bool editKind(ProgramState& state) {
-  const auto& c = state.colours;
   dialog_kit::selectNormal(state);
   dialog_kit::writeText(state, 14, kTextColumn, "--------------------------------------------");
   dialog_kit::writeText(state, 16, kTextColumn, "1. Gedrucktes Formular, zB. Behördenvordruck");
   dialog_kit::writeText(state, 19, kTextColumn, "2. Eigener Formular-Entwurf auf Leerblatt");
   for (const auto& [row, word] : {std::pair{17, "nicht"}, std::pair{20, "mit"}}) {
-    dialog_kit::selectNormal(state);
-    dialog_kit::writeText(state, row, kTextColumn, "   (Formulartexte werden ");
-    state.screen.setColours(c.frameColour, c.background);
-    state.screen.write(word);
-    dialog_kit::selectNormal(state);
-    state.screen.write(" ausgedruckt)");
+    dialog_kit::writePieces(
+        state, row, kTextColumn,
+        {{Ink::form, "   (Formulartexte werden "}, {Ink::frame, word}, {Ink::form, " ausgedruckt)"}});
   }
   dialog_kit::writeText(state, 22, 21, "1 oder 2 eingeben : ");
   std::string kind = digitField(state.header.formKind);

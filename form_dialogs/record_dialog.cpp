@@ -20,11 +20,6 @@ using storage::kRecordNameWidth;
 constexpr int kMessageRow = 23;
 constexpr int kNameColumn = 63;
 
-void writeIn(frame::Machine& machine, int colour, int row, int column, std::string_view utf8Text) {
-  machine.screen.setColours(colour, machine.colours.background);
-  dialog_kit::writeText(machine, row, column, utf8Text);
-}
-
 // The name field of row 23 in inverse colours: 16 blanks, then the name.
 void showNameField(frame::Machine& machine, std::string_view name) {
   dialog_kit::selectInverse(machine);
@@ -36,31 +31,23 @@ void showNameField(frame::Machine& machine, std::string_view name) {
 // False when the user left the name with ESC.
 bool askForName(ProgramState& state, std::string& name) {
   dialog_kit::clearRows(state, 23, 25);
-  state.screen.setColours(state.colours.headerText, state.colours.background);
-  dialog_kit::writeText(state, 23, 1, "Bitte Namen des Eintrages (Datensatz) eingeben : ");
-  state.screen.setColours(state.colours.frameColour, state.colours.background);
-  dialog_kit::writeText(state, 24, 1,
-                        "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)");
+  dialog_kit::writePieces(state, 23, 1, {{Ink::header, "Bitte Namen des Eintrages (Datensatz) eingeben : "}});
+  dialog_kit::writePieces(
+      state, 24, 1, {{Ink::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
   state.screen.moveTo(23, 63);
   return !dialog_kit::LineEditor(state, state.editor, name).isCharacter(platform::keycode::escape);
 }
 
 void showChoices(frame::Machine& machine) {
-  const auto& c = machine.colours;
-  const struct {
-    const char* text;
-    int colour;
-  } parts[] = {
-      {"ESC:", c.headerText},   {"Abbruch     ", c.frameColour},
-      {"ENTER:", c.headerText}, {"Datensatz laden     ", c.frameColour},
-      {"s:", c.headerText},     {"weitersuchen     ", c.frameColour},
-      {"l:", c.headerText},     {"Datensatz löschen", c.frameColour},
-  };
-  machine.screen.moveTo(24, 1);
-  for (const auto& part : parts) {
-    machine.screen.setColours(part.colour, c.background);
-    machine.screen.write(frame::cp(part.text));
-  }
+  dialog_kit::writePieces(machine, 24, 1,
+                          {{Ink::header, "ESC:"},
+                           {Ink::frame, "Abbruch     "},
+                           {Ink::header, "ENTER:"},
+                           {Ink::frame, "Datensatz laden     "},
+                           {Ink::header, "s:"},
+                           {Ink::frame, "weitersuchen     "},
+                           {Ink::header, "l:"},
+                           {Ink::frame, "Datensatz löschen"}});
   dialog_kit::selectNormal(machine);
   dialog_kit::writeText(machine, 25, 1, "Bitte ESC, ENTER, s oder l drücken !");
 }
@@ -98,7 +85,7 @@ bool actOnFound(ProgramState& state, const std::string& name) {
       const storage::RecordLoad load = storage::loadRecord(state, state, *state.records.found);
       if (load.gone) {
         dialog_kit::clearRows(state, kMessageRow, kMessageRow);
-        writeIn(state, state.colours.headerText, kMessageRow, 1, "Datensatz wurde inzwischen gelöscht !");
+        dialog_kit::writePieces(state, kMessageRow, 1, {{Ink::header, "Datensatz wurde inzwischen gelöscht !"}});
         awaitKeyToEnd(state);
         return false;
       }
@@ -125,7 +112,7 @@ std::optional<RecordNameEntry> findAndShowRecord(ProgramState& state, std::strin
   auto found = storage::findRecord(state, state, text, continueSearch);
   if (found) {
     dialog_kit::clearRows(state, kMessageRow, kMessageRow);
-    writeIn(state, state.colours.headerText, kMessageRow, 40, "gefundener Datensatz : ");
+    dialog_kit::writePieces(state, kMessageRow, 40, {{Ink::header, "gefundener Datensatz : "}});
     showNameField(state, found->name);
   } else {
     dialog_kit::clearMessage(state);
@@ -141,9 +128,9 @@ bool deleteAndShowRecord(ProgramState& state, const RecordNameEntry& entry) {
   // The longer answer ends where the confirmation ends, before the name
   // field, which still shows the record that was not deleted.
   if (deleted)
-    writeIn(state, state.colours.headerText, kMessageRow, 41, "Datensatz gelöscht !");
+    dialog_kit::writePieces(state, kMessageRow, 41, {{Ink::header, "Datensatz gelöscht !"}});
   else
-    writeIn(state, state.colours.headerText, kMessageRow, 35, "Datensatz NICHT gelöscht !");
+    dialog_kit::writePieces(state, kMessageRow, 35, {{Ink::header, "Datensatz NICHT gelöscht !"}});
   showNameField(state, deleted ? std::string_view() : std::string_view(entry.name));
   return deleted;
 }

@@ -62,10 +62,7 @@ bool rasterMenu(ProgramState& state) {
       {18, "0.", " Abbruch (Neustart)"},
   };
   for (const auto& item : items) {
-    dialog_kit::selectInverse(state);
-    dialog_kit::writeText(state, item.row, 25, item.number);
-    dialog_kit::selectNormal(state);
-    state.screen.write(frame::cp(item.text));
+    dialog_kit::writePieces(state, item.row, 25, {{Ink::inverse, item.number}, {Ink::form, item.text}});
   }
   dialog_kit::writeText(state, 15, 27, " anschließend Raster-Ausdruck");
   const auto key = state.console.waitKey();

@@ -14,6 +14,7 @@
 namespace printing {
 namespace {
 
+using dialog_kit::Ink;
 using frame::PrinterProfile;
 using frame::ProgramState;
 using Sequence = frame::ControlSequence PrinterProfile::*;
@@ -139,10 +140,8 @@ void writeReferences(frame::Machine& machine, const SequenceLine& line, bool wit
 }
 
 void writeColumnHeads(frame::Machine& machine, int row, bool withDaisyWheel) {
-  const auto& colours = machine.colours;
-  machine.screen.setColours(colours.headerText, colours.background);
-  dialog_kit::writeText(machine, row, 1, kDecimalOnly);
-  machine.screen.setColours(colours.frameColour, colours.background);
+  dialog_kit::writePieces(machine, row, 1, {{Ink::header, kDecimalOnly}});
+  dialog_kit::selectInk(machine, Ink::frame);
   dialog_kit::writeText(machine, row, kEpsonColumn, "EPSON:");
   dialog_kit::writeText(machine, row, kIbmColumn, "IBM:");
   if (withDaisyWheel) dialog_kit::writeText(machine, row, kDaisyWheelColumn, "TRD:");
@@ -171,10 +170,7 @@ void choosePrinterKind(frame::Machine& machine) {
       {"1.", " 9 Nadel Drucker", "009"}, {"2.", " 24 Nadel Drucker", "024"}, {"3.", " Typenraddrucker (TRD)", "TRD"}};
   int row = 12;
   for (const auto& kind : kKinds) {
-    dialog_kit::selectInverse(machine);
-    dialog_kit::writeText(machine, row, 10, kind.number);
-    dialog_kit::selectNormal(machine);
-    dialog_kit::writeText(machine, row, 12, kind.text);
+    dialog_kit::writePieces(machine, row, 10, {{Ink::inverse, kind.number}, {Ink::form, kind.text}});
     ++row;
   }
   messageOnRow25(machine, " Welche Druckerart betreiben Sie ?           Bitte wählen 1-3 ");
@@ -208,10 +204,10 @@ void editScreen1(ProgramState& state) {
     if (rareCommand) dialog_kit::clearMessage(state);
   }
 
-  state.screen.setColours(state.colours.frameColour, state.colours.background);
+  dialog_kit::selectInk(state, Ink::frame);
   dialog_kit::writeText(state, 20, 1,
                         "════════════════════════INDIVIDUELLE DRUCKERSTEUERZEICHEN═══════════════════════");
-  state.screen.setColours(state.colours.headerText, state.colours.background);
+  dialog_kit::selectInk(state, Ink::header);
   dialog_kit::writeText(state, 21, 44, "Sie können hiermit nicht vorgesehene");
   dialog_kit::writeText(state, 22, 44, "Steuerzeichen individuell festlegen.");
   for (int k = 1; k <= 3; ++k) {

@@ -12,11 +12,12 @@
 
 namespace program {
 
+using dialog_kit::Ink;
 using frame::DesignerState;
 using frame::FormHeader;
 using frame::InsertMode;
-using frame::PageView;
 using frame::kMaxRows;
+using frame::PageView;
 namespace {
 
 struct MenuItem {
@@ -83,14 +84,11 @@ void drawStartMenu(frame::Machine& machine) {
   dialog_kit::selectNormal(machine);
   screen.clear();
   screen.setCursorVisible(false);
-  screen.setColours(machine.colours.frameColour, machine.colours.background);
+  dialog_kit::selectInk(machine, Ink::frame);
   dialog_kit::writeText(machine, 13, 15, "Startmenü :");
   dialog_kit::writeText(machine, 14, 15, "═══════════");
   for (const auto& item : kMenuItems) {
-    dialog_kit::selectInverse(machine);
-    dialog_kit::writeText(machine, item.row, 15, item.number);
-    dialog_kit::selectNormal(machine);
-    dialog_kit::writeText(machine, item.row, 17, item.text);
+    dialog_kit::writePieces(machine, item.row, 15, {{Ink::inverse, item.number}, {Ink::form, item.text}});
   }
   dialog_kit::selectInverse(machine);
   dialog_kit::writeMessageRow(machine, "Bitte wählen !", 15);
