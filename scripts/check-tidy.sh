@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 [ -f "$build/compile_commands.json" ] || { echo "check-tidy: no $build/compile_commands.json" >&2; exit 2; }
 source_root=$(pwd)
-folders='platform|frame|dialog_kit|storage|printing|form_dialogs|form_setup|designer|filling|einvoice|program|launcher|records_tool|printer_emulation|tools'
+folders='platform|frame|dialog_kit|storage|printing|form_dialogs|form_setup|designer|filling|einvoice|program|launcher|full_screen|records_tool|printer_emulation|tools'
 # The build's warning options are GCC's; those clang does not know are no finding.
 output=$(run-clang-tidy -p "$build" -quiet -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option \
   "^$source_root/($folders)/" 2>&1) && status=0 || status=$?

@@ -1,15 +1,7 @@
-#include <cstdio>
 #include <ctime>
-#include <exception>
 
-#include "platform/drive_locks.h"
+#include "full_screen/full_screen.h"
 #include "platform/installation.h"
-#include "platform/posix_file_system.h"
-#include "platform/print_calibration.h"
-#include "platform/printer_sink.h"
-#include "platform/start_checks.h"
-#include "platform/terminal_console.h"
-#include "printer_emulation/virtual_printer.h"
 #include "printing/virtual_printer_sources.h"
 #include "program/invoice_printing.h"
 #include "program/startup.h"
@@ -26,36 +18,20 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status =
-          platform::checkStart(argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION}, stdout, stderr))
-    return *status;
-  platform::PosixDriveLocks locks;
-  locks.setWaitTime(platform::lockWaitFromEnvironment().value_or(platform::kDefaultLockWait));  // checked above
-  auto dos = platform::PosixFileSystem::fromEnvironment();
-  platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
-  const auto printer =
-      printer_emulation::makePrinter(platform::printerTargetFromEnvironment(), platform::calibrationFromEnvironment());
-  try {
-    platform::TerminalConsole console;
-    try {
-      frame::ProgramState state(console, dos, *printer.sink, locks);
-      if (printer.virtualPrinter) {
-        printing::connectToProgram(*printer.virtualPrinter, state.printerProfile, dos);
-        printer.virtualPrinter->setInvoiceMaker(
-            program::invoiceMakerOf(state, [] { return std::time(nullptr); }, "belegix " BELEGIX_VERSION));
-      }
-      program::runProgram(state);
-    } catch (const platform::TerminalClosed& closed) {
-      console.close();
-      return 128 + closed.signal;
-    } catch (const platform::InputEnded& ended) {
-      console.close();
-      std::fprintf(stderr, "belegix: %s\n", ended.what());
-      return 1;
-    }
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "belegix: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  return full_screen::run(
+      argc, argv, {"belegix", kHelp, "belegix " BELEGIX_VERSION},
+      [] {
+        auto dos = platform::PosixFileSystem::fromEnvironment();
+        platform::provideDefaultConfiguration(dos.home(), platform::programDirectory());
+        return dos;
+      },
+      [](const full_screen::Devices& devices) {
+        frame::ProgramState state(devices.console, devices.dos, devices.printer, devices.locks);
+        if (devices.virtualPrinter) {
+          printing::connectToProgram(*devices.virtualPrinter, state.printerProfile, devices.dos);
+          devices.virtualPrinter->setInvoiceMaker(program::invoiceMakerOf(
+              state, [] { return std::time(nullptr); }, "belegix " BELEGIX_VERSION));
+        }
+        program::runProgram(state);
+      });
 }
