@@ -138,10 +138,7 @@ void beginPage(frame::Machine& machine) {
 
 // The inverse bar on row 25, then any key ends the page.
 void endPage(frame::Machine& machine) {
-  selectInverse(machine);
-  writeMessageRow(machine, "  W E I T E R = eine Taste drücken !");
-  selectNormal(machine);
-  machine.console.waitKey();
+  waitOnContinueBar(machine);
   clearRows(machine, 1, 25);
   machine.screen.moveTo(1, 1);
 }

@@ -99,6 +99,12 @@ void inverseBar(Machine& machine, std::string_view utf8Text, int column) {
   writeMessageRow(machine, utf8Text, column);
 }
 
+void waitOnContinueBar(Machine& machine) {
+  inverseBar(machine, "  W E I T E R = eine Taste drücken !");
+  selectNormal(machine);
+  machine.console.waitKey();
+}
+
 void drawFillHeader(Machine& machine, const frame::CurrentForm& form, InsertMode insertMode) {
   machine.screen.setCursorVisible(false);
   // Names and numbers are CP437 already; the columns between keep what was there.

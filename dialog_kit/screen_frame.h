@@ -91,6 +91,9 @@ void warnDataNotSaved(Machine& machine);
 
 // Row 25 as a bar of inverse blanks with a text at the given column.
 void inverseBar(Machine& machine, std::string_view utf8Text, int column = 1);
+// The end of a page the user reads: the inverse bar "W E I T E R = eine
+// Taste drücken !", then any key; the normal colours stay selected.
+void waitOnContinueBar(Machine& machine);
 
 // Rows 1 and 2 of the fill-in: the form, its file, the insert mode and the
 // page; then the key bar.

@@ -111,9 +111,7 @@ void showRecordsWarning(frame::Machine& machine) {
   machine.screen.clear();
   for (const auto& line : kLines) dialog_kit::writeText(machine, line.row, 1, line.text);
   machine.screen.writeAt(3, 1, std::string(5, ' ') + std::string(69, frame::cp("═")[0]));
-  dialog_kit::inverseBar(machine, "  W E I T E R = eine Taste drücken !");
-  machine.console.waitKey();
-  dialog_kit::selectNormal(machine);
+  dialog_kit::waitOnContinueBar(machine);
   machine.screen.clear();
 }
 
