@@ -224,10 +224,7 @@ platform::Key LineEditor(Machine& machine, LineEditorState& editor, std::string&
 bool editDialogField(Machine& machine, frame::DialogState& state, int row, int column, std::string& text) {
   std::string copy = text;
   machine.screen.moveTo(row, column);
-  if (LineEditor(machine, state.editor, copy).isCharacter(keycode::escape)) {
-    state.cancelFlag = 'j';
-    return false;
-  }
+  if (LineEditor(machine, state.editor, copy).isCharacter(keycode::escape)) return false;
   text = copy;
   return true;
 }

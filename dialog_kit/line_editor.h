@@ -17,7 +17,7 @@ using frame::Machine;
 [[nodiscard]] platform::Key LineEditor(Machine& machine, frame::LineEditorState& editor, std::string& text);
 
 // One field of a dialog: edits text at row, column. ESC leaves the text
-// as it was, sets cancelFlag and gives false.
+// as it was and gives false.
 [[nodiscard]] bool editDialogField(Machine& machine, frame::DialogState& state, int row, int column, std::string& text);
 
 // Whether the editor takes a typed character outside numeric input: the

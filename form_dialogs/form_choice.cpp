@@ -56,30 +56,26 @@ int listForms(frame::ProgramState& state) {
   return showForms(state, storage::readListedEntries(state, state.dataDrive));
 }
 
-storage::FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
+FormPrompt chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
   const std::vector<DirectoryEntry> entries = storage::readListedEntries(state, state.dataDrive);
-  storage::FormChoice choice;
+  FormPrompt answer;
   if (entries.empty()) {
     if (holdsNoEntry(state.dos, storage::directoryFileName(state.dataDrive)))
       dialog_kit::warnAndWait(state,
                               "Keine Formulare auf " + std::string(1, state.dataDrive) +
                                   ": - Beispiele mit »start« installieren !  Taste drücken !",
                               1);
-    state.cancelFlag = 'j';
-    return choice;
+    return answer;
   }
   const int count = std::min(showForms(state, entries), kMaxListedForms);
   dialog_kit::showMessage(state, 1, {{Ink::inverse, "ESC=Abbruch"}, {Ink::form, " "}, {Ink::inverse, prompt}});
   state.screen.moveTo(25, inputColumn);
-  (void)dialog_kit::LineEditor(state, state.editor, choice.typed);  // ESC leaves a blank: no number
-  const long number = frame::leadingNumber(choice.typed);
-  if (number < 1 || number > count) {
-    state.cancelFlag = 'j';
-    return choice;
-  }
-  choice.listNumber = static_cast<int>(number);
-  choice.formNumber = entries[static_cast<std::size_t>(choice.listNumber - 1)].formNumber;
-  return choice;
+  (void)dialog_kit::LineEditor(state, state.editor, answer.typed);  // ESC leaves a blank: no number
+  const long number = frame::leadingNumber(answer.typed);
+  if (number < 1 || number > count) return answer;
+  const int listNumber = static_cast<int>(number);
+  answer.chosen = storage::FormChoice{listNumber, entries[static_cast<std::size_t>(listNumber - 1)].formNumber};
+  return answer;
 }
 
 }  // namespace form_dialogs

@@ -1,5 +1,7 @@
 #pragma once
 // The numbered list of the forms on the data drive, and the choice of one.
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "frame/state.h"
@@ -11,8 +13,14 @@ namespace form_dialogs {
 // entries that the file really holds (at most what its head claims).
 int listForms(frame::ProgramState& state);
 
+// What the number prompt gave.
+struct FormPrompt {
+  std::optional<storage::FormChoice> chosen;  // none after ESC or a number not listed
+  std::string typed = "  ";                   // the two characters of the input field
+};
+
 // The list, then the two-character number prompt on row 25. The prompt is
 // UTF-8 and is written at column 13; the input field starts at inputColumn.
-storage::FormChoice chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn);
+FormPrompt chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn);
 
 }  // namespace form_dialogs

@@ -102,7 +102,7 @@ bool editKind(ProgramState& state) {
 
 }  // namespace
 
-char askDataDrive(ProgramState& state) {
+std::optional<char> askDataDrive(ProgramState& state) {
   dialog_kit::clearRows(state, 13, 25);
   dialog_kit::selectNormal(state);
   dialog_kit::writeMessageRow(state, "");
@@ -112,10 +112,7 @@ char askDataDrive(ProgramState& state) {
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.extended) continue;
-    if (key.code == platform::keycode::escape) {
-      state.cancelFlag = 'j';
-      return ' ';
-    }
+    if (key.code == platform::keycode::escape) return std::nullopt;
     const char letter = upperCase(static_cast<char>(key.code));
     if (!isDriveLetter(letter)) continue;
     state.dataDrive = letter;

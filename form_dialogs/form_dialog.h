@@ -1,13 +1,15 @@
 #pragma once
 // The questions that come before a form is created, loaded or changed: the
 // data drive, and the dialog of name, drive, page count and kind.
+#include <optional>
+
 #include "frame/state.h"
 
 namespace form_dialogs {
 
 // Row 25 asks for the drive (A to F). Returns the letter, also kept in
-// state.dataDrive; ESC returns ' ' and sets cancelFlag.
-char askDataDrive(frame::ProgramState& state);
+// state.dataDrive; none on ESC.
+std::optional<char> askDataDrive(frame::ProgramState& state);
 
 enum class FormDialogMode {
   newForm,  // name, drive, page count and kind

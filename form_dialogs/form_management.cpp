@@ -65,19 +65,19 @@ bool askDuplicateName(ProgramState& state) {
 
 bool askDriveBelowMenu(ProgramState& state) {
   dialog_kit::clearRows(state, 16, 24);
-  return askDataDrive(state) != ' ';
+  return askDataDrive(state).has_value();
 }
 
 void showDirectoryFull(frame::Machine& machine) {
   dialog_kit::warnAndWait(machine, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
 }
 
-LoadedForm loadForm(ProgramState& state, std::optional<LockKind> formLock) {
-  const FormChoice choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
-  if (choice.cancelled()) return {};
-  announce(state, choice.listNumber, " wird geladen !");
-  const storage::OpenedForm opened = storage::openChosenForm(state, state, choice, formLock);
-  if (opened.form.loaded) return opened.form;
+std::optional<LoadedForm> loadForm(ProgramState& state, std::optional<LockKind> formLock) {
+  const std::optional<FormChoice> choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56).chosen;
+  if (!choice) return std::nullopt;
+  announce(state, choice->listNumber, " wird geladen !");
+  const storage::OpenedForm opened = storage::openChosenForm(state, state, *choice, formLock);
+  if (opened.form) return opened.form;
   using Problem = storage::OpenedForm::Problem;
   if (opened.problem == Problem::inUse) showFormInUse(state);
   // A header that could not be read for a device the user gave up on is
@@ -85,8 +85,7 @@ LoadedForm loadForm(ProgramState& state, std::optional<LockKind> formLock) {
   if (opened.problem == Problem::damaged)
     dialog_kit::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
   if (opened.problem == Problem::notSaved) dialog_kit::warnDataNotSaved(state);
-  state.cancelFlag = 'j';
-  return {};
+  return std::nullopt;
 }
 
 void showRecordsWarning(frame::Machine& machine) {
@@ -118,9 +117,9 @@ void showRecordsWarning(frame::Machine& machine) {
 bool selectFormForFilling(ProgramState& state) {
   if (!askDriveBelowMenu(state)) return false;
   // Shared: others may fill it in too, nobody may design or delete it.
-  const LoadedForm form = loadForm(state, LockKind::shared);
-  if (!form.loaded) return false;
-  if (form.converted) {
+  const std::optional<LoadedForm> form = loadForm(state, LockKind::shared);
+  if (!form) return false;
+  if (form->converted) {
     showConversionNotice(state);
     return false;
   }
@@ -129,7 +128,7 @@ bool selectFormForFilling(ProgramState& state) {
 
 void duplicateForm(ProgramState& state) {
   if (!askDriveBelowMenu(state)) return;
-  if (!loadForm(state).loaded) return;
+  if (!loadForm(state)) return;
   const std::string sourceBaseName = state.formBaseName;
   if (!askDuplicateName(state)) return;
 
@@ -146,11 +145,12 @@ void duplicateForm(ProgramState& state) {
 }
 
 void deleteForm(ProgramState& state) {
-  if (askDataDrive(state) == ' ') return;
-  const FormChoice choice = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
-  if (choice.cancelled()) return;
+  if (!askDataDrive(state)) return;
+  const FormPrompt prompt = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
+  if (!prompt.chosen) return;
+  const FormChoice& choice = *prompt.chosen;
   dialog_kit::inverseBar(state, "Formular Nr.");
-  state.screen.write(choice.typed);  // as typed, CP437
+  state.screen.write(prompt.typed);  // as typed, CP437
   state.screen.write(frame::cp(" löschen ? (j/n), auch Ihre Feldeingaben werden gelöscht !"));
   const auto answer = state.console.waitKey();
   if (!answer.isCharacter('j') && !answer.isCharacter('J')) return;

@@ -1,5 +1,7 @@
 #include "form_setup/form_change.h"
 
+#include <optional>
+
 #include "dialog_kit/macro_keys.h"
 #include "dialog_kit/screen_frame.h"
 #include "form_dialogs/form_dialog.h"
@@ -23,18 +25,17 @@ bool openFirstDesignPage(ProgramState& state) {
   return storage::loadDesignPage(state, state);
 }
 
-// "1" or "2" on row 25, or ESC (the cancel result); other keys are ignored.
-char askChangeWay(ProgramState& state) {
+enum class ChangeWay { allDialogs, straightToDesign };
+
+// "1" or "2" on row 25; none on ESC; other keys are ignored.
+std::optional<ChangeWay> askChangeWay(ProgramState& state) {
   dialog_kit::clearRows(state, 11, 24);
   dialog_kit::inverseBar(state, "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
   for (;;) {
     const auto key = state.console.waitKey();
-    if (key.isCharacter('1')) return '1';
-    if (key.isCharacter('2')) return '2';
-    if (key.isCharacter(platform::keycode::escape)) {
-      state.cancelFlag = 'j';
-      return '\x1b';
-    }
+    if (key.isCharacter('1')) return ChangeWay::allDialogs;
+    if (key.isCharacter('2')) return ChangeWay::straightToDesign;
+    if (key.isCharacter(platform::keycode::escape)) return std::nullopt;
   }
 }
 
@@ -50,19 +51,19 @@ bool changeDialogs(ProgramState& state) {
 
 bool changeForm(ProgramState& state) {
   if (!form_dialogs::askDriveBelowMenu(state)) return false;
-  const storage::LoadedForm form = form_dialogs::loadForm(state, platform::LockKind::exclusive);
-  if (!form.loaded) return false;
-  if (form.hasRecords) form_dialogs::showRecordsWarning(state);
+  const std::optional<storage::LoadedForm> form = form_dialogs::loadForm(state, platform::LockKind::exclusive);
+  if (!form) return false;
+  if (form->hasRecords) form_dialogs::showRecordsWarning(state);
 
-  const char way = askChangeWay(state);
-  if (state.cancelled()) return false;
-  if (way == '2') {
+  const std::optional<ChangeWay> way = askChangeWay(state);
+  if (!way) return false;
+  if (*way == ChangeWay::straightToDesign) {
     dialog_kit::selectNormal(state);
     state.screen.clear();
     return openFirstDesignPage(state);
   }
   if (!changeDialogs(state)) return false;
-  if (!storage::storeChangedForm(state, state, state.listNumber, form.formNumber, form.hasRecords)) {
+  if (!storage::storeChangedForm(state, state, state.listNumber, form->formNumber, form->hasRecords)) {
     dialog_kit::warnDataNotSaved(state);
     return false;
   }

@@ -100,7 +100,6 @@ frame::DialogResult newFormDialogs(ProgramState& state) {
   // Told as soon as the drive is known, before settings are asked and a raster is printed for nothing.
   if (storage::directoryFull(state, state.dataDrive)) {
     form_dialogs::showDirectoryFull(state);
-    state.cancelFlag = 'j';
     return DialogResult::cancelled;
   }
   const bool done = printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&

@@ -186,11 +186,9 @@ struct CurrentForm {
   FieldValues fieldValues;
 };
 
-// What the dialog in progress shares: the line editor and the ESC flag.
+// What the dialog in progress shares: the line editor.
 struct DialogState {
   LineEditorState editor;
-  char cancelFlag = ' ';
-  [[nodiscard]] bool cancelled() const { return cancelFlag == 'j'; }
 };
 
 // The whole run's state. Functions that touch only one part take that part.

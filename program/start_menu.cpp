@@ -68,7 +68,6 @@ void endProgram(frame::Machine& machine) {
 void resetFormState(frame::ProgramState& state) {
   state.formLock.release();
   for (int row = 1; row <= kMaxRows; ++row) state.pageBuffer.setRow(row, "");
-  state.cancelFlag = ' ';
   state.currentPage = 1;
   state.pageView = PageView{};
   state.designer = DesignerState{};

@@ -40,11 +40,10 @@ struct NewForm {
   [[nodiscard]] bool added() const { return formNumber > 0; }
 };
 
+// A form chosen from the list.
 struct FormChoice {
-  int listNumber = 0;        // 0 is the cancel result (cancelFlag is then "j")
-  int formNumber = 0;        // of the form listed under that number when it was chosen
-  std::string typed = "  ";  // the two characters of the input field
-  [[nodiscard]] bool cancelled() const { return listNumber == 0; }
+  int listNumber = 0;  // as listed when it was chosen, from 1
+  int formNumber = 0;  // of the form listed under that number when it was chosen
 };
 
 // "X:FormNam.dat" of a drive.

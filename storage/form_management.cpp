@@ -149,7 +149,7 @@ Loading loadChosenForm(frame::Transaction& files, frame::CurrentForm& current, c
     return attempt;
   }
   const std::uint64_t headerLength = readFormHeader(files, current);  // the name comes from the entry
-  LoadedForm& form = attempt.opened.form;
+  LoadedForm form;
   form.formNumber = entry.formNumber;
   form.hasRecords = headerLength > kHeaderBytes;
   // A form whose header could not take its record length is not opened:
@@ -166,7 +166,7 @@ Loading loadChosenForm(frame::Transaction& files, frame::CurrentForm& current, c
     }
   }
   form.converted = !form.hasRecords && headerLength < kHeaderBytes;
-  form.loaded = true;
+  attempt.opened.form = form;
   return attempt;
 }
 
@@ -195,7 +195,7 @@ OpenedForm openChosenForm(frame::Machine& machine, frame::CurrentForm& current, 
   auto loading = load(LockKind::shared);
   if (loading.done() && loading.value->mustWrite) loading = load(LockKind::exclusive);
   if (loading.done() && !loading.value->mustWrite) {
-    if (!loading.value->opened.form.loaded) current.formLock.release();
+    if (!loading.value->opened.form) current.formLock.release();
     return loading.value->opened;
   }
   current.formLock.release();

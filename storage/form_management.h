@@ -14,7 +14,6 @@
 namespace storage {
 
 struct LoadedForm {
-  bool loaded = false;      // false: the cancel result (cancelFlag is "j")
   bool hasRecords = false;  // the header file is longer than its 500-byte block
   bool converted = false;   // a shorter header of the older version was just completed
   int formNumber = 0;       // from the directory entry
@@ -27,7 +26,7 @@ struct OpenedForm {
     notSaved,  // the record length could not be written into the header
     inUse      // another user holds the form lock
   };
-  LoadedForm form;  // form.loaded is false when it was not opened
+  std::optional<LoadedForm> form;  // none when it was not opened
   Problem problem = Problem::none;
 };
 // Makes the chosen form the current one. With formLock, the form's lock of

@@ -127,13 +127,13 @@ Snapshot snapshotOf(MemoryFileSystem& memory) {
     run.state.dataDrive = 'A';
     run.console.pressChar('a');
     run.console.type(std::to_string(number)).pressChar(kEnter);
-    storage::LoadedForm form;
+    std::optional<storage::LoadedForm> form;
     try {
       if (form_dialogs::askDriveBelowMenu(run.state)) form = form_dialogs::loadForm(run.state);
     } catch (const platform::ScriptExhausted&) {
       // The damage message waits for a key the script does not have.
     }
-    if (!form.loaded) {
+    if (!form) {
       snapshot.whole = false;
       snapshot.problem = "form " + std::to_string(number) + " does not open";
       continue;

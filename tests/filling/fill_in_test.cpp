@@ -269,7 +269,6 @@ TEST(FillIn, OnlyAnEscInTheEndOfFormMenuAsksAboutLeaving) {
   EXPECT_EQ(m.visits(), (std::vector<std::string>{"1:1:1", "1:1:1", "1:1:1"}));
   EXPECT_EQ(m.waitsShowing("SPACE:", 23), 2);
   EXPECT_EQ(m.waitsShowing("wirklich abbrechen"), 2);
-  EXPECT_EQ(m.state.cancelFlag, ' ');
 }
 
 TEST(FillIn, AFormWithoutFieldsRunsToTheEndOfFormMenu) {

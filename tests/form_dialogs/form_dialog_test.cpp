@@ -41,7 +41,6 @@ TEST_F(FormDialogTest, DataDriveQuestionIgnoresOtherKeysAndTakesSmallLetters) {
   keys().pressChar('x').pressScan(scan::f1).pressChar('g').pressChar('1').pressChar('c');
   EXPECT_EQ(askDataDrive(state()), 'C');
   EXPECT_EQ(state().dataDrive, 'C');
-  EXPECT_NE(state().cancelFlag, 'j');
   const auto& asked = keys().screensAtKeyWaits().front();
   EXPECT_EQ(asked.rowText(25), "ESC=Abbruch  In welchem Disk-Laufwerk befinden sich die FORMULAR-Dateien (A-F) ?");
   EXPECT_TRUE(inverse(asked, 25, 1));
@@ -57,8 +56,7 @@ TEST_F(FormDialogTest, DataDriveQuestionIgnoresOtherKeysAndTakesSmallLetters) {
 
 TEST_F(FormDialogTest, DataDriveQuestionLeftWithEsc) {
   keys().pressChar('g').pressChar(kEsc);
-  EXPECT_EQ(askDataDrive(state()), ' ');
-  EXPECT_EQ(state().cancelFlag, 'j');
+  EXPECT_EQ(askDataDrive(state()), std::nullopt);
   EXPECT_EQ(state().dataDrive, ' ');
 }
 

@@ -61,11 +61,11 @@ TEST_F(FormManagementTest, LoadingAFormWithoutRecordsWritesTheRecordLengthOfItsP
 
   state().dataDrive = 'A';
   chooseNumber("2");
-  const LoadedForm form = loadForm(state());
-  ASSERT_TRUE(form.loaded);
-  EXPECT_FALSE(form.hasRecords);
-  EXPECT_FALSE(form.converted);
-  EXPECT_EQ(form.formNumber, 2);
+  const std::optional<LoadedForm> form = loadForm(state());
+  ASSERT_TRUE(form);
+  EXPECT_FALSE(form->hasRecords);
+  EXPECT_FALSE(form->converted);
+  EXPECT_EQ(form->formNumber, 2);
   EXPECT_EQ(state().header.recordLength, 42);
   std::string expected = before;
   expected.replace(489, 9, "42       ");
@@ -77,10 +77,10 @@ TEST_F(FormManagementTest, LoadingAFormWithRecordsLeavesItsHeaderFileUnchanged) 
   const auto before = driveA();
   state().dataDrive = 'A';
   chooseNumber("1");
-  const LoadedForm form = loadForm(state());
-  ASSERT_TRUE(form.loaded);
-  EXPECT_TRUE(form.hasRecords);
-  EXPECT_FALSE(form.converted);
+  const std::optional<LoadedForm> form = loadForm(state());
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->hasRecords);
+  EXPECT_FALSE(form->converted);
   EXPECT_EQ(state().header.recordLength, 99);
   EXPECT_EQ(driveA(), before);
 }
@@ -92,9 +92,9 @@ TEST_F(FormManagementTest, LoadingAFormWhoseRecordLengthIsCurrentChangesNoFile) 
   const int changesBefore = machine.dos.changes();
   const auto before = driveA();
 
-  const LoadedForm form = loadForm(state());
+  const std::optional<LoadedForm> form = loadForm(state());
 
-  ASSERT_TRUE(form.loaded);
+  ASSERT_TRUE(form);
   EXPECT_EQ(machine.dos.changes(), changesBefore);
   EXPECT_EQ(driveA(), before);
 }
@@ -178,10 +178,10 @@ TEST_F(FormManagementTest, AnOlderHeaderIsCompletedToTheFullBlock) {
     program::resetFormState(state());
     state().dataDrive = 'A';
     chooseNumber("1");
-    const LoadedForm form = loadForm(state());
-    ASSERT_TRUE(form.loaded);
-    EXPECT_TRUE(form.converted);
-    EXPECT_FALSE(form.hasRecords);
+    const std::optional<LoadedForm> form = loadForm(state());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->converted);
+    EXPECT_FALSE(form->hasRecords);
 
     const std::string converted = fileOnA("rechn1.DAT");
     const std::size_t kept = std::min<std::size_t>(oldLength, 416);
@@ -240,7 +240,6 @@ TEST_F(FormManagementTest, CancellingTheDriveOrNumberOfAnyItemReturnsWithoutAFur
       EXPECT_TRUE(program::StartMenu(*fresh.state));
       EXPECT_EQ(fresh.console.keysLeft(), 0u);
       EXPECT_EQ(fresh.console.screensAtKeyWaits().size(), cancel.keyWaits);
-      EXPECT_EQ(fresh.state->cancelFlag, 'j');
       EXPECT_EQ(std::count(fresh.console.events().begin(), fresh.console.events().end(), "beep"), 0);
       EXPECT_EQ(filesIn(fresh, fresh.dir('A')), before);
     }
@@ -255,7 +254,7 @@ TEST_F(FormManagementTest, ACancelledChoiceLeavesTheCurrentFormAsItWas) {
   state().header.pageCount = 3;
   const frame::FormHeader header = state().header;
   keys().pressChar(kEsc);
-  EXPECT_FALSE(loadForm(state()).loaded);
+  EXPECT_FALSE(loadForm(state()));
   EXPECT_EQ(state().formBaseName, "beisp2");
   EXPECT_EQ(state().listNumber, 2);
   EXPECT_EQ(state().header, header);
@@ -324,7 +323,6 @@ TEST_F(FormManagementTest, TheDuplicatesNameMustStartPrintableAndEscCancels) {
   keys().pressChar(kEsc);
   duplicateForm(state());
   EXPECT_EQ(keys().keysLeft(), 0u);
-  EXPECT_TRUE(state().cancelled());
   EXPECT_EQ(driveA(), before);
 }
 

@@ -156,7 +156,6 @@ TEST_F(FormChangeTest, LeavingAChangeDialogWritesNothing) {
     c.keys(keys());
     EXPECT_FALSE(changeForm(state()));
     EXPECT_EQ(keys().keysLeft(), 0u);
-    EXPECT_TRUE(state().cancelled());
     EXPECT_EQ(driveA(), before);
   }
 }

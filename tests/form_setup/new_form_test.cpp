@@ -303,7 +303,6 @@ TEST_F(NewFormTest, AFullDirectorySaysSoAfterTheFormDialogAndWritesNoFiles) {
   EXPECT_EQ(keys().keysLeft(), 0u);
   EXPECT_EQ(platform::fromCp437(keys().screensAtKeyWaits().back().bytes(25, 1, 50)),
             "Formularverzeichnis voll, Formular nicht angelegt ");
-  EXPECT_TRUE(state().cancelled());
   EXPECT_EQ(fileOnA("FormNam.dat"), directory);
   EXPECT_EQ(machine.entries(machine.dir('A')).size(), 1u);
 }

@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The number prompt with the first two input bytes typed.
   for (std::size_t i = 0; i < 2 && i < size; ++i) machine.console().pressChar(data[i]);
   machine.console().pressChar(13);
-  const auto choice = form_dialogs::chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
-  check(choice.listNumber >= 0 && choice.listNumber <= std::min(count, storage::kMaxListedForms),
+  const auto prompt = form_dialogs::chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
+  check(!prompt.chosen ||
+            (prompt.chosen->listNumber >= 1 && prompt.chosen->listNumber <= std::min(count, storage::kMaxListedForms)),
         "only a listed form can be chosen");
-  check(choice.cancelled() == (state.cancelFlag == 'j'), "cancel result and flag agree");
 
   if (count >= 1) {
     check(storage::removeEntry(state, state.dataDrive, 1), "removing an entry of a readable directory works");

@@ -74,7 +74,6 @@ TEST_F(StartMenuTest, EveryCallResetsTheFormStateToANewForm) {
   s.header.rowsPerPage = 70;
   s.header.recordLength = 42;
   s.pageBuffer.setRow(7, "text");
-  s.cancelFlag = 'j';
   s.currentPage = 3;
   s.pageView = PageView{5, 6, 7, 8};
   s.designer = DesignerState{2, 2, 4, 'l'};
@@ -87,7 +86,6 @@ TEST_F(StartMenuTest, EveryCallResetsTheFormStateToANewForm) {
   fresh.recordLength = 42;  // not one of the reset fields
   EXPECT_EQ(s.header, fresh);
   EXPECT_EQ(s.pageBuffer, PageBuffer{});
-  EXPECT_EQ(s.cancelFlag, ' ');
   EXPECT_EQ(s.currentPage, 1);
   EXPECT_EQ(s.pageView.topRow + s.pageView.cursorRow + s.pageView.cursorColumn + s.pageView.viewRow, 4);
   EXPECT_EQ(s.designer.doubleLineToggle, 1);

@@ -14,6 +14,7 @@ namespace storage {
 namespace {
 
 using form_dialogs::chooseForm;
+using form_dialogs::FormPrompt;
 using form_dialogs::listForms;
 using frame::cp;
 using platform::DosError;
@@ -163,11 +164,9 @@ TEST_F(Directory, TheListOfNinetySixFormsFillsRowsOneToTwentyFourExactly) {
 
 TEST_F(Directory, AnEmptyOrMissingDirectoryListsNothingAndEveryNumberCancels) {
   for (const char* typed : {"1", "0", "99", "  "}) {
-    state.cancelFlag = ' ';
     machine.console.type(typed).pressChar(13);
-    const FormChoice choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
-    EXPECT_TRUE(choice.cancelled()) << typed;
-    EXPECT_EQ(state.cancelFlag, 'j') << typed;
+    const FormPrompt prompt = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
+    EXPECT_FALSE(prompt.chosen) << typed;
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(machine.row(row), std::string(80, ' ')) << row;
   }
   EXPECT_FALSE(machine.fileExists(machine.dir('A') / "FormNam.dat")) << "choosing creates no file";
@@ -191,12 +190,10 @@ TEST_F(Directory, TheNumberPromptChoosesAListedFormAndCancelsOtherwise) {
       {{Key::character('2'), Key::character(27)}, 0, " "},  // ESC: the field becomes a blank
   };
   for (const auto& c : cases) {
-    state.cancelFlag = ' ';
     for (const auto& key : c.keys) machine.console.press(key);
-    const FormChoice choice = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
-    EXPECT_EQ(choice.listNumber, c.chosen) << c.typed;
-    EXPECT_EQ(choice.typed, c.typed);
-    EXPECT_EQ(state.cancelFlag, c.chosen ? ' ' : 'j') << c.typed;
+    const FormPrompt prompt = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
+    EXPECT_EQ(prompt.chosen ? prompt.chosen->listNumber : 0, c.chosen) << c.typed;
+    EXPECT_EQ(prompt.typed, c.typed);
   }
   // The prompt as the user saw it at the first key wait.
   const auto& shown = machine.console.screensAtKeyWaits().at(0);
