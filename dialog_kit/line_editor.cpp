@@ -68,7 +68,7 @@ class Edit {
   int length() const { return static_cast<int>(text_.size()); }
   char& atCursor() { return text_[static_cast<std::size_t>(index_ - 1)]; }
 
-  void selectInverse() { screen_.setColours(machine_.colours.background, machine_.colours.formText); }
+  void selectInverse() { dialog_kit::selectInverse(machine_); }
   void placeCursor() { screen_.moveTo(row_, column_ + index_ - 1); }
   void redraw() {
     screen_.writeAt(row_, column_, text_);
@@ -197,7 +197,7 @@ class Edit {
     auto& mode = editor_.insertMode;
     mode = mode == InsertMode::on ? InsertMode::off : InsertMode::on;
     screen_.setCursorVisible(false);
-    screen_.setColours(machine_.colours.headerText, machine_.colours.background);
+    selectInk(machine_, Ink::header);
     screen_.writeAt(kInsertWordRow, kInsertWordColumn, insertModeText(mode));
     selectInverse();
     screen_.setCursorVisible(true);

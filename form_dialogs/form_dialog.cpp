@@ -103,12 +103,11 @@ bool editKind(ProgramState& state) {
 }  // namespace
 
 std::optional<char> askDataDrive(ProgramState& state) {
-  dialog_kit::clearRows(state, 13, 25);
-  dialog_kit::selectNormal(state);
-  dialog_kit::writeMessageRow(state, "");
-  dialog_kit::selectInverse(state);
-  dialog_kit::writeText(state, 25, 1, "ESC=Abbruch");
-  dialog_kit::writeText(state, 25, 14, "In welchem Disk-Laufwerk befinden sich die FORMULAR-Dateien (A-F) ?");
+  dialog_kit::clearRows(state, 13, 24);
+  dialog_kit::showMessage(state, 1,
+                          {{Ink::inverse, "ESC=Abbruch"},
+                           {Ink::form, "  "},
+                           {Ink::inverse, "In welchem Disk-Laufwerk befinden sich die FORMULAR-Dateien (A-F) ?"}});
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.extended) continue;

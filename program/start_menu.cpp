@@ -37,10 +37,9 @@ constexpr MenuItem kMenuItems[] = {
 };
 
 void printerOrColours(frame::ProgramState& state) {
-  dialog_kit::clearRows(state, 24, 25);
-  dialog_kit::selectInverse(state);
-  dialog_kit::writeText(state, 25, 1,
-                        "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben");
+  dialog_kit::clearRows(state, 24, 24);
+  dialog_kit::showMessage(
+      state, 1, {{Ink::inverse, "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben"}});
   for (;;) {
     const auto key = state.console.waitKey();
     if (key.isCharacter(platform::keycode::escape)) {
