@@ -22,36 +22,36 @@ using dialog_kit::Ink;
 using dialog_kit::kHere;
 using dialog_kit::writePieces;
 
-void drawMenu(frame::ProgramState& state) {
-  dialog_kit::clearRows(state, 23, 25);
-  writePieces(state, 23, 1,
+void drawMenu(frame::Machine& machine, const frame::CurrentForm& form) {
+  dialog_kit::clearRows(machine, 23, 25);
+  writePieces(machine, 23, 1,
               {{Ink::header, "SPACE:"},
                {Ink::frame, "Einträge löschen + neuer Durchlauf    "},
                {Ink::header, "ENTER:"},
                {Ink::frame, "Einträge ändern    "},
                {Ink::header, "ESC:"},
                {Ink::frame, "Abbruch"}});
-  const std::string recordName = storage::currentRecordName(state);
+  const std::string recordName = storage::currentRecordName(form);
   if (!recordName.empty()) {
-    writePieces(state, 24, 1, {{Ink::header, "1:"}, {Ink::frame, "Datensatz"}, {Ink::form, "("}});
-    state.screen.write(recordName);
-    writePieces(state, 24, 29, {{Ink::form, ")"}, {Ink::frame, "überschreiben"}});
+    writePieces(machine, 24, 1, {{Ink::header, "1:"}, {Ink::frame, "Datensatz"}, {Ink::form, "("}});
+    machine.screen.write(recordName);
+    writePieces(machine, 24, 29, {{Ink::form, ")"}, {Ink::frame, "überschreiben"}});
   }
-  writePieces(state, 24, 56, {{Ink::header, "2:"}, {Ink::frame, "neuen Datensatz anlegen"}});
-  writePieces(state, 25, 21, {{Ink::header, "P:"}, {Ink::frame, "Formular ausdrucken"}});
+  writePieces(machine, 24, 56, {{Ink::header, "2:"}, {Ink::frame, "neuen Datensatz anlegen"}});
+  writePieces(machine, 25, 21, {{Ink::header, "P:"}, {Ink::frame, "Formular ausdrucken"}});
 }
 
 // The name of a new record, edited at row 23, column 63 until it does not
 // begin with the mark of a deleted entry. False when left with ESC.
-bool askRecordName(frame::ProgramState& state, std::string& name) {
+bool askRecordName(frame::Machine& machine, frame::LineEditorState& editor, std::string& name) {
   for (;;) {
-    state.screen.moveTo(23, 63);
-    if (dialog_kit::LineEditor(state, state.editor, name).isCharacter(platform::keycode::escape)) return false;
+    machine.screen.moveTo(23, 63);
+    if (dialog_kit::LineEditor(machine, editor, name).isCharacter(platform::keycode::escape)) return false;
     if (name[0] != storage::kDeletedMark) return true;
     // Such a record would count as deleted: search would never find it and
     // the next new record would take its place.
-    state.console.beep();
-    dialog_kit::showMessage(state, 1, {{Ink::header, "Name darf nicht mit ? beginnen !"}});
+    machine.console.beep();
+    dialog_kit::showMessage(machine, 1, {{Ink::header, "Name darf nicht mit ? beginnen !"}});
   }
 }
 
@@ -61,7 +61,7 @@ void saveAsNewRecord(frame::ProgramState& state) {
   writePieces(state, 24, 1,
               {{Ink::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
   std::string name(storage::kRecordNameWidth, ' ');
-  if (!askRecordName(state, name)) return;  // nothing written, the current record stays
+  if (!askRecordName(state, state.editor, name)) return;  // nothing written, the current record stays
   dialog_kit::clearMessage(state);
   // A new record is never the current one.
   const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, storage::SaveMode::newRecord, name);
@@ -94,26 +94,26 @@ void overwriteCurrentRecord(frame::ProgramState& state) {
 }
 
 // Blank entries on every page and no values handed on: a new pass.
-void startNewPass(frame::ProgramState& state) {
-  clearFieldValues(state);
-  if (!storage::clearEntries(state.files, state)) dialog_kit::warnDataNotSaved(state);
-  (void)loadFillPage(state.files, state, state.currentPage);  // or the page held stays
-  writePieces(state, 2, 8, {{Ink::header, " 1"}});
+void startNewPass(frame::Machine& machine, frame::CurrentForm& form) {
+  clearFieldValues(form);
+  if (!storage::clearEntries(machine.files, form)) dialog_kit::warnDataNotSaved(machine);
+  (void)loadFillPage(machine.files, form, form.currentPage);  // or the page held stays
+  writePieces(machine, 2, 8, {{Ink::header, " 1"}});
 }
 
-void leaveForNextPass(frame::ProgramState& state) {
-  dialog_kit::clearRows(state, 23, 25);
-  dialog_kit::drawKeyBar(state, state.header);
-  (void)loadFillPage(state.files, state, 1);  // or the page held stays, with its number
-  designer::drawPageRows(state, state, state.entryPage);
-  dialog_kit::drawFillHeader(state, state, state.editor.insertMode);
+void leaveForNextPass(frame::Machine& machine, frame::CurrentForm& form, frame::InsertMode insertMode) {
+  dialog_kit::clearRows(machine, 23, 25);
+  dialog_kit::drawKeyBar(machine, form.header);
+  (void)loadFillPage(machine.files, form, 1);  // or the page held stays, with its number
+  designer::drawPageRows(machine, form, form.entryPage);
+  dialog_kit::drawFillHeader(machine, form, insertMode);
 }
 
 }  // namespace
 
 frame::DialogResult endOfFormMenu(frame::ProgramState& state) {
   for (;;) {
-    drawMenu(state);
+    drawMenu(state, state);
     const auto key = state.console.waitKey();
     const char choice = key.extended ? '\0' : frame::lowerCase(static_cast<char>(key.code));
     dialog_kit::clearMessage(state);
@@ -137,8 +137,8 @@ frame::DialogResult endOfFormMenu(frame::ProgramState& state) {
       if (!storage::currentRecordName(state).empty()) overwriteCurrentRecord(state);
       continue;
     }
-    if (choice == ' ') startNewPass(state);
-    leaveForNextPass(state);
+    if (choice == ' ') startNewPass(state, state);
+    leaveForNextPass(state, state, state.editor.insertMode);
     return frame::DialogResult::done;
   }
 }
