@@ -20,9 +20,9 @@ using frame::ProgramState;
 
 // The form's design page 1 in the page buffer, for the designer; false
 // when its read was given up: no designer then, nothing to store.
-bool openFirstDesignPage(ProgramState& state) {
-  state.currentPage = 1;
-  return storage::loadDesignPage(state, state);
+bool openFirstDesignPage(frame::Machine& machine, frame::CurrentForm& form) {
+  form.currentPage = 1;
+  return storage::loadDesignPage(machine, form);
 }
 
 enum class ChangeWay { allDialogs, straightToDesign };
@@ -60,14 +60,14 @@ bool changeForm(ProgramState& state) {
   if (*way == ChangeWay::straightToDesign) {
     dialog_kit::selectNormal(state);
     state.screen.clear();
-    return openFirstDesignPage(state);
+    return openFirstDesignPage(state, state);
   }
   if (!changeDialogs(state)) return false;
   if (!storage::storeChangedForm(state, state, state.listNumber, form->formNumber, form->hasRecords)) {
     dialog_kit::warnDataNotSaved(state);
     return false;
   }
-  return openFirstDesignPage(state);
+  return openFirstDesignPage(state, state);
 }
 
 }  // namespace form_setup
