@@ -12,9 +12,10 @@ namespace form_dialogs {
 // Asks for the list number on the current data drive and makes that form
 // the current one: directory entry, header block, and the record length of
 // a form without records written into its header. None when the choice was
-// cancelled (which changes nothing) or the form was not opened. With formLock the form's lock of that kind is taken
-// first and kept (state.formLock); a form in another user's hands is told
-// on row 25 and not loaded.
+// cancelled (which changes nothing) or the form was not opened. With
+// formLock the form's lock of that kind is taken first and kept
+// (state.formLock); a form in another user's hands is told on row 25 and
+// not loaded.
 std::optional<storage::LoadedForm> loadForm(frame::ProgramState& state,
                                             std::optional<platform::LockKind> formLock = std::nullopt);
 
