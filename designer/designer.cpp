@@ -415,8 +415,8 @@ void printCurrentPage(ProgramState& state) {
 
   const bool entriesOnly = key->code == '1';
   const char fill = state.printerProfile.printerType == "UNI" ? 'O' : '\xB0';  // ░
-  printing::announceForm(state);
-  printing::printerSetUp(state);
+  printing::announceForm(state, state);
+  printing::printerSetUp(state, state.header);
   const int columns = columnsOf(state);
   for (int row = 1; row <= rowsOf(state); ++row) {
     const std::string_view design = state.pageBuffer.row(row, columns);

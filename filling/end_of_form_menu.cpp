@@ -125,7 +125,7 @@ frame::DialogResult endOfFormMenu(frame::ProgramState& state) {
     if (choice == 'p') {
       // Printing walks every page; the menu stays on the page it was on.
       const int page = state.currentPage;
-      printing::printForm(state);
+      printing::printForm(state, state);
       state.currentPage = page;
       continue;
     }

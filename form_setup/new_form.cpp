@@ -28,9 +28,9 @@ using dialog_kit::writeText;
 using frame::ProgramState;
 
 void printRaster(ProgramState& state) {
-  printing::announceForm(state);
-  printing::printerSetUp(state);
-  printing::rasterPrint(state);
+  printing::announceForm(state, state);
+  printing::printerSetUp(state, state.header);
+  printing::rasterPrint(state, state.header);
 }
 
 // True unless the user answers "n": then no raster is printed.

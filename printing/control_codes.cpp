@@ -10,8 +10,8 @@
 namespace printing {
 namespace {
 
+using frame::FormHeader;
 using frame::PrinterProfile;
-using frame::ProgramState;
 
 constexpr std::uint8_t kLineFeed = 10, kCarriageReturn = 13, kBackspace = 8, kBlank = ' ';
 
@@ -35,9 +35,9 @@ bool isBlank(const std::string& text) {
 }
 
 // Steps of 1/216 inch on a 9-pin printer, of 1/180 inch on a 24-pin one.
-std::uint8_t freeSpacingSteps(const ProgramState& state) {
-  const int spacing = state.header.lineSpacing72;
-  const int steps = state.printerProfile.printerType == "024" ? spacing * 5 / 2 : spacing * 3;
+std::uint8_t freeSpacingSteps(const PrinterProfile& profile, const FormHeader& header) {
+  const int spacing = header.lineSpacing72;
+  const int steps = profile.printerType == "024" ? spacing * 5 / 2 : spacing * 3;
   return static_cast<std::uint8_t>(steps);
 }
 
@@ -54,19 +54,19 @@ void sendSequence(frame::Machine& machine, SequenceField sequence) {
   sendBytes(machine, sequenceBytes(machine, sequence, fieldCount(sequence)));
 }
 
-void sendPitch(ProgramState& state) {
-  if (state.header.pitch == "P") sendSequence(state, &PrinterProfile::pica);
-  if (state.header.pitch == "E") sendSequence(state, &PrinterProfile::elite);
+void sendPitch(frame::Machine& machine, const FormHeader& header) {
+  if (header.pitch == "P") sendSequence(machine, &PrinterProfile::pica);
+  if (header.pitch == "E") sendSequence(machine, &PrinterProfile::elite);
 }
 
-void sendLineSpacing(ProgramState& state) {
-  switch (state.header.lineSpacing72) {
-    case 9: sendSequence(state, &PrinterProfile::lineSpacing8); break;
-    case 12: sendSequence(state, &PrinterProfile::lineSpacing6); break;
+void sendLineSpacing(frame::Machine& machine, const FormHeader& header) {
+  switch (header.lineSpacing72) {
+    case 9: sendSequence(machine, &PrinterProfile::lineSpacing8); break;
+    case 12: sendSequence(machine, &PrinterProfile::lineSpacing6); break;
     default: {
-      auto bytes = sequenceBytes(state, &PrinterProfile::lineSpacingN, fieldCount(&PrinterProfile::lineSpacingN));
-      bytes.push_back(freeSpacingSteps(state));
-      sendBytes(state, bytes);
+      auto bytes = sequenceBytes(machine, &PrinterProfile::lineSpacingN, fieldCount(&PrinterProfile::lineSpacingN));
+      bytes.push_back(freeSpacingSteps(machine.printerProfile, header));
+      sendBytes(machine, bytes);
     }
   }
 }
@@ -86,31 +86,30 @@ void endPrintRun(frame::Machine& machine) {
   switches = {};
 }
 
-void printerSetUp(ProgramState& state) {
-  const auto& header = state.header;
-  if (header.initPrinter == "J") resetPrinter(state);
+void printerSetUp(frame::Machine& machine, const FormHeader& header) {
+  if (header.initPrinter == "J") resetPrinter(machine);
 
   // The stored inches field stands for the form's own paper height.
-  auto pageLength = sequenceBytes(state, &PrinterProfile::pageLength, 3);
+  auto pageLength = sequenceBytes(machine, &PrinterProfile::pageLength, 3);
   pageLength.push_back(static_cast<std::uint8_t>(frame::paperHeightInches(header.paperHeightMm)));
-  sendBytes(state, pageLength);
+  sendBytes(machine, pageLength);
 
-  for (int line = 0; line < header.reverseFeedLines; ++line) sendSequence(state, &PrinterProfile::reverseLineFeed);
+  for (int line = 0; line < header.reverseFeedLines; ++line) sendSequence(machine, &PrinterProfile::reverseLineFeed);
 
   for (const auto* code : {&header.printStartCode1, &header.printStartCode2, &header.printStartCode3})
-    if (!isBlank(*code)) state.printer.sendByte(codeByte(*code));
-  if (!isBlank(header.sheetFeederCode)) sendBytes(state, {27, 25, codeByte(header.sheetFeederCode)});
+    if (!isBlank(*code)) machine.printer.sendByte(codeByte(*code));
+  if (!isBlank(header.sheetFeederCode)) sendBytes(machine, {27, 25, codeByte(header.sheetFeederCode)});
 
-  if (!isDotMatrix(state.printerProfile)) return;
+  if (!isDotMatrix(machine.printerProfile)) return;
   // "J" asks for the sensor to be switched off, so that a single sheet can
   // be printed down to its last line.
-  if (header.paperEndSensorOff == "J") sendSequence(state, &PrinterProfile::paperEndOff);
-  if (header.paperEndSensorOff == "N") sendSequence(state, &PrinterProfile::paperEndOn);
-  if (header.printQuality == "D") sendSequence(state, &PrinterProfile::draftOn);
-  if (header.printQuality == "N") sendSequence(state, &PrinterProfile::nlqOn);
-  sendPitch(state);
-  sendLineSpacing(state);
-  for (int line = 0; line < header.startLineFeeds; ++line) state.printer.sendByte(kLineFeed);
+  if (header.paperEndSensorOff == "J") sendSequence(machine, &PrinterProfile::paperEndOff);
+  if (header.paperEndSensorOff == "N") sendSequence(machine, &PrinterProfile::paperEndOn);
+  if (header.printQuality == "D") sendSequence(machine, &PrinterProfile::draftOn);
+  if (header.printQuality == "N") sendSequence(machine, &PrinterProfile::nlqOn);
+  sendPitch(machine, header);
+  sendLineSpacing(machine, header);
+  for (int line = 0; line < header.startLineFeeds; ++line) machine.printer.sendByte(kLineFeed);
 }
 
 void toggleBold(frame::Machine& machine) {

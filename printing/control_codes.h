@@ -14,15 +14,15 @@ using SequenceField = frame::ControlSequence frame::PrinterProfile::*;
 void sendSequence(frame::Machine& machine, SequenceField sequence);
 
 // The pitch of the form: pica for "P", elite for "E".
-void sendPitch(frame::ProgramState& state);
+void sendPitch(frame::Machine& machine, const frame::FormHeader& header);
 // The line spacing of the form: 1/8 inch for 9/72, 1/6 inch for 12/72,
 // otherwise the free spacing with its step count appended.
-void sendLineSpacing(frame::ProgramState& state);
+void sendLineSpacing(frame::Machine& machine, const frame::FormHeader& header);
 
 // Reset, page length, reverse feed, start codes and sheet feeder; on a
 // dot-matrix printer also paper-end sensor, quality, pitch, line spacing
 // and the start line feeds.
-void printerSetUp(frame::ProgramState& state);
+void printerSetUp(frame::Machine& machine, const frame::FormHeader& header);
 
 // Sends the printer reset; the printer's switches are all off after it.
 void resetPrinter(frame::Machine& machine);

@@ -14,8 +14,8 @@ namespace printing {
 namespace {
 
 using dialog_kit::Ink;
+using frame::FormHeader;
 using frame::PrinterProfile;
-using frame::ProgramState;
 
 constexpr int kPrePrintedForm = 1;
 constexpr std::uint8_t kBlank = ' ';
@@ -56,57 +56,56 @@ int sendField(frame::Machine& machine, const frame::Page& entries, int row, int 
   return columns;
 }
 
-void sendRow(ProgramState& state, const frame::Page& entries, int row, int columns) {
-  const bool prePrinted = state.header.formKind == kPrePrintedForm;
+void sendRow(frame::Machine& machine, const FormHeader& header, const frame::Page& entries, int row, int columns) {
+  const bool prePrinted = header.formKind == kPrePrintedForm;
   for (int column = 1; column <= columns; ++column) {
     const auto c = static_cast<std::uint8_t>(entries.at(row, column));
     if (isControlCode(c))
-      sendControlCode(state, c);
+      sendControlCode(machine, c);
     else if (c == static_cast<std::uint8_t>(storage::kFieldStartMark))
-      column = sendField(state, entries, row, column, columns);
+      column = sendField(machine, entries, row, column, columns);
     else if (c > 6)
-      state.printer.sendByte(prePrinted ? kBlank : c);
+      machine.printer.sendByte(prePrinted ? kBlank : c);
   }
 }
 
 // The row after which the page ends without a line end: the row of the
 // last field end mark, on an own design the last row with anything on it
 // if that lies lower. 0 for a page without fields, which goes out whole.
-int lastRowToSend(const frame::CurrentForm& form, const frame::Page& entries, int lastFieldRow,
-                  storage::PageGrid grid) {
+int lastRowToSend(const FormHeader& header, const frame::Page& entries, int lastFieldRow, storage::PageGrid grid) {
   if (lastFieldRow == 0) return 0;
-  if (form.header.formKind == kPrePrintedForm) return lastFieldRow;
+  if (header.formKind == kPrePrintedForm) return lastFieldRow;
   int lastWritten = 0;
   for (int row = 1; row <= grid.rows; ++row)
     if (entries.row(row, grid.columns).find_first_not_of(' ') != std::string_view::npos) lastWritten = row;
   return std::max(lastFieldRow, lastWritten);
 }
 
-void sendPage(ProgramState& state, const frame::Page& entries, int lastFieldRow) {
-  const auto grid = storage::pageGridOf(state.header);
-  const int lastRow = lastRowToSend(state, entries, lastFieldRow, grid);
+void sendPage(frame::Machine& machine, const FormHeader& header, const frame::Page& entries, int lastFieldRow) {
+  const auto grid = storage::pageGridOf(header);
+  const int lastRow = lastRowToSend(header, entries, lastFieldRow, grid);
   for (int row = 1; row <= grid.rows; ++row) {
-    sendRow(state, entries, row, grid.columns);
+    sendRow(machine, header, entries, row, grid.columns);
     if (row == lastRow) break;
-    state.printer.send("\r\n");
+    machine.printer.send("\r\n");
   }
-  sendSequence(state, &PrinterProfile::formFeed);
+  sendSequence(machine, &PrinterProfile::formFeed);
   // The page goes out whole at its end; a failure here is told and
   // answered like one of any byte before it.
-  (void)state.printer.flush();
+  (void)machine.printer.flush();
 }
 
 // False when the user stops the print with ESC.
-bool askForSheet(ProgramState& state) {
-  dialog_kit::clearRows(state, 23, 24);
+bool askForSheet(frame::Machine& machine, int page) {
+  dialog_kit::clearRows(machine, 23, 24);
   dialog_kit::showMessage(
-      state, 1,
-      {{Ink::frame, frame::formatNumber(state.currentPage)},
+      machine, 1,
+      {{Ink::frame, frame::formatNumber(page)},
        {Ink::header, ". Formularseite einlegen, Druckerbereitschaft prüfen und eine Taste drücken"}});
   // Nothing of the sheets before may wait in the sink while the user does.
-  if (!state.printer.flush()) return false;
-  const auto key = state.console.waitKey();
-  dialog_kit::clearMessage(state);
+  if (!machine.printer.flush()) return false;
+  const auto key = machine.console.waitKey();
+  dialog_kit::clearMessage(machine);
   return !key.isCharacter(platform::keycode::escape);
 }
 
@@ -120,25 +119,27 @@ platform::PrintJobInfo jobInfoOf(const frame::CurrentForm& form) {
 
 }  // namespace
 
-void announceForm(ProgramState& state) { state.printer.beginJob(jobInfoOf(state)); }
-
-void announceFilledForm(ProgramState& state, bool moreSheetsFollow) {
-  auto info = jobInfoOf(state);
-  info.filledForm = true;
-  info.moreSheetsFollow = moreSheetsFollow;
-  state.printer.beginJob(info);
+void announceForm(frame::Machine& machine, const frame::CurrentForm& form) {
+  machine.printer.beginJob(jobInfoOf(form));
 }
 
-bool printForm(ProgramState& state) {
+void announceFilledForm(frame::Machine& machine, const frame::CurrentForm& form, bool moreSheetsFollow) {
+  auto info = jobInfoOf(form);
+  info.filledForm = true;
+  info.moreSheetsFollow = moreSheetsFollow;
+  machine.printer.beginJob(info);
+}
+
+bool printForm(frame::Machine& machine, frame::CurrentForm& form) {
   // The print reads every page from Feld.tmp: without this page in it the
   // paper would not show what the screen shows.
-  if (!storage::saveEntryPage(state.files, state)) {
-    dialog_kit::warnDataNotSaved(state);
+  if (!storage::saveEntryPage(machine.files, form)) {
+    dialog_kit::warnDataNotSaved(machine);
     return false;
   }
-  const bool singleSheets = state.header.feedMode == "E";
-  const int pages = storage::pageCountOf(state.header);
-  const auto grid = storage::pageGridOf(state.header);
+  const bool singleSheets = form.header.feedMode == "E";
+  const int pages = storage::pageCountOf(form.header);
+  const auto grid = storage::pageGridOf(form.header);
   // Every page is read before a byte is sent, into pages of its own: one
   // whose read was given up is never printed as another page, and the
   // print then sends nothing. The pages in memory stay as they are.
@@ -146,48 +147,49 @@ bool printForm(ProgramState& state) {
   std::vector<frame::Page> templates(static_cast<std::size_t>(pages));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    if (!storage::readPage(state.files, grid, storage::kEntryFile, number, entries[i]) ||
-        !storage::readPage(state.files, grid, storage::kTemplateFile, number, templates[i]))
+    if (!storage::readPage(machine.files, grid, storage::kEntryFile, number, entries[i]) ||
+        !storage::readPage(machine.files, grid, storage::kTemplateFile, number, templates[i]))
       return false;
   }
-  beginPrintRun(state);
-  for (state.currentPage = 1; state.currentPage <= pages; ++state.currentPage) {
-    const auto page = static_cast<std::size_t>(state.currentPage - 1);
-    if (singleSheets && !askForSheet(state)) {
+  beginPrintRun(machine);
+  for (form.currentPage = 1; form.currentPage <= pages; ++form.currentPage) {
+    const auto page = static_cast<std::size_t>(form.currentPage - 1);
+    if (singleSheets && !askForSheet(machine, form.currentPage)) {
       // The sheets already printed began with a reset: it ends this print too.
-      if (state.currentPage > 1) {
-        if (state.header.initPrinter == "J") resetPrinter(state);
-        endPrintRun(state);
+      if (form.currentPage > 1) {
+        if (form.header.initPrinter == "J") resetPrinter(machine);
+        endPrintRun(machine);
         // The print ends here as the user asked, whether or not these bytes arrive.
-        (void)state.printer.endJob();
+        (void)machine.printer.endJob();
       }
-      state.currentPage = pages + 1;
+      form.currentPage = pages + 1;
       return false;
     }
-    if (singleSheets || state.currentPage == 1) announceFilledForm(state, singleSheets && state.currentPage < pages);
-    printerSetUp(state);
-    sendPage(state, entries[page], storage::lastFieldRowOf(templates[page], grid));
-    if (state.currentPage == pages) endPrintRun(state);
+    if (singleSheets || form.currentPage == 1)
+      announceFilledForm(machine, form, singleSheets && form.currentPage < pages);
+    printerSetUp(machine, form.header);
+    sendPage(machine, form.header, entries[page], storage::lastFieldRowOf(templates[page], grid));
+    if (form.currentPage == pages) endPrintRun(machine);
     // Each sheet goes out before the next one is asked for; a run the user
     // gave up ends the whole print.
-    if ((singleSheets || state.printer.runGivenUp()) && !state.printer.endJob()) {
-      state.currentPage = pages + 1;
+    if ((singleSheets || machine.printer.runGivenUp()) && !machine.printer.endJob()) {
+      form.currentPage = pages + 1;
       return false;
     }
   }
-  return singleSheets || state.printer.endJob();
+  return singleSheets || machine.printer.endJob();
 }
 
-bool printFilledPages(ProgramState& state, std::span<const frame::Page> templatePages,
+bool printFilledPages(frame::Machine& machine, const FormHeader& header, std::span<const frame::Page> templatePages,
                       std::span<const frame::Page> entryPages) {
-  const auto grid = storage::pageGridOf(state.header);
+  const auto grid = storage::pageGridOf(header);
   const std::size_t pages = std::min(templatePages.size(), entryPages.size());
-  beginPrintRun(state);
+  beginPrintRun(machine);
   for (std::size_t page = 0; page < pages; ++page) {
-    printerSetUp(state);
-    sendPage(state, entryPages[page], storage::lastFieldRowOf(templatePages[page], grid));
-    if (page + 1 == pages) endPrintRun(state);
-    if (state.printer.runGivenUp()) return false;
+    printerSetUp(machine, header);
+    sendPage(machine, header, entryPages[page], storage::lastFieldRowOf(templatePages[page], grid));
+    if (page + 1 == pages) endPrintRun(machine);
+    if (machine.printer.runGivenUp()) return false;
   }
   return true;
 }

@@ -9,8 +9,8 @@
 namespace printing {
 namespace {
 
+using frame::FormHeader;
 using frame::PrinterProfile;
-using frame::ProgramState;
 
 constexpr std::string_view kPicaScale =
     "Zeile      Sp=>10               20               30"
@@ -34,20 +34,20 @@ void finish(frame::Machine& machine) {
   machine.screen.clear();
 }
 
-void daisyWheelRaster(ProgramState& state) {
-  const auto width = static_cast<std::size_t>(std::max(state.header.columnsPerRow - 2, 0));
+void daisyWheelRaster(frame::Machine& machine, const FormHeader& header) {
+  const auto width = static_cast<std::size_t>(std::max(header.columnsPerRow - 2, 0));
   const std::string raster(kDaisyWheelRaster.substr(0, width));
-  for (int row = 1; row <= state.header.rowsPerPage; ++row) {
+  for (int row = 1; row <= header.rowsPerPage; ++row) {
     const std::string number = (row < 10 ? "0" : "") + std::to_string(row);
-    send(state, number + raster + "\r\n");
+    send(machine, number + raster + "\r\n");
   }
-  resetPrinter(state);
-  finish(state);
+  resetPrinter(machine);
+  finish(machine);
 }
 
-std::string scaleText(const frame::CurrentForm& form) {
-  const auto length = static_cast<std::size_t>(std::max(form.header.paperWidthMm * kCondensedPerMm, 0.0));
-  return std::string((form.header.pitch == "E" ? kEliteScale : kPicaScale).substr(0, length));
+std::string scaleText(const FormHeader& header) {
+  const auto length = static_cast<std::size_t>(std::max(header.paperWidthMm * kCondensedPerMm, 0.0));
+  return std::string((header.pitch == "E" ? kEliteScale : kPicaScale).substr(0, length));
 }
 
 // Written over the scale from position 6 on, never past its end.
@@ -70,13 +70,13 @@ void sendScale(frame::Machine& machine, std::string& scale, int rowNumber) {
 }
 
 // The pitch and spacing go again before every group of five columns.
-void sendDotLine(ProgramState& state) {
-  for (int column = 1; column <= state.header.columnsPerRow; ++column) {
+void sendDotLine(frame::Machine& machine, const FormHeader& header) {
+  for (int column = 1; column <= header.columnsPerRow; ++column) {
     if (column % 5 == 1) {
-      sendPitch(state);
-      sendLineSpacing(state);
+      sendPitch(machine, header);
+      sendLineSpacing(machine, header);
     }
-    state.printer.sendByte(column % 5 == 0 ? ',' : '.');
+    machine.printer.sendByte(column % 5 == 0 ? ',' : '.');
   }
 }
 
@@ -87,26 +87,26 @@ bool escapePressed(frame::Machine& machine) {
 
 }  // namespace
 
-void rasterPrint(ProgramState& state) {
-  dialog_kit::showMessage(state, 25, {{dialog_kit::Ink::form, "ESC = drucken abbrechen"}});
-  if (state.printerProfile.printerType == "TRD") {
-    daisyWheelRaster(state);
+void rasterPrint(frame::Machine& machine, const FormHeader& header) {
+  dialog_kit::showMessage(machine, 25, {{dialog_kit::Ink::form, "ESC = drucken abbrechen"}});
+  if (machine.printerProfile.printerType == "TRD") {
+    daisyWheelRaster(machine, header);
     return;
   }
-  std::string scale = scaleText(state);
-  state.printer.sendByte('\r');
-  sendSequence(state, &PrinterProfile::superscriptOff);
-  sendSequence(state, &PrinterProfile::condensedOff);
-  const int rows = state.header.rowsPerPage;
+  std::string scale = scaleText(header);
+  machine.printer.sendByte('\r');
+  sendSequence(machine, &PrinterProfile::superscriptOff);
+  sendSequence(machine, &PrinterProfile::condensedOff);
+  const int rows = header.rowsPerPage;
   for (int row = 1; row <= rows; ++row) {
-    if (escapePressed(state) || state.printer.runGivenUp()) break;
-    sendDotLine(state);
-    lineFeedReturn(state);
+    if (escapePressed(machine) || machine.printer.runGivenUp()) break;
+    sendDotLine(machine, header);
+    lineFeedReturn(machine);
     if (row == rows) break;
-    if ((row + 1) % 5 == 0) sendScale(state, scale, row + 1);
+    if ((row + 1) % 5 == 0) sendScale(machine, scale, row + 1);
   }
-  resetPrinter(state);
-  finish(state);
+  resetPrinter(machine);
+  finish(machine);
 }
 
 }  // namespace printing

@@ -7,6 +7,6 @@ namespace printing {
 
 // Dot lines with a comma every fifth column and, every fifth row, a small
 // scale with the row number; ESC stops it between rows. Ends the print run.
-void rasterPrint(frame::ProgramState& state);
+void rasterPrint(frame::Machine& machine, const frame::FormHeader& header);
 
 }  // namespace printing

@@ -57,7 +57,7 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
   PrintResult result;
   const long total = static_cast<long>(records.size());
   if (records.empty()) return result;
-  if (!eachAlone) printing::announceForm(state);
+  if (!eachAlone) printing::announceForm(state, state);
   RecordFileReader stored(state, form);
   for (const auto& record : records) {
     const auto values = stored.valuesOf(record);
@@ -68,9 +68,9 @@ PrintResult printRecords(frame::ProgramState& state, const FormData& form, const
     }
     if (eachAlone) {
       eachAlone(*values);
-      printing::announceFilledForm(state, false);
+      printing::announceFilledForm(state, state, false);
     }
-    bool printed = printing::printFilledPages(state, form.layout, entryPagesOf(form, *values));
+    bool printed = printing::printFilledPages(state, state.header, form.layout, entryPagesOf(form, *values));
     if (eachAlone) {
       printed = state.printer.endJob() && printed;
       if (!printed && state.errorPolicy.lastError() == platform::DosError::refused) {

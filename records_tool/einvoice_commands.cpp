@@ -150,8 +150,8 @@ RecordDrawing::~RecordDrawing() {
 std::optional<std::vector<std::uint8_t>> RecordDrawing::draw(const FormData& form,
                                                              const std::vector<frame::Page>& entries) {
   if (!state_) return std::nullopt;
-  printing::announceForm(*state_);
-  const bool printed = printing::printFilledPages(*state_, form.layout, entries);
+  printing::announceForm(*state_, *state_);
+  const bool printed = printing::printFilledPages(*state_, state_->header, form.layout, entries);
   if (!state_->printer.endJob() || !printed) {
     failure_ = frame::ErrorPolicy::message(state_->errorPolicy.lastError());
     if (failure_.empty()) failure_ = sink_->refusal();

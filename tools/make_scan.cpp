@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto grid = storage::pageGridOf(state.header);
-  printing::printerSetUp(state);
+  printing::printerSetUp(state, state.header);
   for (int row = 1; row <= grid.rows; ++row) state.printer.send(preprinted(state.pageBuffer.row(row, grid.columns)) + "\r\n");
 
   printer_emulation::Interpreter interpreter({printer_emulation::PrinterKind::ninePin, printing::adaptedCommands(state.printerProfile)},

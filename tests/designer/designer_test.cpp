@@ -381,7 +381,7 @@ struct PrintRun : DesignerRun {
     testing_support::TestMachine other;
     other.state->header = state.header;
     other.state->printerProfile = state.printerProfile;
-    printing::printerSetUp(*other.state);
+    printing::printerSetUp(*other.state, other.state->header);
     return other.printed();
   }
 };

@@ -153,7 +153,7 @@ const LoaderCase kLoaders[] = {
      },
      [](ReadMachine& m) { endOfFormMenu(m.state); }, true},
     {"end-of-form menu: the print", [](ReadMachine& m) { fillInOn(m, 3); },
-     [](ReadMachine& m) { (void)printing::printForm(m.state); }},
+     [](ReadMachine& m) { (void)printing::printForm(m.state, m.state); }},
     {"saving a record: the field scan of the entries", [](ReadMachine& m) { fillInOn(m, 2); },
      [](ReadMachine& m) { (void)storage::saveRecord(m.state, m.state, storage::SaveMode::newRecord, cp("N")); }},
     {"loading a record", [](ReadMachine& m) { fillInOn(m, 2); },

@@ -209,8 +209,8 @@ TEST_F(NewFormTest, RasterQuestionAndMenu) {
   reference.state->printerProfile = state().printerProfile;
   reference.state->header = state().header;
   reference.console.idle(72);
-  printing::printerSetUp(*reference.state);
-  printing::rasterPrint(*reference.state);
+  printing::printerSetUp(*reference.state, reference.state->header);
+  printing::rasterPrint(*reference.state, reference.state->header);
   ASSERT_FALSE(reference.printed().empty());
   EXPECT_EQ(machine.printed(), reference.printed() + reference.printed());
   EXPECT_EQ(fileOnA("rechn1.TXT").size(), 2u * 72u * 77u);

@@ -323,9 +323,9 @@ TEST_P(EverySequenceTest, IsRecognisedAndNeverPrintedAsText) {
       if (entry.sequence == &PrinterProfile::pageLength) {
         state.header.initPrinter = "N";
         state.header.printQuality = state.header.pitch = "-";
-        printing::printerSetUp(state);
+        printing::printerSetUp(state, state.header);
       } else if (entry.sequence == &PrinterProfile::lineSpacingN) {
-        printing::sendLineSpacing(state);
+        printing::sendLineSpacing(state, state.header);
       } else {
         printing::sendSequence(state, entry.sequence);
       }

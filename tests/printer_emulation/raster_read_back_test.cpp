@@ -24,8 +24,8 @@ TEST(RasterReadBack, EveryDotStandsInItsCellUnderItsScale) {
     state.header.lineSpacing72 = pitch == "P" ? 12 : 9;
     state.header.rowsPerPage = 10;
     state.header.columnsPerRow = 12;
-    printing::printerSetUp(state);
-    printing::rasterPrint(state);
+    printing::printerSetUp(state, state.header);
+    printing::rasterPrint(state, state.header);
     printer_emulation::Interpreter interpreter(
         {printer_emulation::PrinterKind::ninePin, printing::adaptedCommands(state.printerProfile)},
         printer_emulation::unitsFromMm(297));

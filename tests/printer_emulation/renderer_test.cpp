@@ -45,7 +45,7 @@ TEST_P(EntryPositionTest, StandsInItsCell) {
   state.header.pitch = c.pitch;
   state.header.lineSpacing72 = c.lineSpacing72;
   state.header.paperHeightMm = 297;
-  printing::printerSetUp(state);
+  printing::printerSetUp(state, state.header);
   if (c.condensed) printing::sendSequence(state, &PrinterProfile::condensedOn);
   state.printer.send(std::string_view("Kopf\r\n\r\n          Meier\r\n"));
   printing::sendSequence(state, &PrinterProfile::formFeed);

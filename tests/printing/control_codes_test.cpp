@@ -37,7 +37,7 @@ TEST_P(PrinterSetUpTest, SendsTheBytesOfTheFormsSettings) {
   auto& state = *machine.state;
   state.printerProfile = printing_test::epsonProfile(GetParam().printerType);
   GetParam().settings(state.header);
-  printing::printerSetUp(state);
+  printing::printerSetUp(state, state.header);
   EXPECT_EQ(machine.printed(), GetParam().expected);
 }
 
@@ -152,10 +152,10 @@ TEST(ControlCodes, TheResetAndTheEndOfAPrintSwitchEverythingOff) {
     const frame::PrinterSwitches on{c.bold, c.underline, c.italic};
     state.printerSwitches = on;
     state.header.initPrinter = "N";
-    printing::printerSetUp(state);
+    printing::printerSetUp(state, state.header);
     EXPECT_EQ(state.printerSwitches, on) << "no reset, the switches run on";
     state.header.initPrinter = "J";
-    printing::printerSetUp(state);
+    printing::printerSetUp(state, state.header);
     EXPECT_EQ(state.printerSwitches, frame::PrinterSwitches{}) << "reset";
 
     state.printerSwitches = on;

@@ -91,7 +91,7 @@ TEST_P(FormKinds, RowsUpToTheLastRowThatPrintsThenFormFeed) {
   const frame::EntryPage entriesHeld = m.state->entryPage;
   const frame::PageBuffer templateHeld = m.state->pageBuffer;
   const int lastFieldRowHeld = m.state->lastFieldRow;
-  printing::printForm(*m.state);
+  printing::printForm(*m.state, *m.state);
 
   const std::string row3 = param.row3Start + " Meier   " + " " + param.row3End;
   ASSERT_EQ(param.row1.size(), 77u);
@@ -132,7 +132,7 @@ TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesFollowThePrinter) {
                                           kEnd};
   m.workFiles({page1, page2}, {page1, page2});
   m.state->printerSwitches.bold = true;  // as a stopped print may have left it
-  printing::printForm(*m.state);
+  printing::printForm(*m.state, *m.state);
 
   const std::string row1 =
       kUserCode1 + "  " + " " + kBoldOn + " " + "Hans" + kBoldOff + " " + " " + "  " + " Z " + blanks(4);
@@ -152,10 +152,10 @@ TEST(PrintForm, TwoPrintsInARowSendTheSameBytes) {
     m.workFiles({page1, page2}, {page1, page2});
     m.console.type("abcd");  // the sheets of both prints
 
-    printing::printForm(*m.state);
+    printing::printForm(*m.state, *m.state);
     const std::string first = m.printed();
     m.paper.clear();
-    printing::printForm(*m.state);
+    printing::printForm(*m.state, *m.state);
 
     EXPECT_EQ(m.printed(), first) << feedMode;
     const std::string offs = bytes({27, 70}) + bytes({27, 45, 0}) + bytes({27, 53});
@@ -185,7 +185,7 @@ TEST(PrintForm, FieldEndsAtTheLastColumn) {
   for (const auto& c : cases) {
     Machine m(2, "T", 1, 6);
     m.workFiles({{c.row}}, {{c.row}});
-    printing::printForm(*m.state);
+    printing::printForm(*m.state, *m.state);
     const std::string boldOff = c.row.find('\x01') != std::string::npos ? kBoldOff : "";
     EXPECT_EQ(m.printed(), kSetUp + c.printed + (c.lineEnd ? kLineEnd : "") + kFormFeed + boldOff) << c.row;
   }
@@ -199,7 +199,7 @@ TEST(PrintForm, SingleSheetsAskBeforeEachPage) {
   m.workFiles({page, page}, {page, page});
   m.state->entryPage.setRow(1, kStart + "Neu   " + kEnd);
   m.console.type("xy");
-  printing::printForm(*m.state);
+  printing::printForm(*m.state, *m.state);
 
   EXPECT_EQ(m.console.keysLeft(), 0u);
   const auto& screens = m.console.screensAtKeyWaits();
@@ -237,7 +237,7 @@ TEST(PrintForm, EscAtASheetPromptStopsThePrint) {
     m.workFiles({page, page, page}, {page, page, page});
     m.console.type(c.keys);
 
-    printing::printForm(*m.state);
+    printing::printForm(*m.state, *m.state);
 
     EXPECT_EQ(m.console.keysLeft(), 0u) << c.keys;
     EXPECT_EQ(m.printed(), c.printed) << c.initPrinter << " " << c.keys;
@@ -250,14 +250,14 @@ TEST(PrintForm, EscAtASheetPromptStopsThePrint) {
 TEST(PrintForm, LastFieldRowEndsThePage) {
   Machine all(2, "T", 4, 3);
   all.workFiles({{"abc", "def"}}, {{"abc", "def"}});
-  printing::printForm(*all.state);
+  printing::printForm(*all.state, *all.state);
   EXPECT_EQ(all.printed(), kSetUp + "abc\r\ndef\r\n   \r\n   \r\n" + kFormFeed);
 
   Machine part(1, "T", 72, 4);
   std::vector<std::string> page(72, "");
   page[19] = kStart + "12" + kEnd;
   part.workFiles({page}, {page});
-  printing::printForm(*part.state);
+  printing::printForm(*part.state, *part.state);
   std::string expected = kSetUp;
   for (int row = 1; row < 20; ++row) expected += "    \r\n";
   EXPECT_EQ(part.printed(), expected + " 12 " + kFormFeed);
@@ -270,7 +270,7 @@ TEST(PrintForm, NotReadyPrinterIsRetriedAfterAKey) {
   m.workFiles({{"abc"}}, {{"abc"}});
   m.printer.injectNotReady(1);
   m.console.type(" ");
-  printing::printForm(*m.state);
+  printing::printForm(*m.state, *m.state);
   EXPECT_EQ(m.console.keysLeft(), 0u);
   ASSERT_EQ(m.console.screensAtKeyWaits().size(), 1u);
   EXPECT_NE(m.console.screensAtKeyWaits()[0].rowText(25).find("Drucker ist nicht bereit !"), std::string::npos);
@@ -289,7 +289,7 @@ TEST(PrintForm, EscapeAtNotReadyEndsThePrint) {
     if (std::string(feedMode) == "E") m.console.type(" ");  // the first sheet is put in
     m.console.pressChar(platform::keycode::escape);
 
-    EXPECT_FALSE(printing::printForm(*m.state));
+    EXPECT_FALSE(printing::printForm(*m.state, *m.state));
     EXPECT_EQ(m.console.keysLeft(), 0u);
     EXPECT_EQ(m.printer.sends(), 2);
     EXPECT_EQ(m.printer.jobsEnded(), 0);
@@ -311,7 +311,7 @@ TEST(PrintForm, EachRunNamesTheFormItPrints) {
     m.state->formBaseName = "RECHN1";
     m.state->dataDrive = 'B';
     if (std::string(feedMode) == "E") m.console.type("xy");
-    EXPECT_TRUE(printing::printForm(*m.state));
+    EXPECT_TRUE(printing::printForm(*m.state, *m.state));
     ASSERT_EQ(m.paper.jobs().size(), runs);
     const auto& job = m.paper.jobs().back();
     EXPECT_EQ(job.formName, "Rechnung        ");
@@ -334,7 +334,7 @@ TEST(PrintForm, PagesAreFlushedAtTheirEndAndBeforeEachSheetPrompt) {
     Machine m(2, feedMode, 1, 3, 2);
     m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
     if (std::string(feedMode) == "E") m.console.type("xy");
-    EXPECT_TRUE(printing::printForm(*m.state));
+    EXPECT_TRUE(printing::printForm(*m.state, *m.state));
     EXPECT_EQ(m.printer.flushes(), flushes);
   }
 }

@@ -65,7 +65,7 @@ TEST(RasterPrint, DotLinesWithScalesEveryFifthRow) {
   header.rowsPerPage = 72;
   header.columnsPerRow = 77;
   machine.state->screen.writeAt(10, 1, "old screen");
-  printing::rasterPrint(*machine.state);
+  printing::rasterPrint(*machine.state, machine.state->header);
 
   const auto lines = splitLines(machine.printed());
   ASSERT_EQ(lines.size(), 73u);
@@ -95,7 +95,7 @@ TEST(RasterPrint, NarrowPaperCutsTheScale) {
   header.paperWidthMm = 148;
   header.rowsPerPage = 5;
   header.columnsPerRow = 56;
-  printing::rasterPrint(*machine.state);
+  printing::rasterPrint(*machine.state, machine.state->header);
 
   const auto lines = splitLines(machine.printed());
   ASSERT_EQ(lines.size(), 6u);
@@ -110,7 +110,7 @@ TEST(RasterPrint, EliteAndFreeSpacingGoBeforeEveryGroup) {
   header.rowsPerPage = 6;
   header.columnsPerRow = 12;
   header.paperWidthMm = 60;  // 39 condensed characters
-  printing::rasterPrint(*machine.state);
+  printing::rasterPrint(*machine.state, machine.state->header);
 
   const std::string dots = dotLine(12, kElite + bytes({27, 51, 30}));
   const std::string scale = "Zeile 5   Sp 10            20          ";
@@ -125,7 +125,7 @@ TEST(RasterPrint, EscapeIsLookedAtOncePerRowWithoutWaiting) {
   header.rowsPerPage = 72;
   header.lineSpacing72 = 9;
   machine.console.idle(30).pressChar('x').pressChar(platform::keycode::escape);
-  printing::rasterPrint(*machine.state);
+  printing::rasterPrint(*machine.state, machine.state->header);
 
   // 30 empty looks and one at a plain key print 31 rows; the ESC stops row 32.
   const auto lines = splitLines(machine.printed());
@@ -141,7 +141,7 @@ TEST(RasterPrint, EscapeDuringRowThirtyStopsBeforeRowThirtyOne) {
   Machine machine;
   machine.state->header.rowsPerPage = 72;
   machine.console.idle(30).pressChar(platform::keycode::escape);
-  printing::rasterPrint(*machine.state);
+  printing::rasterPrint(*machine.state, machine.state->header);
   const auto lines = splitLines(machine.printed());
   ASSERT_EQ(lines.size(), 31u);
   EXPECT_EQ(lines[29], scaleFor(30) + dotLine(77, kPica + kSpacing6));
@@ -154,7 +154,7 @@ TEST(RasterPrint, DaisyWheelRaster) {
   header.rowsPerPage = 12;
   header.columnsPerRow = 60;
   machine.console.pressChar(platform::keycode::escape);  // not looked at
-  printing::rasterPrint(*machine.state);
+  printing::rasterPrint(*machine.state, machine.state->header);
 
   const std::string printed = machine.printed();
   ASSERT_EQ(printed.size(), 12 * 62 + kReset.size());
@@ -193,7 +193,7 @@ TEST(RasterPrint, ShowsHowToStopWhilePrinting) {
   frame::ProgramState state(console, dos, port);
   state.printerProfile = printing_test::epsonProfile();
   state.header.rowsPerPage = 3;
-  printing::rasterPrint(state);
+  printing::rasterPrint(state, state.header);
   ASSERT_EQ(console.rowsSeen.size(), 3u);
   for (const auto& row : console.rowsSeen)
     EXPECT_EQ(row, std::string(24, ' ') + "ESC = drucken abbrechen" + std::string(33, ' '));
@@ -203,8 +203,8 @@ TEST(RasterPrint, ShowsHowToStopWhilePrinting) {
 // print command, holding every byte.
 TEST(RasterPrint, ThroughAPrintCommandIsOneJob) {
   Machine capturing;
-  printing::printerSetUp(*capturing.state);
-  printing::rasterPrint(*capturing.state);
+  printing::printerSetUp(*capturing.state, capturing.state->header);
+  printing::rasterPrint(*capturing.state, capturing.state->header);
 
   testing_support::TempDirectory spool;
   const auto out = spool.path() / "out";
@@ -213,8 +213,8 @@ TEST(RasterPrint, ThroughAPrintCommandIsOneJob) {
   platform::HeadlessConsole console;
   frame::ProgramState state(console, capturing.dos, command);
   state.printerProfile = printing_test::epsonProfile();
-  printing::printerSetUp(state);
-  printing::rasterPrint(state);
+  printing::printerSetUp(state, state.header);
+  printing::rasterPrint(state, state.header);
 
   EXPECT_EQ(testing_support::readWholeFile(out), capturing.printed());
   EXPECT_EQ(testing_support::readWholeFile(runs), "run\n");
