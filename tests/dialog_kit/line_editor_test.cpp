@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,19 @@ TEST(LineEditor, CursorAndOtherKeysNeverEndTheEdit) {
     EXPECT_EQ(e.endKey, kEnter) << int(code);
     EXPECT_EQ(e.machine.console.keysLeft(), 0u);
   }
+}
+
+// Printer codes are digits only; "," ends the edit and is told apart from Enter.
+TEST(LineEditor, APrinterCodeTakesDigitsAndEndsWithAComma) {
+  Editing e;
+  e.state.editor.numericInput = true;
+  e.state.editor.byteCodes = true;
+  EXPECT_EQ(e.edit("   ", text("2a.7,")), "27 ");
+  EXPECT_EQ(e.endKey, ch(','));
+  EXPECT_EQ(std::count(e.machine.console.events().begin(), e.machine.console.events().end(), "beep"), 1)
+      << "a point beeps";
+  EXPECT_EQ(e.edit("   ", text("27") + std::vector{kEnter}), "27 ");
+  EXPECT_EQ(e.endKey, kEnter);
 }
 
 TEST(LineEditor, DrawsTheFieldInverseWithTheCursorOnItsFirstCharacter) {
