@@ -11,10 +11,6 @@ namespace form_dialogs {
 namespace {
 
 using dialog_kit::Ink;
-using dialog_kit::inverseBar;
-using dialog_kit::selectInverse;
-using dialog_kit::selectNormal;
-using dialog_kit::writeText;
 using frame::ProgramState;
 
 constexpr int kTextColumn = 18;

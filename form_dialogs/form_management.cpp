@@ -23,10 +23,6 @@ void showFormInUse(frame::Machine& machine) {
 }
 
 using dialog_kit::Ink;
-using dialog_kit::inverseBar;
-using dialog_kit::selectInverse;
-using dialog_kit::selectNormal;
-using dialog_kit::writeText;
 using frame::ProgramState;
 using platform::LockKind;
 using storage::AddedForm;

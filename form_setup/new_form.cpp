@@ -22,9 +22,6 @@ namespace form_setup {
 namespace {
 
 using dialog_kit::Ink;
-using dialog_kit::selectInverse;
-using dialog_kit::selectNormal;
-using dialog_kit::writeText;
 using frame::ProgramState;
 
 void printRaster(ProgramState& state) {
