@@ -44,7 +44,7 @@ void FaultyFileSystem::restart() {
 FileResult FaultyFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
   DosError injected{};
   if (takeFault(FileOperation::open, injected) || takeFault(FileOperation::read, injected)) return {injected, 0};
-  return inner_.readAt(dosName, offset, data);
+  return ForwardingFileSystem::readAt(dosName, offset, data);
 }
 
 FileResult FaultyFileSystem::writeAt(std::string_view dosName, std::uint64_t offset,
@@ -52,49 +52,49 @@ FileResult FaultyFileSystem::writeAt(std::string_view dosName, std::uint64_t off
   DosError injected{};
   if (takeFault(FileOperation::open, injected) || takeFault(FileOperation::write, injected)) return {injected, 0};
   beginChange();
-  return inner_.writeAt(dosName, offset, data);
+  return ForwardingFileSystem::writeAt(dosName, offset, data);
 }
 
 FileResult FaultyFileSystem::length(std::string_view dosName, std::uint64_t& bytes) {
   DosError injected{};
   if (takeFault(FileOperation::open, injected)) return {injected, 0};
-  return inner_.length(dosName, bytes);
+  return ForwardingFileSystem::length(dosName, bytes);
 }
 
 bool FaultyFileSystem::exists(std::string_view dosName) const {
   checkRunning();
-  return inner_.exists(dosName);
+  return ForwardingFileSystem::exists(dosName);
 }
 
 FileResult FaultyFileSystem::remove(std::string_view dosName) {
   DosError injected{};
   if (takeFault(FileOperation::remove, injected)) return {injected, 0};
   beginChange();
-  return inner_.remove(dosName);
+  return ForwardingFileSystem::remove(dosName);
 }
 
 FileResult FaultyFileSystem::rename(std::string_view from, std::string_view to) {
   DosError injected{};
   if (takeFault(FileOperation::rename, injected)) return {injected, 0};
   beginChange();
-  return inner_.rename(from, to);
+  return ForwardingFileSystem::rename(from, to);
 }
 
 // Changes nothing a reader sees, so it is no changing call.
 FileResult FaultyFileSystem::flush(std::string_view dosName) {
   checkRunning();
-  return inner_.flush(dosName);
+  return ForwardingFileSystem::flush(dosName);
 }
 
 FileResult FaultyFileSystem::flushDirectory(std::string_view dosName) {
   checkRunning();
-  return inner_.flushDirectory(dosName);
+  return ForwardingFileSystem::flushDirectory(dosName);
 }
 
 FileResult FaultyFileSystem::freeSpace(char drive, std::uint64_t& bytes) {
   DosError injected{};
   if (takeFault(FileOperation::freeSpace, injected)) return {injected, 0};
-  const FileResult result = inner_.freeSpace(drive, bytes);
+  const FileResult result = ForwardingFileSystem::freeSpace(drive, bytes);
   if (result.ok()) bytes = std::min(bytes, freeSpaceLimit_);
   return result;
 }
@@ -102,35 +102,35 @@ FileResult FaultyFileSystem::freeSpace(char drive, std::uint64_t& bytes) {
 FileResult FaultyFileSystem::list(char drive, std::string_view pattern, std::vector<std::string>& names) {
   DosError injected{};
   if (takeFault(FileOperation::list, injected)) return {injected, 0};
-  return inner_.list(drive, pattern, names);
+  return ForwardingFileSystem::list(drive, pattern, names);
 }
 
 FileResult FaultyFileSystem::makeDirectory(std::string_view dosName) {
   DosError injected{};
   if (takeFault(FileOperation::makeDirectory, injected)) return {injected, 0};
   beginChange();
-  return inner_.makeDirectory(dosName);
+  return ForwardingFileSystem::makeDirectory(dosName);
 }
 
 FileResult FaultyFileSystem::removeDirectory(std::string_view dosName) {
   DosError injected{};
   if (takeFault(FileOperation::removeDirectory, injected)) return {injected, 0};
   beginChange();
-  return inner_.removeDirectory(dosName);
+  return ForwardingFileSystem::removeDirectory(dosName);
 }
 
 FileResult FaultyFileSystem::copyFile(const std::filesystem::path& source, std::string_view to) {
   DosError injected{};
   if (takeFault(FileOperation::copy, injected)) return {injected, 0};
   beginChange();
-  return inner_.copyFile(source, to);
+  return ForwardingFileSystem::copyFile(source, to);
 }
 
 FileResult FaultyFileSystem::removeMatching(std::string_view dosPattern) {
   DosError injected{};
   if (takeFault(FileOperation::remove, injected)) return {injected, 0};
   beginChange();
-  return inner_.removeMatching(dosPattern);
+  return ForwardingFileSystem::removeMatching(dosPattern);
 }
 
 }  // namespace platform

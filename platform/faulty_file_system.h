@@ -10,7 +10,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace platform {
 
@@ -19,9 +19,9 @@ class MachineStopped : public std::runtime_error {
   MachineStopped() : std::runtime_error("machine stopped") {}
 };
 
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit FaultyFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // After `after` calls of op that work, the next `times` calls fail with
   // error without reaching the file system behind. Reading, writing and
@@ -41,7 +41,6 @@ class FaultyFileSystem final : public FileSystem {
   // Starts the machine again (a fresh run over the same files).
   void restart();
 
-  std::filesystem::path resolve(std::string_view dosName) const override { return inner_.resolve(dosName); }
   FileResult readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) override;
   FileResult writeAt(std::string_view dosName, std::uint64_t offset, std::span<const std::uint8_t> data) override;
   FileResult length(std::string_view dosName, std::uint64_t& bytes) override;
@@ -69,7 +68,6 @@ class FaultyFileSystem final : public FileSystem {
   // Before a call that changes the files: stops the machine when its
   // changes are used up.
   void beginChange();
-  FileSystem& inner_;
   std::array<int, static_cast<int>(FileOperation::count_)> calls_{};
   std::map<FileOperation, Fault> faults_;
   std::uint64_t freeSpaceLimit_ = UINT64_MAX;

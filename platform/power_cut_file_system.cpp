@@ -5,7 +5,7 @@
 namespace platform {
 namespace fs = std::filesystem;
 
-PowerCutFileSystem::PowerCutFileSystem(MemoryFileSystem& memory) : memory_(memory) {
+PowerCutFileSystem::PowerCutFileSystem(MemoryFileSystem& memory) : ForwardingFileSystem(memory), memory_(memory) {
   addTree(memory_.home());
   for (char drive = 'A'; drive <= 'F'; ++drive) addTree(memory_.driveDirectory(drive));
   diskNames_ = names_;
@@ -59,19 +59,11 @@ void PowerCutFileSystem::cutPower() {
   names_ = diskNames_;
 }
 
-FileResult PowerCutFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
-  return memory_.readAt(dosName, offset, data);  // reading changes nothing
-}
-
 FileResult PowerCutFileSystem::writeAt(std::string_view dosName, std::uint64_t offset,
                                        std::span<const std::uint8_t> data) {
   const FileResult result = memory_.writeAt(dosName, offset, data);
   notice(resolve(dosName).parent_path());
   return result;
-}
-
-FileResult PowerCutFileSystem::length(std::string_view dosName, std::uint64_t& bytes) {
-  return memory_.length(dosName, bytes);
 }
 
 FileResult PowerCutFileSystem::remove(std::string_view dosName) {

@@ -13,11 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/forwarding_file_system.h"
 #include "platform/memory_file_system.h"
 
 namespace platform {
 
-class PowerCutFileSystem final : public FileSystem {
+class PowerCutFileSystem final : public ForwardingFileSystem {
  public:
   // Everything memory holds now counts as on the disk.
   explicit PowerCutFileSystem(MemoryFileSystem& memory);
@@ -25,20 +26,13 @@ class PowerCutFileSystem final : public FileSystem {
   // The power goes and comes back: memory then holds what the disk held.
   void cutPower();
 
-  std::filesystem::path resolve(std::string_view dosName) const override { return memory_.resolve(dosName); }
-  FileResult readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) override;
+  // The calls that change what the disk may hold; reading, lengths,
+  // listings, free space and new directories pass through unchanged.
   FileResult writeAt(std::string_view dosName, std::uint64_t offset, std::span<const std::uint8_t> data) override;
-  FileResult length(std::string_view dosName, std::uint64_t& bytes) override;
-  bool exists(std::string_view dosName) const override { return memory_.exists(dosName); }
   FileResult remove(std::string_view dosName) override;
   FileResult rename(std::string_view from, std::string_view to) override;
   FileResult flush(std::string_view dosName) override;
   FileResult flushDirectory(std::string_view dosName) override;
-  FileResult freeSpace(char drive, std::uint64_t& bytes) override { return memory_.freeSpace(drive, bytes); }
-  FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names) override {
-    return memory_.list(drive, pattern, names);
-  }
-  FileResult makeDirectory(std::string_view dosName) override { return memory_.makeDirectory(dosName); }
   FileResult removeDirectory(std::string_view dosName) override;
   FileResult copyFile(const std::filesystem::path& source, std::string_view to) override;
   FileResult removeMatching(std::string_view dosPattern) override;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forwarding_file_system.h"
 #include "platform/memory_file_system.h"
 #include "platform/posix_file_system.h"
 #include "support/drive_files.h"
@@ -125,6 +126,17 @@ class MemoryDrives {
   MemoryFileSystem files_;
 };
 
+// The same drives behind the forwarding base of the wrappers: every call
+// must reach them unchanged and come back as they answered it.
+template <class Drives>
+class ForwardedDrives : public Drives {
+ public:
+  FileSystem& files() { return forwarding_; }
+
+ private:
+  ForwardingFileSystem forwarding_{Drives::files()};
+};
+
 template <class Drives>
 class FileSystemContract : public ::testing::Test {
  protected:
@@ -135,12 +147,14 @@ class FileSystemContract : public ::testing::Test {
   }
 };
 
-using Implementations = ::testing::Types<DiskDrives, MemoryDrives>;
+using Implementations = ::testing::Types<DiskDrives, MemoryDrives, ForwardedDrives<DiskDrives>>;
 class Names {
  public:
   template <class T>
   static std::string GetName(int) {
-    return std::is_same_v<T, DiskDrives> ? "Disk" : "Memory";
+    if constexpr (std::is_same_v<T, DiskDrives>) return "Disk";
+    if constexpr (std::is_same_v<T, MemoryDrives>) return "Memory";
+    return "ForwardedToDisk";
   }
 };
 TYPED_TEST_SUITE(FileSystemContract, Implementations, Names);
@@ -186,6 +200,9 @@ TYPED_TEST(FileSystemContract, ByteOffsetsShortReadsAndNoFileMadeByReading) {
   EXPECT_EQ(result.error, DosError::ignore);
   EXPECT_EQ(result.count, 10u);
   EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 10), "012ab56789");
+  std::array<std::uint8_t, 4> middle{};
+  ASSERT_TRUE(files.readAt("X.BIN", 3, middle).ok());
+  EXPECT_EQ(std::string(middle.begin(), middle.end()), "ab56");
   std::uint64_t length = 0;
   ASSERT_TRUE(files.length("X.BIN", length).ok());
   EXPECT_EQ(length, 10u);
