@@ -12,22 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/transfer.h"
+
 namespace platform {
 namespace {
 
 constexpr std::size_t kPieceSize = 65536;
-
-int writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 bool isDigits(const std::string& text, std::size_t from, std::size_t count) {
   if (text.size() < from + count) return false;
@@ -54,14 +44,10 @@ FileReader::~FileReader() {
 std::span<const std::uint8_t> FileReader::next() {
   if (error_) return {};
   piece_.resize(kPieceSize);
-  for (;;) {
-    const ssize_t got = ::read(fd_, piece_.data(), piece_.size());
-    if (got >= 0) return {piece_.data(), static_cast<std::size_t>(got)};
-    if (errno != EINTR) {
-      error_ = errno;
-      return {};
-    }
-  }
+  const ssize_t got = retryInterrupted([&] { return ::read(fd_, piece_.data(), piece_.size()); });
+  if (got >= 0) return {piece_.data(), static_cast<std::size_t>(got)};
+  error_ = errno;
+  return {};
 }
 
 WholeFile readWholeFile(const std::string& path) {
@@ -167,13 +153,13 @@ bool SpoolFile::readBack(std::uint64_t from, std::uint64_t length, const PieceTa
   if (!flush() || from + length > size_) return false;
   std::vector<std::uint8_t> piece(kPieceSize);
   while (length > 0) {
-    const ssize_t got = ::pread(fd_, piece.data(), std::min<std::uint64_t>(length, piece.size()),
-                                static_cast<off_t>(from));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    if (!take({piece.data(), static_cast<std::size_t>(got)})) return false;
-    from += static_cast<std::uint64_t>(got);
-    length -= static_cast<std::uint64_t>(got);
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length, piece.size()));
+    const Transferred read = transfer(size, [&](std::size_t done) {
+      return ::pread(fd_, piece.data() + done, size - done, static_cast<off_t>(from + done));
+    });
+    if (read.count < size || !take({piece.data(), size})) return false;
+    from += size;
+    length -= size;
   }
   return true;
 }

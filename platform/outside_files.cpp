@@ -12,21 +12,12 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/transfer.h"
 
 namespace platform {
 namespace {
 
 std::string reason() { return std::strerror(errno); }
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
-}
 
 // A file in TMPDIR (else /tmp) that no name leads to: it goes when closed.
 int anonymousTemporaryFile() {
@@ -81,22 +72,19 @@ std::string OutsideInput::open(const std::string& path, Passes passes) {
 }
 
 std::size_t OutsideInput::read(std::span<char> into) {
-  for (;;) {
-    const ssize_t got = ::read(fd_, into.data(), into.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      failure_ = reason();
+  const ssize_t got = retryInterrupted([&] { return ::read(fd_, into.data(), into.size()); });
+  if (got < 0) {
+    failure_ = reason();
+    return 0;
+  }
+  if (copy_ >= 0 && fd_ != copy_) {
+    if (const int error = writeAll(copy_, std::string_view(into.data(), static_cast<std::size_t>(got)))) {
+      failure_ = "temporäre Datei: " + std::string(std::strerror(error));
       return 0;
     }
-    if (copy_ >= 0 && fd_ != copy_) {
-      if (!writeAll(copy_, std::string_view(into.data(), static_cast<std::size_t>(got)))) {
-        failure_ = "temporäre Datei: " + reason();
-        return 0;
-      }
-      copied_ += static_cast<std::uint64_t>(got);
-    }
-    return static_cast<std::size_t>(got);
+    copied_ += static_cast<std::uint64_t>(got);
   }
+  return static_cast<std::size_t>(got);
 }
 
 std::string OutsideInput::rewind(std::uint64_t copyLimit) {
@@ -130,7 +118,10 @@ std::string OutsideOutput::open(const std::string& path) {
   return fd_ < 0 ? reason() : "";
 }
 
-std::string OutsideOutput::write(std::string_view bytes) { return writeAll(fd_, bytes) ? "" : reason(); }
+std::string OutsideOutput::write(std::string_view bytes) {
+  const int error = writeAll(fd_, bytes);
+  return error != 0 ? std::strerror(error) : "";
+}
 
 std::string OutsideOutput::commit() {
   const bool synced = ::fsync(fd_) == 0;
@@ -149,8 +140,9 @@ std::string writeNewOutsideFile(const std::string& path, std::string_view conten
   const std::string temporary = path + ".new~";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return reason();
-  std::string why;
-  if (!writeAll(fd, content) || ::fsync(fd) != 0) why = reason();
+  int error = writeAll(fd, content);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  std::string why = error != 0 ? std::strerror(error) : "";
   if (::close(fd) != 0 && why.empty()) why = reason();
   if (why.empty() && ::link(temporary.c_str(), path.c_str()) != 0)
     why = errno == EEXIST ? std::string(kExistsAlready) : reason();
@@ -171,10 +163,9 @@ std::string NewOutsideFiles::add(const std::string& name, std::string_view conte
     unnamedFiles_ = false;
     return writeNewOutsideFile(path, content);
   }
-  if (!writeAll(fd, content)) {
-    std::string why = reason();
+  if (const int error = writeAll(fd, content)) {
     ::close(fd);
-    return why;
+    return std::strerror(error);
   }
   waiting_.push_back({name, fd});
   return "";

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/transfer.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -108,39 +110,24 @@ FileResult PosixFileSystem::openFile(std::string_view dosName, bool forWriting, 
 FileResult PosixFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
   int fd = -1;
   if (auto opened = openFile(dosName, false, fd); !opened.ok()) return opened;
-  FileResult result;
-  while (result.count < data.size()) {
-    const ssize_t got = ::pread(fd, data.data() + result.count, data.size() - result.count,
-                                static_cast<off_t>(offset + result.count));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      result.error = dosErrorFromErrno(errno);
-      break;
-    }
-    if (got == 0) {
-      result.error = DosError::ignore;  // past the end of the file
-      break;
-    }
-    result.count += static_cast<std::size_t>(got);
-  }
+  const Transferred read = transfer(data.size(), [&](std::size_t done) {
+    return ::pread(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+  });
   ::close(fd);
+  FileResult result{DosError::none, read.count};
+  if (read.error != 0) result.error = dosErrorFromErrno(read.error);
+  if (read.ended) result.error = DosError::ignore;  // past the end of the file
   return result;
 }
 
 FileResult PosixFileSystem::writeAt(std::string_view dosName, std::uint64_t offset, std::span<const std::uint8_t> data) {
   int fd = -1;
   if (auto opened = openFile(dosName, true, fd); !opened.ok()) return opened;
-  FileResult result;
-  while (result.count < data.size()) {
-    const ssize_t put = ::pwrite(fd, data.data() + result.count, data.size() - result.count,
-                                 static_cast<off_t>(offset + result.count));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      result.error = dosErrorFromErrno(put < 0 ? errno : EIO);
-      break;
-    }
-    result.count += static_cast<std::size_t>(put);
-  }
+  const Transferred written = transfer(data.size(), [&](std::size_t done) {
+    return ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+  });
+  FileResult result{DosError::none, written.count};
+  if (written.writeError() != 0) result.error = dosErrorFromErrno(written.writeError());
   if (::close(fd) != 0 && result.ok()) result.error = dosErrorFromErrno(errno);
   return result;
 }
@@ -271,26 +258,14 @@ FileResult PosixFileSystem::copyFile(const fs::path& source, std::string_view to
     return {errorFor(error, temporary), 0};
   }
   FileResult result;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      result.error = dosErrorFromErrno(errno);
-      break;
-    }
-    if (got == 0) break;
-    for (ssize_t done = 0; done < got && result.ok();) {
-      const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        result.error = dosErrorFromErrno(put < 0 ? errno : EIO);
-      } else {
-        done += put;
-      }
-    }
-    if (!result.ok()) break;
-    result.count += static_cast<std::size_t>(got);
+  std::uint8_t buffer[65536];
+  for (bool atEnd = false; !atEnd && result.ok();) {
+    const Transferred got =
+        transfer(sizeof buffer, [&](std::size_t done) { return ::read(in, buffer + done, sizeof buffer - done); });
+    atEnd = got.ended;
+    const int error = got.error != 0 ? got.error : writeAll(out, std::span(buffer, got.count));
+    if (error != 0) result.error = dosErrorFromErrno(error);
+    if (result.ok()) result.count += got.count;
   }
   ::close(in);
   if (result.ok() && ::fdatasync(out) != 0) result.error = dosErrorFromErrno(errno);

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/transfer.h"
+
 namespace platform {
 
 namespace {
@@ -52,29 +54,27 @@ PrinterResult PrinterPort::writeToPath() {
   if (fd_ < 0) fd_ = openPath(target_);
   if (fd_ < 0) return {DosError::printerNotReady, 0};
   using Clock = std::chrono::steady_clock;
-  PrinterResult result;
   auto lastProgress = Clock::now();
-  while (result.count < run_.size()) {
-    const ssize_t put = ::write(fd_, run_.data() + result.count, run_.size() - result.count);
-    if (put > 0) {
-      result.count += static_cast<std::size_t>(put);
-      lastProgress = Clock::now();
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+  // One write that waits while the device takes nothing, up to the stall
+  // limit since it last took a byte.
+  const auto writeOnce = [&](std::size_t done) -> ssize_t {
+    for (;;) {
+      const ssize_t put = ::write(fd_, run_.data() + done, run_.size() - done);
+      if (put > 0) lastProgress = Clock::now();
+      if (put >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return put;
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(stallLimit_ - (Clock::now() - lastProgress));
-      if (left.count() > 0) {
-        pollfd ready{fd_, POLLOUT, 0};
-        ::poll(&ready, 1, static_cast<int>(left.count()));
-        continue;
-      }
+      if (left.count() <= 0) return 0;  // stalled: takes no more
+      pollfd ready{fd_, POLLOUT, 0};
+      ::poll(&ready, 1, static_cast<int>(left.count()));
     }
+  };
+  const Transferred written = transfer(run_.size(), writeOnce);
+  PrinterResult result{DosError::none, written.count};
+  if (written.count < run_.size()) {
     // Not ready. The device may come back as another file (a replugged
     // printer): it is opened afresh for the rest.
     closePath();
     result.error = DosError::printerNotReady;
-    break;
   }
   run_.erase(run_.begin(), run_.begin() + static_cast<std::ptrdiff_t>(result.count));
   return result;
@@ -128,13 +128,7 @@ PrinterResult PrinterPort::runCommand() {
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
   // A command that stops reading early decides by its exit status alone.
-  std::size_t done = 0;
-  while (done < run_.size()) {
-    const ssize_t put = ::write(pipeFds[1], run_.data() + done, run_.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
+  (void)writeAll(pipeFds[1], run_);
   ::close(pipeFds[1]);
   ::sigaction(SIGPIPE, &previous, nullptr);
   int status = 0;
