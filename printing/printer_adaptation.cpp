@@ -15,8 +15,8 @@ namespace printing {
 namespace {
 
 using dialog_kit::Ink;
+using frame::LineEditorState;
 using frame::PrinterProfile;
-using frame::ProgramState;
 using Sequence = frame::ControlSequence PrinterProfile::*;
 
 constexpr int kLabelEnd = 25;
@@ -104,23 +104,23 @@ std::string lineSpacingLabel(const frame::Machine& machine) {
 
 // Edits the fields of one sequence on its row, from column 26, a comma
 // between two fields. A field left with ESC is blank (byte 0).
-void editFields(ProgramState& state, Sequence sequence, int row) {
-  auto& fields = (state.printerProfile.*sequence).fields;
+void editFields(frame::Machine& machine, LineEditorState& editor, Sequence sequence, int row) {
+  auto& fields = (machine.printerProfile.*sequence).fields;
   const auto& widths = widthsOf(sequence);
   giveFieldsTheirWidths(fields, widths);
   // The whole sequence is shown first, its fields separated by commas.
-  dialog_kit::selectNormal(state);
-  state.screen.moveTo(row, kFirstFieldColumn);
-  for (std::size_t i = 0; i < fields.size(); ++i) state.screen.write((i > 0 ? "," : "") + fields[i]);
+  dialog_kit::selectNormal(machine);
+  machine.screen.moveTo(row, kFirstFieldColumn);
+  for (std::size_t i = 0; i < fields.size(); ++i) machine.screen.write((i > 0 ? "," : "") + fields[i]);
   int column = kFirstFieldColumn;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     // A value no byte holds is edited again.
     for (;;) {
-      state.screen.moveTo(row, column);
-      (void)dialog_kit::LineEditor(state, state.editor, fields[i]);  // ESC leaves a blank: byte 0
+      machine.screen.moveTo(row, column);
+      (void)dialog_kit::LineEditor(machine, editor, fields[i]);  // ESC leaves a blank: byte 0
       fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
       if (frame::isByteCode(fields[i])) break;
-      state.console.beep();
+      machine.console.beep();
     }
     column += widths[i] + 1;
   }
@@ -193,31 +193,32 @@ void drawScreen1(frame::Machine& machine) {
   writeColumnHeads(machine, 5, true);
 }
 
-void editScreen1(ProgramState& state) {
-  messageOnRow25(state, kInputHint);
+void editScreen1(frame::Machine& machine, LineEditorState& editor) {
+  messageOnRow25(machine, kInputHint);
   for (const auto& line : kScreen1) {
-    writeLabel(state, line.row, line.label);
-    writeReferences(state, line, true);
+    writeLabel(machine, line.row, line.label);
+    writeReferences(machine, line, true);
     const bool rareCommand = line.sequence == &PrinterProfile::reverseLineFeed;
-    if (rareCommand) messageOnRow25(state, "Nur wenige Drucker verfügen über diesen Befehl zB. STAR LC 10");
-    editFields(state, line.sequence, line.row);
-    if (rareCommand) dialog_kit::clearMessage(state);
+    if (rareCommand) messageOnRow25(machine, "Nur wenige Drucker verfügen über diesen Befehl zB. STAR LC 10");
+    editFields(machine, editor, line.sequence, line.row);
+    if (rareCommand) dialog_kit::clearMessage(machine);
   }
 
-  dialog_kit::selectInk(state, Ink::frame);
-  dialog_kit::writeText(state, 20, 1,
+  dialog_kit::selectInk(machine, Ink::frame);
+  dialog_kit::writeText(machine, 20, 1,
                         "════════════════════════INDIVIDUELLE DRUCKERSTEUERZEICHEN═══════════════════════");
-  dialog_kit::selectInk(state, Ink::header);
-  dialog_kit::writeText(state, 21, 44, "Sie können hiermit nicht vorgesehene");
-  dialog_kit::writeText(state, 22, 44, "Steuerzeichen individuell festlegen.");
+  dialog_kit::selectInk(machine, Ink::header);
+  dialog_kit::writeText(machine, 21, 44, "Sie können hiermit nicht vorgesehene");
+  dialog_kit::writeText(machine, 22, 44, "Steuerzeichen individuell festlegen.");
   for (int k = 1; k <= 3; ++k) {
     const std::string digit = std::to_string(k);
     // The designer shows user code k as the glyph of control character 3 + k.
-    messageOnRow25(state, "Sie erreichen dieses Steuerzeichen später mit ALT " + digit + " │ Bildschirmdarstellung = ");
-    state.screen.write(std::string(1, static_cast<char>(3 + k)));
-    dialog_kit::selectNormal(state);
-    dialog_kit::writeText(state, 20 + k, 5, "Individ. Zeichen " + digit + " : ");
-    editFields(state, kUserCodes[k - 1], 20 + k);
+    messageOnRow25(machine,
+                   "Sie erreichen dieses Steuerzeichen später mit ALT " + digit + " │ Bildschirmdarstellung = ");
+    machine.screen.write(std::string(1, static_cast<char>(3 + k)));
+    dialog_kit::selectNormal(machine);
+    dialog_kit::writeText(machine, 20 + k, 5, "Individ. Zeichen " + digit + " : ");
+    editFields(machine, editor, kUserCodes[k - 1], 20 + k);
   }
 }
 
@@ -227,28 +228,29 @@ void drawScreen2(frame::Machine& machine) {
   messageOnRow25(machine, kInputHint);
 }
 
-void editScreen2(ProgramState& state) {
+void editScreen2(frame::Machine& machine, LineEditorState& editor) {
   for (const auto& line : kScreen2) {
     const bool freeValue =
         line.sequence == &PrinterProfile::lineSpacingN || line.sequence == &PrinterProfile::leftMargin;
-    const std::string label = line.label.empty() ? lineSpacingLabel(state) : std::string(line.label);
-    writeLabel(state, line.row, label);
-    writeReferences(state, line, false);
+    const std::string label = line.label.empty() ? lineSpacingLabel(machine) : std::string(line.label);
+    writeLabel(machine, line.row, label);
+    writeReferences(machine, line, false);
     if (freeValue) {
       // The value the form supplies follows the stored fields.
-      dialog_kit::selectNormal(state);
-      dialog_kit::writeText(state, line.row, 32, ",n");
+      dialog_kit::selectNormal(machine);
+      dialog_kit::writeText(machine, line.row, 32, ",n");
     }
-    editFields(state, line.sequence, line.row);
+    editFields(machine, editor, line.sequence, line.row);
   }
 }
 
 // Edits the inputs of a screen until its check is answered; false when the
 // user left with ESC.
-bool editUntilConfirmed(ProgramState& state, void (*editInputs)(ProgramState&), std::string_view question) {
+bool editUntilConfirmed(frame::Machine& machine, LineEditorState& editor,
+                        void (*editInputs)(frame::Machine&, LineEditorState&), std::string_view question) {
   for (;;) {
-    editInputs(state);
-    switch (askAllCorrect(state, question)) {
+    editInputs(machine, editor);
+    switch (askAllCorrect(machine, question)) {
       case Check::accepted: return true;
       case Check::cancelled: return false;
       case Check::again: break;
@@ -256,14 +258,14 @@ bool editUntilConfirmed(ProgramState& state, void (*editInputs)(ProgramState&), 
   }
 }
 
-bool adaptScreen1(ProgramState& state) {
-  drawScreen1(state);
-  return editUntilConfirmed(state, editScreen1, "ESC=Abbruch                  Alle Angaben richtig ?   j/n");
+bool adaptScreen1(frame::Machine& machine, LineEditorState& editor) {
+  drawScreen1(machine);
+  return editUntilConfirmed(machine, editor, editScreen1, "ESC=Abbruch                  Alle Angaben richtig ?   j/n");
 }
 
-bool adaptScreen2(ProgramState& state) {
-  drawScreen2(state);
-  return editUntilConfirmed(state, editScreen2, "ESC=Abbruch               Alle Angaben richtig ?  j/n    ");
+bool adaptScreen2(frame::Machine& machine, LineEditorState& editor) {
+  drawScreen2(machine);
+  return editUntilConfirmed(machine, editor, editScreen2, "ESC=Abbruch               Alle Angaben richtig ?  j/n    ");
 }
 
 void offerSaving(frame::Machine& machine) {
@@ -277,22 +279,22 @@ void offerSaving(frame::Machine& machine) {
   }
 }
 
-void runAdaptation(ProgramState& state) {
-  choosePrinterKind(state);
-  if (!adaptScreen1(state)) return;
-  if (state.printerProfile.printerType != "TRD" && !adaptScreen2(state)) return;
-  offerSaving(state);
+void runAdaptation(frame::Machine& machine, LineEditorState& editor) {
+  choosePrinterKind(machine);
+  if (!adaptScreen1(machine, editor)) return;
+  if (machine.printerProfile.printerType != "TRD" && !adaptScreen2(machine, editor)) return;
+  offerSaving(machine);
 }
 
 }  // namespace
 
-void PrinterAdaptation(ProgramState& state) {
-  state.editor.numericInput = true;
-  state.editor.byteCodes = true;
-  runAdaptation(state);
-  state.editor.numericInput = false;
-  state.editor.byteCodes = false;
-  clearScreen(state);
+void PrinterAdaptation(frame::Machine& machine, LineEditorState& editor) {
+  editor.numericInput = true;
+  editor.byteCodes = true;
+  runAdaptation(machine, editor);
+  editor.numericInput = false;
+  editor.byteCodes = false;
+  clearScreen(machine);
 }
 
 }  // namespace printing

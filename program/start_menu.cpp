@@ -47,7 +47,7 @@ void printerOrColours(frame::ProgramState& state) {
       return;
     }
     if (key.isCharacter('1')) {
-      printing::PrinterAdaptation(state);
+      printing::PrinterAdaptation(state, state.editor);
       return;
     }
     if (key.isCharacter('2')) {  // colour set-up
