@@ -7,6 +7,7 @@
 
 #include "frame/error_policy.h"
 #include "frame/file_access.h"
+#include "frame/header_options.h"
 #include "frame/pages.h"
 #include "frame/printer_profile.h"
 #include "platform/console.h"
@@ -37,12 +38,12 @@ struct FormHeader {
   int formKind = 1;
   int paperHeightMm = 305;
   int paperWidthMm = 210;
-  std::string feedMode = "E";
-  std::string initPrinter = "J";
-  std::string paperEndSensorOff = "N";
-  std::string formFeedAfter = "N";
-  std::string printQuality = "D";
-  std::string pitch = "P";
+  HeaderOption<FeedMode> feedMode = FeedMode::singleSheets;
+  HeaderOption<YesNo> initPrinter = YesNo::yes;  // reset the printer before printing
+  HeaderOption<YesNo> paperEndSensorOff = YesNo::no;
+  HeaderOption<YesNo> formFeedAfter = YesNo::no;
+  HeaderOption<PrintQuality> printQuality = PrintQuality::draft;
+  HeaderOption<Pitch> pitch = Pitch::pica;
   int lineSpacing72 = 12;
   int reverseFeedLines = 0;
   int rowsPerPage = 99;

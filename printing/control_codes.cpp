@@ -55,8 +55,8 @@ void sendSequence(frame::Machine& machine, SequenceField sequence) {
 }
 
 void sendPitch(frame::Machine& machine, const FormHeader& header) {
-  if (header.pitch == "P") sendSequence(machine, &PrinterProfile::pica);
-  if (header.pitch == "E") sendSequence(machine, &PrinterProfile::elite);
+  if (header.pitch == frame::Pitch::pica) sendSequence(machine, &PrinterProfile::pica);
+  if (header.pitch == frame::Pitch::elite) sendSequence(machine, &PrinterProfile::elite);
 }
 
 void sendLineSpacing(frame::Machine& machine, const FormHeader& header) {
@@ -87,7 +87,7 @@ void endPrintRun(frame::Machine& machine) {
 }
 
 void printerSetUp(frame::Machine& machine, const FormHeader& header) {
-  if (header.initPrinter == "J") resetPrinter(machine);
+  if (header.initPrinter == frame::YesNo::yes) resetPrinter(machine);
 
   // The stored inches field stands for the form's own paper height.
   auto pageLength = sequenceBytes(machine, &PrinterProfile::pageLength, 3);
@@ -101,12 +101,12 @@ void printerSetUp(frame::Machine& machine, const FormHeader& header) {
   if (!isBlank(header.sheetFeederCode)) sendBytes(machine, {27, 25, codeByte(header.sheetFeederCode)});
 
   if (!isDotMatrix(machine.printerProfile)) return;
-  // "J" asks for the sensor to be switched off, so that a single sheet can
-  // be printed down to its last line.
-  if (header.paperEndSensorOff == "J") sendSequence(machine, &PrinterProfile::paperEndOff);
-  if (header.paperEndSensorOff == "N") sendSequence(machine, &PrinterProfile::paperEndOn);
-  if (header.printQuality == "D") sendSequence(machine, &PrinterProfile::draftOn);
-  if (header.printQuality == "N") sendSequence(machine, &PrinterProfile::nlqOn);
+  // The sensor is switched off so that a single sheet can be printed down to
+  // its last line. A choice that is not known sends neither sequence.
+  if (header.paperEndSensorOff == frame::YesNo::yes) sendSequence(machine, &PrinterProfile::paperEndOff);
+  if (header.paperEndSensorOff == frame::YesNo::no) sendSequence(machine, &PrinterProfile::paperEndOn);
+  if (header.printQuality == frame::PrintQuality::draft) sendSequence(machine, &PrinterProfile::draftOn);
+  if (header.printQuality == frame::PrintQuality::nearLetter) sendSequence(machine, &PrinterProfile::nlqOn);
   sendPitch(machine, header);
   sendLineSpacing(machine, header);
   for (int line = 0; line < header.startLineFeeds; ++line) machine.printer.sendByte(kLineFeed);

@@ -13,7 +13,7 @@ using SequenceField = frame::ControlSequence frame::PrinterProfile::*;
 // read at each call, so a changed adaptation counts from the next byte.
 void sendSequence(frame::Machine& machine, SequenceField sequence);
 
-// The pitch of the form: pica for "P", elite for "E".
+// The pitch of the form: pica or elite; nothing for a pitch not known.
 void sendPitch(frame::Machine& machine, const frame::FormHeader& header);
 // The line spacing of the form: 1/8 inch for 9/72, 1/6 inch for 12/72,
 // otherwise the free spacing with its step count appended.

@@ -137,7 +137,7 @@ bool printForm(frame::Machine& machine, frame::CurrentForm& form) {
     dialog_kit::warnDataNotSaved(machine);
     return false;
   }
-  const bool singleSheets = form.header.feedMode == "E";
+  const bool singleSheets = form.header.feedMode == frame::FeedMode::singleSheets;
   const int pages = storage::pageCountOf(form.header);
   const auto grid = storage::pageGridOf(form.header);
   // Every page is read before a byte is sent, into pages of its own: one
@@ -157,7 +157,7 @@ bool printForm(frame::Machine& machine, frame::CurrentForm& form) {
     if (singleSheets && !askForSheet(machine, form.currentPage)) {
       // The sheets already printed began with a reset: it ends this print too.
       if (form.currentPage > 1) {
-        if (form.header.initPrinter == "J") resetPrinter(machine);
+        if (form.header.initPrinter == frame::YesNo::yes) resetPrinter(machine);
         endPrintRun(machine);
         // The print ends here as the user asked, whether or not these bytes arrive.
         (void)machine.printer.endJob();

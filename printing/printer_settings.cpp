@@ -8,6 +8,7 @@
 #include "frame/page_geometry.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
+#include "storage/form_header.h"
 
 namespace printing {
 namespace {
@@ -18,6 +19,21 @@ using frame::ProgramState;
 constexpr int kQuestionColumn = 11;
 constexpr int kWidePaperMm = 170;
 
+// The answer to a choice of the header: the letter its stored value shows
+// as, and the taking of a typed letter, refused unless it names a value.
+struct LetterAnswer {
+  char (*shown)(const FormHeader&);
+  bool (*take)(FormHeader&, char letter);
+};
+
+template <class Known>
+bool takeKnown(frame::HeaderOption<Known>& option, char letter) {
+  const auto typed = storage::optionOfLetter<Known>(letter);
+  if (!typed.known()) return false;
+  option = typed;
+  return true;
+}
+
 struct Question {
   int row;
   std::string_view text;  // UTF-8, at column 11
@@ -25,22 +41,23 @@ struct Question {
   int width;
   std::string_view hint;  // UTF-8 on row 25; empty: the row is only cleared
   int hintColumn;
-  std::string FormHeader::*letter = nullptr;
-  std::string_view choices = "";
+  std::optional<LetterAnswer> letter;
   int FormHeader::*number = nullptr;
   int low = 0;
   int high = 0;
 };
 
 // Answers of one letter stand at column 72.
-Question letterQuestion(int row, std::string_view text, std::string_view hint, int hintColumn,
-                        std::string FormHeader::*letter, std::string_view choices) {
-  return {row, text, 72, 1, hint, hintColumn, letter, choices, nullptr, 0, 0};
+template <auto option>
+Question letterQuestion(int row, std::string_view text, std::string_view hint, int hintColumn) {
+  const LetterAnswer answer{[](const FormHeader& header) { return storage::optionLetter(header.*option); },
+                            [](FormHeader& header, char letter) { return takeKnown(header.*option, letter); }};
+  return {row, text, 72, 1, hint, hintColumn, answer, nullptr, 0, 0};
 }
 
 Question numberQuestion(int row, std::string_view text, int column, int width, std::string_view hint, int hintColumn,
                         int FormHeader::*number, int low, int high) {
-  return {row, text, column, width, hint, hintColumn, nullptr, "", number, low, high};
+  return {row, text, column, width, hint, hintColumn, std::nullopt, number, low, high};
 }
 
 const Question kPaperHeight = numberQuestion(
@@ -49,20 +66,20 @@ const Question kPaperHeight = numberQuestion(
 const Question kPaperWidth =
     numberQuestion(7, "Papierbreite (in mm) : ", 35, 3, "Bitte mit Lineal messen, oder DIN A4=210   DIN A5=148", 14,
                    &FormHeader::paperWidthMm, 1, 210);
-const Question kFeedMode = letterQuestion(9, "Einzelblatt oder Traktor-Endlospapier  ? E oder T eingeben : ", "", 1,
-                                          &FormHeader::feedMode, "ET");
-const Question kInitPrinter = letterQuestion(10, "Vor Druckbeginn Drucker initialisieren ? J oder N eingeben : ",
-                                             "Bei J wird Drucker vor Druckbeginn in Grundstellung zurückgesetzt", 8,
-                                             &FormHeader::initPrinter, "JN");
-const Question kPaperEndSensor = letterQuestion(11, "Papierendefühler abschalten            ? J oder N eingeben : ",
-                                                "Bei J  Ausdruck bis zur letzten Zeile auch bei Einzelblatt möglich", 8,
-                                                &FormHeader::paperEndSensorOff, "JN");
-const Question kFormFeedAfter = letterQuestion(12, "Nach Ausdruck Blattvorschub ausführen  ? J oder N eingeben : ", "",
-                                               1, &FormHeader::formFeedAfter, "JN");
-const Question kPrintQuality = letterQuestion(13, "Schriftart beim Ausdruck  (DRAFT/NLQ)  ? D oder N eingeben : ", "",
-                                              1, &FormHeader::printQuality, "DN");
-const Question kPitch = letterQuestion(14, "Schriftgröße beim Ausdruck (PICA/ELITE)  P oder E eingeben : ", "", 1,
-                                       &FormHeader::pitch, "PE");
+const Question kFeedMode = letterQuestion<&FormHeader::feedMode>(
+    9, "Einzelblatt oder Traktor-Endlospapier  ? E oder T eingeben : ", "", 1);
+const Question kInitPrinter = letterQuestion<&FormHeader::initPrinter>(
+    10, "Vor Druckbeginn Drucker initialisieren ? J oder N eingeben : ",
+    "Bei J wird Drucker vor Druckbeginn in Grundstellung zurückgesetzt", 8);
+const Question kPaperEndSensor = letterQuestion<&FormHeader::paperEndSensorOff>(
+    11, "Papierendefühler abschalten            ? J oder N eingeben : ",
+    "Bei J  Ausdruck bis zur letzten Zeile auch bei Einzelblatt möglich", 8);
+const Question kFormFeedAfter = letterQuestion<&FormHeader::formFeedAfter>(
+    12, "Nach Ausdruck Blattvorschub ausführen  ? J oder N eingeben : ", "", 1);
+const Question kPrintQuality = letterQuestion<&FormHeader::printQuality>(
+    13, "Schriftart beim Ausdruck  (DRAFT/NLQ)  ? D oder N eingeben : ", "", 1);
+const Question kPitch = letterQuestion<&FormHeader::pitch>(
+    14, "Schriftgröße beim Ausdruck (PICA/ELITE)  P oder E eingeben : ", "", 1);
 const Question kLineSpacing =
     numberQuestion(16, "Zeilenabstand (n/72\")     :   /72\"", 39, 2,
                    "Vorgegebener Wert entspricht Standarteinstellung, individueller Abstand möglich", 1,
@@ -95,7 +112,7 @@ void showHint(frame::Machine& machine, const Question& question) {
 
 std::string proposal(const frame::CurrentForm& form, const Question& question) {
   const auto width = static_cast<std::size_t>(question.width);
-  if (question.letter) return frame::padded(form.header.*question.letter, width);
+  if (question.letter) return std::string(1, question.letter->shown(form.header));
   const std::string digits = std::to_string(form.header.*question.number);
   return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
 }
@@ -117,9 +134,7 @@ bool accept(frame::CurrentForm& form, const Question& question, const std::strin
   if (question.letter) {
     char letter = answer.empty() ? ' ' : answer.front();
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter == ' ' || question.choices.find(letter) == std::string_view::npos) return false;
-    form.header.*question.letter = std::string(1, letter);
-    return true;
+    return question.letter->take(form.header, letter);
   }
   const auto value = numberOf(answer);
   if (!value || *value < question.low || *value > question.high) return false;
@@ -166,9 +181,9 @@ bool askLineSpacing(ProgramState& state) {
 // its page grid: its layout file is laid out in it.
 void workOutGeometry(frame::CurrentForm& form, bool designing) {
   auto& header = form.header;
-  if (header.paperWidthMm >= kWidePaperMm) header.pitch = "P";
+  if (header.paperWidthMm >= kWidePaperMm) header.pitch = frame::Pitch::pica;
   if (!designing) return;
-  const bool elite = header.pitch == "E";
+  const bool elite = header.pitch == frame::Pitch::elite;
   header.columnsPerRow = frame::columnsForWidth(header.paperWidthMm, elite);
   header.lineSpacing72 = elite ? 9 : 12;
 }

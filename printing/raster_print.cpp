@@ -47,7 +47,7 @@ void daisyWheelRaster(frame::Machine& machine, const FormHeader& header) {
 
 std::string scaleText(const FormHeader& header) {
   const auto length = static_cast<std::size_t>(std::max(header.paperWidthMm * kCondensedPerMm, 0.0));
-  return std::string((header.pitch == "E" ? kEliteScale : kPicaScale).substr(0, length));
+  return std::string((header.pitch == frame::Pitch::elite ? kEliteScale : kPicaScale).substr(0, length));
 }
 
 // Written over the scale from position 6 on, never past its end.

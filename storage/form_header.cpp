@@ -1,8 +1,10 @@
 #include "storage/form_header.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "frame/drive_lock.h"
@@ -20,6 +22,22 @@ constexpr long kRecordOverhead = kMinRecordLength;
 constexpr std::string_view kFileExtensions[] = {".TXT", ".DAT", ".PCH", ".ERE"};
 // A changed header block written beside the header file, not yet in force.
 constexpr std::string_view kWaitingHeader = ".NEU";
+
+// The characters of the header's choices, each value with its own.
+template <class Known>
+using LetterTable = std::array<std::pair<Known, char>, 2>;
+constexpr LetterTable<frame::FeedMode> lettersOf(frame::FeedMode /*unused*/) {
+  return {{{frame::FeedMode::singleSheets, 'E'}, {frame::FeedMode::tractor, 'T'}}};
+}
+constexpr LetterTable<frame::YesNo> lettersOf(frame::YesNo /*unused*/) {
+  return {{{frame::YesNo::yes, 'J'}, {frame::YesNo::no, 'N'}}};
+}
+constexpr LetterTable<frame::PrintQuality> lettersOf(frame::PrintQuality /*unused*/) {
+  return {{{frame::PrintQuality::draft, 'D'}, {frame::PrintQuality::nearLetter, 'N'}}};
+}
+constexpr LetterTable<frame::Pitch> lettersOf(frame::Pitch /*unused*/) {
+  return {{{frame::Pitch::pica, 'P'}, {frame::Pitch::elite, 'E'}}};
+}
 
 // Where each field lies in the block.
 struct Offsets {
@@ -50,7 +68,15 @@ class Block {
     bytes_.replace(offset, width, frame::padded(text, width));
   }
   void put(std::size_t offset, std::size_t width, long number) { put(offset, width, std::to_string(number)); }
+  template <class Known>
+  void put(std::size_t offset, frame::HeaderOption<Known> option) {
+    bytes_[offset] = optionLetter(option);
+  }
   std::string text(std::size_t offset, std::size_t width) const { return bytes_.substr(offset, width); }
+  template <class Known>
+  frame::HeaderOption<Known> option(std::size_t offset) const {
+    return optionOfLetter<Known>(bytes_[offset]);
+  }
   int number(std::size_t offset, std::size_t width) const {
     return static_cast<int>(storedNumber(text(offset, width)));
   }
@@ -76,6 +102,31 @@ std::string upperCase(std::string_view name) {
 
 }  // namespace
 
+template <class Known>
+char optionLetter(frame::HeaderOption<Known> option) {
+  const auto known = option.known();
+  if (!known) return option.unknownCharacter();
+  const auto letters = lettersOf(Known{});
+  return std::find_if(letters.begin(), letters.end(), [&](const auto& entry) { return entry.first == *known; })
+      ->second;
+}
+
+template <class Known>
+frame::HeaderOption<Known> optionOfLetter(char letter) {
+  for (const auto& [value, stored] : lettersOf(Known{}))
+    if (stored == letter) return value;
+  return frame::HeaderOption<Known>::unknown(letter);
+}
+
+template char optionLetter(frame::HeaderOption<frame::FeedMode>);
+template char optionLetter(frame::HeaderOption<frame::YesNo>);
+template char optionLetter(frame::HeaderOption<frame::PrintQuality>);
+template char optionLetter(frame::HeaderOption<frame::Pitch>);
+template frame::HeaderOption<frame::FeedMode> optionOfLetter(char);
+template frame::HeaderOption<frame::YesNo> optionOfLetter(char);
+template frame::HeaderOption<frame::PrintQuality> optionOfLetter(char);
+template frame::HeaderOption<frame::Pitch> optionOfLetter(char);
+
 std::string headerFileName(const frame::CurrentForm& form) {
   return formFileName(form.dataDrive, form.formBaseName, ".DAT");
 }
@@ -88,21 +139,21 @@ std::string buildHeaderBlock(const frame::FormHeader& h) {
   block.put(O::printStartCode2, 3, h.printStartCode2);
   block.put(O::printStartCode3, 1, h.printStartCode3);
   block.put(O::pageCount, 1, h.pageCount);
-  block.put(O::feedMode, 1, h.feedMode);
+  block.put(O::feedMode, h.feedMode);
   block.put(O::reverseFeedFirstCopy, 1, h.reverseFeedLines);
-  block.put(O::printQuality, 1, h.printQuality);
+  block.put(O::printQuality, h.printQuality);
   block.put(O::paperHeightMm, 3, h.paperHeightMm);
   block.put(O::paperWidthMm, 3, h.paperWidthMm);
   block.put(O::startLineFeeds, 1, h.startLineFeeds);
   block.put(O::spareDigit, 1, h.spareDigit);
-  block.put(O::pitch, 1, h.pitch);
+  block.put(O::pitch, h.pitch);
   block.put(O::formKind, 1, h.formKind);
   block.put(O::rowsPerPage, 2, h.rowsPerPage);
   block.put(O::columnsPerRow, 2, h.columnsPerRow);
   block.put(O::lineSpacing72, 2, h.lineSpacing72);
-  block.put(O::initPrinter, 1, h.initPrinter);
-  block.put(O::paperEndSensorOff, 1, h.paperEndSensorOff);
-  block.put(O::formFeedAfter, 1, h.formFeedAfter);
+  block.put(O::initPrinter, h.initPrinter);
+  block.put(O::paperEndSensorOff, h.paperEndSensorOff);
+  block.put(O::formFeedAfter, h.formFeedAfter);
   block.put(O::reverseFeedLines, 1, h.reverseFeedLines);
   block.put(O::sheetFeederCode, 1, h.sheetFeederCode);
   for (std::size_t key = 0; key < frame::kMacroKeys; ++key) {
@@ -123,20 +174,20 @@ frame::FormHeader parseHeaderBlock(std::string_view bytes) {
   h.printStartCode2 = block.text(O::printStartCode2, 3);
   h.printStartCode3 = block.text(O::printStartCode3, 1);
   h.pageCount = block.number(O::pageCount, 1);
-  h.feedMode = block.text(O::feedMode, 1);
-  h.printQuality = block.text(O::printQuality, 1);
+  h.feedMode = block.option<frame::FeedMode>(O::feedMode);
+  h.printQuality = block.option<frame::PrintQuality>(O::printQuality);
   h.paperHeightMm = block.number(O::paperHeightMm, 3);
   h.paperWidthMm = block.number(O::paperWidthMm, 3);
   h.startLineFeeds = block.number(O::startLineFeeds, 1);
   h.spareDigit = block.number(O::spareDigit, 1);
-  h.pitch = block.text(O::pitch, 1);
+  h.pitch = block.option<frame::Pitch>(O::pitch);
   h.formKind = block.number(O::formKind, 1);
   h.rowsPerPage = block.number(O::rowsPerPage, 2);
   h.columnsPerRow = block.number(O::columnsPerRow, 2);
   h.lineSpacing72 = block.number(O::lineSpacing72, 2);
-  h.initPrinter = block.text(O::initPrinter, 1);
-  h.paperEndSensorOff = block.text(O::paperEndSensorOff, 1);
-  h.formFeedAfter = block.text(O::formFeedAfter, 1);
+  h.initPrinter = block.option<frame::YesNo>(O::initPrinter);
+  h.paperEndSensorOff = block.option<frame::YesNo>(O::paperEndSensorOff);
+  h.formFeedAfter = block.option<frame::YesNo>(O::formFeedAfter);
   h.reverseFeedLines = block.number(O::reverseFeedLines, 1);  // the second copy is the one that counts
   h.sheetFeederCode = block.text(O::sheetFeederCode, 1);
   for (std::size_t key = 0; key < frame::kMacroKeys; ++key) {

@@ -24,6 +24,16 @@ constexpr long kMinRecordLength = 22;
 // "X:" + base name + ".DAT" of the current form.
 std::string headerFileName(const frame::CurrentForm& form);
 
+// The character a choice of the header is stored as, which is also the
+// letter the printer settings take for it; a choice that is not known gives
+// the character it was read from.
+template <class Known>
+char optionLetter(frame::HeaderOption<Known> option);
+// The choice a stored or typed character names; an unknown one for any
+// character that names none (lower case included).
+template <class Known>
+frame::HeaderOption<Known> optionOfLetter(char letter);
+
 // The header block of a form, exactly 500 bytes.
 std::string buildHeaderBlock(const frame::FormHeader& header);
 // The fields of a block; a short block (older version) has its missing

@@ -96,7 +96,7 @@ bool writeSample(frame::Machine& machine, frame::CurrentForm& form, char drive, 
   header.formKind = sample.formKind;
   header.paperHeightMm = sample.paperHeightMm;
   header.rowsPerPage = frame::rowsForHeight(header.paperHeightMm, header.lineSpacing72);
-  header.columnsPerRow = frame::columnsForWidth(header.paperWidthMm, header.pitch == "E");
+  header.columnsPerRow = frame::columnsForWidth(header.paperWidthMm, header.pitch == frame::Pitch::elite);
   for (std::size_t i = 0; i < sample.macros.size(); ++i) {
     header.macroLabel[i] = frame::padded(frame::cp(sample.macros[i].first), frame::kMacroLabelWidth);
     header.macroText[i] = frame::padded(frame::cp(sample.macros[i].second), frame::kMacroTextWidth);

@@ -35,7 +35,7 @@ struct MenuTest : ::testing::Test {
     state.header.pageCount = 2;
     state.header.rowsPerPage = 3;
     state.header.columnsPerRow = 40;
-    state.header.feedMode = "T";  // no sheet prompts while printing
+    state.header.feedMode = frame::FeedMode::tractor;  // no sheet prompts while printing
     writeDesign({"Kunde »..........«", "", "Ort »......«"});
     state.header.recordLength = storage::computeRecordLength(state.files, state);
     machine.writeFile(machine.dir('C') / "rechn4.DAT", storage::buildHeaderBlock(state.header));

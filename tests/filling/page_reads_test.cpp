@@ -37,7 +37,7 @@ struct ReadMachine : FillMachine {
     makeForm(3, 4, 40, numberedDesign(), "probe1");
     machine.writeFile(machine.dir('C') / "FormNam.dat",
                       "1" + std::string(9, ' ') + "1" + std::string(14, ' ') + "Probe           probe1   ");
-    state.header.feedMode = "T";
+    state.header.feedMode = frame::FeedMode::tractor;
     EXPECT_TRUE(storage::startWorkFiles(state, state));
     // Entries on every page, saved as record "R", then others in their place.
     for (int page = 1; page <= 3; ++page) setEntry(page, "Eintrag" + std::to_string(page));

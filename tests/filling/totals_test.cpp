@@ -47,7 +47,7 @@ struct Figures {
 struct TotalsMachine : FillMachine {
   TotalsMachine() {
     makeForm(2, 6, 60, invoiceDesign());
-    state.header.feedMode = "T";  // no sheet prompts while printing
+    state.header.feedMode = frame::FeedMode::tractor;  // no sheet prompts while printing
     // Record "R": 1.5 x 19.99 and 3 x 0.33, walked with Enter and saved.
     machine.console.type("1.5").press(enter).type("19.99").press(enter).press(enter);
     machine.console.type("3").press(enter).type("0.33").press(enter);
@@ -188,7 +188,7 @@ TEST(Totals, ARecordLoadedWithF4ShowsTheTotalsTheEntryFileHolds) {
 TEST(Totals, TheSampleInvoiceFollowsAQuantityLeftWithCtrlPgDn) {
   FillMachine m;
   SampleInvoice invoice(m);
-  m.state.header.feedMode = "T";  // no sheet prompts while printing
+  m.state.header.feedMode = frame::FeedMode::tractor;  // no sheet prompts while printing
   m.press(invoice.walk({{kQuantity1, "1.5"}, {kPrice1, "19.99"}, {kQuantity2, "3"}, {kPrice2, "0.33"}}));
   m.press({enter});  // "Einträge ändern": back to the first field
   m.press(invoice.walkTo(kQuantity1, {}) + std::vector<Key>{ctrlY} + typed("10") +
@@ -217,7 +217,7 @@ TEST(Totals, TheSampleInvoiceFollowsAQuantityLeftWithCtrlPgDn) {
 TEST(Totals, FieldsNeverVisitedAreLeftAsAWalkWithEnterLeavesThem) {
   FillMachine m;
   SampleInvoice invoice(m);
-  m.state.header.feedMode = "T";  // no sheet prompts while printing
+  m.state.header.feedMode = frame::FeedMode::tractor;  // no sheet prompts while printing
   m.press(invoice.walkTo(kQuantity2, {{kQuantity1, "2"}, {kPrice1, "33.75"}}) + std::vector<Key>{ctrlPageDown});
   m.press({Key::character('p'), escape, yes});
   m.run();

@@ -113,7 +113,7 @@ TEST_F(FormChangeTest, ACompleteChangeRenamesTheFilesAndKeepsTheRecords) {
   EXPECT_EQ(fileOnA("angeb1.PCH"), records);
   frame::FormHeader expected = storage::parseHeaderBlock(header);
   expected.formName = padded("Angebot", 16);
-  expected.feedMode = "T";
+  expected.feedMode = frame::FeedMode::tractor;
   const std::string changed = fileOnA("angeb1.DAT");
   EXPECT_EQ(changed.substr(0, 500), storage::buildHeaderBlock(expected));
   EXPECT_EQ(changed.substr(489, 9), "77       ");  // fixed while records exist

@@ -321,8 +321,9 @@ TEST_P(EverySequenceTest, IsRecognisedAndNeverPrintedAsText) {
     for (const int spacing : {9, 12, 10, 85}) {
       state.header.lineSpacing72 = spacing;
       if (entry.sequence == &PrinterProfile::pageLength) {
-        state.header.initPrinter = "N";
-        state.header.printQuality = state.header.pitch = "-";
+        state.header.initPrinter = frame::YesNo::no;
+        state.header.printQuality = frame::HeaderOption<frame::PrintQuality>::unknown('-');
+        state.header.pitch = frame::HeaderOption<frame::Pitch>::unknown('-');
         printing::printerSetUp(state, state.header);
       } else if (entry.sequence == &PrinterProfile::lineSpacingN) {
         printing::sendLineSpacing(state, state.header);

@@ -5,6 +5,7 @@
 #include "printing/printer_commands.h"
 #include "printing/profile_fixture.h"
 #include "printing/raster_print.h"
+#include "support/header_option_names.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -16,12 +17,12 @@ using printer_emulation::kUnitsPerInch;
 // of every fifth row condensed and raised on the same line, starting in
 // column 1 again after its backspaces.
 TEST(RasterReadBack, EveryDotStandsInItsCellUnderItsScale) {
-  for (const std::string pitch : {"P", "E"}) {
+  for (const auto pitch : {frame::Pitch::pica, frame::Pitch::elite}) {
     testing_support::TestMachine machine;
     auto& state = *machine.state;
     state.printerProfile = printing_test::epsonProfile("009");
     state.header.pitch = pitch;
-    state.header.lineSpacing72 = pitch == "P" ? 12 : 9;
+    state.header.lineSpacing72 = pitch == frame::Pitch::pica ? 12 : 9;
     state.header.rowsPerPage = 10;
     state.header.columnsPerRow = 12;
     printing::printerSetUp(state, state.header);
@@ -35,13 +36,13 @@ TEST(RasterReadBack, EveryDotStandsInItsCellUnderItsScale) {
     const auto pages = interpreter.takePages();
     ASSERT_EQ(pages.size(), 1u);
 
-    const int column = pitch == "P" ? kUnitsPerInch / 10 : kUnitsPerInch / 12;
-    const int line = pitch == "P" ? kUnitsPerInch / 6 : kUnitsPerInch / 8;
+    const int column = pitch == frame::Pitch::pica ? kUnitsPerInch / 10 : kUnitsPerInch / 12;
+    const int line = pitch == frame::Pitch::pica ? kUnitsPerInch / 6 : kUnitsPerInch / 8;
     int dots = 0;
     for (const auto& cell : pages[0].cells) {
       if (cell.style & printer_emulation::kSuperscript) {
         // Condensed elite is elite on a 9-pin printer.
-        EXPECT_EQ(cell.width, pitch == "P" ? 7 * kUnitsPerInch / 120 : column) << pitch;
+        EXPECT_EQ(cell.width, pitch == frame::Pitch::pica ? 7 * kUnitsPerInch / 120 : column) << pitch;
         EXPECT_TRUE(cell.y == 4 * line || cell.y == 9 * line) << pitch << " scale at " << cell.y;
         continue;
       }

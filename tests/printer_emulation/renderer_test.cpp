@@ -23,7 +23,7 @@ constexpr double kPointsPerMm = 72 / 25.4;
 struct PositionCase {
   const char* name;
   const char* printerType;
-  std::string pitch;
+  frame::Pitch pitch;
   int lineSpacing72;
   bool condensed;
   printer_emulation::Calibration calibration;
@@ -76,13 +76,13 @@ TEST_P(EntryPositionTest, StandsInItsCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EntryPositionTest,
-    ::testing::Values(PositionCase{"PicaSixth", "009", "P", 12, false, {}, 7.2, 12},
-                      PositionCase{"EliteEighth", "009", "E", 9, false, {}, 6, 9},
-                      PositionCase{"CondensedPica", "009", "P", 12, true, {}, 4.2, 12},
-                      PositionCase{"TwentyFourPinTenSeventySeconds", "024", "P", 10, false, {}, 7.2, 10},
-                      PositionCase{"NinePinTenSeventySeconds", "009", "E", 10, false, {}, 6, 10},
-                      PositionCase{"OffsetAndScale", "009", "P", 12, false, {5.5, 3.25, 98}, 7.2, 12},
-                      PositionCase{"OffsetOnly", "024", "E", 12, false, {2.5, 10, 100}, 6, 12}));
+    ::testing::Values(PositionCase{"PicaSixth", "009", frame::Pitch::pica, 12, false, {}, 7.2, 12},
+                      PositionCase{"EliteEighth", "009", frame::Pitch::elite, 9, false, {}, 6, 9},
+                      PositionCase{"CondensedPica", "009", frame::Pitch::pica, 12, true, {}, 4.2, 12},
+                      PositionCase{"TwentyFourPinTenSeventySeconds", "024", frame::Pitch::pica, 10, false, {}, 7.2, 10},
+                      PositionCase{"NinePinTenSeventySeconds", "009", frame::Pitch::elite, 10, false, {}, 6, 10},
+                      PositionCase{"OffsetAndScale", "009", frame::Pitch::pica, 12, false, {5.5, 3.25, 98}, 7.2, 12},
+                      PositionCase{"OffsetOnly", "024", frame::Pitch::elite, 12, false, {2.5, 10, 100}, 6, 12}));
 
 TEST(Renderer, TextStaysTextAndLinesAreNotText) {
   // Bold, underline, italic and superscript text, and a line character.

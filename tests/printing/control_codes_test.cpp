@@ -71,13 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
                   kReset + kPageLength12 + bytes({27, 15, 27, 25, 3}) + kDotMatrixTail + kSpacing6},
         SetUpCase{"OtherChoices", "009",
                   [](FormHeader& h) {
-                    h.initPrinter = "N";
-                    h.paperEndSensorOff = "J";
-                    h.printQuality = "N";
-                    h.pitch = "E";
+                    h.initPrinter = frame::YesNo::no;
+                    h.paperEndSensorOff = frame::YesNo::yes;
+                    h.printQuality = frame::PrintQuality::nearLetter;
+                    h.pitch = frame::Pitch::elite;
                     h.startLineFeeds = 2;
                   },
                   kPageLength12 + bytes({27, 56, 27, 120, 1, 27, 77}) + kSpacing6 + bytes({10, 10})},
+        SetUpCase{"ChoicesOfAnOddFileSendNothing", "009",
+                  [](FormHeader& h) {
+                    h.initPrinter = frame::HeaderOption<frame::YesNo>::unknown('j');
+                    h.paperEndSensorOff = frame::HeaderOption<frame::YesNo>::unknown(' ');
+                    h.printQuality = frame::HeaderOption<frame::PrintQuality>::unknown('d');
+                    h.pitch = frame::HeaderOption<frame::Pitch>::unknown('?');
+                  },
+                  kPageLength12 + kSpacing6},
         SetUpCase{"DaisyWheelEndsAfterSheetFeeder", "TRD",
                   [](FormHeader& h) {
                     h.reverseFeedLines = 1;
@@ -151,10 +159,10 @@ TEST(ControlCodes, TheResetAndTheEndOfAPrintSwitchEverythingOff) {
     state.printerProfile = printing_test::epsonProfile();
     const frame::PrinterSwitches on{c.bold, c.underline, c.italic};
     state.printerSwitches = on;
-    state.header.initPrinter = "N";
+    state.header.initPrinter = frame::YesNo::no;
     printing::printerSetUp(state, state.header);
     EXPECT_EQ(state.printerSwitches, on) << "no reset, the switches run on";
-    state.header.initPrinter = "J";
+    state.header.initPrinter = frame::YesNo::yes;
     printing::printerSetUp(state, state.header);
     EXPECT_EQ(state.printerSwitches, frame::PrinterSwitches{}) << "reset";
 

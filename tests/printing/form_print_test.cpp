@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "printing/profile_fixture.h"
+#include "support/header_option_names.h"
 #include "support/test_machine.h"
 
 namespace {
 
+using frame::FeedMode;
+using frame::YesNo;
 using printing_test::bytes;
 
 // What the printer set-up sends for the header below with the reference
@@ -24,7 +27,7 @@ const std::string kLineEnd = "\r\n";
 const std::string kStart = "\xaf", kEnd = "\xae";  // » and « in CP437
 
 struct Machine : testing_support::TestMachine {
-  Machine(int kind, const char* feedMode, int rows, int columns, int pages = 1) {
+  Machine(int kind, frame::HeaderOption<FeedMode> feedMode, int rows, int columns, int pages = 1) {
     state->printerProfile = printing_test::epsonProfile("009");
     state->colours = {1, 14, 15, 7, 3, 0};
     auto& header = state->header;
@@ -86,7 +89,7 @@ class FormKinds : public ::testing::TestWithParam<KindCase> {};
 // Row 5 is blank and never sent.
 TEST_P(FormKinds, RowsUpToTheLastRowThatPrintsThenFormFeed) {
   const auto& param = GetParam();
-  Machine m(param.kind, "T", 5, 77);
+  Machine m(param.kind, FeedMode::tractor, 5, 77);
   m.workFiles({kTemplate}, {withEntry(kTemplate, 3, 11, "Meier")});
   const frame::EntryPage entriesHeld = m.state->entryPage;
   const frame::PageBuffer templateHeld = m.state->pageBuffer;
@@ -118,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(PrintForm, FormKinds,
 // off whatever an earlier one left, the reset before page 2 switches them
 // off again, and bold still on at the end is switched off.
 TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesFollowThePrinter) {
-  Machine m(1, "T", 1, 20, 2);
+  Machine m(1, FeedMode::tractor, 1, 20, 2);
   const std::vector<std::string> page1 = {
       "\x04"
       "ab" +
@@ -144,9 +147,9 @@ TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesFollowThePrinter) {
 
 // Switches left on at the end of a page, without a reset between pages.
 TEST(PrintForm, TwoPrintsInARowSendTheSameBytes) {
-  for (const char* feedMode : {"T", "E"}) {
+  for (const auto feedMode : {FeedMode::tractor, FeedMode::singleSheets}) {
     Machine m(2, feedMode, 1, 12, 2);
-    m.state->header.initPrinter = "N";
+    m.state->header.initPrinter = YesNo::no;
     const std::vector<std::string> page1 = {"\x01" + kStart + "\x02" + "fett" + kEnd};
     const std::vector<std::string> page2 = {kStart + "\x03" + "schr" + kEnd};
     m.workFiles({page1, page2}, {page1, page2});
@@ -183,7 +186,7 @@ TEST(PrintForm, FieldEndsAtTheLastColumn) {
        "ab " + kBoldOn + " d ", false},  // bold is switched off after the form feed
   };
   for (const auto& c : cases) {
-    Machine m(2, "T", 1, 6);
+    Machine m(2, FeedMode::tractor, 1, 6);
     m.workFiles({{c.row}}, {{c.row}});
     printing::printForm(*m.state, *m.state);
     const std::string boldOff = c.row.find('\x01') != std::string::npos ? kBoldOff : "";
@@ -194,7 +197,7 @@ TEST(PrintForm, FieldEndsAtTheLastColumn) {
 // Single sheets ask before every page, each sheet a run of its own; the
 // page in memory is saved first, so its latest entries are printed.
 TEST(PrintForm, SingleSheetsAskBeforeEachPage) {
-  Machine m(1, "E", 2, 10, 2);
+  Machine m(1, FeedMode::singleSheets, 2, 10, 2);
   const std::vector<std::string> page = {kStart + "      " + kEnd};
   m.workFiles({page, page}, {page, page});
   m.state->entryPage.setRow(1, kStart + "Neu   " + kEnd);
@@ -222,16 +225,16 @@ TEST(PrintForm, SingleSheetsAskBeforeEachPage) {
 // the reset that its pages began with.
 TEST(PrintForm, EscAtASheetPromptStopsThePrint) {
   struct Case {
-    const char* initPrinter;
+    YesNo initPrinter;
     const char* keys;  // ESC is "\x1b"
     std::string printed;
   } cases[] = {
-      {"J", "\x1b", ""},
-      {"J", "x\x1b", kSetUp + " 1  " + kFormFeed + bytes({27, 64})},
-      {"N", "x\x1b", kSetUp.substr(2) + " 1  " + kFormFeed},
+      {YesNo::yes, "\x1b", ""},
+      {YesNo::yes, "x\x1b", kSetUp + " 1  " + kFormFeed + bytes({27, 64})},
+      {YesNo::no, "x\x1b", kSetUp.substr(2) + " 1  " + kFormFeed},
   };
   for (const auto& c : cases) {
-    Machine m(1, "E", 1, 4, 3);
+    Machine m(1, FeedMode::singleSheets, 1, 4, 3);
     m.state->header.initPrinter = c.initPrinter;
     const std::vector<std::string> page = {kStart + "1" + kEnd};
     m.workFiles({page, page, page}, {page, page, page});
@@ -248,12 +251,12 @@ TEST(PrintForm, EscAtASheetPromptStopsThePrint) {
 // Without any field every row goes out; fields only in rows 1 to 20 of 72
 // send 20 rows.
 TEST(PrintForm, LastFieldRowEndsThePage) {
-  Machine all(2, "T", 4, 3);
+  Machine all(2, FeedMode::tractor, 4, 3);
   all.workFiles({{"abc", "def"}}, {{"abc", "def"}});
   printing::printForm(*all.state, *all.state);
   EXPECT_EQ(all.printed(), kSetUp + "abc\r\ndef\r\n   \r\n   \r\n" + kFormFeed);
 
-  Machine part(1, "T", 72, 4);
+  Machine part(1, FeedMode::tractor, 72, 4);
   std::vector<std::string> page(72, "");
   page[19] = kStart + "12" + kEnd;
   part.workFiles({page}, {page});
@@ -266,7 +269,7 @@ TEST(PrintForm, LastFieldRowEndsThePage) {
 // A printer that is not ready is reported, and after a key the output goes
 // on where it stopped.
 TEST(PrintForm, NotReadyPrinterIsRetriedAfterAKey) {
-  Machine m(2, "T", 1, 3);
+  Machine m(2, FeedMode::tractor, 1, 3);
   m.workFiles({{"abc"}}, {{"abc"}});
   m.printer.injectNotReady(1);
   m.console.type(" ");
@@ -281,12 +284,12 @@ TEST(PrintForm, NotReadyPrinterIsRetriedAfterAKey) {
 // and no later page is printed or asked for, with single sheets or
 // continuous paper.
 TEST(PrintForm, EscapeAtNotReadyEndsThePrint) {
-  for (const char* feedMode : {"E", "T"}) {
-    SCOPED_TRACE(feedMode);
+  for (const auto feedMode : {FeedMode::singleSheets, FeedMode::tractor}) {
+    SCOPED_TRACE(testing::PrintToString(feedMode));
     Machine m(2, feedMode, 1, 3, 2);
     m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
     m.printer.injectNotReady(1, 2);
-    if (std::string(feedMode) == "E") m.console.type(" ");  // the first sheet is put in
+    if (feedMode == FeedMode::singleSheets) m.console.type(" ");  // the first sheet is put in
     m.console.pressChar(platform::keycode::escape);
 
     EXPECT_FALSE(printing::printForm(*m.state, *m.state));
@@ -302,15 +305,18 @@ TEST(PrintForm, EscapeAtNotReadyEndsThePrint) {
 // continuous paper; each as the filled form, every sheet but the last
 // saying that more follow.
 TEST(PrintForm, EachRunNamesTheFormItPrints) {
-  for (const auto& [feedMode, runs] : {std::pair{"E", 2u}, std::pair{"T", 1u}}) {
-    SCOPED_TRACE(feedMode);
+  // A feed mode of an odd file asks for no sheet, as continuous paper.
+  using Feed = std::pair<frame::HeaderOption<FeedMode>, unsigned>;
+  for (const auto& [feedMode, runs] : {Feed{FeedMode::singleSheets, 2u}, Feed{FeedMode::tractor, 1u},
+                                       Feed{frame::HeaderOption<FeedMode>::unknown('e'), 1u}}) {
+    SCOPED_TRACE(testing::PrintToString(feedMode));
     Machine m(2, feedMode, 1, 3, 2);
     m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
     m.state->header.formName = "Rechnung        ";
     m.state->header.paperWidthMm = 148;
     m.state->formBaseName = "RECHN1";
     m.state->dataDrive = 'B';
-    if (std::string(feedMode) == "E") m.console.type("xy");
+    if (feedMode == FeedMode::singleSheets) m.console.type("xy");
     EXPECT_TRUE(printing::printForm(*m.state, *m.state));
     ASSERT_EQ(m.paper.jobs().size(), runs);
     const auto& job = m.paper.jobs().back();
@@ -329,11 +335,11 @@ TEST(PrintForm, EachRunNamesTheFormItPrints) {
 // Each page is handed to the printer at its end, and nothing waits in the
 // sink while the user puts a sheet in.
 TEST(PrintForm, PagesAreFlushedAtTheirEndAndBeforeEachSheetPrompt) {
-  for (const auto& [feedMode, flushes] : {std::pair{"T", 2}, std::pair{"E", 4}}) {
-    SCOPED_TRACE(feedMode);
+  for (const auto& [feedMode, flushes] : {std::pair{FeedMode::tractor, 2}, std::pair{FeedMode::singleSheets, 4}}) {
+    SCOPED_TRACE(testing::PrintToString(feedMode));
     Machine m(2, feedMode, 1, 3, 2);
     m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
-    if (std::string(feedMode) == "E") m.console.type("xy");
+    if (feedMode == FeedMode::singleSheets) m.console.type("xy");
     EXPECT_TRUE(printing::printForm(*m.state, *m.state));
     EXPECT_EQ(m.printer.flushes(), flushes);
   }

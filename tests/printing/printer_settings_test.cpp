@@ -8,6 +8,7 @@
 
 #include "frame/page_geometry.h"
 #include "printing/profile_fixture.h"
+#include "support/header_option_names.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -57,7 +58,7 @@ struct GeometryCase {
   std::vector<std::string> answers;
   std::vector<int> askedRows;  // the final question waits on row 25
   int columns, rows, inches, spacing;
-  const char* pitch;
+  frame::Pitch pitch;
 };
 
 void PrintTo(const GeometryCase& geometryCase, std::ostream* out) { *out << geometryCase.name; }
@@ -85,30 +86,31 @@ const std::vector<int> kWideDotMatrixRows = {6, 7, 9, 10, 11, 12, 13, 16, 21, 25
 const std::vector<int> kNarrowDotMatrixRows = {6, 7, 9, 10, 11, 12, 13, 14, 16, 21, 25};
 auto keepDefaults = [](FormHeader&) {};
 constexpr auto kNewForm = printing::PrinterSettingsMode::newForm, kChange = printing::PrinterSettingsMode::change;
+constexpr auto kPica = frame::Pitch::pica, kElite = frame::Pitch::elite;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterSettingsGeometry,
     ::testing::Values(
         GeometryCase{"A4SingleSheet", "009", kNewForm, keepDefaults,
-                     {"297", "", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 77, 70, 12, 12, "P"},
+                     {"297", "", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 77, 70, 12, 12, kPica},
         GeometryCase{"A4Continuous", "009", kNewForm, keepDefaults,
-                     {"", "", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 77, 72, 12, 12, "P"},
+                     {"", "", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 77, 72, 12, 12, kPica},
         GeometryCase{"A5Across", "024", kNewForm, keepDefaults,
-                     {"210", "", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 77, 50, 8, 12, "P"},
+                     {"210", "", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 77, 50, 8, 12, kPica},
         GeometryCase{"A5UprightPica", "009", kNewForm, keepDefaults,
-                     {"", "148", "", "", "", "", "", "", "", ""}, kNarrowDotMatrixRows, 56, 72, 12, 12, "P"},
+                     {"", "148", "", "", "", "", "", "", "", ""}, kNarrowDotMatrixRows, 56, 72, 12, 12, kPica},
         GeometryCase{"A5UprightElite", "009", kNewForm, keepDefaults,
-                     {"210", "148", "", "", "", "", "", "e", "", ""}, kNarrowDotMatrixRows, 67, 66, 8, 9, "E"},
-        GeometryCase{"WidePaperIsAlwaysPica", "009", kNewForm, [](FormHeader& h) { h.pitch = "E"; },
-                     {"", "170", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 64, 72, 12, 12, "P"},
+                     {"210", "148", "", "", "", "", "", "e", "", ""}, kNarrowDotMatrixRows, 67, 66, 8, 9, kElite},
+        GeometryCase{"WidePaperIsAlwaysPica", "009", kNewForm, [](FormHeader& h) { h.pitch = frame::Pitch::elite; },
+                     {"", "170", "", "", "", "", "", "", ""}, kWideDotMatrixRows, 64, 72, 12, 12, kPica},
         GeometryCase{"DaisyWheel", "TRD", kNewForm, keepDefaults,
-                     {"", "", "", "", "", ""}, {6, 7, 9, 10, 12, 21, 25}, 77, 72, 12, 12, "P"},
+                     {"", "", "", "", "", ""}, {6, 7, 9, 10, 12, 21, 25}, 77, 72, 12, 12, kPica},
         GeometryCase{"ChangingKeepsThePageGrid", "009", kChange,
                      [](FormHeader& h) { h.rowsPerPage = 40; h.columnsPerRow = 50; h.paperWidthMm = 148; },
-                     {"", "", "", "", "", "24", ""}, {9, 10, 11, 12, 13, 16, 21, 25}, 50, 40, 12, 24, "P"},
+                     {"", "", "", "", "", "24", ""}, {9, 10, 11, 12, 13, 16, 21, 25}, 50, 40, 12, 24, kPica},
         GeometryCase{"ChangingKeepsTheSpacingProposal", "009", kChange, [](FormHeader& h) { h.lineSpacing72 = 10; },
-                     {"", "", "", "", "", "", ""}, {9, 10, 11, 12, 13, 16, 21, 25}, 77, 99, 12, 10, "P"}),
+                     {"", "", "", "", "", "", ""}, {9, 10, 11, 12, 13, 16, 21, 25}, 77, 99, 12, 10, kPica}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 // clang-format on
 
@@ -186,7 +188,7 @@ TEST(PrinterSettings, InvalidAnswersAreAskedAgainAtTheSamePlace) {
   const auto& header = machine.state->header;
   EXPECT_EQ(header.paperHeightMm, 297);
   EXPECT_EQ(header.paperWidthMm, 148);
-  EXPECT_EQ(header.feedMode, "T");
+  EXPECT_EQ(header.feedMode, frame::FeedMode::tractor);
   EXPECT_EQ(header.lineSpacing72, 10);
   EXPECT_EQ(header.reverseFeedLines, 0);
   EXPECT_EQ(header.rowsPerPage, 84);  // 297 mm at 10/72 inch: 84.19
@@ -220,9 +222,38 @@ TEST(PrinterSettings, NoAtTheEndAsksAgainWithTheNewValues) {
   const auto& header = machine.state->header;
   EXPECT_EQ(header.lineSpacing72, 9);  // the spacing follows the pitch again
   EXPECT_EQ(header.rowsPerPage, 66);
-  EXPECT_EQ(header.feedMode, "T");
-  EXPECT_EQ(header.paperEndSensorOff, "J");
+  EXPECT_EQ(header.feedMode, frame::FeedMode::tractor);
+  EXPECT_EQ(header.paperEndSensorOff, frame::YesNo::yes);
   EXPECT_EQ(header.reverseFeedLines, 3);
+}
+
+// A stored character that names no choice (an odd file) is proposed as it
+// is: taken over it is refused, unless it is a choice's letter in lower
+// case. The choices that are not asked keep theirs.
+TEST(PrinterSettings, OddStoredChoicesAreProposedAsStored) {
+  using frame::HeaderOption, frame::FeedMode, frame::YesNo, frame::PrintQuality, frame::Pitch;
+  Machine machine("TRD");
+  auto& header = machine.state->header;
+  header.feedMode = HeaderOption<FeedMode>::unknown('?');
+  header.initPrinter = HeaderOption<YesNo>::unknown('n');
+  header.formFeedAfter = HeaderOption<YesNo>::unknown('\0');
+  header.paperEndSensorOff = HeaderOption<YesNo>::unknown('j');
+  header.printQuality = HeaderOption<PrintQuality>::unknown(' ');
+  header.pitch = HeaderOption<Pitch>::unknown('-');
+  header.paperWidthMm = 148;  // wide paper would be set to pica
+  machine.answer({"", "t", "", "", "x", "j", ""});
+  EXPECT_EQ(printing::printerSettings(*machine.state, kChange), frame::DialogResult::done);
+
+  EXPECT_EQ(machine.askedRows(), (std::vector<int>{9, 9, 10, 12, 12, 12, 21, 25}));
+  EXPECT_EQ(machine.textAt(0, 9, 72, 1), "?");
+  EXPECT_EQ(machine.textAt(2, 10, 72, 1), "n");
+  EXPECT_EQ(machine.questionScreen(3).bytes(12, 72, 1), std::string(1, '\0'));
+  EXPECT_EQ(header.feedMode, FeedMode::tractor);
+  EXPECT_EQ(header.initPrinter, YesNo::no);
+  EXPECT_EQ(header.formFeedAfter, YesNo::yes);
+  EXPECT_EQ(header.paperEndSensorOff, HeaderOption<YesNo>::unknown('j'));
+  EXPECT_EQ(header.printQuality, HeaderOption<PrintQuality>::unknown(' '));
+  EXPECT_EQ(header.pitch, HeaderOption<Pitch>::unknown('-'));
 }
 
 // A question asked after the ESC, or the final question, would wait for a
@@ -236,7 +267,7 @@ TEST(PrinterSettings, EscapeLeavesAtOnceKeepingWhatWasAnswered) {
   Machine changing;
   changing.console.type("t\r\r\r\r\r55\x1b");
   EXPECT_EQ(printing::printerSettings(*changing.state, kChange), frame::DialogResult::cancelled);
-  EXPECT_EQ(changing.state->header.feedMode, "T");
+  EXPECT_EQ(changing.state->header.feedMode, frame::FeedMode::tractor);
   EXPECT_EQ(changing.state->header.lineSpacing72, 12);
 }
 

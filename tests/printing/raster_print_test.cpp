@@ -105,7 +105,7 @@ TEST(RasterPrint, NarrowPaperCutsTheScale) {
 TEST(RasterPrint, EliteAndFreeSpacingGoBeforeEveryGroup) {
   Machine machine;
   auto& header = machine.state->header;
-  header.pitch = "E";
+  header.pitch = frame::Pitch::elite;
   header.lineSpacing72 = 10;
   header.rowsPerPage = 6;
   header.columnsPerRow = 12;

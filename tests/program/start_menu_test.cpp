@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "frame/text.h"
+#include "support/header_option_names.h"
 #include "support/screen_picture.h"
 #include "support/test_machine.h"
 
@@ -70,7 +72,7 @@ TEST_F(StartMenuTest, EveryCallResetsTheFormStateToANewForm) {
   s.header.macroLabel[2] = cp("Anrede     ");
   s.header.macroText[5] = std::string(50, 'x');
   s.header.paperHeightMm = 297;
-  s.header.pitch = "E";
+  s.header.pitch = frame::Pitch::elite;
   s.header.rowsPerPage = 70;
   s.header.recordLength = 42;
   s.pageBuffer.setRow(7, "text");
@@ -94,9 +96,10 @@ TEST_F(StartMenuTest, EveryCallResetsTheFormStateToANewForm) {
   EXPECT_EQ(s.designer.lastDirection, 'r');
   EXPECT_EQ(s.editor.insertMode, frame::InsertMode::off);
   EXPECT_EQ(s.dataDrive, ' ');
-  EXPECT_EQ(s.header.feedMode + s.header.initPrinter + s.header.paperEndSensorOff + s.header.formFeedAfter +
-                s.header.printQuality + s.header.pitch,
-            "EJNNDP");
+  EXPECT_EQ(std::tuple(s.header.feedMode, s.header.initPrinter, s.header.paperEndSensorOff, s.header.formFeedAfter,
+                       s.header.printQuality, s.header.pitch),
+            std::tuple(frame::FeedMode::singleSheets, frame::YesNo::yes, frame::YesNo::no, frame::YesNo::no,
+                       frame::PrintQuality::draft, frame::Pitch::pica));
 }
 
 TEST_F(StartMenuTest, KeysThatAreNoMenuDigitReturnWithTheMenuUnchanged) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "frame/text.h"
 #include "storage/form_directory.h"
+#include "support/header_option_names.h"
 #include "support/test_machine.h"
 
 namespace storage {
@@ -23,12 +25,12 @@ frame::FormHeader everyFieldSet() {
   h.formKind = 2;
   h.paperHeightMm = 297;
   h.paperWidthMm = 148;
-  h.feedMode = "T";
-  h.initPrinter = "N";
-  h.paperEndSensorOff = "J";
-  h.formFeedAfter = "J";
-  h.printQuality = "N";
-  h.pitch = "E";
+  h.feedMode = frame::FeedMode::tractor;
+  h.initPrinter = frame::YesNo::no;
+  h.paperEndSensorOff = frame::YesNo::yes;
+  h.formFeedAfter = frame::YesNo::yes;
+  h.printQuality = frame::PrintQuality::nearLetter;
+  h.pitch = frame::Pitch::elite;
   h.lineSpacing72 = 9;
   h.reverseFeedLines = 4;
   h.rowsPerPage = 66;
@@ -126,11 +128,51 @@ TEST(FormHeaderBlock, AShortOlderBlockReadsItsAbsentFieldsAsBlanksAndZero) {
   EXPECT_EQ(header.macroLabel[5], everyFieldSet().macroLabel[5]);
   EXPECT_EQ(header.recordLength, 0);
   const auto shorter = parseHeaderBlock(full.substr(0, 30));
-  EXPECT_EQ(shorter.printQuality, "N");
+  EXPECT_EQ(shorter.printQuality, frame::PrintQuality::nearLetter);
   EXPECT_EQ(shorter.paperHeightMm, 2);  // "2" of "297" is all there is
-  EXPECT_EQ(shorter.pitch, " ");
+  EXPECT_EQ(shorter.pitch, frame::HeaderOption<frame::Pitch>::unknown(' '));
   EXPECT_EQ(shorter.rowsPerPage, 0);
   EXPECT_EQ(shorter.macroText[0], std::string(50, ' '));
+}
+
+// A choice byte as a file may hold it: a known letter names its value;
+// anything else (lower case, a letter of another choice, blank, control or
+// CP437 characters) names none, and the block is written back as it was.
+TEST(FormHeaderBlock, ChoiceCharactersAreReadAsTheirValuesAndWrittenBackAsStored) {
+  using frame::FeedMode, frame::PrintQuality, frame::Pitch, frame::YesNo, frame::HeaderOption, frame::FormHeader;
+  const struct {
+    const char* what;
+    std::size_t offset;
+    char stored;
+    std::function<bool(const FormHeader&)> reads;
+  } cases[] = {
+      {"feed E", 26, 'E', [](const FormHeader& h) { return h.feedMode == FeedMode::singleSheets; }},
+      {"feed T", 26, 'T', [](const FormHeader& h) { return h.feedMode == FeedMode::tractor; }},
+      {"feed t", 26, 't', [](const FormHeader& h) { return h.feedMode == HeaderOption<FeedMode>::unknown('t'); }},
+      {"quality D", 28, 'D', [](const FormHeader& h) { return h.printQuality == PrintQuality::draft; }},
+      {"quality N", 28, 'N', [](const FormHeader& h) { return h.printQuality == PrintQuality::nearLetter; }},
+      {"quality E", 28, 'E',
+       [](const FormHeader& h) { return h.printQuality == HeaderOption<PrintQuality>::unknown('E'); }},
+      {"pitch P", 37, 'P', [](const FormHeader& h) { return h.pitch == Pitch::pica; }},
+      {"pitch E", 37, 'E', [](const FormHeader& h) { return h.pitch == Pitch::elite; }},
+      {"pitch blank", 37, ' ', [](const FormHeader& h) { return h.pitch == HeaderOption<Pitch>::unknown(' '); }},
+      {"init J", 45, 'J', [](const FormHeader& h) { return h.initPrinter == YesNo::yes; }},
+      {"init N", 45, 'N', [](const FormHeader& h) { return h.initPrinter == YesNo::no; }},
+      {"init NUL", 45, '\0', [](const FormHeader& h) { return h.initPrinter == HeaderOption<YesNo>::unknown('\0'); }},
+      {"sensor J", 46, 'J', [](const FormHeader& h) { return h.paperEndSensorOff == YesNo::yes; }},
+      {"sensor j", 46, 'j',
+       [](const FormHeader& h) { return h.paperEndSensorOff == HeaderOption<YesNo>::unknown('j'); }},
+      {"form feed N", 47, 'N', [](const FormHeader& h) { return h.formFeedAfter == YesNo::no; }},
+      {"form feed CP437", 47, '\x8e',
+       [](const FormHeader& h) { return h.formFeedAfter == HeaderOption<YesNo>::unknown('\x8e'); }},
+  };
+  for (const auto& c : cases) {
+    std::string block = buildHeaderBlock(frame::FormHeader{});
+    block[c.offset] = c.stored;
+    const auto header = parseHeaderBlock(block);
+    EXPECT_TRUE(c.reads(header)) << c.what;
+    EXPECT_EQ(buildHeaderBlock(header), block) << c.what;
+  }
 }
 
 class FormHeaderFiles : public ::testing::Test {
@@ -223,6 +265,26 @@ TEST_F(FormHeaderFiles, ReadReturnsTheLengthAndTakesTheNameFromTheDirectory) {
   EXPECT_EQ(readFormHeader(state(), state()), 416u);
   EXPECT_EQ(state().header.recordLength, 0);
   EXPECT_EQ(state().header.formName, padded("Im Verzeichnis", 16));
+}
+
+// A form changed by an older version or damaged: its odd choices survive a
+// load and a save of the header beside its records.
+TEST_F(FormHeaderFiles, UnknownChoicesAreSavedBackAsTheyWereLoaded) {
+  const NewForm form = addForm(state(), state().dataDrive, padded("Rechnung 1990", 16));
+  state().formBaseName = form.baseName;
+  state().listNumber = form.listNumber;
+  std::string block = buildHeaderBlock(everyFieldSet());
+  block.replace(0, 16, padded("Rechnung 1990", 16));
+  block.replace(26, 3, "e4d");
+  block.replace(37, 1, "?");
+  block.replace(45, 3, " j\x01");
+  const std::string file = block + "Kunde Meier     0    \r\n";
+  machine.writeFile(machine.dir('A') / (form.baseName + ".DAT"), file);
+
+  ASSERT_EQ(readFormHeader(state(), state()), file.size());
+  EXPECT_FALSE(state().header.pitch.known());
+  EXPECT_TRUE(writeFormHeader(state(), state(), form.listNumber, form.formNumber, /*hasRecords=*/true));
+  EXPECT_EQ(fileOnA(form.baseName + ".DAT"), file);
 }
 
 TEST_F(FormHeaderFiles, RenameGivesEveryFileTheNewCodeAndKeepsTheNumber) {
