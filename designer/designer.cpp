@@ -308,11 +308,9 @@ void setColumn(Machine& machine, CurrentForm& form, int column) {
   drawColumnRuler(machine, form.pageView);
 }
 
-// One key of the main loop; false when the user leaves. Only the macro-key
-// dialog and the page print need more than the machine and the form.
-bool handleKey(ProgramState& state, platform::Key key) {
-  Machine& machine = state;
-  CurrentForm& form = state;
+// One key of the main loop; false when the user leaves. The dialog state
+// is the macro-key dialog's.
+bool handleKey(Machine& machine, CurrentForm& form, frame::DialogState& dialog, platform::Key key) {
   auto& view = form.pageView;
   resetPageEdgeCounters(form, key);
   if (!key.extended) {
@@ -346,11 +344,11 @@ bool handleKey(ProgramState& state, platform::Key key) {
       break;
     case scan::f2: dateFieldKey(machine, form); break;
     case scan::f3:
-      dialog_kit::MacroKeysDialog(machine, form.header, state);
+      dialog_kit::MacroKeysDialog(machine, form.header, dialog);
       form.designer.macroKeysEdited = true;
       redrawAfterDialog(machine, form);
       break;
-    case scan::f4: printCurrentPage(state); break;
+    case scan::f4: printCurrentPage(machine, form); break;
     case scan::f5: markKey(machine, form, FieldStartMark); break;
     case scan::f6: markKey(machine, form, FieldEndMark); break;
     case scan::f7: markKey(machine, form, FormulaMark); break;
@@ -393,9 +391,9 @@ std::string entryFieldsOnly(std::string_view row, char fill) {
   return printed;
 }
 
-void printCurrentPage(ProgramState& state) {
-  blankMessageRow(state, Ink::header);
-  dialog_kit::writePieces(state, kMessageRow, 1,
+void printCurrentPage(Machine& machine, const CurrentForm& form) {
+  blankMessageRow(machine, Ink::header);
+  dialog_kit::writePieces(machine, kMessageRow, 1,
                           {{Ink::warning, "aktuelle"},
                            {Ink::header, " Seite wird "},
                            {Ink::frame, "1"},
@@ -405,25 +403,25 @@ void printCurrentPage(ProgramState& state) {
   std::optional<platform::Key> key;
   while (!key) {
     for (const char* hint : {"(evtl. zurückblättern) ", "(1 oder 2 eingeben)    "}) {
-      dialog_kit::writePieces(state, kMessageRow, 58, {{Ink::header, hint}});
-      state.console.pauseSeconds(kHintSeconds);
+      dialog_kit::writePieces(machine, kMessageRow, 58, {{Ink::header, hint}});
+      machine.console.pauseSeconds(kHintSeconds);
     }
-    key = state.console.pollKey();
+    key = machine.console.pollKey();
   }
-  dialog_kit::clearMessageLine(state);
+  dialog_kit::clearMessageLine(machine);
   if (key->extended || (key->code != '1' && key->code != '2')) return;
 
   const bool entriesOnly = key->code == '1';
-  const char fill = state.printerProfile.printerType == "UNI" ? 'O' : '\xB0';  // ░
-  printing::announceForm(state, state);
-  printing::printerSetUp(state, state.header);
-  const int columns = columnsOf(state);
-  for (int row = 1; row <= rowsOf(state); ++row) {
-    const std::string_view design = state.pageBuffer.row(row, columns);
-    if (!state.printer.send((entriesOnly ? entryFieldsOnly(design, fill) : std::string(design)) + "\r\n")) break;
+  const char fill = machine.printerProfile.printerType == "UNI" ? 'O' : '\xB0';  // ░
+  printing::announceForm(machine, form);
+  printing::printerSetUp(machine, form.header);
+  const int columns = columnsOf(form);
+  for (int row = 1; row <= rowsOf(form); ++row) {
+    const std::string_view design = form.pageBuffer.row(row, columns);
+    if (!machine.printer.send((entriesOnly ? entryFieldsOnly(design, fill) : std::string(design)) + "\r\n")) break;
   }
   // The designer goes on either way; a run given up was told on row 25.
-  (void)state.printer.endJob();
+  (void)machine.printer.endJob();
 }
 
 void runDesigner(ProgramState& state) {
@@ -441,7 +439,7 @@ void runDesigner(ProgramState& state) {
     dialog_kit::selectNormal(state);
     state.screen.moveTo(FirstViewLine - 1 + view.viewRow, ColumnOffset + view.cursorColumn);
     state.screen.setCursorVisible(true);
-    if (!handleKey(state, state.console.waitKey())) return;
+    if (!handleKey(state, state, state, state.console.waitKey())) return;
   }
 }
 

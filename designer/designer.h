@@ -22,7 +22,7 @@ void runDesigner(frame::ProgramState& state);
 
 // Asks whether to print the current page with the entry fields only ("1")
 // or with the design text ("2") and prints it; any other key prints nothing.
-void printCurrentPage(frame::ProgramState& state);
+void printCurrentPage(frame::Machine& machine, const frame::CurrentForm& form);
 
 // One design row as printed with the entry fields only: what lies strictly
 // between a field-start mark and the next field-end mark (or the row's end)
