@@ -24,10 +24,10 @@ namespace {
 using dialog_kit::Ink;
 using frame::ProgramState;
 
-void printRaster(ProgramState& state) {
-  printing::announceForm(state, state);
-  printing::printerSetUp(state, state.header);
-  printing::rasterPrint(state, state.header);
+void printRaster(frame::Machine& machine, const frame::CurrentForm& form) {
+  printing::announceForm(machine, form);
+  printing::printerSetUp(machine, form.header);
+  printing::rasterPrint(machine, form.header);
 }
 
 // True unless the user answers "n": then no raster is printed.
@@ -67,11 +67,11 @@ bool rasterMenu(ProgramState& state) {
     switch (key.code) {
       case '2':
       case 'j':
-      case 'J': printRaster(state); break;
+      case 'J': printRaster(state, state); break;
       case '3':
         if (printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == frame::DialogResult::cancelled)
           return false;
-        printRaster(state);
+        printRaster(state, state);
         break;
       case '0': return false;
       default: break;
@@ -84,7 +84,7 @@ bool rasterMenu(ProgramState& state) {
 frame::DialogResult rasterStep(ProgramState& state) {
   if (!rasterWanted(state)) return frame::DialogResult::done;
   dialog_kit::showMessage(state, 34, {{Ink::form, "Bitte warten !"}});
-  printRaster(state);
+  printRaster(state, state);
   return rasterMenu(state) ? frame::DialogResult::done : frame::DialogResult::cancelled;
 }
 
