@@ -52,25 +52,26 @@ bool holdsNoEntry(platform::FileSystem& dos, const std::string& directory) {
 
 }  // namespace
 
-int listForms(frame::ProgramState& state) {
-  return showForms(state, storage::readListedEntries(state, state.dataDrive));
+int listForms(frame::Machine& machine, char drive) {
+  return showForms(machine, storage::readListedEntries(machine, drive));
 }
 
-FormPrompt chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn) {
-  const std::vector<DirectoryEntry> entries = storage::readListedEntries(state, state.dataDrive);
+FormPrompt chooseForm(frame::Machine& machine, char drive, frame::DialogState& dialog, std::string_view prompt,
+                      int inputColumn) {
+  const std::vector<DirectoryEntry> entries = storage::readListedEntries(machine, drive);
   FormPrompt answer;
   if (entries.empty()) {
-    if (holdsNoEntry(state.dos, storage::directoryFileName(state.dataDrive)))
-      dialog_kit::warnAndWait(state,
-                              "Keine Formulare auf " + std::string(1, state.dataDrive) +
-                                  ": - Beispiele mit »start« installieren !  Taste drücken !",
-                              1);
+    if (holdsNoEntry(machine.dos, storage::directoryFileName(drive)))
+      dialog_kit::warnAndWait(
+          machine,
+          "Keine Formulare auf " + std::string(1, drive) + ": - Beispiele mit »start« installieren !  Taste drücken !",
+          1);
     return answer;
   }
-  const int count = std::min(showForms(state, entries), kMaxListedForms);
-  dialog_kit::showMessage(state, 1, {{Ink::inverse, "ESC=Abbruch"}, {Ink::form, " "}, {Ink::inverse, prompt}});
-  state.screen.moveTo(25, inputColumn);
-  (void)dialog_kit::LineEditor(state, state.editor, answer.typed);  // ESC leaves a blank: no number
+  const int count = std::min(showForms(machine, entries), kMaxListedForms);
+  dialog_kit::showMessage(machine, 1, {{Ink::inverse, "ESC=Abbruch"}, {Ink::form, " "}, {Ink::inverse, prompt}});
+  machine.screen.moveTo(25, inputColumn);
+  (void)dialog_kit::LineEditor(machine, dialog.editor, answer.typed);  // ESC leaves a blank: no number
   const long number = frame::leadingNumber(answer.typed);
   if (number < 1 || number > count) return answer;
   const int listNumber = static_cast<int>(number);

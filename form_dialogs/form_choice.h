@@ -9,9 +9,10 @@
 
 namespace form_dialogs {
 
-// Clears the screen and shows the numbered list; returns the number of
-// entries that the file really holds (at most what its head claims).
-int listForms(frame::ProgramState& state);
+// Clears the screen and shows the numbered list of the forms on drive;
+// returns the number of entries that the file really holds (at most what
+// its head claims).
+int listForms(frame::Machine& machine, char drive);
 
 // What the number prompt gave.
 struct FormPrompt {
@@ -19,8 +20,10 @@ struct FormPrompt {
   std::string typed = "  ";                   // the two characters of the input field
 };
 
-// The list, then the two-character number prompt on row 25. The prompt is
-// UTF-8 and is written at column 13; the input field starts at inputColumn.
-FormPrompt chooseForm(frame::ProgramState& state, std::string_view prompt, int inputColumn);
+// The list of drive, then the two-character number prompt on row 25. The
+// prompt is UTF-8 and is written at column 13; the input field starts at
+// inputColumn.
+FormPrompt chooseForm(frame::Machine& machine, char drive, frame::DialogState& dialog, std::string_view prompt,
+                      int inputColumn);
 
 }  // namespace form_dialogs

@@ -8,8 +8,8 @@
 namespace form_dialogs {
 
 // Row 25 asks for the drive (A to F). Returns the letter, also kept in
-// state.dataDrive; none on ESC.
-std::optional<char> askDataDrive(frame::ProgramState& state);
+// form.dataDrive; none on ESC.
+std::optional<char> askDataDrive(frame::Machine& machine, frame::CurrentForm& form);
 
 enum class FormDialogMode {
   newForm,  // name, drive, page count and kind
@@ -18,6 +18,7 @@ enum class FormDialogMode {
 
 // Edits formName, dataDrive (new mode), pageCount (new mode) and formKind
 // until the user confirms them; ESC in any field cancels.
-frame::DialogResult formDialog(frame::ProgramState& state, FormDialogMode mode);
+frame::DialogResult formDialog(frame::Machine& machine, frame::CurrentForm& form, frame::DialogState& dialog,
+                               FormDialogMode mode);
 
 }  // namespace form_dialogs

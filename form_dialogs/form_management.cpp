@@ -47,40 +47,43 @@ void showConversionNotice(frame::Machine& machine) {
 
 // The duplicate's name, from 16 blanks; like every form name it must start
 // with a printable character. False on ESC.
-bool askDuplicateName(ProgramState& state) {
-  dialog_kit::showMessage(state, 1, {{Ink::inverse, "Namen zum Abspeichern des duplizierten Formulares eingeben : "}});
+bool askDuplicateName(frame::Machine& machine, frame::FormHeader& header, frame::DialogState& dialog) {
+  dialog_kit::showMessage(machine, 1,
+                          {{Ink::inverse, "Namen zum Abspeichern des duplizierten Formulares eingeben : "}});
   std::string name(storage::kFormNameWidth, ' ');
   do {
-    if (!dialog_kit::editDialogField(state, state, 25, 62, name)) return false;
+    if (!dialog_kit::editDialogField(machine, dialog, 25, 62, name)) return false;
   } while (static_cast<unsigned char>(name[0]) < 33);
-  state.header.formName = name;
+  header.formName = name;
   return true;
 }
 
 }  // namespace
 
-bool askDriveBelowMenu(ProgramState& state) {
-  dialog_kit::clearRows(state, 16, 24);
-  return askDataDrive(state).has_value();
+bool askDriveBelowMenu(frame::Machine& machine, frame::CurrentForm& form) {
+  dialog_kit::clearRows(machine, 16, 24);
+  return askDataDrive(machine, form).has_value();
 }
 
 void showDirectoryFull(frame::Machine& machine) {
   dialog_kit::warnAndWait(machine, "Formularverzeichnis voll, Formular nicht angelegt !  Bitte Taste drücken !", 1);
 }
 
-std::optional<LoadedForm> loadForm(ProgramState& state, std::optional<LockKind> formLock) {
-  const std::optional<FormChoice> choice = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56).chosen;
+std::optional<LoadedForm> loadForm(frame::Machine& machine, frame::CurrentForm& form, frame::DialogState& dialog,
+                                   std::optional<LockKind> formLock) {
+  const std::optional<FormChoice> choice =
+      chooseForm(machine, form.dataDrive, dialog, "Nr. des zu ladenden Formulares eingeben ==>", 56).chosen;
   if (!choice) return std::nullopt;
-  announce(state, choice->listNumber, " wird geladen !");
-  const storage::OpenedForm opened = storage::openChosenForm(state, state, *choice, formLock);
+  announce(machine, choice->listNumber, " wird geladen !");
+  const storage::OpenedForm opened = storage::openChosenForm(machine, form, *choice, formLock);
   if (opened.form) return opened.form;
   using Problem = storage::OpenedForm::Problem;
-  if (opened.problem == Problem::inUse) showFormInUse(state);
+  if (opened.problem == Problem::inUse) showFormInUse(machine);
   // A header that could not be read for a device the user gave up on is
   // not a damaged one: such a run opened nothing and found no problem.
   if (opened.problem == Problem::damaged)
-    dialog_kit::warnAndWait(state, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
-  if (opened.problem == Problem::notSaved) dialog_kit::warnDataNotSaved(state);
+    dialog_kit::warnAndWait(machine, "Formulardatei beschädigt - Formular nicht geladen !  Taste drücken !", 1);
+  if (opened.problem == Problem::notSaved) dialog_kit::warnDataNotSaved(machine);
   return std::nullopt;
 }
 
@@ -111,9 +114,9 @@ void showRecordsWarning(frame::Machine& machine) {
 }
 
 bool selectFormForFilling(ProgramState& state) {
-  if (!askDriveBelowMenu(state)) return false;
+  if (!askDriveBelowMenu(state, state)) return false;
   // Shared: others may fill it in too, nobody may design or delete it.
-  const std::optional<LoadedForm> form = loadForm(state, LockKind::shared);
+  const std::optional<LoadedForm> form = loadForm(state, state, state, LockKind::shared);
   if (!form) return false;
   if (form->converted) {
     showConversionNotice(state);
@@ -123,10 +126,10 @@ bool selectFormForFilling(ProgramState& state) {
 }
 
 void duplicateForm(ProgramState& state) {
-  if (!askDriveBelowMenu(state)) return;
-  if (!loadForm(state)) return;
+  if (!askDriveBelowMenu(state, state)) return;
+  if (!loadForm(state, state, state)) return;
   const std::string sourceBaseName = state.formBaseName;
-  if (!askDuplicateName(state)) return;
+  if (!askDuplicateName(state, state.header, state)) return;
 
   // The duplicate has the same fields, so the e-invoice profile goes with it.
   const AddedForm duplicate = storage::addNewForm(state, state, [&](frame::Transaction& files, const NewForm& form) {
@@ -141,8 +144,9 @@ void duplicateForm(ProgramState& state) {
 }
 
 void deleteForm(ProgramState& state) {
-  if (!askDataDrive(state)) return;
-  const FormPrompt prompt = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
+  if (!askDataDrive(state, state)) return;
+  const FormPrompt prompt =
+      chooseForm(state, state.dataDrive, state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
   if (!prompt.chosen) return;
   const FormChoice& choice = *prompt.chosen;
   dialog_kit::inverseBar(state, "Formular Nr.");

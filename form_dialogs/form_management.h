@@ -9,18 +9,20 @@
 
 namespace form_dialogs {
 
-// Asks for the list number on the current data drive and makes that form
+// Asks for the list number on the form's data drive and makes that form
 // the current one: directory entry, header block, and the record length of
 // a form without records written into its header. None when the choice was
 // cancelled (which changes nothing) or the form was not opened. With
 // formLock the form's lock of that kind is taken first and kept
-// (state.formLock); a form in another user's hands is told on row 25 and
+// (form.formLock); a form in another user's hands is told on row 25 and
 // not loaded.
-std::optional<storage::LoadedForm> loadForm(frame::ProgramState& state,
+std::optional<storage::LoadedForm> loadForm(frame::Machine& machine, frame::CurrentForm& form,
+                                            frame::DialogState& dialog,
                                             std::optional<platform::LockKind> formLock = std::nullopt);
 
-// Blanks the menu items, then asks for the data drive; false on ESC.
-bool askDriveBelowMenu(frame::ProgramState& state);
+// Blanks the menu items, then asks for the data drive (kept in
+// form.dataDrive); false on ESC.
+bool askDriveBelowMenu(frame::Machine& machine, frame::CurrentForm& form);
 
 // Row 25 tells that the directory takes no more forms, and waits for a key.
 void showDirectoryFull(frame::Machine& machine);

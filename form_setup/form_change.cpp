@@ -42,7 +42,7 @@ std::optional<ChangeWay> askChangeWay(ProgramState& state) {
 // The whole dialog sequence of a form once more; false on ESC in any step.
 bool changeDialogs(ProgramState& state) {
   using frame::DialogResult;
-  return form_dialogs::formDialog(state, form_dialogs::FormDialogMode::change) == DialogResult::done &&
+  return form_dialogs::formDialog(state, state, state, form_dialogs::FormDialogMode::change) == DialogResult::done &&
          printing::printerSettings(state, printing::PrinterSettingsMode::change) == DialogResult::done &&
          dialog_kit::MacroKeysDialog(state, state.header, state) == DialogResult::done;
 }
@@ -50,8 +50,9 @@ bool changeDialogs(ProgramState& state) {
 }  // namespace
 
 bool changeForm(ProgramState& state) {
-  if (!form_dialogs::askDriveBelowMenu(state)) return false;
-  const std::optional<storage::LoadedForm> form = form_dialogs::loadForm(state, platform::LockKind::exclusive);
+  if (!form_dialogs::askDriveBelowMenu(state, state)) return false;
+  const std::optional<storage::LoadedForm> form =
+      form_dialogs::loadForm(state, state, state, platform::LockKind::exclusive);
   if (!form) return false;
   if (form->hasRecords) form_dialogs::showRecordsWarning(state);
 

@@ -92,7 +92,7 @@ frame::DialogResult rasterStep(ProgramState& state) {
 // them or "0." in the raster menu.
 frame::DialogResult newFormDialogs(ProgramState& state) {
   using frame::DialogResult;
-  if (form_dialogs::formDialog(state, form_dialogs::FormDialogMode::newForm) != DialogResult::done)
+  if (form_dialogs::formDialog(state, state, state, form_dialogs::FormDialogMode::newForm) != DialogResult::done)
     return DialogResult::cancelled;
   // Told as soon as the drive is known, before settings are asked and a raster is printed for nothing.
   if (storage::directoryFull(state, state.dataDrive)) {

@@ -129,7 +129,8 @@ Snapshot snapshotOf(MemoryFileSystem& memory) {
     run.console.type(std::to_string(number)).pressChar(kEnter);
     std::optional<storage::LoadedForm> form;
     try {
-      if (form_dialogs::askDriveBelowMenu(run.state)) form = form_dialogs::loadForm(run.state);
+      if (form_dialogs::askDriveBelowMenu(run.state, run.state))
+        form = form_dialogs::loadForm(run.state, run.state, run.state);
     } catch (const platform::ScriptExhausted&) {
       // The damage message waits for a key the script does not have.
     }

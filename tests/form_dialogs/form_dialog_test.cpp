@@ -39,7 +39,7 @@ class FormDialogTest : public ::testing::Test {
 TEST_F(FormDialogTest, DataDriveQuestionIgnoresOtherKeysAndTakesSmallLetters) {
   for (int row = 1; row <= 25; ++row) state().screen.writeAt(row, 1, std::string(80, '#'));
   keys().pressChar('x').pressScan(scan::f1).pressChar('g').pressChar('1').pressChar('c');
-  EXPECT_EQ(askDataDrive(state()), 'C');
+  EXPECT_EQ(askDataDrive(state(), state()), 'C');
   EXPECT_EQ(state().dataDrive, 'C');
   const auto& asked = keys().screensAtKeyWaits().front();
   EXPECT_EQ(asked.rowText(25), "ESC=Abbruch  In welchem Disk-Laufwerk befinden sich die FORMULAR-Dateien (A-F) ?");
@@ -56,7 +56,7 @@ TEST_F(FormDialogTest, DataDriveQuestionIgnoresOtherKeysAndTakesSmallLetters) {
 
 TEST_F(FormDialogTest, DataDriveQuestionLeftWithEsc) {
   keys().pressChar('g').pressChar(kEsc);
-  EXPECT_EQ(askDataDrive(state()), std::nullopt);
+  EXPECT_EQ(askDataDrive(state(), state()), std::nullopt);
   EXPECT_EQ(state().dataDrive, ' ');
 }
 
@@ -66,7 +66,7 @@ TEST_F(FormDialogTest, NewModeScreenAndValues) {
   field("2");
   field("1");
   keys().pressChar('j');
-  EXPECT_EQ(formDialog(state(), FormDialogMode::newForm), frame::DialogResult::done);
+  EXPECT_EQ(formDialog(state(), state(), state(), FormDialogMode::newForm), frame::DialogResult::done);
   EXPECT_EQ(state().header.formName, padded("Rechnung 1990", 16));
   EXPECT_EQ(state().dataDrive, 'A');
   EXPECT_EQ(state().header.pageCount, 2);
@@ -131,7 +131,7 @@ TEST_F(FormDialogTest, FieldsAreEditedAgainUntilTheirValuesAreValid) {
   field("0");
   field("2");
   keys().pressChar('j');
-  formDialog(state(), FormDialogMode::newForm);
+  formDialog(state(), state(), state(), FormDialogMode::newForm);
   EXPECT_EQ(state().header.formName, padded("Name", 16));
   EXPECT_EQ(state().dataDrive, 'B');
   EXPECT_EQ(state().header.pageCount, 9);
@@ -150,7 +150,7 @@ TEST_F(FormDialogTest, NAtTheQuestionShowsTheDialogAgainWithTheValuesJustEntered
   keys().pressChar('N');
   for (int i = 0; i < 4; ++i) keys().pressChar(kEnter);
   keys().pressChar(kEsc);  // any key but n accepts, ESC too
-  EXPECT_EQ(formDialog(state(), FormDialogMode::newForm), frame::DialogResult::done);
+  EXPECT_EQ(formDialog(state(), state(), state(), FormDialogMode::newForm), frame::DialogResult::done);
   const auto& again = keys().screensAtKeyWaits().at(firstPass);
   EXPECT_EQ(again.bytes(8, 33, 16), padded("Erster", 16));
   EXPECT_EQ(again.rowText(12), std::string(80, ' ')) << "drawn from a cleared screen";
@@ -172,7 +172,9 @@ TEST_F(FormDialogTest, EscInAnyFieldCancels) {
     TestMachine fresh;
     for (int i = 0; i < c.fieldsBefore; ++i) fresh.console.type(values[i]).pressChar(kEnter);
     fresh.console.type("x").pressChar(kEsc);
-    EXPECT_EQ(formDialog(*fresh.state, FormDialogMode::newForm), frame::DialogResult::cancelled) << c.field;
+    EXPECT_EQ(formDialog(*fresh.state, *fresh.state, *fresh.state, FormDialogMode::newForm),
+              frame::DialogResult::cancelled)
+        << c.field;
     EXPECT_EQ(fresh.console.keysLeft(), 0u) << c.field;
     EXPECT_EQ(fresh.state->header.formKind, 1) << c.field;
   }
@@ -187,7 +189,7 @@ TEST_F(FormDialogTest, ChangeModeKeepsDriveAndPagesAndAsksNameAndKind) {
   keys().type("Neu").pressChar(kEnter);
   field("1");
   keys().pressChar('j');
-  formDialog(state(), FormDialogMode::change);
+  formDialog(state(), state(), state(), FormDialogMode::change);
   EXPECT_EQ(state().header.formName, padded("AltNeu", 16));
   EXPECT_EQ(state().dataDrive, 'E');
   EXPECT_EQ(state().header.pageCount, 4);

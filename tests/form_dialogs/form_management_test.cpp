@@ -61,7 +61,7 @@ TEST_F(FormManagementTest, LoadingAFormWithoutRecordsWritesTheRecordLengthOfItsP
 
   state().dataDrive = 'A';
   chooseNumber("2");
-  const std::optional<LoadedForm> form = loadForm(state());
+  const std::optional<LoadedForm> form = loadForm(state(), state(), state());
   ASSERT_TRUE(form);
   EXPECT_FALSE(form->hasRecords);
   EXPECT_FALSE(form->converted);
@@ -77,7 +77,7 @@ TEST_F(FormManagementTest, LoadingAFormWithRecordsLeavesItsHeaderFileUnchanged) 
   const auto before = driveA();
   state().dataDrive = 'A';
   chooseNumber("1");
-  const std::optional<LoadedForm> form = loadForm(state());
+  const std::optional<LoadedForm> form = loadForm(state(), state(), state());
   ASSERT_TRUE(form);
   EXPECT_TRUE(form->hasRecords);
   EXPECT_FALSE(form->converted);
@@ -92,7 +92,7 @@ TEST_F(FormManagementTest, LoadingAFormWhoseRecordLengthIsCurrentChangesNoFile) 
   const int changesBefore = machine.dos.changes();
   const auto before = driveA();
 
-  const std::optional<LoadedForm> form = loadForm(state());
+  const std::optional<LoadedForm> form = loadForm(state(), state(), state());
 
   ASSERT_TRUE(form);
   EXPECT_EQ(machine.dos.changes(), changesBefore);
@@ -178,7 +178,7 @@ TEST_F(FormManagementTest, AnOlderHeaderIsCompletedToTheFullBlock) {
     program::resetFormState(state());
     state().dataDrive = 'A';
     chooseNumber("1");
-    const std::optional<LoadedForm> form = loadForm(state());
+    const std::optional<LoadedForm> form = loadForm(state(), state(), state());
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->converted);
     EXPECT_FALSE(form->hasRecords);
@@ -254,7 +254,7 @@ TEST_F(FormManagementTest, ACancelledChoiceLeavesTheCurrentFormAsItWas) {
   state().header.pageCount = 3;
   const frame::FormHeader header = state().header;
   keys().pressChar(kEsc);
-  EXPECT_FALSE(loadForm(state()));
+  EXPECT_FALSE(loadForm(state(), state(), state()));
   EXPECT_EQ(state().formBaseName, "beisp2");
   EXPECT_EQ(state().listNumber, 2);
   EXPECT_EQ(state().header, header);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.clearDrive('A');
   machine.writeFile(file, input);
 
-  const int count = form_dialogs::listForms(state);
+  const int count = form_dialogs::listForms(state, state.dataDrive);
   check(count == held(input), "listForms counts what the file holds");
   // The first entries, the last and the one behind it (each a file read).
   for (int listNumber = 1; listNumber <= count + 1;
@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The number prompt with the first two input bytes typed.
   for (std::size_t i = 0; i < 2 && i < size; ++i) machine.console().pressChar(data[i]);
   machine.console().pressChar(13);
-  const auto prompt = form_dialogs::chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
+  const auto prompt =
+      form_dialogs::chooseForm(state, state.dataDrive, state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
   check(!prompt.chosen ||
             (prompt.chosen->listNumber >= 1 && prompt.chosen->listNumber <= std::min(count, storage::kMaxListedForms)),
         "only a listed form can be chosen");

@@ -76,7 +76,7 @@ bool loadForFilling(platform::FileSystem& dos) {
   platform::CapturingPrinter printer;
   frame::ProgramState state(console, dos, printer);
   console.pressChar('a').type("2").pressChar(13);
-  return form_dialogs::askDriveBelowMenu(state) && form_dialogs::loadForm(state).has_value();
+  return form_dialogs::askDriveBelowMenu(state, state) && form_dialogs::loadForm(state, state, state).has_value();
 }
 
 int changesOf(MemoryFileSystem files, const std::function<void(platform::FileSystem&)>& step) {

@@ -142,7 +142,7 @@ TEST_F(Directory, TheListOfNinetySixFormsFillsRowsOneToTwentyFourExactly) {
   store(bytes);
   machine.state->screen.writeAt(25, 1, "old text");
 
-  EXPECT_EQ(listForms(state), 97);
+  EXPECT_EQ(listForms(state, state.dataDrive), 97);
 
   EXPECT_EQ(machine.row(1), "  1:Form 1            2:Form 2            3:Form 3            4:Form 4          ");
   EXPECT_EQ(machine.row(24), " 93:Form 93          94:Form 94          95:Form 95          96:Form 96         ");
@@ -165,7 +165,8 @@ TEST_F(Directory, TheListOfNinetySixFormsFillsRowsOneToTwentyFourExactly) {
 TEST_F(Directory, AnEmptyOrMissingDirectoryListsNothingAndEveryNumberCancels) {
   for (const char* typed : {"1", "0", "99", "  "}) {
     machine.console.type(typed).pressChar(13);
-    const FormPrompt prompt = chooseForm(state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
+    const FormPrompt prompt =
+        chooseForm(state, state.dataDrive, state, "Nr. des zu ladenden Formulares eingeben ==>", 56);
     EXPECT_FALSE(prompt.chosen) << typed;
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(machine.row(row), std::string(80, ' ')) << row;
   }
@@ -191,7 +192,8 @@ TEST_F(Directory, TheNumberPromptChoosesAListedFormAndCancelsOtherwise) {
   };
   for (const auto& c : cases) {
     for (const auto& key : c.keys) machine.console.press(key);
-    const FormPrompt prompt = chooseForm(state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
+    const FormPrompt prompt =
+        chooseForm(state, state.dataDrive, state, "Nr. des zu löschenden Formulares eingeben ==>", 58);
     EXPECT_EQ(prompt.chosen ? prompt.chosen->listNumber : 0, c.chosen) << c.typed;
     EXPECT_EQ(prompt.typed, c.typed);
   }
@@ -211,7 +213,7 @@ TEST_F(Directory, TheNumberPromptChoosesAListedFormAndCancelsOtherwise) {
 TEST_F(Directory, AFileWrittenInCapitalsByAnotherToolIsFoundAndKeepsItsName) {
   machine.writeFile(machine.dir('A') / "FORMNAM.DAT",
                     head("2", "2") + unit("Rechnung", "rechn", "1") + unit("Beispiel", "beisp", "2"));
-  EXPECT_EQ(listForms(state), 2);
+  EXPECT_EQ(listForms(state, state.dataDrive), 2);
   EXPECT_EQ(readEntry(state, state.dataDrive, 2).baseName, "beisp2");
   addForms({"Brief"});
   EXPECT_TRUE(removeEntry(state, state.dataDrive, 1));
@@ -239,7 +241,7 @@ TEST_F(Directory, DamagedDirectoriesListWhatTheyHoldAndGoOn) {
   };
   for (const auto& c : cases) {
     store(c.bytes);
-    EXPECT_EQ(listForms(state), c.listed) << c.what;
+    EXPECT_EQ(listForms(state, state.dataDrive), c.listed) << c.what;
     for (int number = 1; number <= c.listed; ++number)
       EXPECT_FALSE(readEntry(state, state.dataDrive, number).baseName.empty()) << c.what;
   }

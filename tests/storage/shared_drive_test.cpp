@@ -381,7 +381,7 @@ TEST_F(TwoUsers, EscAtTheLockWaitOfALoadTriedAgainSaysNothingOfTheFirstTry) {
   holder.console.pressChar(27);  // at the locked drive: give up
   holder.console.type("x");      // for a message that must not come
 
-  EXPECT_FALSE(loadForm(holder.state));
+  EXPECT_FALSE(loadForm(holder.state, holder.state, holder.state));
 
   EXPECT_TRUE(otherHolds);
   EXPECT_EQ(holder.console.keysLeft(), 1u);
