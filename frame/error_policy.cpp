@@ -22,6 +22,11 @@ std::string ErrorPolicy::message(DosError error) {
   }
 }
 
+Severity ErrorPolicy::severityOf(DosError error) {
+  if (error == DosError::refused) return Severity::reportAndGiveUp;
+  return message(error).empty() ? Severity::passOver : Severity::reportAndRerun;
+}
+
 ErrorPolicy::Answer ErrorPolicy::answer(DosError error) {
   lastError_ = error;
   auto& screen = console_.screen();
@@ -29,7 +34,7 @@ ErrorPolicy::Answer ErrorPolicy::answer(DosError error) {
   selectWarningColours(screen);
   const std::string text = message(error);
   writeMessageRow(screen, text);
-  if (text.empty()) {
+  if (severityOf(error) != Severity::reportAndRerun) {
     screen.moveTo(25, 1);
     screen.setColours(colours_.formText, colours_.background);
     return Answer::skip;

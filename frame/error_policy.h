@@ -1,7 +1,9 @@
 #pragma once
-// The one reaction to failed file and printer operations: device conditions
-// are shown on row 25 and retried after a key, or given up when that key is
-// ESC; everything else is skipped.
+// The one reaction to failed file and printer operations. What failed (the
+// code) and how that is treated (its severity) are two things: device
+// conditions are shown on row 25 and retried after a key, or given up when
+// that key is ESC; a refused print is shown and given up; everything else
+// is passed over.
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,13 @@
 namespace frame {
 
 struct ColourScheme;
+
+// How a failure is treated, whatever failed.
+enum class Severity {
+  passOver,         // no message: the caller goes on without the result
+  reportAndRerun,   // a device condition to mend: its message, a key tries again, ESC gives up
+  reportAndGiveUp,  // the target refused: its reason, and the operation counts as given up
+};
 
 class ErrorPolicy {
  public:
@@ -35,9 +44,12 @@ class ErrorPolicy {
   // Before an operation that may take time: what the program said about it
   // reaches the terminal first.
   void beforeOperation() { console_.showScreen(); }
+  [[nodiscard]] static Severity severityOf(platform::DosError error);
   // A condition of the device the user must mend (it has a message), as
   // against a failure that is passed over.
-  [[nodiscard]] static bool isDeviceCondition(platform::DosError error) { return !message(error).empty(); }
+  [[nodiscard]] static bool isDeviceCondition(platform::DosError error) {
+    return severityOf(error) == Severity::reportAndRerun;
+  }
 
  private:
   platform::Console& console_;

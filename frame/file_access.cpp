@@ -167,7 +167,7 @@ bool PrinterOutput::underPolicy(Call call) {
   for (;;) {
     const platform::PrinterResult result = call();
     if (result.ok()) return true;
-    if (result.error == platform::DosError::refused) {
+    if (ErrorPolicy::severityOf(result.error) == Severity::reportAndGiveUp) {
       policy_.tellRefusal(sink_.refusal());
       givenUp_ = true;
       sink_.abandonJob();

@@ -3,7 +3,7 @@
 // to the ErrorPolicy, device conditions are retried until they pass or the
 // user gives up with ESC, and the result of a skipped or given-up operation
 // tells the caller that nothing happened. A file result that still carries a
-// device code (not ignore) is one the user gave up.
+// device code (not other) is one the user gave up.
 #include <filesystem>
 #include <functional>
 #include <span>

@@ -343,7 +343,7 @@ void removeSystem(frame::Machine& state, char drive) {
       state.screen.moveTo(15, 22);
       const FileResult removed =
           name.find('*') == std::string_view::npos ? files.remove(target) : files.removeMatching(target);
-      if (removed.error == platform::DosError::ignore) return Removal::missing;
+      if (removed.error == platform::DosError::other) return Removal::missing;
       // Gone from the disk too, or a power cut brings it back.
       return removed.ok() && files.flushDirectory(target).ok() ? Removal::removed : Removal::refused;
     });

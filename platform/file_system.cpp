@@ -20,7 +20,7 @@ DosError dosErrorFromErrno(int error, bool directoryWritable) {
     case ETXTBSY: return DosError::locked;
     case ENOSPC:
     case EDQUOT: return DosError::diskFull;
-    default: return DosError::ignore;
+    default: return DosError::other;
   }
 }
 

@@ -15,7 +15,10 @@ namespace platform {
 
 enum class DosError : int {
   none = 0,
-  ignore = 1,  // every failure the program passes over silently
+  // Any failure that is no condition of the device: a missing file, a read
+  // past the end, nothing to do. How a failure is treated (passed over,
+  // shown and retried) is the error policy's to say, not the code's.
+  other = 1,
   printerNotReady = 27,
   diskFull = 61,
   writeProtected = 70,
@@ -29,8 +32,8 @@ struct [[nodiscard]] FileResult {
   DosError error = DosError::none;
   std::size_t count = 0;  // bytes read or written
   bool ok() const { return error == DosError::none; }
-  // A device condition the user gave up on (a skipped failure is ignore).
-  bool givenUp() const { return error != DosError::none && error != DosError::ignore; }
+  // A device condition the user gave up on (a skipped failure is other).
+  bool givenUp() const { return error != DosError::none && error != DosError::other; }
 };
 
 enum class FileOperation {
@@ -68,7 +71,7 @@ class FileSystem {
 
   // Reads up to data.size() bytes at offset; a missing file reads as empty
   // and is not made (no read ever makes a file). Reading fewer bytes than
-  // asked is an ignore-class failure whose count tells how many arrived.
+  // asked is an `other` failure whose count tells how many arrived.
   virtual FileResult readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) = 0;
   // Writes in place at offset, creating a missing file; never truncates.
   virtual FileResult writeAt(std::string_view dosName, std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
@@ -92,19 +95,19 @@ class FileSystem {
   virtual FileResult freeSpace(char drive, std::uint64_t& bytes) = 0;
   // Names of files on a drive matching a pattern such as "*.DAT", any case.
   virtual FileResult list(char drive, std::string_view pattern, std::vector<std::string>& names) = 0;
-  // A new directory; an existing one is an ignore-class failure.
+  // A new directory; an existing one is an `other` failure.
   virtual FileResult makeDirectory(std::string_view dosName) = 0;
   // Removes an empty directory; one that still holds files stays
-  // (ignore class).
+  // (other).
   virtual FileResult removeDirectory(std::string_view dosName) = 0;
   // Copies a file of the machine (the program's own files, the distribution
   // folder, or what resolve() named) to a DOS name, replacing a file there
   // through a temporary file; the copy's bytes and its name are on the disk
   // when the call returns. Its access rights come from the umask (runnable
-  // when the source is). A missing source is an ignore-class failure.
+  // when the source is). A missing source is an `other` failure.
   virtual FileResult copyFile(const std::filesystem::path& source, std::string_view to) = 0;
   // Deletes every file matching a pattern such as "C:\FORMHD\*.DAT"; count
-  // tells how many. No match is an ignore-class failure.
+  // tells how many. No match is an `other` failure.
   virtual FileResult removeMatching(std::string_view dosPattern) = 0;
 };
 

@@ -114,7 +114,7 @@ std::optional<DosError> MemoryFileSystem::unreachable(std::string_view dosName, 
   const std::string drive = driveKey(parts.drive);
   if (!drives_.at(drive).ready) return DosError::driveNotReady;
   const Node* parent = find(parentOf(path));
-  if (!parent || !parent->directory) return DosError::ignore;
+  if (!parent || !parent->directory) return DosError::other;
   return std::nullopt;
 }
 
@@ -149,7 +149,7 @@ FileResult MemoryFileSystem::openForWriting(std::string_view dosName, const std:
 FileResult MemoryFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
   const std::string path = resolve(dosName).string();
   if (auto error = unreachable(dosName, path)) return {*error, 0};
-  if (!find(path)) return {DosError::ignore, 0};  // reads as empty, and stays missing
+  if (!find(path)) return {DosError::other, 0};  // reads as empty, and stays missing
   const Node& node = *find(path);
   if (node.directory) return {dosErrorFromErrno(EISDIR), 0};
   if (node.damaged) return {dosErrorFromErrno(EIO), 0};
@@ -158,7 +158,7 @@ FileResult MemoryFileSystem::readAt(std::string_view dosName, std::uint64_t offs
     result.count = std::min<std::size_t>(data.size(), node.bytes.size() - offset);
     std::memcpy(data.data(), node.bytes.data() + offset, result.count);
   }
-  if (result.count < data.size()) result.error = DosError::ignore;  // past the end of the file
+  if (result.count < data.size()) result.error = DosError::other;  // past the end of the file
   return result;
 }
 
@@ -208,7 +208,7 @@ FileResult MemoryFileSystem::remove(std::string_view dosName) {
   const std::string path = resolve(dosName).string();
   if (auto error = unreachable(dosName, path)) return {*error, 0};
   const Node* node = find(path);
-  if (!node) return {DosError::ignore, 0};
+  if (!node) return {DosError::other, 0};
   if (auto error = directoryUnchangeable(parentOf(path))) return {*error, 0};
   if (node->directory) return {dosErrorFromErrno(EISDIR), 0};
   nodes_.erase(path);
@@ -218,7 +218,7 @@ FileResult MemoryFileSystem::remove(std::string_view dosName) {
 FileResult MemoryFileSystem::flush(std::string_view dosName) {
   const std::string path = resolve(dosName).string();
   if (auto error = unreachable(dosName, path)) return {*error, 0};
-  return {exists(dosName) ? DosError::none : DosError::ignore, 0};
+  return {exists(dosName) ? DosError::none : DosError::other, 0};
 }
 
 FileResult MemoryFileSystem::flushDirectory(std::string_view dosName) {
@@ -233,7 +233,7 @@ FileResult MemoryFileSystem::rename(std::string_view from, std::string_view to) 
   const std::string target = resolve(to).string();
   const Node* node = find(source);
   const Node* targetParent = find(parentOf(target));
-  if (!node || !targetParent || !targetParent->directory) return {DosError::ignore, 0};
+  if (!node || !targetParent || !targetParent->directory) return {DosError::other, 0};
   if (!driveOf(target).ready) return {DosError::driveNotReady, 0};
   if (driveRootOf(source) != driveRootOf(target)) return {dosErrorFromErrno(EXDEV), 0};
   for (const std::string& directory : {parentOf(source), parentOf(target)})
@@ -266,7 +266,7 @@ FileResult MemoryFileSystem::list(char drive, std::string_view pattern, std::vec
 FileResult MemoryFileSystem::makeDirectory(std::string_view dosName) {
   const std::string path = resolve(dosName).string();
   if (auto error = unreachable(dosName, path)) return {*error, 0};
-  if (find(path)) return {DosError::ignore, 0};
+  if (find(path)) return {DosError::other, 0};
   if (auto error = directoryUnchangeable(parentOf(path))) return {*error, 0};
   nodes_[path].directory = true;
   return {};
@@ -276,7 +276,7 @@ FileResult MemoryFileSystem::removeDirectory(std::string_view dosName) {
   const std::string path = resolve(dosName).string();
   if (auto error = unreachable(dosName, path)) return {*error, 0};
   const Node* node = find(path);
-  if (!node || !node->directory || !entries(path).empty()) return {DosError::ignore, 0};
+  if (!node || !node->directory || !entries(path).empty()) return {DosError::other, 0};
   if (auto error = directoryUnchangeable(parentOf(path))) return {*error, 0};
   nodes_.erase(path);
   return {};
@@ -292,7 +292,7 @@ FileResult MemoryFileSystem::copyFile(const fs::path& source, std::string_view t
   } else {
     bytes = readMachineFile(source);
   }
-  if (!bytes) return {DosError::ignore, 0};
+  if (!bytes) return {DosError::other, 0};
   // The copy goes through a temporary file beside the target, as on a disk.
   const std::string temporary = target + ".$$$";
   if (auto error = directoryUnchangeable(parentOf(target))) return {*error, 0};
@@ -318,7 +318,7 @@ FileResult MemoryFileSystem::removeMatching(std::string_view dosPattern) {
   for (const auto& name : entries(directory))
     if (isFile(childPath(directory, name)) && matchesPattern(name, pattern))
       matches.push_back(childPath(directory, name));
-  if (matches.empty()) return {DosError::ignore, 0};
+  if (matches.empty()) return {DosError::other, 0};
   if (auto error = directoryUnchangeable(directory)) return {*error, 0};
   for (const auto& path : matches) nodes_.erase(path);
   return {DosError::none, matches.size()};

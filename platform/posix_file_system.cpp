@@ -92,7 +92,7 @@ DosError PosixFileSystem::errorFor(int error, const fs::path& path) {
 // mount it); a missing directory on a ready drive just means nothing is there.
 DosError PosixFileSystem::missingDirectoryError(std::string_view dosName) const {
   const bool onDrive = dosName.size() >= 2 && dosName[1] == ':';
-  return isDirectory(onDrive ? driveDirectory(dosName[0]) : home_) ? DosError::ignore : DosError::driveNotReady;
+  return isDirectory(onDrive ? driveDirectory(dosName[0]) : home_) ? DosError::other : DosError::driveNotReady;
 }
 
 FileResult PosixFileSystem::openFile(std::string_view dosName, bool forWriting, int& fd) {
@@ -101,7 +101,7 @@ FileResult PosixFileSystem::openFile(std::string_view dosName, bool forWriting, 
   fd = ::open(path.c_str(), forWriting ? O_WRONLY | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
   // Only a write makes a missing file; reading never does. The umask
   // decides who else may write it (users sharing a drive).
-  if (fd < 0 && errno == ENOENT && !forWriting) return {DosError::ignore, 0};
+  if (fd < 0 && errno == ENOENT && !forWriting) return {DosError::other, 0};
   if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return {errorFor(errno, path), 0};
   return {};
@@ -116,7 +116,7 @@ FileResult PosixFileSystem::readAt(std::string_view dosName, std::uint64_t offse
   ::close(fd);
   FileResult result{DosError::none, read.count};
   if (read.error != 0) result.error = dosErrorFromErrno(read.error);
-  if (read.ended) result.error = DosError::ignore;  // past the end of the file
+  if (read.ended) result.error = DosError::other;  // past the end of the file
   return result;
 }
 
@@ -135,13 +135,13 @@ FileResult PosixFileSystem::writeAt(std::string_view dosName, std::uint64_t offs
 FileResult PosixFileSystem::length(std::string_view dosName, std::uint64_t& bytes) {
   int fd = -1;
   if (auto opened = openFile(dosName, false, fd); !opened.ok()) {
-    if (opened.error != DosError::ignore) return opened;
+    if (opened.error != DosError::other) return opened;
     bytes = 0;  // a missing file is empty
     return {};
   }
   const off_t end = ::lseek(fd, 0, SEEK_END);
   ::close(fd);
-  if (end < 0) return {DosError::ignore, 0};
+  if (end < 0) return {DosError::other, 0};
   bytes = static_cast<std::uint64_t>(end);
   return {};
 }
@@ -154,7 +154,7 @@ bool PosixFileSystem::exists(std::string_view dosName) const {
 FileResult PosixFileSystem::remove(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
-  if (::unlink(path.c_str()) != 0) return {errno == ENOENT ? DosError::ignore : errorFor(errno, path), 0};
+  if (::unlink(path.c_str()) != 0) return {errno == ENOENT ? DosError::other : errorFor(errno, path), 0};
   return {};
 }
 
@@ -164,10 +164,10 @@ FileResult PosixFileSystem::rename(std::string_view from, std::string_view to) {
   fs::path target = resolve(to);
   // The bytes first: a name that reaches the disk before them would stand
   // over whatever the disk held.
-  if (const int error = syncFile(source); error != 0) return {error == ENOENT ? DosError::ignore : errorFor(error, source), 0};
+  if (const int error = syncFile(source); error != 0) return {error == ENOENT ? DosError::other : errorFor(error, source), 0};
   if (::rename(source.c_str(), target.c_str()) != 0) {
     const int error = errno;
-    if (error == ENOENT) return {DosError::ignore, 0};
+    if (error == ENOENT) return {DosError::other, 0};
     // Both directories change: either one that cannot be written is a
     // write-protected diskette.
     const DosError code = errorFor(error, source);
@@ -184,7 +184,7 @@ FileResult PosixFileSystem::flush(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   const int error = syncFile(path);
-  if (error != 0) return {error == ENOENT ? DosError::ignore : errorFor(error, path), 0};
+  if (error != 0) return {error == ENOENT ? DosError::other : errorFor(error, path), 0};
   return {};
 }
 
@@ -218,7 +218,7 @@ FileResult PosixFileSystem::list(char drive, std::string_view pattern, std::vect
 FileResult PosixFileSystem::makeDirectory(std::string_view dosName) {
   const fs::path path = resolve(dosName);
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
-  if (::mkdir(path.c_str(), 0777) != 0) return {errno == EEXIST ? DosError::ignore : errorFor(errno, path), 0};
+  if (::mkdir(path.c_str(), 0777) != 0) return {errno == EEXIST ? DosError::other : errorFor(errno, path), 0};
   if (const int error = syncDirectory(path.parent_path()); error != 0) return {errorFor(error, path), 0};
   return {};
 }
@@ -228,7 +228,7 @@ FileResult PosixFileSystem::removeDirectory(std::string_view dosName) {
   if (!isDirectory(path.parent_path())) return {missingDirectoryError(dosName), 0};
   if (::rmdir(path.c_str()) != 0) {
     const bool nothingToDo = errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR;
-    return {nothingToDo ? DosError::ignore : errorFor(errno, path), 0};
+    return {nothingToDo ? DosError::other : errorFor(errno, path), 0};
   }
   if (const int error = syncDirectory(path.parent_path()); error != 0) return {errorFor(error, path), 0};
   return {};
@@ -238,11 +238,11 @@ FileResult PosixFileSystem::copyFile(const fs::path& source, std::string_view to
   const fs::path target = resolve(to);
   if (!isDirectory(target.parent_path())) return {missingDirectoryError(to), 0};
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return {errno == ENOENT ? DosError::ignore : dosErrorFromErrno(errno), 0};
+  if (in < 0) return {errno == ENOENT ? DosError::other : dosErrorFromErrno(errno), 0};
   struct stat info {};
   if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(in);
-    return {DosError::ignore, 0};
+    return {DosError::other, 0};
   }
   const fs::path temporary = target.parent_path() / (target.filename().string() + ".$$$");
   // The copy's access rights come from the umask, as those of any file the
@@ -293,7 +293,7 @@ FileResult PosixFileSystem::removeMatching(std::string_view dosPattern) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return {errorFor(errno, path), result.count};
     ++result.count;
   }
-  if (matches.empty()) result.error = DosError::ignore;
+  if (matches.empty()) result.error = DosError::other;
   return result;
 }
 

@@ -101,7 +101,7 @@ TEST(ErrorPolicy, AnIgnoredFailureLeavesRowTwentyFiveBlankInBlackAndTheValueUnch
   colours.fill(9);
   const auto result = state.files.readAt("FORM.CON", 200, colours);
 
-  EXPECT_EQ(result.error, DosError::ignore);
+  EXPECT_EQ(result.error, DosError::other);
   EXPECT_EQ(result.count, 5u);
   EXPECT_EQ(colours[5], 9) << "bytes the file does not have keep their value";
   EXPECT_TRUE(machine.console.events().empty()) << "no beep, no wait";

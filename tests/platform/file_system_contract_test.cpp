@@ -197,7 +197,7 @@ TYPED_TEST(FileSystemContract, ByteOffsetsShortReadsAndNoFileMadeByReading) {
   ASSERT_TRUE(files.writeAt("X.BIN", 3, bytesOf("ab")).ok());
   std::array<std::uint8_t, 20> buffer{};
   const auto result = files.readAt("X.BIN", 0, buffer);
-  EXPECT_EQ(result.error, DosError::ignore);
+  EXPECT_EQ(result.error, DosError::other);
   EXPECT_EQ(result.count, 10u);
   EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 10), "012ab56789");
   std::array<std::uint8_t, 4> middle{};
@@ -209,7 +209,7 @@ TYPED_TEST(FileSystemContract, ByteOffsetsShortReadsAndNoFileMadeByReading) {
 
   // A missing file reads as empty and is 0 bytes long; neither makes it.
   const auto missing = files.readAt("NEU.DAT", 200, buffer);
-  EXPECT_EQ(missing.error, DosError::ignore);
+  EXPECT_EQ(missing.error, DosError::other);
   EXPECT_EQ(missing.count, 0u);
   length = 99;
   EXPECT_TRUE(files.length("NEU.DAT", length).ok());
@@ -224,10 +224,10 @@ TYPED_TEST(FileSystemContract, RenameReplacesRemoveMatchingCountsAndMissingThing
   ASSERT_EQ(this->write("C:NEU.$$$", "new"), DosError::none);
   ASSERT_TRUE(files.rename("C:NEU.$$$", "C:alt.dat").ok());
   EXPECT_EQ(this->drives.contents('C', "ALT.DAT"), "new");
-  EXPECT_EQ(files.rename("C:FEHLT.DAT", "C:X.DAT").error, DosError::ignore);
-  EXPECT_EQ(files.remove("C:FEHLT.DAT").error, DosError::ignore);
+  EXPECT_EQ(files.rename("C:FEHLT.DAT", "C:X.DAT").error, DosError::other);
+  EXPECT_EQ(files.remove("C:FEHLT.DAT").error, DosError::other);
   EXPECT_TRUE(files.flush("C:ALT.DAT").ok());
-  EXPECT_EQ(files.flush("C:FEHLT.DAT").error, DosError::ignore);
+  EXPECT_EQ(files.flush("C:FEHLT.DAT").error, DosError::other);
   EXPECT_TRUE(files.flushDirectory("C:FEHLT.DAT").ok()) << "the directory is there to flush";
 
   ASSERT_EQ(this->write("C:B.DAT", "b"), DosError::none);
@@ -236,17 +236,17 @@ TYPED_TEST(FileSystemContract, RenameReplacesRemoveMatchingCountsAndMissingThing
   EXPECT_TRUE(removed.ok());
   EXPECT_EQ(removed.count, 2u);
   EXPECT_TRUE(files.exists("C:B.TXT"));
-  EXPECT_EQ(files.removeMatching("C:*.DAT").error, DosError::ignore);
+  EXPECT_EQ(files.removeMatching("C:*.DAT").error, DosError::other);
 
   EXPECT_TRUE(files.makeDirectory("C:\\FORMHD").ok());
-  EXPECT_EQ(files.makeDirectory("c:\\formhd").error, DosError::ignore);
+  EXPECT_EQ(files.makeDirectory("c:\\formhd").error, DosError::other);
   EXPECT_FALSE(files.exists("C:FORMHD"));
   ASSERT_EQ(this->write("C:\\FORMHD\\EIGEN.DOC", "x"), DosError::none);
-  EXPECT_EQ(files.removeDirectory("C:\\FORMHD").error, DosError::ignore);  // still holds a file
+  EXPECT_EQ(files.removeDirectory("C:\\FORMHD").error, DosError::other);  // still holds a file
   ASSERT_TRUE(files.remove("C:\\FORMHD\\EIGEN.DOC").ok());
   EXPECT_TRUE(files.removeDirectory("C:\\FORMHD").ok());
   // A missing directory on a ready drive is nothing to retry.
-  EXPECT_EQ(this->write("C:\\ANDERS\\X.DAT", "x"), DosError::ignore);
+  EXPECT_EQ(this->write("C:\\ANDERS\\X.DAT", "x"), DosError::other);
 }
 
 TYPED_TEST(FileSystemContract, AMissingDriveIsNotReadyUntilItComesBack) {

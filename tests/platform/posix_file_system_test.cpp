@@ -18,7 +18,7 @@ TEST(PosixFileSystem, OperatingSystemConditionsMapOntoTheProgramsCodes) {
   const std::pair<int, DosError> cases[] = {
       {ENOENT, DosError::driveNotReady}, {EROFS, DosError::writeProtected}, {EIO, DosError::diskError},
       {EACCES, DosError::locked},        {ENOSPC, DosError::diskFull},      {EDQUOT, DosError::diskFull},
-      {EINVAL, DosError::ignore},        {EISDIR, DosError::ignore},
+      {EINVAL, DosError::other},        {EISDIR, DosError::other},
   };
   for (auto [error, code] : cases) EXPECT_EQ(dosErrorFromErrno(error), code) << error;
   // No write access: the diskette's tab when the directory cannot be
@@ -90,10 +90,10 @@ TEST(PosixFileSystemDirectories, CopyReplacesTheTargetWholeWithAccessRightsFromT
     EXPECT_EQ(int(fs::status(target).permissions()), c.target) << "source " << int(c.source) << " umask " << c.umask;
     EXPECT_FALSE(fs::exists(root.path() / "c" / "FORMHD" / "BELEGIX.$$$"));
 
-    EXPECT_EQ(files.copyFile(root.path() / "KEINE.DAT", "C:\\FORMHD\\KEINE.DAT").error, DosError::ignore);
+    EXPECT_EQ(files.copyFile(root.path() / "KEINE.DAT", "C:\\FORMHD\\KEINE.DAT").error, DosError::other);
     EXPECT_FALSE(files.exists("C:\\FORMHD\\KEINE.DAT"));
     // A missing directory on a ready drive is nothing to retry.
-    EXPECT_EQ(files.copyFile(source, "C:\\ANDERS\\belegix").error, DosError::ignore);
+    EXPECT_EQ(files.copyFile(source, "C:\\ANDERS\\belegix").error, DosError::other);
   }
 }
 
@@ -110,8 +110,8 @@ TEST(PosixFileSystemDirectories, RemoveMatchingDeletesByPatternOnlyInTheNamedDir
   EXPECT_FALSE(fs::exists(root.path() / "c" / "FORMHD" / "beisp2.dat"));
   EXPECT_TRUE(fs::exists(root.path() / "c" / "FORMHD" / "RECHN1.TXT"));
   EXPECT_TRUE(fs::exists(root.path() / "c" / "OBEN.DAT"));
-  EXPECT_EQ(files.removeMatching("C:\\FORMHD\\*.DAT").error, DosError::ignore);
-  EXPECT_EQ(files.removeMatching("C:\\FEHLT\\*.DAT").error, DosError::ignore);
+  EXPECT_EQ(files.removeMatching("C:\\FORMHD\\*.DAT").error, DosError::other);
+  EXPECT_EQ(files.removeMatching("C:\\FEHLT\\*.DAT").error, DosError::other);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(Directory, AnAddWhoseWriteOrSwapFailsLeavesTheOldDirectory) {
   addForms({"Eins", "Zwei"});
   const std::string two = onDisk();
   for (const auto operation : {FileOperation::write, FileOperation::rename}) {
-    machine.dos.injectFault(operation, DosError::ignore, 1, 0);
+    machine.dos.injectFault(operation, DosError::other, 1, 0);
     EXPECT_FALSE(addForm(state, state.dataDrive, cp("Drei")).added());
     EXPECT_EQ(onDisk(), two);
   }
@@ -323,7 +323,7 @@ TEST_P(RemoveEntryFaults, LeaveEitherTheOldOrTheNewDirectory) {
   const std::string after = head("5", "4") + before.substr(25, 25) + before.substr(75);
   if (fault.staleTemporary) machine.writeFile(machine.dir('B') / "FormNam.$$$", std::string(400, 'z'));
 
-  const DosError error = reaction == Reaction::skipped ? DosError::ignore : DosError::diskError;
+  const DosError error = reaction == Reaction::skipped ? DosError::other : DosError::diskError;
   machine.dos.injectFault(fault.operation, error, 1, fault.after);
   if (reaction == Reaction::retried) machine.console.type(" ");
   if (reaction == Reaction::stopped) {

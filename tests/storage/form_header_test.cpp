@@ -342,7 +342,7 @@ TEST_F(FormHeaderFiles, AFailedRenameTakesTheRenamedFilesBackAndKeepsTheBaseName
   state().formBaseName = "rechn4";
   state().header.formName = padded("Angebot", 16);
   for (int renamesThatWork : {0, 1, 2, 3}) {
-    machine.dos.injectFault(platform::FileOperation::rename, platform::DosError::ignore, 1, renamesThatWork);
+    machine.dos.injectFault(platform::FileOperation::rename, platform::DosError::other, 1, renamesThatWork);
     EXPECT_FALSE(renameFormFiles(state(), state(), "rechn4")) << renamesThatWork;
     EXPECT_EQ(state().formBaseName, "rechn4");
     for (const char* extension : {".TXT", ".DAT", ".PCH", ".ERE"}) {

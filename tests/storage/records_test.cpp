@@ -220,7 +220,7 @@ TEST_F(Records, ALoadThatCouldNotWriteEveryPageMakesNoCurrentRecord) {
   makeForm(kTwoPages);
   enter({"Erster", "1", "Bonn"});
   ASSERT_TRUE(save("eins"));
-  machine.dos.injectFault(FileOperation::write, DosError::ignore, 1, /*after=*/1);  // page 2
+  machine.dos.injectFault(FileOperation::write, DosError::other, 1, /*after=*/1);  // page 2
 
   EXPECT_FALSE(loadRecord(state, state, entry(0, "eins")));
 
@@ -393,7 +393,7 @@ TEST_F(Records, AnInterruptedSaveLeavesTheIndexAndEveryOtherRecordAsTheyWere) {
     const std::string indexBefore = fresh.index();
     const std::string firstRecord = fresh.place(0);
     fresh.enter({"Schulz", "7"});
-    fresh.machine.dos.injectFault(FileOperation::write, DosError::ignore, 1, c.writesBefore);
+    fresh.machine.dos.injectFault(FileOperation::write, DosError::other, 1, c.writesBefore);
 
     EXPECT_FALSE(fresh.save("Schulz")) << c.what;
 
@@ -420,7 +420,7 @@ TEST_F(Records, TooLittleFreeSpaceWarnsAndTheRecordIsSavedAnyway) {
     RecordForm fresh;
     fresh.makeForm(kTwoFields);
     fresh.machine.dos.limitFreeSpace(free);
-    if (querySkipped) fresh.machine.dos.injectFault(FileOperation::freeSpace, DosError::ignore);
+    if (querySkipped) fresh.machine.dos.injectFault(FileOperation::freeSpace, DosError::other);
     const bool warned = free < 42 && !querySkipped;
     if (warned) fresh.machine.console.pressChar('x');
 
@@ -694,7 +694,7 @@ TEST(RecordSwitch, ARenameThatFailsLeavesTheSideFileForTheNextOpen) {
   form.saveAll({"Alt"});
   const std::string oldHeader = form.headerFile();
   form.machine.writeFile(form.file("rechn4.DA$"), oldHeader + RecordForm::indexEntry("Neu"));
-  form.machine.dos.injectFault(FileOperation::rename, DosError::ignore);
+  form.machine.dos.injectFault(FileOperation::rename, DosError::other);
   EXPECT_FALSE(finishRecordSwitch(form.state, form.state));
   EXPECT_EQ(form.headerFile(), oldHeader);
   EXPECT_TRUE(form.machine.fileExists(form.file("rechn4.DA$")));

@@ -14,7 +14,7 @@ struct WriteFault {
 };
 
 inline constexpr WriteFault kWriteFaults[] = {
-    {"skipped", platform::DosError::ignore, false},
+    {"skipped", platform::DosError::other, false},
     {"given up with ESC", platform::DosError::diskError, true},
 };
 
