@@ -3,7 +3,12 @@
 // text, and the same characters of the template page, which tell its kind.
 #include <string>
 
-#include "frame/state.h"
+namespace frame {
+struct Machine;
+struct LineEditorState;
+struct FieldValues;
+struct PageView;
+}  // namespace frame
 
 namespace filling {
 
