@@ -64,7 +64,8 @@ void saveAsNewRecord(frame::ProgramState& state) {
   if (!askRecordName(state, state.editor, name)) return;  // nothing written, the current record stays
   dialog_kit::clearMessage(state);
   // A new record is never the current one.
-  const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, storage::SaveMode::newRecord, name);
+  const storage::RecordSave save =
+      form_dialogs::saveRecordWithSpaceWarning(state, state, storage::SaveMode::newRecord, name);
   state.records.current.reset();
   // The confirmation tells only what was written.
   if (!save.saved) {
@@ -81,7 +82,7 @@ void saveAsNewRecord(frame::ProgramState& state) {
 }
 
 void overwriteCurrentRecord(frame::ProgramState& state) {
-  const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, storage::SaveMode::overwrite);
+  const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, state, storage::SaveMode::overwrite);
   if (!save.saved) {
     dialog_kit::warnDataNotSaved(state);
     return;

@@ -330,7 +330,7 @@ void runRecordDialog(frame::ProgramState& state) {
   // A loaded record has replaced the pages of the entry file and put its
   // page 1 in memory; its values are handed on as if they had just been
   // typed, and its totals follow, page 1 in memory with them.
-  if (form_dialogs::recordDialog(state)) {
+  if (form_dialogs::recordDialog(state, state, state)) {
     if (recomputeFormulas(state.files, state) == RecomputeResult::notWritten) warnEntriesNotStored(state);
     return;
   }

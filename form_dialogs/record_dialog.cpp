@@ -13,7 +13,8 @@ namespace form_dialogs {
 namespace {
 
 using dialog_kit::Ink;
-using frame::ProgramState;
+using frame::CurrentForm;
+using frame::Machine;
 using frame::RecordNameEntry;
 using storage::kRecordNameWidth;
 
@@ -29,13 +30,14 @@ void showNameField(frame::Machine& machine, std::string_view name) {
 }
 
 // False when the user left the name with ESC.
-bool askForName(ProgramState& state, std::string& name) {
-  dialog_kit::clearRows(state, 23, 25);
-  dialog_kit::writePieces(state, 23, 1, {{Ink::header, "Bitte Namen des Eintrages (Datensatz) eingeben : "}});
+bool askForName(Machine& machine, frame::LineEditorState& editor, std::string& name) {
+  dialog_kit::clearRows(machine, 23, 25);
+  dialog_kit::writePieces(machine, 23, 1, {{Ink::header, "Bitte Namen des Eintrages (Datensatz) eingeben : "}});
   dialog_kit::writePieces(
-      state, 24, 1, {{Ink::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
-  state.screen.moveTo(23, 63);
-  return !dialog_kit::LineEditor(state, state.editor, name).isCharacter(platform::keycode::escape);
+      machine, 24, 1,
+      {{Ink::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
+  machine.screen.moveTo(23, 63);
+  return !dialog_kit::LineEditor(machine, editor, name).isCharacter(platform::keycode::escape);
 }
 
 void showChoices(frame::Machine& machine) {
@@ -64,42 +66,42 @@ void awaitKeyToEnd(frame::Machine& machine) {
 }
 
 // What the user does with a found entry; true when it was loaded.
-bool actOnFound(ProgramState& state, const std::string& name) {
-  showChoices(state);
+bool actOnFound(Machine& machine, CurrentForm& form, const std::string& name) {
+  showChoices(machine);
   for (;;) {
-    const auto key = state.console.waitKey();
+    const auto key = machine.console.waitKey();
     if (key.extended) continue;
     if (key.code == platform::keycode::escape) return false;
     if (key.code == platform::keycode::enter) {
-      waitText(state, "Eintrag (Datensatz wird geladen) !        Bitte warten !");
+      waitText(machine, "Eintrag (Datensatz wird geladen) !        Bitte warten !");
       // What the user typed on this page is in Feld.tmp too, so a field the
       // record does not fill keeps what the screen showed.
-      if (!storage::saveEntryPage(state.files, state)) {
-        dialog_kit::warnDataNotSaved(state);
+      if (!storage::saveEntryPage(machine.files, form)) {
+        dialog_kit::warnDataNotSaved(machine);
         return false;
       }
       // A load whose reads were given up, or of a record deleted or
       // replaced by another user meanwhile, changed nothing. One whose
       // writes failed half way has changed some pages: page 1 is then
       // shown as the entry file holds it, as after a whole load.
-      const storage::RecordLoad load = storage::loadRecord(state, state, *state.records.found);
+      const storage::RecordLoad load = storage::loadRecord(machine, form, *form.records.found);
       if (load.gone) {
-        dialog_kit::clearRows(state, kMessageRow, kMessageRow);
-        dialog_kit::writePieces(state, kMessageRow, 1, {{Ink::header, "Datensatz wurde inzwischen gelöscht !"}});
-        awaitKeyToEnd(state);
+        dialog_kit::clearRows(machine, kMessageRow, kMessageRow);
+        dialog_kit::writePieces(machine, kMessageRow, 1, {{Ink::header, "Datensatz wurde inzwischen gelöscht !"}});
+        awaitKeyToEnd(machine);
         return false;
       }
       return load.written;
     }
     switch (frame::lowerCase(static_cast<char>(key.code))) {
       case 's':
-        if (findAndShowRecord(state, name, /*continueSearch=*/true)) continue;
-        awaitKeyToEnd(state);
+        if (findAndShowRecord(machine, form, name, /*continueSearch=*/true)) continue;
+        awaitKeyToEnd(machine);
         return false;
       case 'l':
-        waitText(state, "Eintrag (Datensatz wird gelöscht) !        Bitte warten !");
-        deleteAndShowRecord(state, *state.records.found);  // it tells on row 23 whether it worked
-        awaitKeyToEnd(state);
+        waitText(machine, "Eintrag (Datensatz wird gelöscht) !        Bitte warten !");
+        deleteAndShowRecord(machine, form, *form.records.found);  // it tells on row 23 whether it worked
+        awaitKeyToEnd(machine);
         return false;
       default: break;  // other keys are not choices
     }
@@ -108,59 +110,61 @@ bool actOnFound(ProgramState& state, const std::string& name) {
 
 }  // namespace
 
-std::optional<RecordNameEntry> findAndShowRecord(ProgramState& state, std::string_view text, bool continueSearch) {
-  auto found = storage::findRecord(state, state, text, continueSearch);
+std::optional<RecordNameEntry> findAndShowRecord(Machine& machine, CurrentForm& form, std::string_view text,
+                                                 bool continueSearch) {
+  auto found = storage::findRecord(machine, form, text, continueSearch);
   if (found) {
-    dialog_kit::clearRows(state, kMessageRow, kMessageRow);
-    dialog_kit::writePieces(state, kMessageRow, 40, {{Ink::header, "gefundener Datensatz : "}});
-    showNameField(state, found->name);
+    dialog_kit::clearRows(machine, kMessageRow, kMessageRow);
+    dialog_kit::writePieces(machine, kMessageRow, 40, {{Ink::header, "gefundener Datensatz : "}});
+    showNameField(machine, found->name);
   } else {
-    dialog_kit::clearMessage(state);
-    dialog_kit::clearRows(state, kMessageRow, kMessageRow);
-    dialog_kit::writeText(state, kMessageRow, kNameColumn, "Suche erfolglos !");
+    dialog_kit::clearMessage(machine);
+    dialog_kit::clearRows(machine, kMessageRow, kMessageRow);
+    dialog_kit::writeText(machine, kMessageRow, kNameColumn, "Suche erfolglos !");
   }
   return found;
 }
 
-bool deleteAndShowRecord(ProgramState& state, const RecordNameEntry& entry) {
-  const bool deleted = storage::deleteRecord(state, state, entry);
-  dialog_kit::clearRows(state, kMessageRow, kMessageRow);
+bool deleteAndShowRecord(Machine& machine, CurrentForm& form, const RecordNameEntry& entry) {
+  const bool deleted = storage::deleteRecord(machine, form, entry);
+  dialog_kit::clearRows(machine, kMessageRow, kMessageRow);
   // The longer answer ends where the confirmation ends, before the name
   // field, which still shows the record that was not deleted.
   if (deleted)
-    dialog_kit::writePieces(state, kMessageRow, 41, {{Ink::header, "Datensatz gelöscht !"}});
+    dialog_kit::writePieces(machine, kMessageRow, 41, {{Ink::header, "Datensatz gelöscht !"}});
   else
-    dialog_kit::writePieces(state, kMessageRow, 35, {{Ink::header, "Datensatz NICHT gelöscht !"}});
-  showNameField(state, deleted ? std::string_view() : std::string_view(entry.name));
+    dialog_kit::writePieces(machine, kMessageRow, 35, {{Ink::header, "Datensatz NICHT gelöscht !"}});
+  showNameField(machine, deleted ? std::string_view() : std::string_view(entry.name));
   return deleted;
 }
 
-void warnWhenDiskSpaceLow(ProgramState& state, std::uint64_t neededBytes) {
-  if (storage::freeDiskSpace(state, state.dataDrive) >= neededBytes) return;
-  dialog_kit::warnAndWait(state, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
+void warnWhenDiskSpaceLow(Machine& machine, char dataDrive, std::uint64_t neededBytes) {
+  if (storage::freeDiskSpace(machine, dataDrive) >= neededBytes) return;
+  dialog_kit::warnAndWait(machine, "Diskettenspeicherplatz zu gering ! Fehler beseitigen und Taste drücken !", 3);
 }
 
-storage::RecordSave saveRecordWithSpaceWarning(ProgramState& state, storage::SaveMode mode, std::string_view name) {
-  warnWhenDiskSpaceLow(state, static_cast<std::uint64_t>(std::max(state.header.recordLength, 0L)));
-  return storage::saveRecord(state, state, mode, name);
+storage::RecordSave saveRecordWithSpaceWarning(Machine& machine, CurrentForm& form, storage::SaveMode mode,
+                                               std::string_view name) {
+  warnWhenDiskSpaceLow(machine, form.dataDrive, static_cast<std::uint64_t>(std::max(form.header.recordLength, 0L)));
+  return storage::saveRecord(machine, form, mode, name);
 }
 
-bool recordDialog(ProgramState& state) {
+bool recordDialog(Machine& machine, CurrentForm& form, frame::DialogState& dialog) {
   std::string name(kRecordNameWidth, ' ');
-  if (!askForName(state, name)) {
-    dialog_kit::clearRows(state, 23, 25);
+  if (!askForName(machine, dialog.editor, name)) {
+    dialog_kit::clearRows(machine, 23, 25);
     return false;
   }
 
-  const bool found = findAndShowRecord(state, name, /*continueSearch=*/false).has_value();
-  dialog_kit::clearRows(state, 24, 25);
+  const bool found = findAndShowRecord(machine, form, name, /*continueSearch=*/false).has_value();
+  dialog_kit::clearRows(machine, 24, 25);
   bool loaded = false;
   if (found)
-    loaded = actOnFound(state, name);
+    loaded = actOnFound(machine, form, name);
   else
-    awaitKeyToEnd(state);
+    awaitKeyToEnd(machine);
 
-  dialog_kit::clearRows(state, 23, 25);
+  dialog_kit::clearRows(machine, 23, 25);
   return loaded;
 }
 

@@ -19,24 +19,24 @@ namespace form_dialogs {
 // old entry page over it. False when nothing was loaded, a load whose
 // reads were given up included: the page held and the files are as they
 // were. Rows 23 to 25 are blank afterwards.
-bool recordDialog(frame::ProgramState& state);
+bool recordDialog(frame::Machine& machine, frame::CurrentForm& form, frame::DialogState& dialog);
 
 // storage::findRecord, and its result on row 23: the found name, or
 // "Suche erfolglos !".
-std::optional<frame::RecordNameEntry> findAndShowRecord(frame::ProgramState& state, std::string_view text,
-                                                        bool continueSearch);
+std::optional<frame::RecordNameEntry> findAndShowRecord(frame::Machine& machine, frame::CurrentForm& form,
+                                                        std::string_view text, bool continueSearch);
 
 // storage::deleteRecord, and on row 23 "Datensatz gelöscht !", or "Datensatz
 // NICHT gelöscht !" beside the name when the mark could not be written.
-bool deleteAndShowRecord(frame::ProgramState& state, const frame::RecordNameEntry& entry);
+bool deleteAndShowRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
 
 // With fewer than neededBytes free on the data drive: the warning on row 25,
 // three beeps and a key, so the user can make room. The caller goes on.
-void warnWhenDiskSpaceLow(frame::ProgramState& state, std::uint64_t neededBytes);
+void warnWhenDiskSpaceLow(frame::Machine& machine, char dataDrive, std::uint64_t neededBytes);
 
 // storage::saveRecord after the warning of a drive without room for one
 // more record.
-[[nodiscard]] storage::RecordSave saveRecordWithSpaceWarning(frame::ProgramState& state, storage::SaveMode mode,
-                                                             std::string_view name = {});
+[[nodiscard]] storage::RecordSave saveRecordWithSpaceWarning(frame::Machine& machine, frame::CurrentForm& form,
+                                                             storage::SaveMode mode, std::string_view name = {});
 
 }  // namespace form_dialogs

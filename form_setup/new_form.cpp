@@ -114,7 +114,7 @@ std::uint64_t spaceNeededForNewForm(const frame::FormHeader& header) {
 
 bool createNewForm(ProgramState& state) {
   if (newFormDialogs(state) == frame::DialogResult::cancelled) return false;
-  form_dialogs::warnWhenDiskSpaceLow(state, spaceNeededForNewForm(state.header));  // a warning only
+  form_dialogs::warnWhenDiskSpaceLow(state, state.dataDrive, spaceNeededForNewForm(state.header));  // a warning only
 
   using Outcome = storage::AddedForm::Outcome;
   const auto added = storage::addNewForm(state, state, [&](frame::Transaction& files, const storage::NewForm&) {

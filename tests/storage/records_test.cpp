@@ -170,7 +170,8 @@ TEST_F(Records, SearchFindsNamesBeginningWithTheTextInAnyCaseAndStepsOnInIndexOr
   };
   for (const auto& c : cases) {
     std::vector<int> found;
-    for (auto hit = findAndShowRecord(state, cp(c.text), false); hit; hit = findAndShowRecord(state, cp(c.text), true)) {
+    for (auto hit = findAndShowRecord(state, state, cp(c.text), false); hit;
+         hit = findAndShowRecord(state, state, cp(c.text), true)) {
       found.push_back(hit->index);
       ASSERT_LE(found.size(), 6u);
     }
@@ -185,7 +186,7 @@ TEST_F(Records, AFoundEntryIsShownOnRow23WithItsFullName) {
   saveAll({"Meier", "MEISTER"});
   state.screen.writeAt(23, 1, std::string(80, 'x'));
 
-  const auto hit = findAndShowRecord(state, "mei", true);  // continued without a found entry: from the start
+  const auto hit = findAndShowRecord(state, state, "mei", true);  // continued without a found entry: from the start
 
   ASSERT_TRUE(hit);
   EXPECT_EQ(*hit, entry(0, "Meier"));
@@ -200,7 +201,7 @@ TEST_F(Records, AFoundEntryIsShownOnRow23WithItsFullName) {
   }
   EXPECT_EQ(screen.at(23, 79).background, state.colours.background);
 
-  ASSERT_TRUE(findAndShowRecord(state, "mei", true));
+  ASSERT_TRUE(findAndShowRecord(state, state, "mei", true));
   EXPECT_EQ(machine.text(23, 63, 16), padded("MEISTER", 16));
 }
 
@@ -276,7 +277,7 @@ TEST(RecordDeletion, AMarkThatCouldNotBeWrittenSaysNichtGeloeschtAndTheIndexStay
     form.saveAll({"Meier", "Huber"});
     const std::string header = form.headerFile();
     testing_support::failNextWrite(form.machine.dos, form.machine.console, fault);
-    EXPECT_FALSE(deleteAndShowRecord(form.state, form.entry(1, "Huber")));
+    EXPECT_FALSE(deleteAndShowRecord(form.state, form.state, form.entry(1, "Huber")));
     EXPECT_EQ(form.machine.console.keysLeft(), 0u);
     // It ends where "Datensatz gelöscht !" ends; the name stays in its field.
     EXPECT_EQ(form.machine.text(23, 35, 26), "Datensatz NICHT gelöscht !");
@@ -292,7 +293,7 @@ TEST_F(Records, ADeletedEntryIsReusedWithItsPlaceByTheNextNewRecord) {
   const std::string recordsBefore = recordFile();
   state.records.current = entry(1, "Huber");
 
-  deleteAndShowRecord(state, entry(1, "Huber"));
+  deleteAndShowRecord(state, state, entry(1, "Huber"));
 
   EXPECT_EQ(index(), indexEntry("Meier") + indexEntry("?uber") + indexEntry("Schulz"));
   EXPECT_EQ(recordFile(), recordsBefore) << "the values stay until the entry is reused";
@@ -424,7 +425,8 @@ TEST_F(Records, TooLittleFreeSpaceWarnsAndTheRecordIsSavedAnyway) {
     const bool warned = free < 42 && !querySkipped;
     if (warned) fresh.machine.console.pressChar('x');
 
-    ASSERT_TRUE(form_dialogs::saveRecordWithSpaceWarning(fresh.state, SaveMode::newRecord, "Meier")) << free;
+    ASSERT_TRUE(form_dialogs::saveRecordWithSpaceWarning(fresh.state, fresh.state, SaveMode::newRecord, "Meier"))
+        << free;
 
     EXPECT_EQ(fresh.machine.console.keysLeft(), 0u) << free;
     int beeps = 0;
@@ -468,7 +470,7 @@ struct RecordDialog : ::testing::Test, RecordForm {
 
 TEST_F(RecordDialog, AsksForTheNameOnRows23And24) {
   keys.pressChar(kEsc).pressChar(kEsc);
-  recordDialog(state);
+  recordDialog(state, state, state);
 
   const auto& asking = atWait(0);
   EXPECT_EQ(platform::fromCp437(asking.bytes(23, 1, 49)), "Bitte Namen des Eintrages (Datensatz) eingeben : ");
@@ -485,7 +487,7 @@ TEST_F(RecordDialog, SearchingOnStepsThroughTheMatchesUntilTheSearchFails) {
   typeName("mei");
   keys.pressChar('s').pressChar('x').pressChar('S').pressChar('x');
 
-  EXPECT_FALSE(recordDialog(state));
+  EXPECT_FALSE(recordDialog(state, state, state));
 
   EXPECT_EQ(keys.keysLeft(), 0u);
   const auto& first = atWait(4);
@@ -514,7 +516,7 @@ TEST_F(RecordDialog, EnterLoadsTheFoundRecordAndShowsPageOne) {
   typeName("hu");
   keys.pressScan(platform::scancode::f1).pressChar(kEnter);
 
-  EXPECT_TRUE(recordDialog(state));
+  EXPECT_TRUE(recordDialog(state, state, state));
 
   EXPECT_EQ(keys.keysLeft(), 0u);
   EXPECT_EQ(entries(), (std::vector<std::string>{"Huber KG..", "2...", "Ulm..."}));
@@ -539,7 +541,7 @@ TEST_F(RecordDialog, LoadingKeepsWhatWasTypedOnThePageWhereTheRecordHasNoValue) 
   typeName("kurz");
   keys.pressChar(kEnter);
 
-  ASSERT_TRUE(recordDialog(state));
+  ASSERT_TRUE(recordDialog(state, state, state));
 
   EXPECT_EQ(entries(), (std::vector<std::string>{"Kurz......", "....", "X....."}));
 }
@@ -561,7 +563,7 @@ TEST_F(RecordDialog, EnterOnARecordDeletedMeanwhileSaysSo) {
   });
   keys.pressChar(kEnter).pressChar('x');
 
-  EXPECT_FALSE(recordDialog(state));
+  EXPECT_FALSE(recordDialog(state, state, state));
 
   EXPECT_EQ(keys.keysLeft(), 0u);
   EXPECT_EQ(entries(), before) << "nothing loaded";
@@ -578,7 +580,7 @@ TEST_F(RecordDialog, LDeletesTheFoundEntry) {
   typeName("MEI");
   keys.pressChar('s').pressChar('L').pressChar('x');
 
-  EXPECT_FALSE(recordDialog(state));
+  EXPECT_FALSE(recordDialog(state, state, state));
 
   EXPECT_EQ(keys.keysLeft(), 0u);
   EXPECT_EQ(index(), indexEntry("Meier") + indexEntry("Huber") + indexEntry("?EISTER"));
@@ -593,7 +595,7 @@ TEST_F(RecordDialog, LDeletesTheFoundEntry) {
 TEST_F(RecordDialog, EscInTheNameEndsTheDialogWithoutASearch) {
   keys.type("mei").pressChar(kEsc);
 
-  EXPECT_FALSE(recordDialog(state));
+  EXPECT_FALSE(recordDialog(state, state, state));
 
   EXPECT_EQ(keys.keysLeft(), 0u);
   EXPECT_EQ(keys.screensAtKeyWaits().size(), 4u) << "no key is asked for after the name";
@@ -622,7 +624,7 @@ TEST_F(RecordDialog, EveryWayOutThatNeitherLoadsNorDeletesKeepsTheCurrentRecord)
     state.records.current = entry(1, "Huber");
     for (const auto& key : c.keys) keys.press(key);
 
-    EXPECT_FALSE(recordDialog(state)) << c.what;
+    EXPECT_FALSE(recordDialog(state, state, state)) << c.what;
 
     EXPECT_EQ(keys.keysLeft(), 0u) << c.what;
     EXPECT_EQ(currentRecordName(state), padded("Huber", 16)) << c.what;
@@ -636,7 +638,7 @@ TEST_F(RecordDialog, NothingFoundAsksForAKeyAndEnds) {
   typeName("Schulz");
   keys.pressChar(kEnter);
 
-  EXPECT_FALSE(recordDialog(state));
+  EXPECT_FALSE(recordDialog(state, state, state));
 
   EXPECT_EQ(keys.keysLeft(), 0u);
   const auto& failed = keys.screensAtKeyWaits().back();
