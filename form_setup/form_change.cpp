@@ -28,11 +28,11 @@ bool openFirstDesignPage(frame::Machine& machine, frame::CurrentForm& form) {
 enum class ChangeWay { allDialogs, straightToDesign };
 
 // "1" or "2" on row 25; none on ESC; other keys are ignored.
-std::optional<ChangeWay> askChangeWay(ProgramState& state) {
-  dialog_kit::clearRows(state, 11, 24);
-  dialog_kit::inverseBar(state, "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
+std::optional<ChangeWay> askChangeWay(frame::Machine& machine) {
+  dialog_kit::clearRows(machine, 11, 24);
+  dialog_kit::inverseBar(machine, "1. kompletter Änderunslauf         2. direkt zum Formular   (1 oder 2 eingeben) ");
   for (;;) {
-    const auto key = state.console.waitKey();
+    const auto key = machine.console.waitKey();
     if (key.isCharacter('1')) return ChangeWay::allDialogs;
     if (key.isCharacter('2')) return ChangeWay::straightToDesign;
     if (key.isCharacter(platform::keycode::escape)) return std::nullopt;
