@@ -21,6 +21,7 @@ namespace {
 
 using dialog_kit::Ink;
 using dialog_kit::kMessageRow;
+using dialog_kit::Piece;
 using frame::cp;
 using frame::CurrentForm;
 using frame::LineMode;
@@ -250,13 +251,12 @@ void controlCodeKey(Machine& machine, CurrentForm& form, const ControlCodeKey& k
 
 void dateFieldKey(Machine& machine, CurrentForm& form) {
   blankMessageRow(machine, Ink::header);
-  dialog_kit::writePieces(machine, kMessageRow, 1,
-                          {{Ink::header, "Darstellung Datum : "},
-                           {Ink::frame, "1"},
-                           {Ink::form, "= zB. 15.03.89  "},
-                           {Ink::frame, "2"},
-                           {Ink::form, "= zB. 15. März 1989  "},
-                           {Ink::header, "1 oder 2 eingeben !"}});
+  constexpr Piece kPrompt[] = {
+      {Ink::header, "Darstellung Datum : "}, {Ink::frame, "1"},
+      {Ink::form, "= zB. 15.03.89  "},       {Ink::frame, "2"},
+      {Ink::form, "= zB. 15. März 1989  "},  {Ink::header, "1 oder 2 eingeben !"},
+  };
+  dialog_kit::writePieces(machine, kMessageRow, 1, kPrompt);
   const auto key = machine.console.waitKey();
   dialog_kit::clearMessageLine(machine);
   if (key.extended || (key.code != '1' && key.code != '2')) return;
@@ -393,13 +393,12 @@ std::string entryFieldsOnly(std::string_view row, char fill) {
 
 void printCurrentPage(Machine& machine, const CurrentForm& form) {
   blankMessageRow(machine, Ink::header);
-  dialog_kit::writePieces(machine, kMessageRow, 1,
-                          {{Ink::warning, "aktuelle"},
-                           {Ink::header, " Seite wird "},
-                           {Ink::frame, "1"},
-                           {Ink::header, "=ohne "},
-                           {Ink::frame, "2"},
-                           {Ink::header, "=mit Spaltentext ausgedruckt"}});
+  constexpr Piece kPrompt[] = {
+      {Ink::warning, "aktuelle"}, {Ink::header, " Seite wird "},
+      {Ink::frame, "1"},          {Ink::header, "=ohne "},
+      {Ink::frame, "2"},          {Ink::header, "=mit Spaltentext ausgedruckt"},
+  };
+  dialog_kit::writePieces(machine, kMessageRow, 1, kPrompt);
   std::optional<platform::Key> key;
   while (!key) {
     for (const char* hint : {"(evtl. zurückblättern) ", "(1 oder 2 eingeben)    "}) {

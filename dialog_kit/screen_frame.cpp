@@ -37,7 +37,7 @@ void writeText(Machine& machine, int row, int column, std::string_view utf8Text)
   machine.screen.writeAt(row, column, cp(utf8Text));
 }
 
-void writePieces(Machine& machine, int row, int column, std::initializer_list<Piece> pieces) {
+void writePieces(Machine& machine, int row, int column, std::span<const Piece> pieces) {
   if (column != kHere) machine.screen.moveTo(row, column);
   for (const auto& piece : pieces) {
     selectInk(machine, piece.ink);
@@ -45,9 +45,17 @@ void writePieces(Machine& machine, int row, int column, std::initializer_list<Pi
   }
 }
 
-void showMessage(Machine& machine, int column, std::initializer_list<Piece> pieces) {
+void writePieces(Machine& machine, int row, int column, std::initializer_list<Piece> pieces) {
+  writePieces(machine, row, column, std::span(pieces.begin(), pieces.size()));
+}
+
+void showMessage(Machine& machine, int column, std::span<const Piece> pieces) {
   clearMessage(machine);
   writePieces(machine, kMessageRow, column, pieces);
+}
+
+void showMessage(Machine& machine, int column, std::initializer_list<Piece> pieces) {
+  showMessage(machine, column, std::span(pieces.begin(), pieces.size()));
 }
 
 void clearMessage(Machine& machine) { clearMessage(machine.screen, machine.colours); }

@@ -3,6 +3,7 @@
 // texts written piece by piece in them, row 25 (the message line), and the
 // header and key bar of the fill-in screen.
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "frame/message_row.h"
@@ -58,10 +59,12 @@ void selectInverse(Machine& machine);  // Ink::inverse
 void writeText(Machine& machine, int row, int column, std::string_view utf8Text);
 // The pieces one after the other from row, column (kHere: from the output
 // position), each in its ink; the last one's colours stay selected.
+void writePieces(Machine& machine, int row, int column, std::span<const Piece> pieces);
 void writePieces(Machine& machine, int row, int column, std::initializer_list<Piece> pieces);
 
 // Row 25 as a dialog shows a message there: the row blanked as clearRows
 // blanks it (normal colours, cursor hidden), then the pieces from column.
+void showMessage(Machine& machine, int column, std::span<const Piece> pieces);
 void showMessage(Machine& machine, int column, std::initializer_list<Piece> pieces);
 // Row 25 blanked as clearRows blanks it: the end of a dialog's message.
 void clearMessage(Machine& machine);

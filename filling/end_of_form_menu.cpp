@@ -20,17 +20,17 @@ namespace {
 
 using dialog_kit::Ink;
 using dialog_kit::kHere;
+using dialog_kit::Piece;
 using dialog_kit::writePieces;
 
 void drawMenu(frame::Machine& machine, const frame::CurrentForm& form) {
   dialog_kit::clearRows(machine, 23, 25);
-  writePieces(machine, 23, 1,
-              {{Ink::header, "SPACE:"},
-               {Ink::frame, "Einträge löschen + neuer Durchlauf    "},
-               {Ink::header, "ENTER:"},
-               {Ink::frame, "Einträge ändern    "},
-               {Ink::header, "ESC:"},
-               {Ink::frame, "Abbruch"}});
+  constexpr Piece kChoices[] = {
+      {Ink::header, "SPACE:"}, {Ink::frame, "Einträge löschen + neuer Durchlauf    "},
+      {Ink::header, "ENTER:"}, {Ink::frame, "Einträge ändern    "},
+      {Ink::header, "ESC:"},   {Ink::frame, "Abbruch"},
+  };
+  writePieces(machine, 23, 1, kChoices);
   const std::string recordName = storage::currentRecordName(form);
   if (!recordName.empty()) {
     writePieces(machine, 24, 1, {{Ink::header, "1:"}, {Ink::frame, "Datensatz"}, {Ink::form, "("}});

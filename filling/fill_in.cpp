@@ -25,6 +25,7 @@ namespace filling {
 namespace {
 
 using dialog_kit::Ink;
+using dialog_kit::Piece;
 using dialog_kit::writePieces;
 
 // Entries that could not be stored in the work file: row 25 says so, then
@@ -125,13 +126,15 @@ void placeViewWindow(frame::CurrentForm& form) {
 std::string dateDialog(frame::Machine& machine, std::size_t fieldWidth) {
   const DateTexts dates = makeDateTexts(machine);
   dialog_kit::clearMessageLine(machine);
-  writePieces(machine, dialog_kit::kMessageRow, 1,
-              {{Ink::header, "Darstellung Datum :  zB. "},
-               {Ink::frame, "1."},
-               {Ink::form, " 15.03.89 / "},
-               {Ink::frame, "2."},
-               {Ink::form, " 15. März 1989  "},
-               {Ink::warning, "1 oder 2 eingeben !"}});
+  constexpr Piece kPrompt[] = {
+      {Ink::header, "Darstellung Datum :  zB. "},
+      {Ink::frame, "1."},
+      {Ink::form, " 15.03.89 / "},
+      {Ink::frame, "2."},
+      {Ink::form, " 15. März 1989  "},
+      {Ink::warning, "1 oder 2 eingeben !"},
+  };
+  writePieces(machine, dialog_kit::kMessageRow, 1, kPrompt);
   std::string_view date;
   while (date.empty()) {
     const auto key = machine.console.waitKey();

@@ -13,6 +13,7 @@ namespace form_dialogs {
 namespace {
 
 using dialog_kit::Ink;
+using dialog_kit::Piece;
 using frame::CurrentForm;
 using frame::Machine;
 using frame::RecordNameEntry;
@@ -41,15 +42,13 @@ bool askForName(Machine& machine, frame::LineEditorState& editor, std::string& n
 }
 
 void showChoices(frame::Machine& machine) {
-  dialog_kit::writePieces(machine, 24, 1,
-                          {{Ink::header, "ESC:"},
-                           {Ink::frame, "Abbruch     "},
-                           {Ink::header, "ENTER:"},
-                           {Ink::frame, "Datensatz laden     "},
-                           {Ink::header, "s:"},
-                           {Ink::frame, "weitersuchen     "},
-                           {Ink::header, "l:"},
-                           {Ink::frame, "Datensatz löschen"}});
+  constexpr Piece kChoices[] = {
+      {Ink::header, "ESC:"},   {Ink::frame, "Abbruch     "},
+      {Ink::header, "ENTER:"}, {Ink::frame, "Datensatz laden     "},
+      {Ink::header, "s:"},     {Ink::frame, "weitersuchen     "},
+      {Ink::header, "l:"},     {Ink::frame, "Datensatz löschen"},
+  };
+  dialog_kit::writePieces(machine, 24, 1, kChoices);
   dialog_kit::selectNormal(machine);
   dialog_kit::writeText(machine, 25, 1, "Bitte ESC, ENTER, s oder l drücken !");
 }

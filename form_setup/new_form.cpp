@@ -22,6 +22,7 @@ namespace form_setup {
 namespace {
 
 using dialog_kit::Ink;
+using dialog_kit::Piece;
 using frame::ProgramState;
 
 void printRaster(frame::Machine& machine, const frame::CurrentForm& form) {
@@ -32,12 +33,14 @@ void printRaster(frame::Machine& machine, const frame::CurrentForm& form) {
 
 // True unless the user answers "n": then no raster is printed.
 bool rasterWanted(frame::Machine& machine) {
-  dialog_kit::showMessage(machine, 1,
-                          {{Ink::inverse, "Raster zur Ermittlung der Druckstellen ausdrucken ?   "},
-                           {Ink::frame, "J"},
-                           {Ink::inverse, "a oder "},
-                           {Ink::frame, "N"},
-                           {Ink::inverse, "ein eingeben"}});
+  constexpr Piece kQuestion[] = {
+      {Ink::inverse, "Raster zur Ermittlung der Druckstellen ausdrucken ?   "},
+      {Ink::frame, "J"},
+      {Ink::inverse, "a oder "},
+      {Ink::frame, "N"},
+      {Ink::inverse, "ein eingeben"},
+  };
+  dialog_kit::showMessage(machine, 1, kQuestion);
   const auto key = machine.console.waitKey();
   return !key.isCharacter('n') && !key.isCharacter('N');
 }
