@@ -75,8 +75,9 @@ void blankMessageRow(frame::Machine& machine, Ink blank) {
   dialog_kit::writeMessageRow(machine, "");
 }
 
-// Row 25 blanked in the given ink, then the message in header-text colour.
-void showMessage(frame::Machine& machine, Ink blank, int column, std::string_view message) {
+// A note on the designer's message line: row 25 blanked in the given ink,
+// the cursor as it was, then the message in header-text colour.
+void showNote(frame::Machine& machine, Ink blank, int column, std::string_view message) {
   blankMessageRow(machine, blank);
   dialog_kit::writePieces(machine, kMessageRow, column, {{Ink::header, message}});
   dialog_kit::selectNormal(machine);
@@ -182,7 +183,7 @@ void showLineModeOn(frame::Machine& machine, const LineModeKey& key) {
   writeKeyBarLabel(machine, key.labelRow, 51, key.label, true);
   writeKeyBarLabel(machine, key.otherLabelRow, 51, key.otherLabel);
   writeKeyBarLabel(machine, 24, 37, kSymbolLabel);
-  showMessage(machine, Ink::header, 5, key.message);
+  showNote(machine, Ink::header, 5, key.message);
 }
 
 void lineModeKey(Machine& machine, frame::DesignerState& designer, const LineModeKey& key) {
@@ -238,7 +239,7 @@ void markKey(Machine& machine, CurrentForm& form, char mark) {
   writeAtCursor(machine, form, mark);
   stepRight(machine, form);
   if (mark == FieldStartMark)
-    showMessage(machine, Ink::form, 1, "Leerzeichen oder Vorgabetext eingeben. Am Ende des Feldes F6 drücken !");
+    showNote(machine, Ink::form, 1, "Leerzeichen oder Vorgabetext eingeben. Am Ende des Feldes F6 drücken !");
   else
     dialog_kit::clearMessageLine(machine);
 }
@@ -246,7 +247,7 @@ void markKey(Machine& machine, CurrentForm& form, char mark) {
 void controlCodeKey(Machine& machine, CurrentForm& form, const ControlCodeKey& key) {
   writeAtCursor(machine, form, key.code);
   stepRight(machine, form);
-  showMessage(machine, Ink::form, 1, key.message);
+  showNote(machine, Ink::form, 1, key.message);
 }
 
 void dateFieldKey(Machine& machine, CurrentForm& form) {
@@ -278,8 +279,7 @@ void dateFieldKey(Machine& machine, CurrentForm& form) {
 // --- leaving ---------------------------------------------------------------
 
 bool leaveConfirmed(Machine& machine, CurrentForm& form) {
-  showMessage(machine, Ink::header, 1,
-              "wirklich abbrechen ? mit j/n bestätigen   (Entwurf wird automatisch gesichert)");
+  showNote(machine, Ink::header, 1, "wirklich abbrechen ? mit j/n bestätigen   (Entwurf wird automatisch gesichert)");
   const auto key = machine.console.waitKey();
   if (key.extended || frame::lowerCase(static_cast<char>(key.code)) != 'j') {
     dialog_kit::clearMessageLine(machine);
