@@ -9,14 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
-#include <thread>
 
 namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 enum class Strength { none, shared, exclusive };
 
@@ -38,12 +35,12 @@ struct flock byteRequest(std::uint64_t byte, Strength strength) {
 // (20 ms at first, growing to 200 ms): a blocking wait would need a signal
 // to end it in time, and a handler or timer is not a library's to set.
 // Returns 0 or the errno.
-int waitForLock(int fd, struct flock& request, Clock::time_point deadline) {
+int waitForLock(int fd, struct flock& request, WaitClock& clock, WaitClock::TimePoint deadline) {
   auto pause = std::chrono::milliseconds{20};
   for (;;) {
-    const auto now = Clock::now();
+    const auto now = clock.now();
     if (now >= deadline) return EAGAIN;
-    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    clock.sleepFor(std::min<WaitClock::Duration>(pause, deadline - now));
     if (::fcntl(fd, F_OFD_SETLK, &request) == 0) return 0;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) return errno;
     pause = std::min(pause * 3 / 2, std::chrono::milliseconds{200});
@@ -51,11 +48,12 @@ int waitForLock(int fd, struct flock& request, Clock::time_point deadline) {
 }
 
 // Changes the lock on one byte to strength, waiting up to wait.
-DosError setLock(int fd, std::uint64_t byte, Strength strength, std::chrono::milliseconds wait) {
+DosError setLock(int fd, std::uint64_t byte, Strength strength, WaitClock& clock, std::chrono::milliseconds wait) {
   struct flock request = byteRequest(byte, strength);
   if (::fcntl(fd, F_OFD_SETLK, &request) == 0) return DosError::none;
   int error = errno;
-  if ((error == EAGAIN || error == EACCES) && wait.count() > 0) error = waitForLock(fd, request, Clock::now() + wait);
+  if ((error == EAGAIN || error == EACCES) && wait.count() > 0)
+    error = waitForLock(fd, request, clock, clock.now() + wait);
   switch (error) {
     case 0: return DosError::none;
     case EBADF: return DosError::writeProtected;  // a write lock on a file we may only read
@@ -160,7 +158,7 @@ DosError PosixDriveLocks::lock(const fs::path& directory, std::uint64_t byte, Lo
   };
   if (file->fd < 0 && wanted == Strength::exclusive) return giveUp(DosError::writeProtected);
   if (file->fd >= 0 && wanted != had && !holders.lost) {
-    error = setLock(file->fd, byte, wanted, wait);
+    error = setLock(file->fd, byte, wanted, clock_, wait);
     if (error != DosError::none) return giveUp(error);
   }
   holders = after;
@@ -183,7 +181,8 @@ void PosixDriveLocks::followReplacedFile(LockFile& file, std::uint64_t taking, s
       // Only the lock being taken waits: one held across key waits is
       // another user's on the new file for as long as they work.
       const auto waitHere = byte == taking ? wait : std::chrono::milliseconds{0};
-      holders.lost = setLock(fd, byte, strongest(holders.shared, holders.exclusive), waitHere) != DosError::none;
+      holders.lost =
+          setLock(fd, byte, strongest(holders.shared, holders.exclusive), clock_, waitHere) != DosError::none;
     }
     ::close(file.fd);  // drops every lock on the old file at once
     file.fd = fd;
@@ -202,7 +201,7 @@ void PosixDriveLocks::unlock(const fs::path& directory, std::uint64_t byte, Lock
   const Strength after = strongest(holders.shared, holders.exclusive);
   // Giving up or going down to a read lock never has to wait; a lost lock
   // is another user's now.
-  if (after != before && file->fd >= 0 && !holders.lost) setLock(file->fd, byte, after, std::chrono::milliseconds{0});
+  if (after != before && file->fd >= 0 && !holders.lost) setLock(file->fd, byte, after, clock_, std::chrono::milliseconds{0});
   if (after == Strength::none) file->bytes.erase(byte);
 }
 

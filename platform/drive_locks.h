@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/wait_clock.h"
 
 namespace platform {
 
@@ -53,10 +54,10 @@ class DriveLocks {
 };
 
 // The locks of the real file system, one descriptor per lock file, kept open
-// for the life of the object.
+// for the life of the object. Waits go by clock.
 class PosixDriveLocks final : public DriveLocks {
  public:
-  PosixDriveLocks() = default;
+  explicit PosixDriveLocks(WaitClock& clock = machineClock()) : clock_(clock) {}
   PosixDriveLocks(const PosixDriveLocks&) = delete;
   PosixDriveLocks& operator=(const PosixDriveLocks&) = delete;
   ~PosixDriveLocks() override;
@@ -82,10 +83,11 @@ class PosixDriveLocks final : public DriveLocks {
   // one held (deleted or replaced by hand), opens the one there now, takes
   // every held lock again on it and lets the old file go. Only the lock
   // being taken (taking) waits.
-  static void followReplacedFile(LockFile& file, std::uint64_t taking, std::chrono::milliseconds wait);
+  void followReplacedFile(LockFile& file, std::uint64_t taking, std::chrono::milliseconds wait);
   // The lock file of a directory, opened on first use; none when it cannot
   // be opened (error tells why).
   LockFile* lockFile(const std::filesystem::path& directory, DosError& error);
+  WaitClock& clock_;
   std::map<std::filesystem::path, LockFile> files_;
 };
 

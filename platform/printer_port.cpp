@@ -1,7 +1,6 @@
 #include "platform/printer_port.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,8 +27,8 @@ int openPath(const std::string& path) {
 
 }  // namespace
 
-PrinterPort::PrinterPort(std::string target, std::chrono::milliseconds stallLimit)
-    : target_(std::move(target)), stallLimit_(stallLimit) {}
+PrinterPort::PrinterPort(std::string target, std::chrono::milliseconds stallLimit, WaitClock& clock)
+    : target_(std::move(target)), stallLimit_(stallLimit), clock_(clock) {}
 
 PrinterPort::~PrinterPort() {
   if (!isCommand() && !run_.empty()) writeToPath();
@@ -53,19 +52,17 @@ PrinterResult PrinterPort::writeToPath() {
   if (run_.empty()) return {};
   if (fd_ < 0) fd_ = openPath(target_);
   if (fd_ < 0) return {DosError::printerNotReady, 0};
-  using Clock = std::chrono::steady_clock;
-  auto lastProgress = Clock::now();
+  auto lastProgress = clock_.now();
   // One write that waits while the device takes nothing, up to the stall
   // limit since it last took a byte.
   const auto writeOnce = [&](std::size_t done) -> ssize_t {
     for (;;) {
       const ssize_t put = ::write(fd_, run_.data() + done, run_.size() - done);
-      if (put > 0) lastProgress = Clock::now();
+      if (put > 0) lastProgress = clock_.now();
       if (put >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return put;
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(stallLimit_ - (Clock::now() - lastProgress));
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(stallLimit_ - (clock_.now() - lastProgress));
       if (left.count() <= 0) return 0;  // stalled: takes no more
-      pollfd ready{fd_, POLLOUT, 0};
-      ::poll(&ready, 1, static_cast<int>(left.count()));
+      clock_.waitUntilWritable(fd_, left);
     }
   };
   const Transferred written = transfer(run_.size(), writeOnce);

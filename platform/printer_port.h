@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/printer_sink.h"
+#include "platform/wait_clock.h"
 
 namespace platform {
 
@@ -20,8 +21,9 @@ class PrinterPort final : public PrinterSink {
   static constexpr std::size_t kChunkBytes = 4096;
   static constexpr std::chrono::milliseconds kStallLimit{5000};
 
-  // target: a path or "|COMMAND".
-  explicit PrinterPort(std::string target, std::chrono::milliseconds stallLimit = kStallLimit);
+  // target: a path or "|COMMAND". A stalled device is waited for by clock.
+  explicit PrinterPort(std::string target, std::chrono::milliseconds stallLimit = kStallLimit,
+                       WaitClock& clock = machineClock());
   ~PrinterPort() override;
   PrinterPort(const PrinterPort&) = delete;
   PrinterPort& operator=(const PrinterPort&) = delete;
@@ -46,6 +48,7 @@ class PrinterPort final : public PrinterSink {
   void closePath();
   std::string target_;
   std::chrono::milliseconds stallLimit_;
+  WaitClock& clock_;
   int fd_ = -1;                    // the path, open from the first write of a run to its end
   std::vector<std::uint8_t> run_;  // a command's whole run; what a path has not yet taken
 };

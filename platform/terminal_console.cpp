@@ -53,7 +53,8 @@ int chooseDisplayKind(int forcedKind, bool noColour, int terminalColours) {
   return (terminalColours >= 8 && !noColour) ? 2 : 3;
 }
 
-TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in) : out_(out), in_(in) {
+TerminalConsole::TerminalConsole(std::FILE* out, std::FILE* in, WaitClock& clock)
+    : clock_(clock), out_(out), in_(in) {
   if (!std::setlocale(LC_ALL, "") || std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8") == nullptr)
     std::setlocale(LC_ALL, "C.UTF-8");
   installSignalHandlers();
@@ -145,7 +146,7 @@ void TerminalConsole::waitUntilLargeEnough() {
 }
 
 void TerminalConsole::screenChanged() {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = clock_.now();
   if (!changed_) {
     changed_ = true;
     changedSince_ = now;

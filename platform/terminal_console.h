@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal_painter.h"
+#include "platform/wait_clock.h"
 
 namespace platform {
 
@@ -30,8 +31,9 @@ int chooseDisplayKind(int forcedKind, bool noColour, int terminalColours);
 
 class TerminalConsole final : public Console, private ScreenObserver {
  public:
-  // in/out default to the controlling terminal's stdin/stdout.
-  TerminalConsole(std::FILE* out = stdout, std::FILE* in = stdin);
+  // in/out default to the controlling terminal's stdin/stdout; clock
+  // times how long changes gather before they are sent.
+  TerminalConsole(std::FILE* out = stdout, std::FILE* in = stdin, WaitClock& clock = machineClock());
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -63,7 +65,8 @@ class TerminalConsole final : public Console, private ScreenObserver {
   int displayKind_ = 2;
   TerminalPainter painter_{ColourMode::none};
   bool changed_ = false;  // cells changed since the last flush
-  std::chrono::steady_clock::time_point changedSince_;
+  WaitClock& clock_;
+  WaitClock::TimePoint changedSince_;
   KeyDecoder decoder_;
   void* screenHandle_ = nullptr;
   std::FILE* out_ = stdout;

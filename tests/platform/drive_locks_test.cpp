@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/read_only_mount.h"
@@ -156,6 +157,44 @@ TEST(DriveLocks, TwoNamesOfOneDirectoryShareOneLockFile) {
   EXPECT_EQ(other.lock(root.path() / "alias", kDriveLockByte, LockKind::shared, kNoWait), DosError::locked);
 }
 
+// The tries of a wait come at growing pauses, the last one cut to end at
+// the deadline.
+TEST(DriveLocks, AWaitTriesAgainAtGrowingPausesUntilItsEnd) {
+  const struct {
+    std::chrono::milliseconds wait;
+    std::vector<WaitClock::Duration> pauses;
+  } cases[] = {
+      {200ms, {20ms, 30ms, 45ms, 67ms, 38ms}},
+      {1000ms, {20ms, 30ms, 45ms, 67ms, 100ms, 150ms, 200ms, 200ms, 188ms}},
+  };
+  TempDirectory drive;
+  PosixDriveLocks holder;
+  ASSERT_EQ(holder.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+  for (const auto& c : cases) {
+    ManualClock clock;
+    PosixDriveLocks waiter(clock);
+    EXPECT_EQ(waiter.lock(drive.path(), kDriveLockByte, LockKind::shared, c.wait), DosError::locked);
+    EXPECT_EQ(clock.waits(), c.pauses) << c.wait.count() << " ms";
+    EXPECT_EQ(clock.elapsed(), c.wait);
+  }
+}
+
+TEST(DriveLocks, AWaiterGetsTheLockAtTheFirstTryAfterTheHolderLetsGo) {
+  TempDirectory drive;
+  PosixDriveLocks holder;
+  ASSERT_EQ(holder.lock(drive.path(), kDriveLockByte, LockKind::exclusive, kNoWait), DosError::none);
+  ManualClock clock;
+  clock.afterEachWait([&] {
+    if (clock.elapsed() >= 150ms && holder.holds(drive.path(), kDriveLockByte))
+      holder.unlock(drive.path(), kDriveLockByte, LockKind::exclusive);
+  });
+  PosixDriveLocks waiter(clock);
+  EXPECT_EQ(waiter.lock(drive.path(), kDriveLockByte, LockKind::shared, 10s), DosError::none);
+  EXPECT_EQ(clock.elapsed(), 20ms + 30ms + 45ms + 67ms) << "the try after the pause that passed 150 ms";
+}
+
+// The same between two processes, on the machine's clock: the waiter gives
+// up while the holder keeps the lock, and gets it once the holder lets go.
 TEST(DriveLocks, AWaiterGetsTheLockWhenTheHolderLetsGoAndGivesUpAfterItsWait) {
   TempDirectory drive;
   PipeSignal holding;
@@ -173,15 +212,9 @@ TEST(DriveLocks, AWaiterGetsTheLockWhenTheHolderLetsGoAndGivesUpAfterItsWait) {
   ASSERT_TRUE(holding.wait());
 
   PosixDriveLocks waiter;
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(waiter.lock(drive.path(), kDriveLockByte, LockKind::shared, 200ms), DosError::locked);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
-
   letGo.send();
-  start = std::chrono::steady_clock::now();
   EXPECT_EQ(waiter.lock(drive.path(), kDriveLockByte, LockKind::shared, 10s), DosError::none);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
   holder.kill(SIGKILL);
 }
 
@@ -259,14 +292,10 @@ TEST(DriveLocks, AWaitSetsNoTimerAndNoSignalHandler) {
     }
   });
   PosixDriveLocks waiter;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(waiter.lock(drive.path(), kDriveLockByte, LockKind::exclusive, 700ms), DosError::locked);
-  const auto waited = std::chrono::steady_clock::now() - start;
   waiting = false;
   watcher.join();
   EXPECT_FALSE(touched);
-  EXPECT_GE(waited, 700ms);
-  EXPECT_LT(waited, 1200ms) << "the last pause ends at the deadline";
 }
 
 // The lock file deleted or replaced by hand while users work: whoever still
@@ -330,7 +359,8 @@ TEST(DriveLocks, ALockTakenOnAFileReplacedMeanwhileIsTakenAgainOnTheNewOne) {
 // next operation of its old holder learns so and must not go on with it.
 TEST(DriveLocks, AFormLockAnotherUserTookOnTheNewFileIsLost) {
   TempDirectory drive;
-  PosixDriveLocks filling;
+  ManualClock clock;
+  PosixDriveLocks filling(clock);
   ASSERT_EQ(filling.lock(drive.path(), 9, LockKind::shared, kNoWait), DosError::none);
   EXPECT_TRUE(filling.holds(drive.path(), 9));
   fs::remove(drive.path() / kLockFileName);
@@ -343,9 +373,8 @@ TEST(DriveLocks, AFormLockAnotherUserTookOnTheNewFileIsLost) {
   });
   ASSERT_TRUE(designing.wait());
   // The wait is the drive lock's: the form lock, another user's now, is not waited for.
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(filling.lock(drive.path(), kDriveLockByte, LockKind::exclusive, 5s), DosError::none);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_TRUE(clock.waits().empty());
   EXPECT_FALSE(filling.holds(drive.path(), 9));
   EXPECT_TRUE(filling.holds(drive.path(), kDriveLockByte));
   filling.unlock(drive.path(), kDriveLockByte, LockKind::exclusive);

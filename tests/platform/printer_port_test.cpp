@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/test_machine.h"
 
@@ -19,7 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::DosError;
+using platform::ManualClock;
 using platform::PrinterPort;
+using platform::WaitClock;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -110,17 +113,15 @@ TEST(PrinterPort, ADeviceThatTakesNothingIsNotReadyAfterTheStallLimit) {
   ASSERT_GE(reader, 0);
   ::alarm(20);  // a blocking write would hang the test
   const std::chrono::milliseconds limit{300};
-  PrinterPort port(pipePath.string(), limit);
+  ManualClock clock;
+  PrinterPort port(pipePath.string(), limit, clock);
   std::string bytes(200000, ' ');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
 
-  const auto started = std::chrono::steady_clock::now();
   const auto sent = port.send(asBytes(bytes));
-  const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(sent.error, DosError::printerNotReady);
   EXPECT_EQ(sent.count, bytes.size()) << "every byte is taken; the rest waits in the run";
-  EXPECT_GE(waited, limit);
-  EXPECT_LT(waited, PrinterPort::kStallLimit);
+  EXPECT_EQ(clock.waits(), std::vector<WaitClock::Duration>{limit}) << "one wait for the device, the whole limit";
 
   std::string received;
   auto drain = [&] {

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace platform {
 namespace {
@@ -22,7 +21,7 @@ class ConsoleOnTerminal : public ::testing::Test {
     winsize size{25, 80, 0, 0};
     ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     terminal_ = ::fdopen(slave_, "r+");
-    console_ = std::make_unique<TerminalConsole>(terminal_, terminal_);
+    console_ = std::make_unique<TerminalConsole>(terminal_, terminal_, clock_);
     console_->flush();
     sent();  // the set-up and the first draw
   }
@@ -46,6 +45,7 @@ class ConsoleOnTerminal : public ::testing::Test {
   }
   Screen& screen() { return console_->screen(); }
 
+  ManualClock clock_;
   int master_ = -1;
   int slave_ = -1;
   std::FILE* terminal_ = nullptr;
@@ -55,10 +55,14 @@ class ConsoleOnTerminal : public ::testing::Test {
 TEST_F(ConsoleOnTerminal, AChangeIsSentAtMost50MsLaterWhileTheProgramKeepsDrawing) {
   screen().writeAt(5, 10, "Formular wird gesichert");
   EXPECT_EQ(sent().find("gesichert"), std::string::npos) << "not at once: changes are gathered";
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  screen().writeAt(6, 10, "weiter");
+  clock_.advance(std::chrono::milliseconds(49));
+  screen().writeAt(6, 10, "Seite 2");
+  EXPECT_EQ(sent().find("gesichert"), std::string::npos) << "still gathering after 49 ms";
+  clock_.advance(std::chrono::milliseconds(1));
+  screen().writeAt(7, 10, "Seite 3");
   const std::string bytes = sent();
   EXPECT_NE(bytes.find("Formular wird gesichert"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("Seite 2"), std::string::npos) << "what gathered meanwhile goes with it: " << bytes;
 }
 
 TEST_F(ConsoleOnTerminal, ShowingTheScreenBeforeAnOperationSendsOnlyWhatChanged) {
