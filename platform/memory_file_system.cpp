@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/transfer.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -39,7 +41,8 @@ std::optional<std::string> readMachineFile(const fs::path& path) {
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     bytes.emplace();
     char buffer[65536];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) bytes->append(buffer, static_cast<std::size_t>(got));
+    const auto readSome = [&] { return retryInterrupted([&] { return ::read(fd, buffer, sizeof buffer); }); };
+    for (ssize_t got; (got = readSome()) > 0;) bytes->append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
   return bytes;
