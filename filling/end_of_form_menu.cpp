@@ -55,43 +55,43 @@ bool askRecordName(frame::Machine& machine, frame::LineEditorState& editor, std:
   }
 }
 
-void saveAsNewRecord(frame::ProgramState& state) {
-  dialog_kit::clearRows(state, 23, 25);
-  writePieces(state, 23, 1, {{Ink::header, "Unter welchem Namen sollen diese Einträge gesichert werden ? "}});
-  writePieces(state, 24, 1,
+void saveAsNewRecord(frame::Machine& machine, frame::CurrentForm& form, frame::LineEditorState& editor) {
+  dialog_kit::clearRows(machine, 23, 25);
+  writePieces(machine, 23, 1, {{Ink::header, "Unter welchem Namen sollen diese Einträge gesichert werden ? "}});
+  writePieces(machine, 24, 1,
               {{Ink::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
   std::string name(storage::kRecordNameWidth, ' ');
-  if (!askRecordName(state, state.editor, name)) return;  // nothing written, the current record stays
-  dialog_kit::clearMessage(state);
+  if (!askRecordName(machine, editor, name)) return;  // nothing written, the current record stays
+  dialog_kit::clearMessage(machine);
   // A new record is never the current one.
   const storage::RecordSave save =
-      form_dialogs::saveRecordWithSpaceWarning(state, state, storage::SaveMode::newRecord, name);
-  state.records.current.reset();
+      form_dialogs::saveRecordWithSpaceWarning(machine, form, storage::SaveMode::newRecord, name);
+  form.records.current.reset();
   // The confirmation tells only what was written.
   if (!save.saved) {
-    writePieces(state, 25, 1, {{Ink::frame, "Datensatz NICHT gespeichert !"}});
+    writePieces(machine, 25, 1, {{Ink::frame, "Datensatz NICHT gespeichert !"}});
   } else if (!save.complete) {
-    writePieces(state, 25, 1, {{Ink::frame, "Datensatz unvollständig gespeichert !"}});
+    writePieces(machine, 25, 1, {{Ink::frame, "Datensatz unvollständig gespeichert !"}});
   } else {
-    writePieces(state, 25, 1, {{Ink::frame, "Datensatz wird in Datei "}});
-    dialog_kit::selectInk(state, Ink::header);
-    state.screen.write(state.formBaseName);
-    writePieces(state, 25, kHere, {{Ink::frame, ".PCH  gespeichert"}});
+    writePieces(machine, 25, 1, {{Ink::frame, "Datensatz wird in Datei "}});
+    dialog_kit::selectInk(machine, Ink::header);
+    machine.screen.write(form.formBaseName);
+    writePieces(machine, 25, kHere, {{Ink::frame, ".PCH  gespeichert"}});
   }
-  state.console.pauseSeconds(1);
+  machine.console.pauseSeconds(1);
 }
 
-void overwriteCurrentRecord(frame::ProgramState& state) {
-  const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(state, state, storage::SaveMode::overwrite);
+void overwriteCurrentRecord(frame::Machine& machine, frame::CurrentForm& form) {
+  const storage::RecordSave save = form_dialogs::saveRecordWithSpaceWarning(machine, form, storage::SaveMode::overwrite);
   if (!save.saved) {
-    dialog_kit::warnDataNotSaved(state);
+    dialog_kit::warnDataNotSaved(machine);
     return;
   }
   const char* told = !save.complete ? "Datensatz unvollständig gespeichert !"
                      : save.asNew   ? "Datensatz als neuer Datensatz gespeichert !"
                                     : "Datensatz überschrieben !";
-  dialog_kit::showMessage(state, 1, {{Ink::header, told}});
-  state.console.pauseSeconds(1);
+  dialog_kit::showMessage(machine, 1, {{Ink::header, told}});
+  machine.console.pauseSeconds(1);
 }
 
 // Blank entries on every page and no values handed on: a new pass.
@@ -112,34 +112,35 @@ void leaveForNextPass(frame::Machine& machine, frame::CurrentForm& form, frame::
 
 }  // namespace
 
-frame::DialogResult endOfFormMenu(frame::ProgramState& state) {
+frame::DialogResult endOfFormMenu(frame::Machine& machine, frame::CurrentForm& form,
+                                  frame::LineEditorState& editor) {
   for (;;) {
-    drawMenu(state, state);
-    const auto key = state.console.waitKey();
+    drawMenu(machine, form);
+    const auto key = machine.console.waitKey();
     const char choice = key.extended ? '\0' : frame::lowerCase(static_cast<char>(key.code));
-    dialog_kit::clearMessage(state);
+    dialog_kit::clearMessage(machine);
     if (key.isCharacter(platform::keycode::escape)) {
-      dialog_kit::clearRows(state, 23, 25);
-      dialog_kit::drawKeyBar(state, state.header);
+      dialog_kit::clearRows(machine, 23, 25);
+      dialog_kit::drawKeyBar(machine, form.header);
       return frame::DialogResult::cancelled;
     }
     if (choice == 'p') {
       // Printing walks every page; the menu stays on the page it was on.
-      const int page = state.currentPage;
-      printing::printForm(state, state);
-      state.currentPage = page;
+      const int page = form.currentPage;
+      printing::printForm(machine, form);
+      form.currentPage = page;
       continue;
     }
     if (choice == '2') {
-      saveAsNewRecord(state);
+      saveAsNewRecord(machine, form, editor);
       continue;
     }
     if (choice == '1') {
-      if (!storage::currentRecordName(state).empty()) overwriteCurrentRecord(state);
+      if (!storage::currentRecordName(form).empty()) overwriteCurrentRecord(machine, form);
       continue;
     }
-    if (choice == ' ') startNewPass(state, state);
-    leaveForNextPass(state, state, state.editor.insertMode);
+    if (choice == ' ') startNewPass(machine, form);
+    leaveForNextPass(machine, form, editor.insertMode);
     return frame::DialogResult::done;
   }
 }

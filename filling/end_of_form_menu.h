@@ -8,6 +8,7 @@ namespace filling {
 
 // Cancelled when left with ESC; otherwise page 1 of the entries is loaded
 // for the next pass (blank after SPACE).
-frame::DialogResult endOfFormMenu(frame::ProgramState& state);
+frame::DialogResult endOfFormMenu(frame::Machine& machine, frame::CurrentForm& form,
+                                  frame::LineEditorState& editor);
 
 }  // namespace filling

@@ -148,7 +148,8 @@ std::string dateDialog(frame::Machine& machine, std::size_t fieldWidth) {
 
 class FillIn {
  public:
-  explicit FillIn(frame::ProgramState& state) : state_(state), machine_(state), form_(state), dialog_(state) {}
+  FillIn(frame::Machine& machine, frame::CurrentForm& form, frame::DialogState& dialog)
+      : machine_(machine), form_(form), dialog_(dialog) {}
 
   void run() {
     // Without its first page there is nothing to fill in.
@@ -290,7 +291,7 @@ class FillIn {
   }
 
   void recordDialog() {
-    runRecordDialog(state_);
+    runRecordDialog(machine_, form_, dialog_);
     dialog_kit::clearRows(machine_, 23, 25);
     designer::drawPageRows(machine_, form_, form_.entryPage);
     dialog_kit::drawKeyBar(machine_, form_.header);
@@ -309,7 +310,7 @@ class FillIn {
       // not be read again is walked again.
       if (!loadFillPage(machine_.files, form_, form_.currentPage)) return true;
       designer::drawPageRows(machine_, form_, form_.entryPage);
-      if (endOfFormMenu(state_) == frame::DialogResult::cancelled && confirmLeaving(machine_)) return false;
+      if (endOfFormMenu(machine_, form_, dialog_.editor) == frame::DialogResult::cancelled && confirmLeaving(machine_)) return false;
       next = 1;
     }
     dialog_kit::clearMessageLine(machine_);
@@ -319,8 +320,6 @@ class FillIn {
     return true;
   }
 
-  // The record dialog and the end-of-form menu take the whole state.
-  frame::ProgramState& state_;
   frame::Machine& machine_;
   frame::CurrentForm& form_;
   frame::DialogState& dialog_;
@@ -329,16 +328,16 @@ class FillIn {
 
 }  // namespace
 
-void runRecordDialog(frame::ProgramState& state) {
+void runRecordDialog(frame::Machine& machine, frame::CurrentForm& form, frame::DialogState& dialog) {
   // A loaded record has replaced the pages of the entry file and put its
   // page 1 in memory; its values are handed on as if they had just been
   // typed, and its totals follow, page 1 in memory with them.
-  if (form_dialogs::recordDialog(state, state, state)) {
-    if (recomputeFormulas(state.files, state) == RecomputeResult::notWritten) warnEntriesNotStored(state);
+  if (form_dialogs::recordDialog(machine, form, dialog)) {
+    if (recomputeFormulas(machine.files, form) == RecomputeResult::notWritten) warnEntriesNotStored(machine);
     return;
   }
-  storePageAndTotals(state, state);  // a failure is told on row 25; page 1 is shown either way
-  (void)loadFillPage(state.files, state, 1);  // or the page held stays
+  storePageAndTotals(machine, form);  // a failure is told on row 25; page 1 is shown either way
+  (void)loadFillPage(machine.files, form, 1);  // or the page held stays
 }
 
 bool loadFillPage(frame::FileAccess& files, frame::CurrentForm& form, int page) {
@@ -391,7 +390,7 @@ ScanPosition previousField(frame::Machine& machine, frame::CurrentForm& form, in
 
 void fillForm(frame::ProgramState& state) {
   if (pagesOf(state) < 1) return;
-  FillIn(state).run();
+  FillIn(state, state, state).run();
 }
 
 }  // namespace filling

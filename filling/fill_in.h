@@ -20,7 +20,7 @@ void fillForm(frame::ProgramState& state);
 // loaded record with its totals, or else page 1 after the page held is
 // stored (the page held stays when page 1 could not be read). entryPage
 // and pageBuffer hold that page as the work files do; nothing is drawn.
-void runRecordDialog(frame::ProgramState& state);
+void runRecordDialog(frame::Machine& machine, frame::CurrentForm& form, frame::DialogState& dialog);
 
 // The page number at row 2, column 8 in header colour, with a blank either
 // side.

@@ -72,7 +72,7 @@ struct MenuTest : ::testing::Test {
 
 TEST_F(MenuTest, WithoutRecordTheMenuHasNoOverwriteChoiceAndOneDoesNothing) {
   machine.console.type("1").pressChar(key::enter);
-  const DialogResult result = endOfFormMenu(state);
+  const DialogResult result = endOfFormMenu(state, state, state.editor);
   ASSERT_EQ(machine.console.screensAtKeyWaits().size(), 2u);
   for (std::size_t wait : {0u, 1u}) {
     const auto& screen = screenAtKey(wait);
@@ -102,7 +102,7 @@ TEST_F(MenuTest, CurrentRecordIsOfferedAndOverwrittenWithTheChangedEntries) {
   ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Kunde A", 16)}));
   enter(1, "Kunde »Schulze   «");
   machine.console.type("1").pressChar(key::escape);
-  const DialogResult result = endOfFormMenu(state);
+  const DialogResult result = endOfFormMenu(state, state, state.editor);
   const auto& menu = screenAtKey(0);
   EXPECT_EQ(rowOf(menu, 24).rfind("1:Datensatz(Kunde A         )überschreiben  ", 0), 0u);
   EXPECT_EQ(menu.at(24, 3).foreground, 14);
@@ -134,7 +134,7 @@ TEST_F(MenuTest, AnOverwriteOfARecordReplacedMeanwhileSavesANewRecordAndSaysSo) 
   enter(1, "Kunde »Schulze   «");
   machine.console.type("1").pressChar(key::escape);
 
-  endOfFormMenu(state);
+  endOfFormMenu(state, state, state.editor);
 
   ASSERT_FALSE(machine.console.screensAtPauses().empty());
   const auto& told = machine.console.screensAtPauses().back();
@@ -161,7 +161,7 @@ TEST_F(MenuTest, ARecordThatCouldNotBeSavedSaysNichtGespeichertAndTheFilesStay) 
     machine.console.type("2").type("Meier").pressChar(key::enter);
     testing_support::failNextWrite(machine.dos, machine.console, fault);  // the values
     machine.console.pressChar(key::escape);
-    endOfFormMenu(state);
+    endOfFormMenu(state, state, state.editor);
     EXPECT_EQ(machine.console.keysLeft(), 0u);
     EXPECT_EQ(pausedRow25(machine.console), "Datensatz NICHT gespeichert !");
     const auto& shown = machine.console.screensAtPauses().back();
@@ -178,7 +178,7 @@ TEST_F(MenuTest, ARecordThatCouldNotBeSavedSaysNichtGespeichertAndTheFilesStay) 
 TEST_F(MenuTest, ARecordWithDroppedValuesIsSavedAsIncomplete) {
   state.header.recordLength = 21 + 12;  // room for the first value only
   machine.console.type("2").type("Meier").pressChar(key::enter).pressChar(key::escape);
-  endOfFormMenu(state);
+  endOfFormMenu(state, state, state.editor);
   EXPECT_EQ(pausedRow25(machine.console), "Datensatz unvollständig gespeichert !");
   EXPECT_NE(recordFile().find(cp("Müller")), std::string::npos);
   EXPECT_EQ(recordFile().find("Bonn"), std::string::npos);
@@ -195,7 +195,7 @@ TEST_F(MenuTest, AnOverwriteThatFailedIsToldOnRow25AndTheRecordStaysAsItWas) {
     machine.console.type("1");
     testing_support::failNextWrite(machine.dos, machine.console, fault);
     machine.console.pressChar(' ').pressChar(key::escape);  // the key the warning waits for, then leave
-    endOfFormMenu(state);
+    endOfFormMenu(state, state, state.editor);
     EXPECT_EQ(machine.console.keysLeft(), 0u);
     const auto& waits = machine.console.screensAtKeyWaits();
     const std::string warning = waits.at(waits.size() - 2).rowText(25);
@@ -211,7 +211,7 @@ TEST_F(MenuTest, SavingANewRecordAsksItsNameAndLeavesNoCurrentRecord) {
   ASSERT_TRUE(storage::saveRecord(state, state, storage::SaveMode::newRecord, cp("Alt")));
   ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Alt", 16)}));
   machine.console.type("2").type("Meier").pressChar(key::enter).pressChar(key::escape);
-  endOfFormMenu(state);
+  endOfFormMenu(state, state, state.editor);
   const auto& asking = screenAtKey(1);  // the first key of the name
   EXPECT_EQ(rowOf(asking, 23), "Unter welchem Namen sollen diese Einträge gesichert werden ? " + std::string(19, ' '));
   EXPECT_EQ(rowOf(asking, 24), "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)");
@@ -233,7 +233,7 @@ TEST_F(MenuTest, EscInTheNewRecordsNameWritesNothingAndKeepsTheCurrentRecord) {
   const std::string records = recordFile();
   machine.console.type("2").type("Neu").pressChar(key::escape).pressChar(key::escape);
 
-  endOfFormMenu(state);
+  endOfFormMenu(state, state, state.editor);
 
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   EXPECT_EQ(machine.readFile(machine.dir('C') / "rechn4.DAT"), header);
@@ -246,7 +246,7 @@ TEST_F(MenuTest, ANameBeginningWithAQuestionMarkIsRefusedAndEditedAgain) {
   machine.console.type("2").type("?Neu").pressChar(key::enter);
   machine.console.pressScan(platform::scancode::del).pressChar(key::enter).pressChar(key::escape);
 
-  endOfFormMenu(state);
+  endOfFormMenu(state, state, state.editor);
 
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   const auto& refused = screenAtKey(6);  // the first key of the second edit
@@ -260,7 +260,7 @@ TEST_F(MenuTest, ANameBeginningWithAQuestionMarkIsRefusedAndEditedAgain) {
 
 TEST_F(MenuTest, PrintingReturnsToTheMenuAndCanBeRepeatedWithCapitalP) {
   machine.console.type("p").type("P").pressChar(key::enter);
-  endOfFormMenu(state);
+  endOfFormMenu(state, state, state.editor);
   const std::string printed = machine.printed();
   const auto first = printed.find(cp("Müller"));
   ASSERT_NE(first, std::string::npos);
@@ -276,7 +276,7 @@ TEST_F(MenuTest, SpaceBlanksEveryPageAndTheHandedOnValuesButKeepsTheRecord) {
   state.fieldValues.repeatValues[0] = "null";
   state.fieldValues.transferValues[32] = "3";
   machine.console.type(" ");
-  const DialogResult result = endOfFormMenu(state);
+  const DialogResult result = endOfFormMenu(state, state, state.editor);
   EXPECT_EQ(entryRow(1), "Kunde »..........«");
   EXPECT_EQ(entryRow(2), "Ort »......«      ");
   EXPECT_EQ(state.fieldValues.repeatValues[0], "");
@@ -290,7 +290,7 @@ TEST_F(MenuTest, SpaceBlanksEveryPageAndTheHandedOnValuesButKeepsTheRecord) {
 
 TEST_F(MenuTest, EscLeavesAtOnceCancelledWithTheKeyBar) {
   machine.console.pressChar(key::escape);
-  const DialogResult result = endOfFormMenu(state);
+  const DialogResult result = endOfFormMenu(state, state, state.editor);
   EXPECT_EQ(result, DialogResult::cancelled);
   EXPECT_EQ(state.currentPage, 2);
   EXPECT_EQ(machine.row(23).substr(0, 8), "F1=HILFE");
@@ -300,7 +300,7 @@ TEST_F(MenuTest, EscLeavesAtOnceCancelledWithTheKeyBar) {
 
 TEST_F(MenuTest, ExtendedKeysLeaveLikeEnter) {
   machine.console.pressScan(platform::scancode::f1);
-  const DialogResult result = endOfFormMenu(state);
+  const DialogResult result = endOfFormMenu(state, state, state.editor);
   EXPECT_EQ(result, DialogResult::done);
   EXPECT_EQ(state.currentPage, 1);
   EXPECT_EQ(entryRow(1), "Kunde »Müller    «");

@@ -151,7 +151,7 @@ const LoaderCase kLoaders[] = {
        fillInOn(m, 3);
        m.machine.console.press(Key::character(' '));
      },
-     [](ReadMachine& m) { endOfFormMenu(m.state); }, true},
+     [](ReadMachine& m) { endOfFormMenu(m.state, m.state, m.state.editor); }, true},
     {"end-of-form menu: the print", [](ReadMachine& m) { fillInOn(m, 3); },
      [](ReadMachine& m) { (void)printing::printForm(m.state, m.state); }},
     {"saving a record: the field scan of the entries", [](ReadMachine& m) { fillInOn(m, 2); },
@@ -159,7 +159,7 @@ const LoaderCase kLoaders[] = {
     {"loading a record", [](ReadMachine& m) { fillInOn(m, 2); },
      [](ReadMachine& m) { (void)storage::loadRecord(m.state, m.state, frame::RecordNameEntry{0, frame::padded("R", 16)}); }},
     {"fill-in: F4 loads a record on page 2", [](ReadMachine& m) { fillInOn(m, 2); },
-     [](ReadMachine& m) { runRecordDialog(m.state); }, false, kLoadKeys, true, expectRecordOnPage1},
+     [](ReadMachine& m) { runRecordDialog(m.state, m.state, m.state); }, false, kLoadKeys, true, expectRecordOnPage1},
     {"designer: changing a form opens its page 1, then leaving stores the page shown", atStartMenu,
      [](ReadMachine& m) {
        m.pageShown = form_setup::changeForm(m.state);
@@ -252,7 +252,7 @@ TEST(PageReads, AGivenUpWriteOfARecordLoadShowsThePageAsTheEntryFileHoldsIt) {
     fillInOn(m, 2);
     m.feedKeys(kLoadKeys);
     const int before = m.machine.dos.calls(FileOperation::write);
-    runRecordDialog(m.state);
+    runRecordDialog(m.state, m.state, m.state);
     expectRecordOnPage1(m);
     writes = m.machine.dos.calls(FileOperation::write) - before;
   }
@@ -266,7 +266,7 @@ TEST(PageReads, AGivenUpWriteOfARecordLoadShowsThePageAsTheEntryFileHoldsIt) {
     keys.push_back(Key::character(' '));  // at the warning that the entries were not stored, if it comes
     m.feedKeys(keys);
     try {
-      runRecordDialog(m.state);
+      runRecordDialog(m.state, m.state, m.state);
     } catch (const platform::ScriptExhausted&) {
       ADD_FAILURE() << "waits for a key";
     }

@@ -168,7 +168,7 @@ TEST(Totals, ARecordLoadedWithF4ShowsTheTotalsTheEntryFileHolds) {
   TotalsMachine m;
   ASSERT_TRUE(loadFillPage(m.state.files, m.state, 2));
   m.machine.console.type("S").press(enter).press(enter);
-  runRecordDialog(m.state);
+  runRecordDialog(m.state, m.state, m.state);
   EXPECT_EQ(m.machine.console.keysLeft(), 0u);
   ASSERT_EQ(m.state.currentPage, 1);
   const auto shown = [&](int row, int column, int width) {
