@@ -43,7 +43,8 @@ std::optional<ChangeWay> askChangeWay(frame::Machine& machine) {
 bool changeDialogs(ProgramState& state) {
   using frame::DialogResult;
   return form_dialogs::formDialog(state, state, state, form_dialogs::FormDialogMode::change) == DialogResult::done &&
-         printing::printerSettings(state, printing::PrinterSettingsMode::change) == DialogResult::done &&
+         printing::printerSettings(state, state.header, state, printing::PrinterSettingsMode::change) ==
+             DialogResult::done &&
          dialog_kit::MacroKeysDialog(state, state.header, state) == DialogResult::done;
 }
 

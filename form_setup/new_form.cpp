@@ -72,7 +72,8 @@ bool rasterMenu(ProgramState& state) {
       case 'j':
       case 'J': printRaster(state, state); break;
       case '3':
-        if (printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == frame::DialogResult::cancelled)
+        if (printing::printerSettings(state, state.header, state, printing::PrinterSettingsMode::newForm) ==
+            frame::DialogResult::cancelled)
           return false;
         printRaster(state, state);
         break;
@@ -102,7 +103,8 @@ frame::DialogResult newFormDialogs(ProgramState& state) {
     form_dialogs::showDirectoryFull(state);
     return DialogResult::cancelled;
   }
-  const bool done = printing::printerSettings(state, printing::PrinterSettingsMode::newForm) == DialogResult::done &&
+  const bool done = printing::printerSettings(state, state.header, state, printing::PrinterSettingsMode::newForm) ==
+                        DialogResult::done &&
                     rasterStep(state) == DialogResult::done &&
                     dialog_kit::MacroKeysDialog(state, state.header, state) == DialogResult::done;
   return done ? DialogResult::done : DialogResult::cancelled;

@@ -14,7 +14,8 @@ namespace printing {
 namespace {
 
 using frame::FormHeader;
-using frame::ProgramState;
+using frame::DialogState;
+using frame::Machine;
 
 constexpr int kQuestionColumn = 11;
 constexpr int kWidePaperMm = 170;
@@ -93,14 +94,14 @@ const Question kReverseFeed =
 constexpr int kRemarkColumn = 45;
 constexpr int kRemarkWidth = 35;
 
-void drawFrame(ProgramState& state) {
-  dialog_kit::selectNormal(state);
-  state.screen.clear();
-  dialog_kit::writeText(state, 1, 71, std::string("INSERT:") + frame::insertModeText(state.editor.insertMode));
-  dialog_kit::selectInverse(state);
-  dialog_kit::writeText(state, 1, 21, "D R U C K E R E I N S T E L L U N G E N");
-  dialog_kit::writeText(state, 3, 21, "Bitte  gewünschte  Werte  eingeben oder");
-  dialog_kit::writeText(state, 4, 21, "vorgegebene Werte mit ENTER übernehemen");
+void drawFrame(Machine& machine, frame::InsertMode insertMode) {
+  dialog_kit::selectNormal(machine);
+  machine.screen.clear();
+  dialog_kit::writeText(machine, 1, 71, std::string("INSERT:") + frame::insertModeText(insertMode));
+  dialog_kit::selectInverse(machine);
+  dialog_kit::writeText(machine, 1, 21, "D R U C K E R E I N S T E L L U N G E N");
+  dialog_kit::writeText(machine, 3, 21, "Bitte  gewünschte  Werte  eingeben oder");
+  dialog_kit::writeText(machine, 4, 21, "vorgegebene Werte mit ENTER übernehemen");
 }
 
 void showHint(frame::Machine& machine, const Question& question) {
@@ -110,10 +111,10 @@ void showHint(frame::Machine& machine, const Question& question) {
     dialog_kit::showMessage(machine, question.hintColumn, {{dialog_kit::Ink::inverse, question.hint}});
 }
 
-std::string proposal(const frame::CurrentForm& form, const Question& question) {
+std::string proposal(const FormHeader& header, const Question& question) {
   const auto width = static_cast<std::size_t>(question.width);
-  if (question.letter) return std::string(1, question.letter->shown(form.header));
-  const std::string digits = std::to_string(form.header.*question.number);
+  if (question.letter) return std::string(1, question.letter->shown(header));
+  const std::string digits = std::to_string(header.*question.number);
   return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
 }
 
@@ -130,15 +131,15 @@ std::optional<int> numberOf(const std::string& answer) {
   return value;
 }
 
-bool accept(frame::CurrentForm& form, const Question& question, const std::string& answer) {
+bool accept(FormHeader& header, const Question& question, const std::string& answer) {
   if (question.letter) {
     char letter = answer.empty() ? ' ' : answer.front();
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    return question.letter->take(form.header, letter);
+    return question.letter->take(header, letter);
   }
   const auto value = numberOf(answer);
   if (!value || *value < question.low || *value > question.high) return false;
-  form.header.*question.number = *value;
+  header.*question.number = *value;
   return true;
 }
 
@@ -149,38 +150,37 @@ void drawQuestion(frame::Machine& machine, const Question& question) {
 }
 
 // Asks until the answer is valid; false on ESC.
-bool ask(ProgramState& state, const Question& question) {
-  drawQuestion(state, question);
-  std::string answer = proposal(state, question);
+bool ask(Machine& machine, FormHeader& header, DialogState& dialog, const Question& question) {
+  drawQuestion(machine, question);
+  std::string answer = proposal(header, question);
   do {
-    if (!dialog_kit::editDialogField(state, state, question.row, question.column, answer)) return false;
-  } while (!accept(state, question, answer));
+    if (!dialog_kit::editDialogField(machine, dialog, question.row, question.column, answer)) return false;
+  } while (!accept(header, question, answer));
   return true;
 }
 
-bool askLineSpacing(ProgramState& state) {
-  drawQuestion(state, kLineSpacing);
-  dialog_kit::selectNormal(state);
-  if (state.header.lineSpacing72 == 12)
-    dialog_kit::writeText(state, 16, kRemarkColumn, " =1/6\", Normalvorschub bei PICA");
-  if (state.header.lineSpacing72 == 9)
-    dialog_kit::writeText(state, 16, kRemarkColumn, " =1/8\", Normalvorschub bei ELITE");
-  std::string answer = proposal(state, kLineSpacing);
+bool askLineSpacing(Machine& machine, FormHeader& header, DialogState& dialog) {
+  drawQuestion(machine, kLineSpacing);
+  dialog_kit::selectNormal(machine);
+  if (header.lineSpacing72 == 12)
+    dialog_kit::writeText(machine, 16, kRemarkColumn, " =1/6\", Normalvorschub bei PICA");
+  if (header.lineSpacing72 == 9)
+    dialog_kit::writeText(machine, 16, kRemarkColumn, " =1/8\", Normalvorschub bei ELITE");
+  std::string answer = proposal(header, kLineSpacing);
   for (;;) {
-    if (!dialog_kit::editDialogField(state, state, kLineSpacing.row, kLineSpacing.column, answer)) return false;
+    if (!dialog_kit::editDialogField(machine, dialog, kLineSpacing.row, kLineSpacing.column, answer)) return false;
     const auto value = numberOf(answer);
     if (value != 9 && value != 12) {
-      dialog_kit::selectNormal(state);
-      state.screen.writeAt(16, kRemarkColumn, std::string(kRemarkWidth, ' '));
+      dialog_kit::selectNormal(machine);
+      machine.screen.writeAt(16, kRemarkColumn, std::string(kRemarkWidth, ' '));
     }
-    if (accept(state, kLineSpacing, answer)) return true;
+    if (accept(header, kLineSpacing, answer)) return true;
   }
 }
 
 // Between the pitch and the spacing question. A form being changed keeps
 // its page grid: its layout file is laid out in it.
-void workOutGeometry(frame::CurrentForm& form, bool designing) {
-  auto& header = form.header;
+void workOutGeometry(FormHeader& header, bool designing) {
   if (header.paperWidthMm >= kWidePaperMm) header.pitch = frame::Pitch::pica;
   if (!designing) return;
   const bool elite = header.pitch == frame::Pitch::elite;
@@ -189,31 +189,32 @@ void workOutGeometry(frame::CurrentForm& form, bool designing) {
 }
 
 // All questions of one pass; false when the user left with ESC.
-bool askAll(ProgramState& state, bool designing) {
-  auto& header = state.header;
-  const bool dotMatrix = isDotMatrix(state.printerProfile);
-  drawFrame(state);
-  if (designing && !ask(state, kPaperHeight)) return false;
-  if (designing && !ask(state, kPaperWidth)) return false;
-  if (!ask(state, kFeedMode) || !ask(state, kInitPrinter)) return false;
-  if (dotMatrix && !ask(state, kPaperEndSensor)) return false;
-  if (!ask(state, kFormFeedAfter)) return false;
-  if (dotMatrix && !ask(state, kPrintQuality)) return false;
-  if (dotMatrix && header.paperWidthMm < kWidePaperMm && designing && !ask(state, kPitch)) return false;
-  workOutGeometry(state, designing);
-  if (dotMatrix && !askLineSpacing(state)) return false;
+bool askAll(Machine& machine, FormHeader& header, DialogState& dialog, bool designing) {
+  const bool dotMatrix = isDotMatrix(machine.printerProfile);
+  drawFrame(machine, dialog.editor.insertMode);
+  if (designing && !ask(machine, header, dialog, kPaperHeight)) return false;
+  if (designing && !ask(machine, header, dialog, kPaperWidth)) return false;
+  if (!ask(machine, header, dialog, kFeedMode) || !ask(machine, header, dialog, kInitPrinter)) return false;
+  if (dotMatrix && !ask(machine, header, dialog, kPaperEndSensor)) return false;
+  if (!ask(machine, header, dialog, kFormFeedAfter)) return false;
+  if (dotMatrix && !ask(machine, header, dialog, kPrintQuality)) return false;
+  if (dotMatrix && header.paperWidthMm < kWidePaperMm && designing && !ask(machine, header, dialog, kPitch))
+    return false;
+  workOutGeometry(header, designing);
+  if (dotMatrix && !askLineSpacing(machine, header, dialog)) return false;
   if (designing) header.rowsPerPage = frame::rowsForHeight(header.paperHeightMm, header.lineSpacing72);
-  return ask(state, kReverseFeed);
+  return ask(machine, header, dialog, kReverseFeed);
 }
 
 }  // namespace
 
-frame::DialogResult printerSettings(ProgramState& state, PrinterSettingsMode mode) {
+frame::DialogResult printerSettings(Machine& machine, FormHeader& header, DialogState& dialog,
+                                    PrinterSettingsMode mode) {
   const bool designing = mode == PrinterSettingsMode::newForm;
   for (;;) {
-    if (!askAll(state, designing)) return frame::DialogResult::cancelled;
-    dialog_kit::showMessage(state, 22, {{dialog_kit::Ink::inverse, "Alle Angaben richtig ?   j/n eingeben"}});
-    const auto key = state.console.waitKey();
+    if (!askAll(machine, header, dialog, designing)) return frame::DialogResult::cancelled;
+    dialog_kit::showMessage(machine, 22, {{dialog_kit::Ink::inverse, "Alle Angaben richtig ?   j/n eingeben"}});
+    const auto key = machine.console.waitKey();
     if (!key.isCharacter('n') && !key.isCharacter('N')) return frame::DialogResult::done;
   }
 }

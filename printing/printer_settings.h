@@ -10,7 +10,9 @@ enum class PrinterSettingsMode {
   change,   // an existing form keeps its page grid
 };
 
-// ESC cancels; what was answered before it stays changed.
-frame::DialogResult printerSettings(frame::ProgramState& state, PrinterSettingsMode mode);
+// The answers go into header at once; ESC cancels, and what was answered
+// before it stays changed.
+frame::DialogResult printerSettings(frame::Machine& machine, frame::FormHeader& header, frame::DialogState& dialog,
+                                    PrinterSettingsMode mode);
 
 }  // namespace printing

@@ -46,6 +46,10 @@ struct Machine : testing_support::TestMachine {
   std::string textAt(std::size_t question, int row, int column, int length) const {
     return platform::fromCp437(questionScreen(question).bytes(row, column, length));
   }
+  // The dialog over this machine's form header.
+  frame::DialogResult settings(printing::PrinterSettingsMode mode) {
+    return printing::printerSettings(*state, state->header, *state, mode);
+  }
   std::vector<std::size_t> questionWaits;
   std::size_t keysTyped = 0;
 };
@@ -71,7 +75,7 @@ TEST_P(PrinterSettingsGeometry, AsksItsQuestionsAndWorksOutThePageGrid) {
   auto& header = machine.state->header;
   c.stored(header);
   machine.answer(c.answers);
-  EXPECT_EQ(printing::printerSettings(*machine.state, c.mode), frame::DialogResult::done);
+  EXPECT_EQ(machine.settings(c.mode), frame::DialogResult::done);
 
   EXPECT_EQ(machine.askedRows(), c.askedRows);
   EXPECT_EQ(machine.console.keysLeft(), 0u);
@@ -117,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrinterSettings, ScreenQuestionsAndHints) {
   Machine machine;
   machine.answer({"", "148", "", "", "", "", "", "", "", ""});
-  printing::printerSettings(*machine.state, kNewForm);
+  machine.settings(kNewForm);
 
   EXPECT_EQ(machine.textAt(0, 1, 71, 10), "INSERT:AUS");
   EXPECT_EQ(machine.textAt(0, 1, 21, 39), "D R U C K E R E I N S T E L L U N G E N");
@@ -178,7 +182,7 @@ TEST(PrinterSettings, InvalidAnswersAreAskedAgainAtTheSamePlace) {
                   "a", " "});               // a blank feeds back 0 lines
   // clang-format on
   machine.state->header.reverseFeedLines = 5;
-  printing::printerSettings(*machine.state, kNewForm);
+  machine.settings(kNewForm);
 
   EXPECT_EQ(machine.askedRows(),
             (std::vector<int>{6, 6, 6, 7, 7, 7, 9, 9, 10, 11, 12, 13, 14, 14, 16, 16, 16, 16, 21, 21, 25}));
@@ -198,7 +202,7 @@ TEST(PrinterSettings, InvalidAnswersAreAskedAgainAtTheSamePlace) {
 TEST(PrinterSettings, SpacingRemarkIsBlankedAfterAnotherAnswer) {
   Machine machine;
   machine.answer({"210", "148", "", "", "", "", "", "e", "10", ""});
-  printing::printerSettings(*machine.state, kNewForm);
+  machine.settings(kNewForm);
   // Question 8 is the spacing, question 9 the reverse feed.
   EXPECT_EQ(machine.textAt(8, 16, 39, 41), " 9/72\" =1/8\", Normalvorschub bei ELITE   ");
   EXPECT_EQ(machine.textAt(9, 16, 39, 41), "10/72\"" + std::string(35, ' '));
@@ -209,7 +213,7 @@ TEST(PrinterSettings, NoAtTheEndAsksAgainWithTheNewValues) {
   Machine machine;
   machine.answer({"210", "148", "t", "n", "j", "j", "n", "e", "10", "3"}, "N");
   machine.answer({"", "", "", "", "", "", "", "", "", ""}, "x");
-  EXPECT_EQ(printing::printerSettings(*machine.state, kNewForm), frame::DialogResult::done);
+  EXPECT_EQ(machine.settings(kNewForm), frame::DialogResult::done);
 
   ASSERT_EQ(machine.askedRows().size(), 22u);
   const std::pair<int, std::string> proposals[] = {{6, "210"}, {7, "148"}, {9, "T"},  {10, "N"},  {11, "J"},
@@ -242,7 +246,7 @@ TEST(PrinterSettings, OddStoredChoicesAreProposedAsStored) {
   header.pitch = HeaderOption<Pitch>::unknown('-');
   header.paperWidthMm = 148;  // wide paper would be set to pica
   machine.answer({"", "t", "", "", "x", "j", ""});
-  EXPECT_EQ(printing::printerSettings(*machine.state, kChange), frame::DialogResult::done);
+  EXPECT_EQ(machine.settings(kChange), frame::DialogResult::done);
 
   EXPECT_EQ(machine.askedRows(), (std::vector<int>{9, 9, 10, 12, 12, 12, 21, 25}));
   EXPECT_EQ(machine.textAt(0, 9, 72, 1), "?");
@@ -261,12 +265,12 @@ TEST(PrinterSettings, OddStoredChoicesAreProposedAsStored) {
 TEST(PrinterSettings, EscapeLeavesAtOnceKeepingWhatWasAnswered) {
   Machine designing;
   designing.console.type("297\r\x1b");
-  EXPECT_EQ(printing::printerSettings(*designing.state, kNewForm), frame::DialogResult::cancelled);
+  EXPECT_EQ(designing.settings(kNewForm), frame::DialogResult::cancelled);
   EXPECT_EQ(designing.state->header.paperHeightMm, 297);
 
   Machine changing;
   changing.console.type("t\r\r\r\r\r55\x1b");
-  EXPECT_EQ(printing::printerSettings(*changing.state, kChange), frame::DialogResult::cancelled);
+  EXPECT_EQ(changing.settings(kChange), frame::DialogResult::cancelled);
   EXPECT_EQ(changing.state->header.feedMode, frame::FeedMode::tractor);
   EXPECT_EQ(changing.state->header.lineSpacing72, 12);
 }
