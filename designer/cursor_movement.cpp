@@ -40,6 +40,22 @@ void showFormEdge(frame::Machine& machine, std::string_view message) {
   dialog_kit::clearMessageLine(machine);
 }
 
+// Only a key that pushes against the page edge changes the page: a step or
+// typing at once, whatever a page key left in the counters (so that no mix
+// of keys holds the cursor on a page), a page key on its second push. A page
+// change resets both counters, so a step needs none.
+bool pageKeyPushChangesPage(int& bumps) { return ++bumps >= 2; }
+
+// Page `page` into the page buffer; when its read was given up the page
+// shown stays, with its number, so that leaving never stores it as another.
+bool loadPageOrStay(Machine& machine, CurrentForm& form, int page) {
+  const int held = form.currentPage;
+  form.currentPage = page;
+  if (storage::loadDesignPage(machine, form)) return true;
+  form.currentPage = held;
+  return false;
+}
+
 }  // namespace
 
 void resetPageEdgeCounters(frame::CurrentForm& form, platform::Key key) {
@@ -57,12 +73,6 @@ void resetPageEdgeCounters(frame::CurrentForm& form, platform::Key key) {
     default: break;
   }
 }
-
-// Only a key that pushes against the page edge changes the page: a step or
-// typing at once, whatever a page key left in the counters (so that no mix
-// of keys holds the cursor on a page), a page key on its second push. A page
-// change resets both counters, so a step needs none.
-bool pageKeyPushChangesPage(int& bumps) { return ++bumps >= 2; }
 
 void stepRight(Machine& machine, CurrentForm& form) {
   auto& view = form.pageView;
@@ -181,16 +191,6 @@ bool savePageOrWarn(Machine& machine, CurrentForm& form) {
   // The page stays in memory and on screen, so nothing typed is lost.
   dialog_kit::warnDataNotSaved(machine);
   dialog_kit::clearMessageLine(machine);
-  return false;
-}
-
-// Page `page` into the page buffer; when its read was given up the page
-// shown stays, with its number, so that leaving never stores it as another.
-bool loadPageOrStay(Machine& machine, CurrentForm& form, int page) {
-  const int held = form.currentPage;
-  form.currentPage = page;
-  if (storage::loadDesignPage(machine, form)) return true;
-  form.currentPage = held;
   return false;
 }
 
