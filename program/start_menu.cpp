@@ -64,17 +64,17 @@ void endProgram(frame::Machine& machine) {
 
 }  // namespace
 
-void resetFormState(frame::ProgramState& state) {
-  state.formLock.release();
-  for (int row = 1; row <= kMaxRows; ++row) state.pageBuffer.setRow(row, "");
-  state.currentPage = 1;
-  state.pageView = PageView{};
-  state.designer = DesignerState{};
-  state.editor.insertMode = InsertMode::off;
-  state.dataDrive = ' ';
-  const long recordLength = state.header.recordLength;  // not a default of a new form
-  state.header = FormHeader{};
-  state.header.recordLength = recordLength;
+void resetFormState(frame::CurrentForm& form, frame::DialogState& dialog) {
+  form.formLock.release();
+  for (int row = 1; row <= kMaxRows; ++row) form.pageBuffer.setRow(row, "");
+  form.currentPage = 1;
+  form.pageView = PageView{};
+  form.designer = DesignerState{};
+  dialog.editor.insertMode = InsertMode::off;
+  form.dataDrive = ' ';
+  const long recordLength = form.header.recordLength;  // not a default of a new form
+  form.header = FormHeader{};
+  form.header.recordLength = recordLength;
 }
 
 void drawStartMenu(frame::Machine& machine) {
@@ -93,7 +93,7 @@ void drawStartMenu(frame::Machine& machine) {
 }
 
 bool StartMenu(frame::ProgramState& state) {
-  resetFormState(state);
+  resetFormState(state, state);
   drawStartMenu(state);
   const auto menuChoice = state.console.waitKey();
   if (menuChoice.extended) return true;

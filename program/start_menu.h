@@ -3,8 +3,9 @@
 
 namespace program {
 
-// Puts the form state back to the values of a new, empty form.
-void resetFormState(frame::ProgramState& state);
+// Puts the form and the editor's insert mode back to the values of a new,
+// empty form.
+void resetFormState(frame::CurrentForm& form, frame::DialogState& dialog);
 void drawStartMenu(frame::Machine& machine);
 // Resets, draws, reads one key and runs its item. False once item "0." has
 // ended the program (the screen is then cleared in white on black).

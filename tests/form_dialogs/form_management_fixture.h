@@ -34,7 +34,7 @@ class FormManagementTest : public ::testing::Test {
     state().colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
     state().printerProfile = printing_test::epsonProfile("009");
     ASSERT_TRUE(storage::writeSampleForms(state(), state(), 'A'));
-    program::resetFormState(state());
+    program::resetFormState(state(), state());
   }
   frame::ProgramState& state() { return *machine.state; }
   platform::HeadlessConsole& keys() { return machine.console; }

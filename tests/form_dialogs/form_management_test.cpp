@@ -144,7 +144,7 @@ TEST_F(FormManagementTest, ADamagedHeaderIsNeitherConvertedNorOpened) {
       machine.removeFile(machine.dir('A') / "rechn1.TXT");
     const auto before = driveA();
     const std::size_t waitsBefore = keys().screensAtKeyWaits().size();
-    program::resetFormState(state());
+    program::resetFormState(state(), state());
     keys().pressChar('a');
     chooseNumber("1");
     keys().pressChar('x');
@@ -175,7 +175,7 @@ TEST_F(FormManagementTest, AnOlderHeaderIsCompletedToTheFullBlock) {
     std::string older = current.substr(0, oldLength);
     if (oldLength > 416) older.replace(416, oldLength - 416, oldLength - 416, 'X');
     writeOnA("rechn1.DAT", older);
-    program::resetFormState(state());
+    program::resetFormState(state(), state());
     state().dataDrive = 'A';
     chooseNumber("1");
     const std::optional<LoadedForm> form = loadForm(state(), state(), state());
@@ -210,7 +210,7 @@ TEST_F(FormManagementTest, ItemOneConvertsAnOlderFormOnceAndThenLoadsItForFillin
   EXPECT_EQ(std::count(keys().events().begin(), keys().events().end(), "beep"), 1);
   EXPECT_EQ(fileOnA("rechn1.DAT").size(), 500u);
 
-  program::resetFormState(state());
+  program::resetFormState(state(), state());
   keys().pressChar('a');
   chooseNumber("1");
   EXPECT_TRUE(selectFormForFilling(state()));
@@ -335,7 +335,7 @@ class DeleteFormTest : public FormManagementTest {
   void SetUp() override {
     FormManagementTest::SetUp();
     ASSERT_TRUE(writeSampleForms(state(), state(), 'A'));
-    program::resetFormState(state());
+    program::resetFormState(state(), state());
     giveRecords("beisp2", 2, 60);
   }
 };
@@ -372,7 +372,7 @@ TEST_F(DeleteFormTest, ADirectoryThatCouldNotBeWrittenLeavesEveryFormAndSaysSo) 
       auto after = driveA();
       EXPECT_EQ(after["FormNam.dat"], before.at("FormNam.dat"));
       for (const auto& [name, bytes] : before) EXPECT_EQ(after[name], bytes) << name;
-      program::resetFormState(state());
+      program::resetFormState(state(), state());
     }
   }
 }
@@ -429,7 +429,7 @@ TEST_F(DeleteFormTest, AConditionAtAnyReadEndsAfterAKeyWithTheFilesGoneToo) {
     SCOPED_TRACE("read " + std::to_string(after));
     for (const auto& [name, bytes] : deleted) machine.removeFile(machine.dir('A') / name);
     for (const auto& [name, bytes] : before) writeOnA(name, bytes);
-    program::resetFormState(state());
+    program::resetFormState(state(), state());
     machine.dos.resetCounts();
     chooseForm2();
     machine.dos.injectFault(FileOperation::read, platform::DosError::driveNotReady, 1, after);

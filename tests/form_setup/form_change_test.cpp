@@ -149,7 +149,7 @@ TEST_F(FormChangeTest, LeavingAChangeDialogWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dialog);
-    program::resetFormState(state());
+    program::resetFormState(state(), state());
     keys().pressChar('a');
     chooseNumber("2");
     if (std::string_view(c.dialog) != "the choice of the way") keys().pressChar('1');

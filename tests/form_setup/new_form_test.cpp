@@ -56,7 +56,7 @@ class NewFormTest : public ::testing::Test {
   void SetUp() override {
     state().colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
     state().printerProfile = printing_test::epsonProfile("009");
-    program::resetFormState(state());
+    program::resetFormState(state(), state());
   }
   frame::ProgramState& state() { return *machine.state; }
   platform::HeadlessConsole& keys() { return machine.console; }

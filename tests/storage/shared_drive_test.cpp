@@ -282,7 +282,7 @@ struct TwoUsers : SharedDrive {
     EXPECT_TRUE(writeSampleForms(holder.state, holder.state, 'A'));  // 1 "Rechnung", 2 "Beispiel"
     for (User* user : {&holder, &other}) {
       user->state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
-      program::resetFormState(user->state);
+      program::resetFormState(user->state, user->state);
     }
   }
   std::string row25AtKeyWait(User& user) const {
@@ -307,7 +307,7 @@ TEST_F(TwoUsers, AFormInTheDesignerIsNobodyElsesAndOneBeingFilledInCanOnlyBeFill
     SCOPED_TRACE(std::string("item ") + c.item);
     holder.state.dataDrive = 'A';
     ASSERT_EQ(frame::takeFormLock(holder.state, holder.state, 2, c.held), frame::FormLock::taken);
-    program::resetFormState(other.state);
+    program::resetFormState(other.state, other.state);
     other.console.type("a2").pressChar(13);
     if (c.item == '5') other.console.type("j");
     if (!c.allowed) other.console.type(" ");  // for the message
@@ -500,7 +500,7 @@ struct PausingLocks final : platform::DriveLocks {
 struct PausedUser {
   explicit PausedUser(const fs::path& root) : dos(User::makeHome(root / "paused"), {{'A', root / "A"}}) {
     state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
-    program::resetFormState(state);
+    program::resetFormState(state, state);
   }
   platform::HeadlessConsole console;
   platform::PosixFileSystem dos;
@@ -532,7 +532,7 @@ TEST_F(SharedDrive, AFormBeingLoadedForTheFillInIsNotDeletedUnderIt) {
       if (release != pauseAt) return;
       ChildProcess deleter([&] {
         User user(root.path(), "deleter", true);
-        program::resetFormState(user.state);
+        program::resetFormState(user.state, user.state);
         user.console.type("a2").pressChar(13).type("j").type(" ");
         deleteForm(user.state);
         return 0;
@@ -570,7 +570,7 @@ TEST_F(SharedDrive, AReadOnlyDriveOpensItsFormsAndRefusesOnlyTheSave) {
     if (!readOnly.readOnly()) GTEST_SKIP() << readOnly.problem();
 
     User reader(root.path(), withLockFile ? "reader1" : "reader2", true, share);
-    program::resetFormState(reader.state);
+    program::resetFormState(reader.state, reader.state);
     reader.state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
     reader.console.type("a2").pressChar(13);
     ASSERT_TRUE(selectFormForFilling(reader.state)) << reader.console.screen().rowText(25);
@@ -596,7 +596,7 @@ TEST_F(SharedDrive, AReadOnlyDriveOpensItsFormsAndRefusesOnlyTheSave) {
 TEST_F(SharedDrive, AFillInWhoseFormLockWasLostWithTheLockFileSavesNothing) {
   User filler(root.path(), "filler", true);
   ASSERT_TRUE(writeSampleForms(filler.state, filler.state, 'A'));
-  program::resetFormState(filler.state);
+  program::resetFormState(filler.state, filler.state);
   filler.state.colours = frame::ColourScheme{1, 14, 11, 7, 3, 15};
   filler.console.type("a2").pressChar(13);
   ASSERT_TRUE(selectFormForFilling(filler.state));
