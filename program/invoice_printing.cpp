@@ -11,11 +11,12 @@ using frame::Page;
 namespace {
 
 // Every page of a file in the layout format; nothing when a read was given up.
-std::optional<std::vector<Page>> pagesOf(frame::ProgramState& state, std::string_view fileName) {
-  std::vector<Page> pages(static_cast<std::size_t>(storage::pageCountOf(state.header)));
-  const auto grid = storage::pageGridOf(state.header);
+std::optional<std::vector<Page>> pagesOf(frame::FileAccess& files, const frame::FormHeader& header,
+                                         std::string_view fileName) {
+  std::vector<Page> pages(static_cast<std::size_t>(storage::pageCountOf(header)));
+  const auto grid = storage::pageGridOf(header);
   for (std::size_t page = 0; page < pages.size(); ++page)
-    if (!storage::readPage(state.files, grid, fileName, static_cast<int>(page) + 1, pages[page])) return std::nullopt;
+    if (!storage::readPage(files, grid, fileName, static_cast<int>(page) + 1, pages[page])) return std::nullopt;
   return pages;
 }
 
@@ -30,8 +31,8 @@ printer_emulation::InvoiceMaker invoiceMakerOf(frame::ProgramState& state, std::
                                                std::string producer) {
   printer_emulation::InvoiceMaker maker;
   maker.invoiceOf = [&state](const platform::PrintJobInfo&, printer_emulation::TargetKind kind) {
-    const auto layout = pagesOf(state, storage::layoutFileName(state));
-    const auto entries = pagesOf(state, storage::kEntryFile);
+    const auto layout = pagesOf(state.files, state.header, storage::layoutFileName(state));
+    const auto entries = pagesOf(state.files, state.header, storage::kEntryFile);
     if (!layout || !entries) return printer_emulation::InvoiceText{{}, "Formular nicht lesbar"};
     const auto format =
         kind == printer_emulation::TargetKind::zugferd ? einvoice::Format::zugferd : einvoice::Format::xrechnung;

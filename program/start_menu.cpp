@@ -36,22 +36,22 @@ constexpr MenuItem kMenuItems[] = {
     {22, "0.", " Programmende, zurück zum Betriebssystem"},
 };
 
-void printerOrColours(frame::ProgramState& state) {
-  dialog_kit::clearRows(state, 24, 24);
+void printerOrColours(frame::Machine& machine, frame::LineEditorState& editor) {
+  dialog_kit::clearRows(machine, 24, 24);
   dialog_kit::showMessage(
-      state, 1, {{Ink::inverse, "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben"}});
+      machine, 1, {{Ink::inverse, "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben"}});
   for (;;) {
-    const auto key = state.console.waitKey();
+    const auto key = machine.console.waitKey();
     if (key.isCharacter(platform::keycode::escape)) {
-      dialog_kit::clearMessage(state);
+      dialog_kit::clearMessage(machine);
       return;
     }
     if (key.isCharacter('1')) {
-      printing::PrinterAdaptation(state, state.editor);
+      printing::PrinterAdaptation(machine, editor);
       return;
     }
     if (key.isCharacter('2')) {  // colour set-up
-      dialog_kit::ColourSetup(state);
+      dialog_kit::ColourSetup(machine);
       return;
     }
   }
@@ -109,7 +109,7 @@ bool StartMenu(frame::ProgramState& state) {
       break;
     case '4': form_dialogs::duplicateForm(state); break;
     case '5': form_dialogs::deleteForm(state); break;
-    case '9': printerOrColours(state); break;
+    case '9': printerOrColours(state, state.editor); break;
     case '0': endProgram(state); return false;
     default: break;
   }
