@@ -1,6 +1,7 @@
 #include "platform/faulty_file_system.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace platform {
 
@@ -41,24 +42,28 @@ void FaultyFileSystem::restart() {
   faults_.clear();
 }
 
-FileResult FaultyFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
+template <class Call>
+FileResult FaultyFileSystem::unlessFault(std::initializer_list<FileOperation> operations, Effect effect, Call call) {
   DosError injected{};
-  if (takeFault(FileOperation::open, injected) || takeFault(FileOperation::read, injected)) return {injected, 0};
-  return ForwardingFileSystem::readAt(dosName, offset, data);
+  for (const FileOperation op : operations)
+    if (takeFault(op, injected)) return {injected, 0};
+  if (effect == Effect::changes) beginChange();
+  return call();
+}
+
+FileResult FaultyFileSystem::readAt(std::string_view dosName, std::uint64_t offset, std::span<std::uint8_t> data) {
+  return unlessFault({FileOperation::open, FileOperation::read}, Effect::reads,
+                     [&] { return ForwardingFileSystem::readAt(dosName, offset, data); });
 }
 
 FileResult FaultyFileSystem::writeAt(std::string_view dosName, std::uint64_t offset,
                                      std::span<const std::uint8_t> data) {
-  DosError injected{};
-  if (takeFault(FileOperation::open, injected) || takeFault(FileOperation::write, injected)) return {injected, 0};
-  beginChange();
-  return ForwardingFileSystem::writeAt(dosName, offset, data);
+  return unlessFault({FileOperation::open, FileOperation::write}, Effect::changes,
+                     [&] { return ForwardingFileSystem::writeAt(dosName, offset, data); });
 }
 
 FileResult FaultyFileSystem::length(std::string_view dosName, std::uint64_t& bytes) {
-  DosError injected{};
-  if (takeFault(FileOperation::open, injected)) return {injected, 0};
-  return ForwardingFileSystem::length(dosName, bytes);
+  return unlessFault({FileOperation::open}, Effect::reads, [&] { return ForwardingFileSystem::length(dosName, bytes); });
 }
 
 bool FaultyFileSystem::exists(std::string_view dosName) const {
@@ -67,17 +72,11 @@ bool FaultyFileSystem::exists(std::string_view dosName) const {
 }
 
 FileResult FaultyFileSystem::remove(std::string_view dosName) {
-  DosError injected{};
-  if (takeFault(FileOperation::remove, injected)) return {injected, 0};
-  beginChange();
-  return ForwardingFileSystem::remove(dosName);
+  return unlessFault({FileOperation::remove}, Effect::changes, [&] { return ForwardingFileSystem::remove(dosName); });
 }
 
 FileResult FaultyFileSystem::rename(std::string_view from, std::string_view to) {
-  DosError injected{};
-  if (takeFault(FileOperation::rename, injected)) return {injected, 0};
-  beginChange();
-  return ForwardingFileSystem::rename(from, to);
+  return unlessFault({FileOperation::rename}, Effect::changes, [&] { return ForwardingFileSystem::rename(from, to); });
 }
 
 // Changes nothing a reader sees, so it is no changing call.
@@ -92,45 +91,34 @@ FileResult FaultyFileSystem::flushDirectory(std::string_view dosName) {
 }
 
 FileResult FaultyFileSystem::freeSpace(char drive, std::uint64_t& bytes) {
-  DosError injected{};
-  if (takeFault(FileOperation::freeSpace, injected)) return {injected, 0};
-  const FileResult result = ForwardingFileSystem::freeSpace(drive, bytes);
+  const FileResult result =
+      unlessFault({FileOperation::freeSpace}, Effect::reads, [&] { return ForwardingFileSystem::freeSpace(drive, bytes); });
   if (result.ok()) bytes = std::min(bytes, freeSpaceLimit_);
   return result;
 }
 
 FileResult FaultyFileSystem::list(char drive, std::string_view pattern, std::vector<std::string>& names) {
-  DosError injected{};
-  if (takeFault(FileOperation::list, injected)) return {injected, 0};
-  return ForwardingFileSystem::list(drive, pattern, names);
+  return unlessFault({FileOperation::list}, Effect::reads,
+                     [&] { return ForwardingFileSystem::list(drive, pattern, names); });
 }
 
 FileResult FaultyFileSystem::makeDirectory(std::string_view dosName) {
-  DosError injected{};
-  if (takeFault(FileOperation::makeDirectory, injected)) return {injected, 0};
-  beginChange();
-  return ForwardingFileSystem::makeDirectory(dosName);
+  return unlessFault({FileOperation::makeDirectory}, Effect::changes,
+                     [&] { return ForwardingFileSystem::makeDirectory(dosName); });
 }
 
 FileResult FaultyFileSystem::removeDirectory(std::string_view dosName) {
-  DosError injected{};
-  if (takeFault(FileOperation::removeDirectory, injected)) return {injected, 0};
-  beginChange();
-  return ForwardingFileSystem::removeDirectory(dosName);
+  return unlessFault({FileOperation::removeDirectory}, Effect::changes,
+                     [&] { return ForwardingFileSystem::removeDirectory(dosName); });
 }
 
 FileResult FaultyFileSystem::copyFile(const std::filesystem::path& source, std::string_view to) {
-  DosError injected{};
-  if (takeFault(FileOperation::copy, injected)) return {injected, 0};
-  beginChange();
-  return ForwardingFileSystem::copyFile(source, to);
+  return unlessFault({FileOperation::copy}, Effect::changes, [&] { return ForwardingFileSystem::copyFile(source, to); });
 }
 
 FileResult FaultyFileSystem::removeMatching(std::string_view dosPattern) {
-  DosError injected{};
-  if (takeFault(FileOperation::remove, injected)) return {injected, 0};
-  beginChange();
-  return ForwardingFileSystem::removeMatching(dosPattern);
+  return unlessFault({FileOperation::remove}, Effect::changes,
+                     [&] { return ForwardingFileSystem::removeMatching(dosPattern); });
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 // program never does.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 
@@ -64,6 +65,11 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   };
   // Counts the call and tells the injected failure, if any.
   bool takeFault(FileOperation op, DosError& error);
+  enum class Effect { reads, changes };
+  // The call behind, unless a fault injected for one of the operations
+  // (counted in turn) answers first; a changing call counts as a change.
+  template <class Call>
+  FileResult unlessFault(std::initializer_list<FileOperation> operations, Effect effect, Call call);
   void checkRunning() const;
   // Before a call that changes the files: stops the machine when its
   // changes are used up.
