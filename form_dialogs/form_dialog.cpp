@@ -6,6 +6,7 @@
 #include "dialog_kit/screen_frame.h"
 #include "frame/text.h"
 #include "platform/keys.h"
+#include "storage/form_header.h"
 
 namespace form_dialogs {
 namespace {
@@ -90,11 +91,14 @@ bool editKind(Machine& machine, frame::FormHeader& header, DialogState& dialog) 
         {{Ink::form, "   (Formulartexte werden "}, {Ink::frame, word}, {Ink::form, " ausgedruckt)"}});
   }
   dialog_kit::writeText(machine, 22, 21, "1 oder 2 eingeben : ");
-  std::string kind = digitField(header.formKind);
+  // The kind shows as the digit it is stored as.
+  std::string kind = digitField(storage::optionLetter(header.formKind) - '0');
+  auto chosen = header.formKind;
   do {
     if (!dialog_kit::editDialogField(machine, dialog, 22, 41, kind)) return false;
-  } while (kind != "1" && kind != "2");
-  header.formKind = kind[0] - '0';
+    chosen = storage::optionOfLetter<frame::FormKind>(kind.size() == 1 ? kind[0] : ' ');
+  } while (!chosen.known());
+  header.formKind = chosen;
   return true;
 }
 

@@ -35,7 +35,7 @@ constexpr int kMacroTextWidth = 50;
 struct FormHeader {
   std::string formName = std::string(16, ' ');
   int pageCount = 1;
-  int formKind = 1;
+  HeaderOption<FormKind> formKind = FormKind::prePrinted;
   int paperHeightMm = 305;
   int paperWidthMm = 210;
   HeaderOption<FeedMode> feedMode = FeedMode::singleSheets;

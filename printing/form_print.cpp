@@ -17,7 +17,6 @@ using dialog_kit::Ink;
 using frame::FormHeader;
 using frame::PrinterProfile;
 
-constexpr int kPrePrintedForm = 1;
 constexpr std::uint8_t kBlank = ' ';
 
 bool isControlCode(std::uint8_t c) { return c >= 1 && c <= 6; }
@@ -57,7 +56,7 @@ int sendField(frame::Machine& machine, const frame::Page& entries, int row, int 
 }
 
 void sendRow(frame::Machine& machine, const FormHeader& header, const frame::Page& entries, int row, int columns) {
-  const bool prePrinted = header.formKind == kPrePrintedForm;
+  const bool prePrinted = header.formKind == frame::FormKind::prePrinted;
   for (int column = 1; column <= columns; ++column) {
     const auto c = static_cast<std::uint8_t>(entries.at(row, column));
     if (isControlCode(c))
@@ -74,7 +73,7 @@ void sendRow(frame::Machine& machine, const FormHeader& header, const frame::Pag
 // if that lies lower. 0 for a page without fields, which goes out whole.
 int lastRowToSend(const FormHeader& header, const frame::Page& entries, int lastFieldRow, storage::PageGrid grid) {
   if (lastFieldRow == 0) return 0;
-  if (header.formKind == kPrePrintedForm) return lastFieldRow;
+  if (header.formKind == frame::FormKind::prePrinted) return lastFieldRow;
   int lastWritten = 0;
   for (int row = 1; row <= grid.rows; ++row)
     if (entries.row(row, grid.columns).find_first_not_of(' ') != std::string_view::npos) lastWritten = row;

@@ -131,7 +131,7 @@ RecordDrawing::RecordDrawing(ToolMachine& machine, const frame::ProgramState& fo
   }
   directory_ = pattern;
   // A pre-printed form's entries are drawn over its scan, as a preview shows them.
-  sink_ = machine.printer((form.header.formKind == 1 ? "preview:" : "pdf:") + directory_.string());
+  sink_ = machine.printer((form.header.formKind == frame::FormKind::prePrinted ? "preview:" : "pdf:") + directory_.string());
   state_ = std::make_unique<frame::ProgramState>(machine.console, machine.dos, *sink_,
                                                  machine.locks ? *machine.locks : platform::noDriveLocks());
   if (machine.attachPrinter) machine.attachPrinter(*sink_, state_->printerProfile);

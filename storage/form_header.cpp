@@ -38,6 +38,10 @@ constexpr LetterTable<frame::PrintQuality> lettersOf(frame::PrintQuality /*unuse
 constexpr LetterTable<frame::Pitch> lettersOf(frame::Pitch /*unused*/) {
   return {{{frame::Pitch::pica, 'P'}, {frame::Pitch::elite, 'E'}}};
 }
+// The form kind is a digit: whatever is not one reads as the number 0.
+constexpr LetterTable<frame::FormKind> lettersOf(frame::FormKind /*unused*/) {
+  return {{{frame::FormKind::prePrinted, '1'}, {frame::FormKind::ownDesign, '2'}}};
+}
 
 // Where each field lies in the block.
 struct Offsets {
@@ -122,10 +126,12 @@ template char optionLetter(frame::HeaderOption<frame::FeedMode>);
 template char optionLetter(frame::HeaderOption<frame::YesNo>);
 template char optionLetter(frame::HeaderOption<frame::PrintQuality>);
 template char optionLetter(frame::HeaderOption<frame::Pitch>);
+template char optionLetter(frame::HeaderOption<frame::FormKind>);
 template frame::HeaderOption<frame::FeedMode> optionOfLetter(char);
 template frame::HeaderOption<frame::YesNo> optionOfLetter(char);
 template frame::HeaderOption<frame::PrintQuality> optionOfLetter(char);
 template frame::HeaderOption<frame::Pitch> optionOfLetter(char);
+template frame::HeaderOption<frame::FormKind> optionOfLetter(char);
 
 std::string headerFileName(const frame::CurrentForm& form) {
   return formFileName(form.dataDrive, form.formBaseName, ".DAT");
@@ -147,7 +153,7 @@ std::string buildHeaderBlock(const frame::FormHeader& h) {
   block.put(O::startLineFeeds, 1, h.startLineFeeds);
   block.put(O::spareDigit, 1, h.spareDigit);
   block.put(O::pitch, h.pitch);
-  block.put(O::formKind, 1, h.formKind);
+  block.put(O::formKind, h.formKind);
   block.put(O::rowsPerPage, 2, h.rowsPerPage);
   block.put(O::columnsPerRow, 2, h.columnsPerRow);
   block.put(O::lineSpacing72, 2, h.lineSpacing72);
@@ -181,7 +187,7 @@ frame::FormHeader parseHeaderBlock(std::string_view bytes) {
   h.startLineFeeds = block.number(O::startLineFeeds, 1);
   h.spareDigit = block.number(O::spareDigit, 1);
   h.pitch = block.option<frame::Pitch>(O::pitch);
-  h.formKind = block.number(O::formKind, 1);
+  h.formKind = optionOfLetter<frame::FormKind>(static_cast<char>('0' + block.number(O::formKind, 1)));
   h.rowsPerPage = block.number(O::rowsPerPage, 2);
   h.columnsPerRow = block.number(O::columnsPerRow, 2);
   h.lineSpacing72 = block.number(O::lineSpacing72, 2);

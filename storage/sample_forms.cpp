@@ -15,7 +15,7 @@ namespace {
 
 struct SampleForm {
   const char* name;
-  int formKind;
+  frame::FormKind formKind;
   int paperHeightMm;
   std::vector<const char*> rows;                            // page 1 from row 1, UTF-8
   std::vector<std::pair<const char*, const char*>> macros;  // F5 onwards: label, text
@@ -28,7 +28,7 @@ struct SampleForm {
 // default text; its profile RECHN1.ERE makes it an e-invoice.
 const SampleForm kInvoice{
     "Rechnung",
-    2,
+    frame::FormKind::ownDesign,
     297,
     {
         "",
@@ -73,7 +73,7 @@ const SampleForm kInvoice{
 
 const SampleForm kExample{
     "Beispiel",
-    1,
+    frame::FormKind::prePrinted,
     305,
     {
         "",

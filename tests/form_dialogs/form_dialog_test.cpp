@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/text.h"
+#include "support/header_option_names.h"
 #include "support/test_machine.h"
 #include "support/screen_picture.h"
 
@@ -70,7 +71,7 @@ TEST_F(FormDialogTest, NewModeScreenAndValues) {
   EXPECT_EQ(state().header.formName, padded("Rechnung 1990", 16));
   EXPECT_EQ(state().dataDrive, 'A');
   EXPECT_EQ(state().header.pageCount, 2);
-  EXPECT_EQ(state().header.formKind, 1);
+  EXPECT_EQ(state().header.formKind, frame::FormKind::prePrinted);
 
   const auto& waits = keys().screensAtKeyWaits();
   const auto& naming = waits.front();
@@ -135,7 +136,7 @@ TEST_F(FormDialogTest, FieldsAreEditedAgainUntilTheirValuesAreValid) {
   EXPECT_EQ(state().header.formName, padded("Name", 16));
   EXPECT_EQ(state().dataDrive, 'B');
   EXPECT_EQ(state().header.pageCount, 9);
-  EXPECT_EQ(state().header.formKind, 2);
+  EXPECT_EQ(state().header.formKind, frame::FormKind::ownDesign);
   EXPECT_EQ(keys().keysLeft(), 0u);
 }
 
@@ -176,7 +177,27 @@ TEST_F(FormDialogTest, EscInAnyFieldCancels) {
               frame::DialogResult::cancelled)
         << c.field;
     EXPECT_EQ(fresh.console.keysLeft(), 0u) << c.field;
-    EXPECT_EQ(fresh.state->header.formKind, 1) << c.field;
+    EXPECT_EQ(fresh.state->header.formKind, frame::FormKind::prePrinted) << c.field;
+  }
+}
+
+// A kind that an odd file holds shows as its digit (0 as a blank) and is
+// not taken over; 1 or 2 must be typed.
+TEST(FormDialog, AnOddStoredKindIsShownButNotTaken) {
+  for (const auto& [stored, shown] : {std::pair{'7', "7"}, std::pair{'0', " "}}) {
+    TestMachine m;
+    m.state->dataDrive = 'A';
+    m.state->header.formName = padded("Alt", 16);
+    m.state->header.formKind = frame::HeaderOption<frame::FormKind>::unknown(stored);
+    m.console.pressChar(kEnter).pressChar(kEnter).type("2").pressChar(kEnter).pressChar('j');
+    EXPECT_EQ(formDialog(*m.state, *m.state, *m.state, FormDialogMode::change), frame::DialogResult::done);
+    const auto& screens = m.console.screensAtKeyWaits();
+    ASSERT_EQ(screens.size(), 5u) << stored;
+    EXPECT_EQ(screens[1].bytes(22, 41, 1), shown);
+    EXPECT_EQ(screens[1].row(), 22);
+    EXPECT_EQ(screens[2].row(), 22) << stored << ": Enter on it asks again";
+    EXPECT_EQ(m.state->header.formKind, frame::FormKind::ownDesign);
+    EXPECT_EQ(m.console.keysLeft(), 0u);
   }
 }
 
@@ -184,7 +205,7 @@ TEST_F(FormDialogTest, ChangeModeKeepsDriveAndPagesAndAsksNameAndKind) {
   state().dataDrive = 'E';
   state().header.formName = padded("Alt", 16);
   state().header.pageCount = 4;
-  state().header.formKind = 2;
+  state().header.formKind = frame::FormKind::ownDesign;
   for (int i = 0; i < 3; ++i) keys().pressScan(scan::right);
   keys().type("Neu").pressChar(kEnter);
   field("1");
@@ -193,7 +214,7 @@ TEST_F(FormDialogTest, ChangeModeKeepsDriveAndPagesAndAsksNameAndKind) {
   EXPECT_EQ(state().header.formName, padded("AltNeu", 16));
   EXPECT_EQ(state().dataDrive, 'E');
   EXPECT_EQ(state().header.pageCount, 4);
-  EXPECT_EQ(state().header.formKind, 1);
+  EXPECT_EQ(state().header.formKind, frame::FormKind::prePrinted);
   const auto& screens = keys().screensAtKeyWaits();
   const auto asked = testing_support::firstShowing(screens, 22, std::string(20, ' ') + "1 oder 2 eingeben");
   ASSERT_TRUE(asked.has_value());

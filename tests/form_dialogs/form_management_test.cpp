@@ -13,6 +13,7 @@
 #include "program/start_menu.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "support/header_option_names.h"
 #include "support/write_faults.h"
 
 namespace form_dialogs {
@@ -42,7 +43,7 @@ TEST_F(FormManagementTest, LoadingMakesTheChosenFormCurrentAndAnnouncesIt) {
   EXPECT_EQ(state().listNumber, 2);
   EXPECT_EQ(state().formBaseName, "beisp2");
   EXPECT_EQ(state().header.formName, padded("Beispiel", 16));
-  EXPECT_EQ(state().header.formKind, 1);
+  EXPECT_EQ(state().header.formKind, frame::FormKind::prePrinted);
   EXPECT_EQ(state().header.rowsPerPage, 72);
   EXPECT_EQ(machine.text(25, 25, 30), "Formular Nr. 2  wird geladen !");
   EXPECT_EQ(machine.console.screen().at(25, 25).foreground, 1);  // inverse

@@ -12,6 +12,7 @@
 namespace {
 
 using frame::FeedMode;
+using frame::FormKind;
 using frame::YesNo;
 using printing_test::bytes;
 
@@ -27,7 +28,7 @@ const std::string kLineEnd = "\r\n";
 const std::string kStart = "\xaf", kEnd = "\xae";  // » and « in CP437
 
 struct Machine : testing_support::TestMachine {
-  Machine(int kind, frame::HeaderOption<FeedMode> feedMode, int rows, int columns, int pages = 1) {
+  Machine(frame::HeaderOption<FormKind> kind, frame::HeaderOption<FeedMode> feedMode, int rows, int columns, int pages = 1) {
     state->printerProfile = printing_test::epsonProfile("009");
     state->colours = {1, 14, 15, 7, 3, 0};
     auto& header = state->header;
@@ -76,7 +77,7 @@ std::vector<std::string> withEntry(std::vector<std::string> page, int row, int c
 }
 
 struct KindCase {
-  int kind;
+  frame::HeaderOption<FormKind> kind;
   std::string row1, row2, row3Start, row3End;
   std::string rowsAfter;  // an own design goes on to its last written row
 };
@@ -109,19 +110,31 @@ TEST_P(FormKinds, RowsUpToTheLastRowThatPrintsThenFormFeed) {
   EXPECT_EQ(m.state->lastFieldRow, lastFieldRowHeld);
 }
 
+const KindCase kOwnDesign{FormKind::ownDesign,
+                          "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbb Rechnung" + blanks(58),
+                          "Kunde:" + blanks(71),
+                          "Name:    ",
+                          " bitte eintragen" + blanks(58 - 16),
+                          kLineEnd + "Ende" + blanks(73)};
+
+// A kind of an odd file, not a pre-printed form, prints as an own design.
+KindCase oddKind() {
+  KindCase c = kOwnDesign;
+  c.kind = frame::HeaderOption<FormKind>::unknown('7');
+  return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(PrintForm, FormKinds,
-                         ::testing::Values(KindCase{1, blanks(77), blanks(77), blanks(9), blanks(58), ""},
-                                           KindCase{2, "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbb Rechnung" + blanks(58),
-                                                    "Kunde:" + blanks(71),
-                                                    "Name:    ", " bitte eintragen" + blanks(58 - 16),
-                                                    kLineEnd + "Ende" + blanks(73)}));
+                         ::testing::Values(KindCase{FormKind::prePrinted, blanks(77), blanks(77), blanks(9), blanks(58),
+                                                    ""},
+                                           kOwnDesign, oddKind()));
 
 // Bold around the entry keeps every column in place (each code prints as a
 // blank); a user code takes no column. A print starts with every switch
 // off whatever an earlier one left, the reset before page 2 switches them
 // off again, and bold still on at the end is switched off.
 TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesFollowThePrinter) {
-  Machine m(1, FeedMode::tractor, 1, 20, 2);
+  Machine m(FormKind::prePrinted, FeedMode::tractor, 1, 20, 2);
   const std::vector<std::string> page1 = {
       "\x04"
       "ab" +
@@ -148,7 +161,7 @@ TEST(PrintForm, ControlCodesKeepTheirColumnsAndSwitchesFollowThePrinter) {
 // Switches left on at the end of a page, without a reset between pages.
 TEST(PrintForm, TwoPrintsInARowSendTheSameBytes) {
   for (const auto feedMode : {FeedMode::tractor, FeedMode::singleSheets}) {
-    Machine m(2, feedMode, 1, 12, 2);
+    Machine m(FormKind::ownDesign, feedMode, 1, 12, 2);
     m.state->header.initPrinter = YesNo::no;
     const std::vector<std::string> page1 = {"\x01" + kStart + "\x02" + "fett" + kEnd};
     const std::vector<std::string> page2 = {kStart + "\x03" + "schr" + kEnd};
@@ -186,7 +199,7 @@ TEST(PrintForm, FieldEndsAtTheLastColumn) {
        "ab " + kBoldOn + " d ", false},  // bold is switched off after the form feed
   };
   for (const auto& c : cases) {
-    Machine m(2, FeedMode::tractor, 1, 6);
+    Machine m(FormKind::ownDesign, FeedMode::tractor, 1, 6);
     m.workFiles({{c.row}}, {{c.row}});
     printing::printForm(*m.state, *m.state);
     const std::string boldOff = c.row.find('\x01') != std::string::npos ? kBoldOff : "";
@@ -197,7 +210,7 @@ TEST(PrintForm, FieldEndsAtTheLastColumn) {
 // Single sheets ask before every page, each sheet a run of its own; the
 // page in memory is saved first, so its latest entries are printed.
 TEST(PrintForm, SingleSheetsAskBeforeEachPage) {
-  Machine m(1, FeedMode::singleSheets, 2, 10, 2);
+  Machine m(FormKind::prePrinted, FeedMode::singleSheets, 2, 10, 2);
   const std::vector<std::string> page = {kStart + "      " + kEnd};
   m.workFiles({page, page}, {page, page});
   m.state->entryPage.setRow(1, kStart + "Neu   " + kEnd);
@@ -234,7 +247,7 @@ TEST(PrintForm, EscAtASheetPromptStopsThePrint) {
       {YesNo::no, "x\x1b", kSetUp.substr(2) + " 1  " + kFormFeed},
   };
   for (const auto& c : cases) {
-    Machine m(1, FeedMode::singleSheets, 1, 4, 3);
+    Machine m(FormKind::prePrinted, FeedMode::singleSheets, 1, 4, 3);
     m.state->header.initPrinter = c.initPrinter;
     const std::vector<std::string> page = {kStart + "1" + kEnd};
     m.workFiles({page, page, page}, {page, page, page});
@@ -251,12 +264,12 @@ TEST(PrintForm, EscAtASheetPromptStopsThePrint) {
 // Without any field every row goes out; fields only in rows 1 to 20 of 72
 // send 20 rows.
 TEST(PrintForm, LastFieldRowEndsThePage) {
-  Machine all(2, FeedMode::tractor, 4, 3);
+  Machine all(FormKind::ownDesign, FeedMode::tractor, 4, 3);
   all.workFiles({{"abc", "def"}}, {{"abc", "def"}});
   printing::printForm(*all.state, *all.state);
   EXPECT_EQ(all.printed(), kSetUp + "abc\r\ndef\r\n   \r\n   \r\n" + kFormFeed);
 
-  Machine part(1, FeedMode::tractor, 72, 4);
+  Machine part(FormKind::prePrinted, FeedMode::tractor, 72, 4);
   std::vector<std::string> page(72, "");
   page[19] = kStart + "12" + kEnd;
   part.workFiles({page}, {page});
@@ -269,7 +282,7 @@ TEST(PrintForm, LastFieldRowEndsThePage) {
 // A printer that is not ready is reported, and after a key the output goes
 // on where it stopped.
 TEST(PrintForm, NotReadyPrinterIsRetriedAfterAKey) {
-  Machine m(2, FeedMode::tractor, 1, 3);
+  Machine m(FormKind::ownDesign, FeedMode::tractor, 1, 3);
   m.workFiles({{"abc"}}, {{"abc"}});
   m.printer.injectNotReady(1);
   m.console.type(" ");
@@ -286,7 +299,7 @@ TEST(PrintForm, NotReadyPrinterIsRetriedAfterAKey) {
 TEST(PrintForm, EscapeAtNotReadyEndsThePrint) {
   for (const auto feedMode : {FeedMode::singleSheets, FeedMode::tractor}) {
     SCOPED_TRACE(testing::PrintToString(feedMode));
-    Machine m(2, feedMode, 1, 3, 2);
+    Machine m(FormKind::ownDesign, feedMode, 1, 3, 2);
     m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
     m.printer.injectNotReady(1, 2);
     if (feedMode == FeedMode::singleSheets) m.console.type(" ");  // the first sheet is put in
@@ -310,7 +323,7 @@ TEST(PrintForm, EachRunNamesTheFormItPrints) {
   for (const auto& [feedMode, runs] : {Feed{FeedMode::singleSheets, 2u}, Feed{FeedMode::tractor, 1u},
                                        Feed{frame::HeaderOption<FeedMode>::unknown('e'), 1u}}) {
     SCOPED_TRACE(testing::PrintToString(feedMode));
-    Machine m(2, feedMode, 1, 3, 2);
+    Machine m(FormKind::ownDesign, feedMode, 1, 3, 2);
     m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
     m.state->header.formName = "Rechnung        ";
     m.state->header.paperWidthMm = 148;
@@ -337,7 +350,7 @@ TEST(PrintForm, EachRunNamesTheFormItPrints) {
 TEST(PrintForm, PagesAreFlushedAtTheirEndAndBeforeEachSheetPrompt) {
   for (const auto& [feedMode, flushes] : {std::pair{FeedMode::tractor, 2}, std::pair{FeedMode::singleSheets, 4}}) {
     SCOPED_TRACE(testing::PrintToString(feedMode));
-    Machine m(2, feedMode, 1, 3, 2);
+    Machine m(FormKind::ownDesign, feedMode, 1, 3, 2);
     m.workFiles({{"abc"}, {"def"}}, {{"abc"}, {"def"}});
     if (feedMode == FeedMode::singleSheets) m.console.type("xy");
     EXPECT_TRUE(printing::printForm(*m.state, *m.state));

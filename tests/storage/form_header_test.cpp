@@ -22,7 +22,7 @@ frame::FormHeader everyFieldSet() {
   frame::FormHeader h;
   h.formName = cp("Überweisung 4711");
   h.pageCount = 3;
-  h.formKind = 2;
+  h.formKind = frame::FormKind::ownDesign;
   h.paperHeightMm = 297;
   h.paperWidthMm = 148;
   h.feedMode = frame::FeedMode::tractor;
@@ -139,7 +139,8 @@ TEST(FormHeaderBlock, AShortOlderBlockReadsItsAbsentFieldsAsBlanksAndZero) {
 // anything else (lower case, a letter of another choice, blank, control or
 // CP437 characters) names none, and the block is written back as it was.
 TEST(FormHeaderBlock, ChoiceCharactersAreReadAsTheirValuesAndWrittenBackAsStored) {
-  using frame::FeedMode, frame::PrintQuality, frame::Pitch, frame::YesNo, frame::HeaderOption, frame::FormHeader;
+  using frame::FeedMode, frame::PrintQuality, frame::Pitch, frame::YesNo, frame::FormKind, frame::HeaderOption,
+      frame::FormHeader;
   const struct {
     const char* what;
     std::size_t offset;
@@ -163,6 +164,9 @@ TEST(FormHeaderBlock, ChoiceCharactersAreReadAsTheirValuesAndWrittenBackAsStored
       {"sensor j", 46, 'j',
        [](const FormHeader& h) { return h.paperEndSensorOff == HeaderOption<YesNo>::unknown('j'); }},
       {"form feed N", 47, 'N', [](const FormHeader& h) { return h.formFeedAfter == YesNo::no; }},
+      {"kind 1", 38, '1', [](const FormHeader& h) { return h.formKind == FormKind::prePrinted; }},
+      {"kind 2", 38, '2', [](const FormHeader& h) { return h.formKind == FormKind::ownDesign; }},
+      {"kind 7", 38, '7', [](const FormHeader& h) { return h.formKind == HeaderOption<FormKind>::unknown('7'); }},
       {"form feed CP437", 47, '\x8e',
        [](const FormHeader& h) { return h.formFeedAfter == HeaderOption<YesNo>::unknown('\x8e'); }},
   };
@@ -172,6 +176,15 @@ TEST(FormHeaderBlock, ChoiceCharactersAreReadAsTheirValuesAndWrittenBackAsStored
     const auto header = parseHeaderBlock(block);
     EXPECT_TRUE(c.reads(header)) << c.what;
     EXPECT_EQ(buildHeaderBlock(header), block) << c.what;
+  }
+  // The kind is a number of one digit: anything else reads as 0 and is
+  // written as "0".
+  for (const char notADigit : {'x', ' '}) {
+    std::string block = buildHeaderBlock(frame::FormHeader{});
+    block[38] = notADigit;
+    const auto header = parseHeaderBlock(block);
+    EXPECT_EQ(header.formKind, HeaderOption<FormKind>::unknown('0')) << notADigit;
+    EXPECT_EQ(buildHeaderBlock(header)[38], '0') << notADigit;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "storage/field_scan.h"
 #include "storage/form_directory.h"
 #include "storage/form_header.h"
+#include "support/header_option_names.h"
 #include "support/test_machine.h"
 
 namespace storage {
@@ -39,7 +40,7 @@ TEST(SampleForms, TheShippedFormsLoadWithTheirNamesGridAndFields) {
   EXPECT_EQ(invoice.baseName, "rechn1");
   state.formBaseName = invoice.baseName;
   EXPECT_EQ(readFormHeader(state, state), 500u);
-  EXPECT_EQ(state.header.formKind, 2);
+  EXPECT_EQ(state.header.formKind, frame::FormKind::ownDesign);
   EXPECT_EQ(state.header.rowsPerPage, 70);
   EXPECT_EQ(state.header.columnsPerRow, 77);
   const FieldList fields = scanFields(state.files, state.header, "B:rechn1.TXT").value();
