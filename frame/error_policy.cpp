@@ -29,41 +29,56 @@ Severity ErrorPolicy::severityOf(DosError error) {
 
 ErrorPolicy::Answer ErrorPolicy::answer(DosError error) {
   lastError_ = error;
-  auto& screen = console_.screen();
-  clearMessage(screen, colours_);
-  selectWarningColours(screen);
-  const std::string text = message(error);
-  writeMessageRow(screen, text);
   if (severityOf(error) != Severity::reportAndRerun) {
-    screen.moveTo(25, 1);
-    screen.setColours(colours_.formText, colours_.background);
+    reporter_.passedOver();
     return Answer::skip;
   }
+  return reporter_.retryAfter(message(error)) ? Answer::retry : Answer::giveUp;
+}
+
+void ErrorPolicy::tellRefusal(std::string_view reason) {
+  lastError_ = DosError::refused;
+  lastRefusal_ = std::string(reason);
+  reporter_.refused(reason);
+}
+
+void ScreenReporter::passedOver() {
+  auto& screen = console_.screen();
+  clearRows(screen, colours_, 25, 25);
+  selectWarningColours(screen);
+  writeMessageRow(screen, "");
+  screen.moveTo(25, 1);
+  screen.setColours(colours_.formText, colours_.background);
+}
+
+bool ScreenReporter::retryAfter(std::string_view message) {
+  auto& screen = console_.screen();
+  clearRows(screen, colours_, 25, 25);
+  selectWarningColours(screen);
+  writeMessageRow(screen, message);
   for (int i = 0; i < 3; ++i) {
     console_.beep();
     console_.pauseTicks(8);
   }
   screen.write(cp(" Bitte Fehler beseitigen und Taste drücken !"));
   const platform::Key key = console_.waitKey();
-  clearMessage(screen, colours_);
+  clearRows(screen, colours_, 25, 25);
   screen.setColours(colours_.formText, colours_.background);
-  return key.isCharacter(platform::keycode::escape) ? Answer::giveUp : Answer::retry;
+  return !key.isCharacter(platform::keycode::escape);
 }
 
-void ErrorPolicy::tellRefusal(std::string_view reason) {
-  lastError_ = DosError::refused;
-  lastRefusal_ = std::string(reason);
+void ScreenReporter::refused(std::string_view reason) {
   static const std::string tail = cp(" !  Taste drücken !");
   std::string shown = cp(reason);
   shown.resize(std::min(shown.size(), static_cast<std::size_t>(80) - tail.size()));
   shown.erase(shown.find_last_not_of(' ') + 1);
   auto& screen = console_.screen();
-  clearMessage(screen, colours_);
+  clearRows(screen, colours_, 25, 25);
   selectWarningColours(screen);
-  screen.writeAt(kMessageRow, 1, shown + tail);
+  screen.writeAt(25, 1, shown + tail);
   console_.beep();
   console_.waitKey();
-  clearMessage(screen, colours_);
+  clearRows(screen, colours_, 25, 25);
   screen.setColours(colours_.formText, colours_.background);
 }
 

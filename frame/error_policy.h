@@ -4,6 +4,7 @@
 // conditions are shown on row 25 and retried after a key, or given up when
 // that key is ESC; a refused print is shown and given up; everything else
 // is passed over.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,29 +22,73 @@ enum class Severity {
   reportAndGiveUp,  // the target refused: its reason, and the operation counts as given up
 };
 
+// Where the policy tells of a failure it does not pass over, and how the
+// answer comes back.
+class ErrorReporter {
+ public:
+  virtual ~ErrorReporter() = default;
+  // A failure passed over: nothing to tell.
+  virtual void passedOver() = 0;
+  // A device condition's message (UTF-8): true when the operation is to be
+  // tried again, false when it is given up.
+  [[nodiscard]] virtual bool retryAfter(std::string_view message) = 0;
+  // Why a target refused a print (UTF-8); the operation is given up.
+  virtual void refused(std::string_view reason) = 0;
+  // Before an operation that may take time.
+  virtual void beforeOperation() {}
+};
+
+// The full-screen program's reports: on row 25, with the user's key (a
+// retry, or ESC to give up); what the program said before an operation
+// reaches the terminal first.
+class ScreenReporter final : public ErrorReporter {
+ public:
+  ScreenReporter(platform::Console& console, const ColourScheme& colours) : console_(console), colours_(colours) {}
+  void passedOver() override;
+  [[nodiscard]] bool retryAfter(std::string_view message) override;
+  // Shortened to fit row 25 before "!  Taste drücken !", then the key.
+  void refused(std::string_view reason) override;
+  void beforeOperation() override { console_.showScreen(); }
+
+ private:
+  platform::Console& console_;
+  const ColourScheme& colours_;
+};
+
+// The reports of a program without a screen: nobody is asked and nothing
+// shown, every condition gives its operation up at once; the caller says
+// what failed (lastError, lastRefusal) in its own words.
+class ReportToCaller final : public ErrorReporter {
+ public:
+  void passedOver() override {}
+  [[nodiscard]] bool retryAfter(std::string_view) override { return false; }
+  void refused(std::string_view) override {}
+};
+
 class ErrorPolicy {
  public:
-  ErrorPolicy(platform::Console& console, const ColourScheme& colours) : console_(console), colours_(colours) {}
+  explicit ErrorPolicy(ErrorReporter& reporter) : reporter_(reporter) {}
+  // Reporting on the screen.
+  ErrorPolicy(platform::Console& console, const ColourScheme& colours)
+      : ownReporter_(std::make_unique<ScreenReporter>(console, colours)), reporter_(*ownReporter_) {}
 
   enum class Answer {
     retry,   // the user has seen the message and pressed a key
     skip,    // no message: the caller passes over the failure
-    giveUp,  // ESC at the message: the operation counts as failed
+    giveUp,  // the user gave up at the message: the operation counts as failed
   };
   // Called with the code of a failed operation.
   Answer answer(platform::DosError error);
   [[nodiscard]] bool shouldRetry(platform::DosError error) { return answer(error) == Answer::retry; }
-  // Shows why a target refused a print (UTF-8, shortened to fit row 25
-  // before "!  Taste drücken !") and waits for the key: there is nothing to
-  // retry, the operation counts as given up.
+  // Tells why a target refused a print (UTF-8): there is nothing to retry,
+  // the operation counts as given up.
   void tellRefusal(std::string_view reason);
   const std::string& lastRefusal() const { return lastRefusal_; }
   // The row-25 message of a device condition (UTF-8), or "".
   static std::string message(platform::DosError error);
   platform::DosError lastError() const { return lastError_; }
-  // Before an operation that may take time: what the program said about it
-  // reaches the terminal first.
-  void beforeOperation() { console_.showScreen(); }
+  // Before an operation that may take time.
+  void beforeOperation() { reporter_.beforeOperation(); }
   [[nodiscard]] static Severity severityOf(platform::DosError error);
   // A condition of the device the user must mend (it has a message), as
   // against a failure that is passed over.
@@ -52,8 +97,8 @@ class ErrorPolicy {
   }
 
  private:
-  platform::Console& console_;
-  const ColourScheme& colours_;
+  std::unique_ptr<ErrorReporter> ownReporter_;
+  ErrorReporter& reporter_;
   platform::DosError lastError_ = platform::DosError::none;
   std::string lastRefusal_;
 };
