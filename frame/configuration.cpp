@@ -94,14 +94,14 @@ void applyProfileRecord(PrinterProfile& profile, std::string_view record) {
   }
 }
 
-void loadPrinterProfile(Machine& machine) {
+void loadPrinterProfile(DeviceAccess& machine) {
   std::string record(kProfileRecordLength, ' ');
   const auto result = machine.files.readAt(kConfigurationFile, 0, std::span(record.data(), record.size()));
   record.resize(result.count);
   applyProfileRecord(machine.printerProfile, record);
 }
 
-bool writePrinterProfile(Machine& machine) {
+bool writePrinterProfile(DeviceAccess& machine) {
   return machine.files.writeDurably(kConfigurationFile, 0, profileRecord(machine.printerProfile)).ok();
 }
 

@@ -30,10 +30,10 @@ std::string colourRecord(const ColourScheme& colours);
 
 // Splits the profile record into its sequences and the printer type; a
 // sequence that the file does not hold completely keeps its value.
-void loadPrinterProfile(Machine& machine);
+void loadPrinterProfile(DeviceAccess& machine);
 // Writes the profile record over the first 200 bytes of FORM.CON; false
 // when the write failed.
-[[nodiscard]] bool writePrinterProfile(Machine& machine);
+[[nodiscard]] bool writePrinterProfile(DeviceAccess& machine);
 // The 200-byte record: blanks, each field at its place, cut or blank-padded
 // to its width (a sequence with fewer fields leaves the rest blank).
 std::string profileRecord(const PrinterProfile& profile);

@@ -9,7 +9,7 @@ namespace frame {
 namespace {
 
 // The directory behind a drive letter, as the file services see it.
-std::filesystem::path directoryOf(Machine& machine, char drive) {
+std::filesystem::path directoryOf(DeviceAccess& machine, char drive) {
   return machine.dos.resolve(std::string(1, drive) + ":" + platform::kLockFileName).parent_path();
 }
 
@@ -28,11 +28,11 @@ std::optional<ErrorPolicy::Answer> waitForLock(platform::DriveLocks& locks, Erro
 
 }  // namespace
 
-LockPlace drivePlace(Machine& machine, char drive) {
+LockPlace drivePlace(DeviceAccess& machine, char drive) {
   return {machine.locks, machine.errorPolicy, machine.files, directoryOf(machine, drive)};
 }
 
-platform::HeldLock lockDrive(Machine& machine, char drive, platform::LockKind kind) {
+platform::HeldLock lockDrive(DeviceAccess& machine, char drive, platform::LockKind kind) {
   const LockPlace place = drivePlace(machine, drive);
   return lockDirectory(place.locks, place.policy, place.directory, kind);
 }
@@ -58,11 +58,11 @@ platform::HeldLock lockDirectory(platform::DriveLocks& locks, ErrorPolicy& polic
   return {locks, directory, platform::kDriveLockByte, kind};
 }
 
-FormLock takeFormLock(Machine& machine, CurrentForm& form, int formNumber, platform::LockKind kind) {
+FormLock takeFormLock(DeviceAccess& machine, CurrentForm& form, int formNumber, platform::LockKind kind) {
   return takeFormLock(machine, form, machine.files, formNumber, kind);
 }
 
-FormLock takeFormLock(Machine& machine, CurrentForm& form, FileAccess& files, int formNumber, platform::LockKind kind) {
+FormLock takeFormLock(DeviceAccess& machine, CurrentForm& form, FileAccess& files, int formNumber, platform::LockKind kind) {
   form.formLock.release();
   // A damaged entry without a number names no lock; such a form goes unguarded.
   if (formNumber < 1) return FormLock::taken;

@@ -19,7 +19,7 @@
 namespace frame {
 
 struct CurrentForm;
-struct Machine;
+struct DeviceAccess;
 struct ProgramState;
 struct CurrentForm;
 
@@ -39,11 +39,11 @@ struct LockPlace {
   std::filesystem::path directory;
 };
 // The place of a data drive's lock.
-LockPlace drivePlace(Machine& machine, char drive);
+LockPlace drivePlace(DeviceAccess& machine, char drive);
 
 // The drive lock for a caller that never waits for a user while it holds
 // it (the records tool): its error policy's key waits are none.
-platform::HeldLock lockDrive(Machine& machine, char drive, platform::LockKind kind);
+platform::HeldLock lockDrive(DeviceAccess& machine, char drive, platform::LockKind kind);
 
 // The file calls of one operation under a drive lock, and nothing else: no
 // screen and no key are in reach of an operation that is given only this.
@@ -121,7 +121,7 @@ auto underLock(const LockPlace& place, platform::LockKind kind, Operation&& oper
   }
 }
 template <class Operation>
-auto underDriveLock(Machine& machine, char drive, platform::LockKind kind, Operation&& operation) {
+auto underDriveLock(DeviceAccess& machine, char drive, platform::LockKind kind, Operation&& operation) {
   return underLock(drivePlace(machine, drive), kind, operation);
 }
 
@@ -135,8 +135,8 @@ enum class FormLock {
 // When taken it is kept in form.formLock until the start menu shows again.
 // Inside an operation under the drive lock the transaction is given: a
 // device condition at the lock file then ends that operation.
-FormLock takeFormLock(Machine& machine, CurrentForm& form, FileAccess& files, int formNumber, platform::LockKind kind);
-FormLock takeFormLock(Machine& machine, CurrentForm& form, int formNumber, platform::LockKind kind);
+FormLock takeFormLock(DeviceAccess& machine, CurrentForm& form, FileAccess& files, int formNumber, platform::LockKind kind);
+FormLock takeFormLock(DeviceAccess& machine, CurrentForm& form, int formNumber, platform::LockKind kind);
 
 // Whether the form lock of the current form, when one is held, was lost
 // (see HeldLock::stillHeld): an operation under the drive lock that writes

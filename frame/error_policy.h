@@ -4,7 +4,6 @@
 // conditions are shown on row 25 and retried after a key, or given up when
 // that key is ESC; a refused print is shown and given up; everything else
 // is passed over.
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -68,9 +67,6 @@ class ReportToCaller final : public ErrorReporter {
 class ErrorPolicy {
  public:
   explicit ErrorPolicy(ErrorReporter& reporter) : reporter_(reporter) {}
-  // Reporting on the screen.
-  ErrorPolicy(platform::Console& console, const ColourScheme& colours)
-      : ownReporter_(std::make_unique<ScreenReporter>(console, colours)), reporter_(*ownReporter_) {}
 
   enum class Answer {
     retry,   // the user has seen the message and pressed a key
@@ -97,7 +93,6 @@ class ErrorPolicy {
   }
 
  private:
-  std::unique_ptr<ErrorReporter> ownReporter_;
   ErrorReporter& reporter_;
   platform::DosError lastError_ = platform::DosError::none;
   std::string lastRefusal_;

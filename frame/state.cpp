@@ -2,15 +2,18 @@
 
 namespace frame {
 
-Machine::Machine(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
-                 platform::DriveLocks& locksIn)
+DeviceAccess::DeviceAccess(platform::FileSystem& dosIn, platform::PrinterSink& port, ErrorReporter& reporter,
+                           platform::DriveLocks& locksIn)
+    : dos(dosIn), locks(locksIn), errorPolicy(reporter), files(dosIn, errorPolicy), printer(port, errorPolicy) {}
+
+Terminal::Terminal(platform::Console& consoleIn)
     : console(consoleIn),
       screen(consoleIn.screen()),
-      dos(dosIn),
-      locks(locksIn),
       displayKind(consoleIn.displayKind()),
-      errorPolicy(consoleIn, colours),
-      files(dosIn, errorPolicy),
-      printer(port, errorPolicy) {}
+      screenReporter(consoleIn, colours) {}
+
+Machine::Machine(platform::Console& consoleIn, platform::FileSystem& dosIn, platform::PrinterSink& port,
+                 platform::DriveLocks& locksIn)
+    : Terminal(consoleIn), DeviceAccess(dosIn, port, screenReporter, locksIn) {}
 
 }  // namespace frame

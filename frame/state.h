@@ -142,30 +142,51 @@ struct FieldValues {
   std::array<std::string, kTransferIndexes> transferValues;  // index 1 at [0]
 };
 
-// The machine the program runs on: devices, configuration loaded at start-up,
-// and the services that report device failures.
-struct Machine {
+// The checked access to the machine's files, drive locks and printer, with
+// the printer's configuration and the error policy that reports their
+// failures: all that storage and the printer codes use, and all that a
+// program without a screen has.
+struct DeviceAccess {
   // Without locks, for one user alone; the program passes the real ones.
-  Machine(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer,
-          platform::DriveLocks& locks = platform::noDriveLocks());
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
+  DeviceAccess(platform::FileSystem& dos, platform::PrinterSink& printer, ErrorReporter& reporter,
+               platform::DriveLocks& locks = platform::noDriveLocks());
+  DeviceAccess(const DeviceAccess&) = delete;
+  DeviceAccess& operator=(const DeviceAccess&) = delete;
 
-  platform::Console& console;
-  platform::Screen& screen;
   platform::FileSystem& dos;
   platform::DriveLocks& locks;
 
   // Configuration, loaded at start-up.
-  int displayKind = 2;
-  ColourScheme colours;
   PrinterProfile printerProfile;
   PrinterSwitches printerSwitches;
 
-  // Declared after console, dos and colours: they are built over them.
+  // Declared after dos: they are built over it.
   ErrorPolicy errorPolicy;
   FileAccess files;
   PrinterOutput printer;
+};
+
+// The screen side of the machine: the console with its screen, the display
+// kind and colours, and the report of failures on row 25.
+struct Terminal {
+  explicit Terminal(platform::Console& console);
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  platform::Console& console;
+  platform::Screen& screen;
+  int displayKind = 2;
+  ColourScheme colours;
+  ScreenReporter screenReporter;  // declared after console and colours: built over them
+};
+
+// The machine the program runs on: devices, configuration loaded at start-up,
+// and the services that report device failures. The terminal comes first: the
+// error policy reports on its screen.
+struct Machine : Terminal, DeviceAccess {
+  // Without locks, for one user alone; the program passes the real ones.
+  Machine(platform::Console& console, platform::FileSystem& dos, platform::PrinterSink& printer,
+          platform::DriveLocks& locks = platform::noDriveLocks());
 };
 
 // The form being designed, filled in or printed.

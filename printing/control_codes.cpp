@@ -21,14 +21,14 @@ std::uint8_t codeByte(const std::string& field) { return static_cast<std::uint8_
 
 // The first `count` fields of a sequence as bytes; a field the profile does
 // not hold (never adapted) is byte 0 like a blank one.
-std::vector<std::uint8_t> sequenceBytes(const frame::Machine& machine, SequenceField sequence, std::size_t count) {
+std::vector<std::uint8_t> sequenceBytes(const frame::DeviceAccess& machine, SequenceField sequence, std::size_t count) {
   const auto& fields = (machine.printerProfile.*sequence).fields;
   std::vector<std::uint8_t> bytes(count, 0);
   for (std::size_t i = 0; i < count && i < fields.size(); ++i) bytes[i] = codeByte(fields[i]);
   return bytes;
 }
 
-void sendBytes(frame::Machine& machine, const std::vector<std::uint8_t>& bytes) { machine.printer.send(bytes); }
+void sendBytes(frame::DeviceAccess& machine, const std::vector<std::uint8_t>& bytes) { machine.printer.send(bytes); }
 
 bool isBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
@@ -41,7 +41,7 @@ std::uint8_t freeSpacingSteps(const PrinterProfile& profile, const FormHeader& h
   return static_cast<std::uint8_t>(steps);
 }
 
-void sendSwitch(frame::Machine& machine, bool& on, SequenceField onSequence, SequenceField offSequence) {
+void sendSwitch(frame::DeviceAccess& machine, bool& on, SequenceField onSequence, SequenceField offSequence) {
   sendSequence(machine, on ? offSequence : onSequence);
   on = !on;
 }
@@ -50,16 +50,16 @@ void sendSwitch(frame::Machine& machine, bool& on, SequenceField onSequence, Seq
 
 bool isDotMatrix(const PrinterProfile& profile) { return profile.printerType == "009" || profile.printerType == "024"; }
 
-void sendSequence(frame::Machine& machine, SequenceField sequence) {
+void sendSequence(frame::DeviceAccess& machine, SequenceField sequence) {
   sendBytes(machine, sequenceBytes(machine, sequence, fieldCount(sequence)));
 }
 
-void sendPitch(frame::Machine& machine, const FormHeader& header) {
+void sendPitch(frame::DeviceAccess& machine, const FormHeader& header) {
   if (header.pitch == frame::Pitch::pica) sendSequence(machine, &PrinterProfile::pica);
   if (header.pitch == frame::Pitch::elite) sendSequence(machine, &PrinterProfile::elite);
 }
 
-void sendLineSpacing(frame::Machine& machine, const FormHeader& header) {
+void sendLineSpacing(frame::DeviceAccess& machine, const FormHeader& header) {
   switch (header.lineSpacing72) {
     case 9: sendSequence(machine, &PrinterProfile::lineSpacing8); break;
     case 12: sendSequence(machine, &PrinterProfile::lineSpacing6); break;
@@ -71,14 +71,14 @@ void sendLineSpacing(frame::Machine& machine, const FormHeader& header) {
   }
 }
 
-void resetPrinter(frame::Machine& machine) {
+void resetPrinter(frame::DeviceAccess& machine) {
   sendSequence(machine, &PrinterProfile::printerReset);
   machine.printerSwitches = {};
 }
 
-void beginPrintRun(frame::Machine& machine) { machine.printerSwitches = {}; }
+void beginPrintRun(frame::DeviceAccess& machine) { machine.printerSwitches = {}; }
 
-void endPrintRun(frame::Machine& machine) {
+void endPrintRun(frame::DeviceAccess& machine) {
   auto& switches = machine.printerSwitches;
   if (switches.bold) sendSequence(machine, &PrinterProfile::boldOff);
   if (switches.underline) sendSequence(machine, &PrinterProfile::underlineOff);
@@ -86,7 +86,7 @@ void endPrintRun(frame::Machine& machine) {
   switches = {};
 }
 
-void printerSetUp(frame::Machine& machine, const FormHeader& header) {
+void printerSetUp(frame::DeviceAccess& machine, const FormHeader& header) {
   if (header.initPrinter == frame::YesNo::yes) resetPrinter(machine);
 
   // The stored inches field stands for the form's own paper height.
@@ -112,12 +112,12 @@ void printerSetUp(frame::Machine& machine, const FormHeader& header) {
   for (int line = 0; line < header.startLineFeeds; ++line) machine.printer.sendByte(kLineFeed);
 }
 
-void toggleBold(frame::Machine& machine) {
+void toggleBold(frame::DeviceAccess& machine) {
   sendSwitch(machine, machine.printerSwitches.bold, &PrinterProfile::boldOn, &PrinterProfile::boldOff);
   machine.printer.sendByte(kBlank);
 }
 
-void toggleUnderline(frame::Machine& machine) {
+void toggleUnderline(frame::DeviceAccess& machine) {
   bool& on = machine.printerSwitches.underline;
   if (on) {
     sendSequence(machine, &PrinterProfile::underlineOff);
@@ -129,20 +129,20 @@ void toggleUnderline(frame::Machine& machine) {
   on = !on;
 }
 
-void toggleItalic(frame::Machine& machine) {
+void toggleItalic(frame::DeviceAccess& machine) {
   sendSwitch(machine, machine.printerSwitches.italic, &PrinterProfile::italicOn, &PrinterProfile::italicOff);
   machine.printer.sendByte(kBlank);
 }
 
-void sendUserCode(frame::Machine& machine, int k) {
+void sendUserCode(frame::DeviceAccess& machine, int k) {
   static constexpr SequenceField kUserCodes[] = {&PrinterProfile::userCode1, &PrinterProfile::userCode2,
                                                  &PrinterProfile::userCode3};
   if (k >= 1 && k <= 3) sendSequence(machine, kUserCodes[k - 1]);
 }
 
-void lineFeedReturn(frame::Machine& machine) { sendBytes(machine, {kLineFeed, kCarriageReturn}); }
+void lineFeedReturn(frame::DeviceAccess& machine) { sendBytes(machine, {kLineFeed, kCarriageReturn}); }
 
-void backspaces(frame::Machine& machine, int n) {
+void backspaces(frame::DeviceAccess& machine, int n) {
   sendBytes(machine, std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(n, 0)), kBackspace));
 }
 

@@ -23,7 +23,7 @@ bool isControlCode(std::uint8_t c) { return c >= 1 && c <= 6; }
 
 // The sequence behind an in-text control code; the switches keep the
 // column of their code, the user codes take none.
-void sendControlCode(frame::Machine& machine, std::uint8_t code) {
+void sendControlCode(frame::DeviceAccess& machine, std::uint8_t code) {
   switch (code) {
     case 1: toggleBold(machine); break;
     case 2: toggleUnderline(machine); break;
@@ -33,7 +33,7 @@ void sendControlCode(frame::Machine& machine, std::uint8_t code) {
 }
 
 // A character inside a field: its control code, or itself.
-void sendFieldCharacter(frame::Machine& machine, std::uint8_t c) {
+void sendFieldCharacter(frame::DeviceAccess& machine, std::uint8_t c) {
   if (isControlCode(c))
     sendControlCode(machine, c);
   else if (c > 6)
@@ -42,7 +42,7 @@ void sendFieldCharacter(frame::Machine& machine, std::uint8_t c) {
 
 // The field marks print as blanks; a field that runs to the last column
 // ends there, with a blank in that column.
-int sendField(frame::Machine& machine, const frame::Page& entries, int row, int startColumn, int columns) {
+int sendField(frame::DeviceAccess& machine, const frame::Page& entries, int row, int startColumn, int columns) {
   machine.printer.sendByte(kBlank);
   for (int column = startColumn + 1; column <= columns; ++column) {
     const auto c = static_cast<std::uint8_t>(entries.at(row, column));
@@ -55,7 +55,7 @@ int sendField(frame::Machine& machine, const frame::Page& entries, int row, int 
   return columns;
 }
 
-void sendRow(frame::Machine& machine, const FormHeader& header, const frame::Page& entries, int row, int columns) {
+void sendRow(frame::DeviceAccess& machine, const FormHeader& header, const frame::Page& entries, int row, int columns) {
   const bool prePrinted = header.formKind == frame::FormKind::prePrinted;
   for (int column = 1; column <= columns; ++column) {
     const auto c = static_cast<std::uint8_t>(entries.at(row, column));
@@ -80,7 +80,7 @@ int lastRowToSend(const FormHeader& header, const frame::Page& entries, int last
   return std::max(lastFieldRow, lastWritten);
 }
 
-void sendPage(frame::Machine& machine, const FormHeader& header, const frame::Page& entries, int lastFieldRow) {
+void sendPage(frame::DeviceAccess& machine, const FormHeader& header, const frame::Page& entries, int lastFieldRow) {
   const auto grid = storage::pageGridOf(header);
   const int lastRow = lastRowToSend(header, entries, lastFieldRow, grid);
   for (int row = 1; row <= grid.rows; ++row) {
@@ -118,11 +118,11 @@ platform::PrintJobInfo jobInfoOf(const frame::CurrentForm& form) {
 
 }  // namespace
 
-void announceForm(frame::Machine& machine, const frame::CurrentForm& form) {
+void announceForm(frame::DeviceAccess& machine, const frame::CurrentForm& form) {
   machine.printer.beginJob(jobInfoOf(form));
 }
 
-void announceFilledForm(frame::Machine& machine, const frame::CurrentForm& form, bool moreSheetsFollow) {
+void announceFilledForm(frame::DeviceAccess& machine, const frame::CurrentForm& form, bool moreSheetsFollow) {
   auto info = jobInfoOf(form);
   info.filledForm = true;
   info.moreSheetsFollow = moreSheetsFollow;
@@ -179,7 +179,7 @@ bool printForm(frame::Machine& machine, frame::CurrentForm& form) {
   return singleSheets || machine.printer.endJob();
 }
 
-bool printFilledPages(frame::Machine& machine, const FormHeader& header, std::span<const frame::Page> templatePages,
+bool printFilledPages(frame::DeviceAccess& machine, const FormHeader& header, std::span<const frame::Page> templatePages,
                       std::span<const frame::Page> entryPages) {
   const auto grid = storage::pageGridOf(header);
   const std::size_t pages = std::min(templatePages.size(), entryPages.size());

@@ -17,17 +17,17 @@ namespace printing {
 bool printForm(frame::Machine& machine, frame::CurrentForm& form);
 
 // Tells the printer which form the coming run prints (its design, a raster).
-void announceForm(frame::Machine& machine, const frame::CurrentForm& form);
+void announceForm(frame::DeviceAccess& machine, const frame::CurrentForm& form);
 // The same for a run of the filled form being printed: the printer may make
 // an e-invoice of it. moreSheetsFollow for a single sheet before the last.
-void announceFilledForm(frame::Machine& machine, const frame::CurrentForm& form, bool moreSheetsFollow);
+void announceFilledForm(frame::DeviceAccess& machine, const frame::CurrentForm& form, bool moreSheetsFollow);
 
 // One filled form from pages in memory (page 1 first), each page after the
 // printer set-up and ended by a form feed as printForm sends it, the
 // switches off before and after it. No sheet is asked for, and neither
 // the run is announced nor ended: a caller puts many forms into one run.
 // The work files are not touched. False when the run was given up.
-bool printFilledPages(frame::Machine& machine, const frame::FormHeader& header,
+bool printFilledPages(frame::DeviceAccess& machine, const frame::FormHeader& header,
                       std::span<const frame::Page> templatePages, std::span<const frame::Page> entryPages);
 
 }  // namespace printing

@@ -54,7 +54,7 @@ DirectoryFile readDirectory(frame::Transaction& files, char drive) {
 }
 
 // The directory as one operation reads it; an empty one when that was given up.
-DirectoryFile readDirectory(frame::Machine& machine, char drive) {
+DirectoryFile readDirectory(frame::DeviceAccess& machine, char drive) {
   return frame::underDriveLock(machine, drive, platform::LockKind::shared, [&](frame::Transaction& files) {
            return readDirectory(files, drive);
          })
@@ -160,7 +160,7 @@ std::string fileCodeFromName(std::string_view name) {
   return code;
 }
 
-DirectoryHead readDirectoryHead(frame::Machine& machine, char drive) {
+DirectoryHead readDirectoryHead(frame::DeviceAccess& machine, char drive) {
   return headOf(readDirectory(machine, drive).bytes);
 }
 
@@ -176,7 +176,7 @@ int listNumberOf(const DirectoryFile& directory, int formNumber) {
 
 }  // namespace
 
-std::vector<DirectoryEntry> readListedEntries(frame::Machine& machine, char drive) {
+std::vector<DirectoryEntry> readListedEntries(frame::DeviceAccess& machine, char drive) {
   const DirectoryFile directory = readDirectory(machine, drive);
   std::vector<DirectoryEntry> entries;
   for (int listNumber = 1; listNumber <= entriesHeld(directory); ++listNumber)
@@ -196,13 +196,13 @@ DirectoryEntry readEntry(frame::Transaction& files, char drive, int listNumber) 
   return entryOf(unit);
 }
 
-DirectoryEntry readEntry(frame::Machine& machine, char drive, int listNumber) {
+DirectoryEntry readEntry(frame::DeviceAccess& machine, char drive, int listNumber) {
   return frame::underDriveLock(machine, drive, platform::LockKind::shared,
                                [&](frame::Transaction& files) { return readEntry(files, drive, listNumber); })
       .valueOr({});
 }
 
-bool directoryFull(frame::Machine& machine, char drive) {
+bool directoryFull(frame::DeviceAccess& machine, char drive) {
   return entriesHeld(readDirectory(machine, drive)) >= kMaxListedForms;
 }
 
@@ -242,7 +242,7 @@ bool listForm(frame::Transaction& files, char drive, const NewForm& form, std::s
   return replaceDirectory(files, drive, content);
 }
 
-NewForm addForm(frame::Machine& machine, char drive, std::string_view name) {
+NewForm addForm(frame::DeviceAccess& machine, char drive, std::string_view name) {
   // Counter and count are read under the lock that their update needs.
   return frame::underDriveLock(machine, drive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) {
@@ -275,14 +275,14 @@ bool removeEntry(frame::Transaction& files, char drive, int listNumber) {
   return replaceDirectory(files, drive, content);
 }
 
-bool rewriteEntry(frame::Machine& machine, char drive, int listNumber, std::string_view name, int formNumber) {
+bool rewriteEntry(frame::DeviceAccess& machine, char drive, int listNumber, std::string_view name, int formNumber) {
   return frame::underDriveLock(
              machine, drive, platform::LockKind::exclusive,
              [&](frame::Transaction& files) { return rewriteEntry(files, drive, listNumber, name, formNumber); })
       .valueOr(false);
 }
 
-bool removeEntry(frame::Machine& machine, char drive, int listNumber) {
+bool removeEntry(frame::DeviceAccess& machine, char drive, int listNumber) {
   return frame::underDriveLock(machine, drive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) { return removeEntry(files, drive, listNumber); })
       .valueOr(false);

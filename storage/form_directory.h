@@ -55,13 +55,13 @@ std::string fileCodeFromName(std::string_view name);
 // All of the following work on the directory of drive, each under the
 // drive lock, or, given a transaction, as part of the operation that holds
 // it.
-DirectoryHead readDirectoryHead(frame::Machine& machine, char drive);
+DirectoryHead readDirectoryHead(frame::DeviceAccess& machine, char drive);
 
 // The entries that the file really holds (at most what its head claims),
 // in list order.
-std::vector<DirectoryEntry> readListedEntries(frame::Machine& machine, char drive);
+std::vector<DirectoryEntry> readListedEntries(frame::DeviceAccess& machine, char drive);
 
-DirectoryEntry readEntry(frame::Machine& machine, char drive, int listNumber);
+DirectoryEntry readEntry(frame::DeviceAccess& machine, char drive, int listNumber);
 DirectoryEntry readEntry(frame::Transaction& files, char drive, int listNumber);
 
 // The list number the form with formNumber has now (other users may have
@@ -69,7 +69,7 @@ DirectoryEntry readEntry(frame::Transaction& files, char drive, int listNumber);
 int currentListNumber(frame::Transaction& files, char drive, int formNumber);
 
 // The directory already lists 96 forms.
-[[nodiscard]] bool directoryFull(frame::Machine& machine, char drive);
+[[nodiscard]] bool directoryFull(frame::DeviceAccess& machine, char drive);
 
 // The number, list number and base name the next new form gets; nothing is
 // written. The directory takes no more than 96 forms; once the counter has
@@ -83,19 +83,19 @@ NewForm planForm(frame::Transaction& files, char drive, std::string_view name);
 [[nodiscard]] bool listForm(frame::Transaction& files, char drive, const NewForm& form, std::string_view name);
 // planForm and listForm in one step; a form that could not be listed is
 // not added.
-NewForm addForm(frame::Machine& machine, char drive, std::string_view name);
+NewForm addForm(frame::DeviceAccess& machine, char drive, std::string_view name);
 
 // The entry of the form again, from the (possibly new) name and the
 // unchanged form number; found by that number when it no longer has
 // listNumber. False when it was not written.
-[[nodiscard]] bool rewriteEntry(frame::Machine& machine, char drive, int listNumber, std::string_view name,
+[[nodiscard]] bool rewriteEntry(frame::DeviceAccess& machine, char drive, int listNumber, std::string_view name,
                                 int formNumber);
 [[nodiscard]] bool rewriteEntry(frame::Transaction& files, char drive, int listNumber, std::string_view name,
                                 int formNumber);
 
 // Takes the entry out: later entries move up one list number, the count
 // goes down by one. False when it was not removed.
-[[nodiscard]] bool removeEntry(frame::Machine& machine, char drive, int listNumber);
+[[nodiscard]] bool removeEntry(frame::DeviceAccess& machine, char drive, int listNumber);
 [[nodiscard]] bool removeEntry(frame::Transaction& files, char drive, int listNumber);
 
 }  // namespace storage

@@ -76,13 +76,13 @@ bool createLayoutFile(frame::Transaction& files, const frame::CurrentForm& form)
   return true;
 }
 
-bool createLayoutFile(frame::Machine& machine, const frame::CurrentForm& form) {
+bool createLayoutFile(frame::DeviceAccess& machine, const frame::CurrentForm& form) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) { return createLayoutFile(files, form); })
       .valueOr(false);
 }
 
-bool loadDesignPage(frame::Machine& machine, frame::CurrentForm& form) {
+bool loadDesignPage(frame::DeviceAccess& machine, frame::CurrentForm& form) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::shared,
                                [&](frame::Transaction& files) {
                                  return readPage(files, pageGridOf(form.header), layoutFileName(form),
@@ -96,13 +96,13 @@ bool saveDesignPage(frame::Transaction& files, const frame::CurrentForm& form) {
          files.flush(layoutFileName(form)).ok();
 }
 
-bool saveDesignPage(frame::Machine& machine, const frame::CurrentForm& form) {
+bool saveDesignPage(frame::DeviceAccess& machine, const frame::CurrentForm& form) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) { return saveDesignPage(files, form); })
       .valueOr(false);
 }
 
-bool startWorkFiles(frame::Machine& machine, const frame::CurrentForm& form) {
+bool startWorkFiles(frame::DeviceAccess& machine, const frame::CurrentForm& form) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::shared,
                                [&](frame::Transaction& files) {
                                  return copyPages(files, form.header, layoutFileName(form), kTemplateFile, kEntryFile);
@@ -149,7 +149,7 @@ bool copyFormFile(frame::Transaction& files, char drive, std::string_view fromBa
   return true;
 }
 
-bool copyLayoutFile(frame::Machine& machine, char drive, std::string_view fromBaseName, std::string_view toBaseName) {
+bool copyLayoutFile(frame::DeviceAccess& machine, char drive, std::string_view fromBaseName, std::string_view toBaseName) {
   return frame::underDriveLock(
              machine, drive, platform::LockKind::exclusive,
              [&](frame::Transaction& files) { return copyLayoutFile(files, drive, fromBaseName, toBaseName); })

@@ -50,14 +50,14 @@ std::string layoutFileName(const frame::CurrentForm& form);
 // they are part of; those on the work files in the home only the file
 // access.
 // pageCount pages of blanks
-[[nodiscard]] bool createLayoutFile(frame::Machine& machine, const frame::CurrentForm& form);
+[[nodiscard]] bool createLayoutFile(frame::DeviceAccess& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool createLayoutFile(frame::Transaction& files, const frame::CurrentForm& form);
-[[nodiscard]] bool loadDesignPage(frame::Machine& machine, frame::CurrentForm& form);  // layout file -> pageBuffer
+[[nodiscard]] bool loadDesignPage(frame::DeviceAccess& machine, frame::CurrentForm& form);  // layout file -> pageBuffer
 // pageBuffer -> layout file
-[[nodiscard]] bool saveDesignPage(frame::Machine& machine, const frame::CurrentForm& form);
+[[nodiscard]] bool saveDesignPage(frame::DeviceAccess& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool saveDesignPage(frame::Transaction& files, const frame::CurrentForm& form);
 // every layout page -> Blatt.tmp and Feld.tmp
-[[nodiscard]] bool startWorkFiles(frame::Machine& machine, const frame::CurrentForm& form);
+[[nodiscard]] bool startWorkFiles(frame::DeviceAccess& machine, const frame::CurrentForm& form);
 // Blatt.tmp -> pageBuffer, and lastFieldRow
 [[nodiscard]] bool loadTemplatePage(frame::FileAccess& files, frame::CurrentForm& form);
 [[nodiscard]] bool loadEntryPage(frame::FileAccess& files, frame::CurrentForm& form);  // Feld.tmp -> entryPage
@@ -68,7 +68,7 @@ std::string layoutFileName(const frame::CurrentForm& form);
 // The layout file of one base name, byte for byte, as the layout file of
 // another (on the same drive). False when it was not copied whole.
 // copyFormFile does the same for the file of any extension.
-[[nodiscard]] bool copyLayoutFile(frame::Machine& machine, char drive, std::string_view fromBaseName,
+[[nodiscard]] bool copyLayoutFile(frame::DeviceAccess& machine, char drive, std::string_view fromBaseName,
                                   std::string_view toBaseName);
 [[nodiscard]] bool copyLayoutFile(frame::Transaction& files, char drive, std::string_view fromBaseName,
                                   std::string_view toBaseName);

@@ -227,7 +227,7 @@ bool writeHeaderBlock(frame::Transaction& files, frame::CurrentForm& form, bool 
   return files.writeDurably(headerFileName(form), 0, buildHeaderBlock(form.header)).ok();
 }
 
-bool writeFormHeader(frame::Machine& machine, frame::CurrentForm& form, int listNumber, int formNumber,
+bool writeFormHeader(frame::DeviceAccess& machine, frame::CurrentForm& form, int listNumber, int formNumber,
                      bool hasRecords) {
   return frame::underDriveLock(
              machine, form.dataDrive, platform::LockKind::exclusive,
@@ -270,13 +270,13 @@ bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form)
   return recordLength >= kMinRecordLength && recordLength <= kMaxRecordLength;
 }
 
-bool headerFileUsable(frame::Machine& machine, const frame::CurrentForm& form) {
+bool headerFileUsable(frame::DeviceAccess& machine, const frame::CurrentForm& form) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::shared,
                                [&](frame::Transaction& files) { return headerFileUsable(files, form); })
       .valueOr(false);
 }
 
-bool writeMacroKeys(frame::Machine& machine, const frame::CurrentForm& form) {
+bool writeMacroKeys(frame::DeviceAccess& machine, const frame::CurrentForm& form) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) {
                                  if (frame::formLockLost(form)) return false;
@@ -308,7 +308,7 @@ std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form
   return length;
 }
 
-std::uint64_t readFormHeader(frame::Machine& machine, frame::CurrentForm& form) {
+std::uint64_t readFormHeader(frame::DeviceAccess& machine, frame::CurrentForm& form) {
   // A run that was stopped leaves the header as it was before it.
   const frame::FormHeader before = form.header;
   const auto attempt =
@@ -354,7 +354,7 @@ std::optional<std::string> wholeFile(frame::Transaction& files, const std::strin
 
 }  // namespace
 
-bool renameFormFiles(frame::Machine& machine, frame::CurrentForm& form, std::string_view oldBaseName) {
+bool renameFormFiles(frame::DeviceAccess& machine, frame::CurrentForm& form, std::string_view oldBaseName) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) {
                                  const std::string newBaseName =
@@ -409,7 +409,7 @@ bool storeChangedForm(frame::Transaction& files, frame::CurrentForm& form, int l
 
 }  // namespace
 
-bool storeChangedForm(frame::Machine& machine, frame::CurrentForm& form, int listNumber, int formNumber,
+bool storeChangedForm(frame::DeviceAccess& machine, frame::CurrentForm& form, int listNumber, int formNumber,
                       bool hasRecords) {
   return frame::underDriveLock(machine, form.dataDrive, platform::LockKind::exclusive,
                                [&](frame::Transaction& files) {
@@ -453,7 +453,7 @@ bool completeFormFiles(frame::Transaction& files, char drive, const DirectoryEnt
   return something;
 }
 
-void completeFormFiles(frame::Machine& machine, char drive, const DirectoryEntry& entry) {
+void completeFormFiles(frame::DeviceAccess& machine, char drive, const DirectoryEntry& entry) {
   (void)frame::underDriveLock(machine, drive, platform::LockKind::exclusive,
                               [&](frame::Transaction& files) { (void)completeFormFiles(files, drive, entry); });
 }

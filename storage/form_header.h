@@ -59,7 +59,7 @@ long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& for
 // the header block, then its directory entry: the entry is the last step,
 // so a stop before it leaves the form listed as it was. False when a write
 // failed (nothing after it was written).
-[[nodiscard]] bool writeFormHeader(frame::Machine& machine, frame::CurrentForm& form, int listNumber, int formNumber,
+[[nodiscard]] bool writeFormHeader(frame::DeviceAccess& machine, frame::CurrentForm& form, int listNumber, int formNumber,
                                    bool hasRecords);
 
 // Whether the current form's header file can be loaded: it must be there
@@ -68,26 +68,26 @@ long computeRecordLength(frame::FileAccess& files, const frame::CurrentForm& for
 // kMaxRecordLength and whole index entries after it, or be a shorter block
 // of the older version beside a record file that is missing or empty. The
 // form's layout file must be there too. Reads only; creates no file.
-[[nodiscard]] bool headerFileUsable(frame::Machine& machine, const frame::CurrentForm& form);
+[[nodiscard]] bool headerFileUsable(frame::DeviceAccess& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool headerFileUsable(frame::Transaction& files, const frame::CurrentForm& form);
 
 // Writes the F5-F10 labels and texts of form.header into the current form's
 // header file in place: only their bytes, nothing else. A missing header
 // file is not created. False when the write failed.
-[[nodiscard]] bool writeMacroKeys(frame::Machine& machine, const frame::CurrentForm& form);
+[[nodiscard]] bool writeMacroKeys(frame::DeviceAccess& machine, const frame::CurrentForm& form);
 
 // Reads the header block of the current form (form.formBaseName) into
 // form.header and returns the header file's length: more than 500 bytes
 // means records exist, fewer an older version. The name comes from the
 // directory entry of form.listNumber.
-std::uint64_t readFormHeader(frame::Machine& machine, frame::CurrentForm& form);
+std::uint64_t readFormHeader(frame::DeviceAccess& machine, frame::CurrentForm& form);
 std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form);
 
 // After the form's name changed: its files get the base name of the new
 // name with the old form number. Missing files are passed over. When a
 // rename fails the files already renamed go back and false is returned;
 // formBaseName is the new base name only on success.
-[[nodiscard]] bool renameFormFiles(frame::Machine& machine, frame::CurrentForm& form, std::string_view oldBaseName);
+[[nodiscard]] bool renameFormFiles(frame::DeviceAccess& machine, frame::CurrentForm& form, std::string_view oldBaseName);
 
 // Stores a changed form: the header block and the directory entry, under
 // the base name of the (possibly new) form name with the form's number,
@@ -99,7 +99,7 @@ std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form
 // the entry leaves the form as it was; after it, the changed form (a load
 // completes what is left). False when a step failed; nothing after it was
 // done.
-[[nodiscard]] bool storeChangedForm(frame::Machine& machine, frame::CurrentForm& form, int listNumber, int formNumber,
+[[nodiscard]] bool storeChangedForm(frame::DeviceAccess& machine, frame::CurrentForm& form, int listNumber, int formNumber,
                                     bool hasRecords);
 
 // A listed form whose file is missing under its base name but lies under
@@ -109,7 +109,7 @@ std::uint64_t readFormHeader(frame::Transaction& files, frame::CurrentForm& form
 // storeChangedForm) is swapped in when the entry carries its name, and
 // dropped otherwise. True when there was something to do; with change
 // false nothing is done, only told (for a load under a read lock).
-void completeFormFiles(frame::Machine& machine, char drive, const DirectoryEntry& entry);
+void completeFormFiles(frame::DeviceAccess& machine, char drive, const DirectoryEntry& entry);
 [[nodiscard]] bool completeFormFiles(frame::Transaction& files, char drive, const DirectoryEntry& entry, bool change = true);
 
 }  // namespace storage

@@ -85,7 +85,7 @@ bool storeNewForm(frame::Transaction& files, frame::CurrentForm& current, const 
          listForm(files, current.dataDrive, form, current.header.formName);
 }
 
-AddedForm addNewForm(frame::Machine& machine, frame::CurrentForm& current,
+AddedForm addNewForm(frame::DeviceAccess& machine, frame::CurrentForm& current,
                      const std::function<bool(frame::Transaction&, const NewForm&)>& writeLayout) {
   bool planned = false;  // in the last run
   const auto added =
@@ -172,7 +172,7 @@ Loading loadChosenForm(frame::Transaction& files, frame::CurrentForm& current, c
 
 }  // namespace
 
-OpenedForm openChosenForm(frame::Machine& machine, frame::CurrentForm& current, const FormChoice& choice,
+OpenedForm openChosenForm(frame::DeviceAccess& machine, frame::CurrentForm& current, const FormChoice& choice,
                           std::optional<LockKind> formLock) {
   // The form lock before the drive lock: taken after the load, it would
   // leave a moment in which another user could delete the form.
@@ -206,7 +206,7 @@ OpenedForm openChosenForm(frame::Machine& machine, frame::CurrentForm& current, 
   return notOpened;
 }
 
-FormRemoval deleteChosenForm(frame::Machine& machine, frame::CurrentForm& current, const FormChoice& choice) {
+FormRemoval deleteChosenForm(frame::DeviceAccess& machine, frame::CurrentForm& current, const FormChoice& choice) {
   struct Unlisting {
     FormRemoval removal;
     std::string baseName;

@@ -35,7 +35,7 @@ struct OpenedForm {
 // it. Then, under the drive lock: the directory entry (found by the form
 // number, as other users may have deleted forms before it), header block,
 // and the record length of a form without records written into its header.
-OpenedForm openChosenForm(frame::Machine& machine, frame::CurrentForm& current, const FormChoice& choice,
+OpenedForm openChosenForm(frame::DeviceAccess& machine, frame::CurrentForm& current, const FormChoice& choice,
                           std::optional<platform::LockKind> formLock = std::nullopt);
 
 // The files of a planned form (planForm) written from scratch, then its
@@ -64,7 +64,7 @@ struct AddedForm {
 // writeLayout gets the planned form. A stored form is kept to this user
 // (the form lock) until the start menu shows again. Nothing is shown: the
 // caller tells the user, with no lock held.
-AddedForm addNewForm(frame::Machine& machine, frame::CurrentForm& current,
+AddedForm addNewForm(frame::DeviceAccess& machine, frame::CurrentForm& current,
                      const std::function<bool(frame::Transaction&, const NewForm&)>& writeLayout);
 
 struct FormRemoval {
@@ -74,6 +74,6 @@ struct FormRemoval {
 };
 // The chosen form's directory entry goes, then its files, each step under
 // the drive lock of its own. Not when another user holds the form.
-FormRemoval deleteChosenForm(frame::Machine& machine, frame::CurrentForm& current, const FormChoice& choice);
+FormRemoval deleteChosenForm(frame::DeviceAccess& machine, frame::CurrentForm& current, const FormChoice& choice);
 
 }  // namespace storage

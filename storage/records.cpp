@@ -41,7 +41,7 @@ std::optional<std::vector<std::string>> readIndexNames(frame::Transaction& files
   return names;
 }
 
-std::optional<std::vector<std::string>> readIndexNames(frame::Machine& machine, const frame::CurrentForm& form) {
+std::optional<std::vector<std::string>> readIndexNames(frame::DeviceAccess& machine, const frame::CurrentForm& form) {
   return frame::underDriveLock(machine, form.dataDrive, LockKind::shared,
                                [&](frame::Transaction& files) { return readIndexNames(files, form); })
       .valueOr(std::nullopt);
@@ -187,14 +187,14 @@ bool recordSwitchPending(const frame::FileAccess& files, const frame::CurrentFor
   return SideFiles(form).anyIn(files);
 }
 
-bool finishRecordSwitch(frame::Machine& machine, const frame::CurrentForm& form) {
+bool finishRecordSwitch(frame::DeviceAccess& machine, const frame::CurrentForm& form) {
   if (!recordSwitchPending(machine.files, form)) return true;
   return frame::underDriveLock(machine, form.dataDrive, LockKind::exclusive,
                                [&](frame::Transaction& files) { return finishRecordSwitch(files, form); })
       .valueOr(false);
 }
 
-std::uint64_t freeDiskSpace(frame::Machine& machine, char drive) {
+std::uint64_t freeDiskSpace(frame::DeviceAccess& machine, char drive) {
   std::uint64_t bytes = 0;
   if (!machine.files.freeSpace(drive, bytes).ok()) return std::numeric_limits<std::uint64_t>::max();
   return bytes;
@@ -202,7 +202,7 @@ std::uint64_t freeDiskSpace(frame::Machine& machine, char drive) {
 
 void forgetRecords(frame::CurrentForm& form) { form.records = {}; }
 
-std::optional<RecordNameEntry> findRecord(frame::Machine& machine, frame::CurrentForm& form, std::string_view text,
+std::optional<RecordNameEntry> findRecord(frame::DeviceAccess& machine, frame::CurrentForm& form, std::string_view text,
                                           bool continueSearch) {
   const std::string_view searched = text.substr(0, text.find_last_not_of(' ') + 1);
   auto& found = form.records.found;
@@ -221,7 +221,7 @@ std::optional<RecordNameEntry> findRecord(frame::Machine& machine, frame::Curren
   return found;
 }
 
-RecordLoad loadRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {
+RecordLoad loadRecord(frame::DeviceAccess& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {
   bool gone = false;
   const auto body = frame::underDriveLock(machine, form.dataDrive, LockKind::shared,
                                           [&](frame::Transaction& files) -> std::optional<std::string> {
@@ -267,7 +267,7 @@ RecordLoad loadRecord(frame::Machine& machine, frame::CurrentForm& form, const R
   return {.loaded = complete, .gone = false, .written = true};
 }
 
-bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {
+bool deleteRecord(frame::DeviceAccess& machine, frame::CurrentForm& form, const RecordNameEntry& entry) {
   const bool deleted =
       frame::underDriveLock(machine, form.dataDrive, LockKind::exclusive, [&](frame::Transaction& files) {
         const auto names = readIndexNames(files, form);
@@ -284,7 +284,7 @@ bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const Recor
   return deleted;
 }
 
-RecordSave saveRecord(frame::Machine& machine, frame::CurrentForm& form, SaveMode mode, std::string_view name) {
+RecordSave saveRecord(frame::DeviceAccess& machine, frame::CurrentForm& form, SaveMode mode, std::string_view name) {
   if (mode == SaveMode::overwrite && !form.records.current) return {};
   const RecordNameEntry current = mode == SaveMode::overwrite ? *form.records.current : RecordNameEntry{};
   bool savedAsNew = false;

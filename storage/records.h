@@ -35,18 +35,18 @@ std::string recordFileName(const frame::CurrentForm& form);
 // began, so they go. Takes the drive's write lock only when a side file is
 // there. False when a step failed: the files are as before, for the next
 // open.
-[[nodiscard]] bool finishRecordSwitch(frame::Machine& machine, const frame::CurrentForm& form);
+[[nodiscard]] bool finishRecordSwitch(frame::DeviceAccess& machine, const frame::CurrentForm& form);
 [[nodiscard]] bool finishRecordSwitch(frame::Transaction& files, const frame::CurrentForm& form);
 // Whether a switch waits to be finished (a side file is there).
 [[nodiscard]] bool recordSwitchPending(const frame::FileAccess& files, const frame::CurrentForm& form);
 
 // Free bytes on a drive. When the query is skipped the space is unknown and
 // counts as plenty: running short is only ever a warning.
-std::uint64_t freeDiskSpace(frame::Machine& machine, char drive);
+std::uint64_t freeDiskSpace(frame::DeviceAccess& machine, char drive);
 
 // The names of all index entries in index order, deleted ones included;
 // none when a read was skipped. A torn entry at the end is not one.
-std::optional<std::vector<std::string>> readIndexNames(frame::Machine& machine, const frame::CurrentForm& form);
+std::optional<std::vector<std::string>> readIndexNames(frame::DeviceAccess& machine, const frame::CurrentForm& form);
 std::optional<std::vector<std::string>> readIndexNames(frame::Transaction& files, const frame::CurrentForm& form);
 
 // The values of the record of entry index: every piece of its place ended
@@ -77,7 +77,7 @@ void forgetRecords(frame::CurrentForm& form);
 // of text ignored, letter case too. Deleted entries are passed over; an
 // empty text matches every other entry. Keeps the result as the found
 // entry (none when nothing matched).
-std::optional<frame::RecordNameEntry> findRecord(frame::Machine& machine, frame::CurrentForm& form,
+std::optional<frame::RecordNameEntry> findRecord(frame::DeviceAccess& machine, frame::CurrentForm& form,
                                                  std::string_view text, bool continueSearch);
 
 // Puts the record's values, in field order, into the fields of every page
@@ -95,12 +95,12 @@ struct [[nodiscard]] RecordLoad {
   bool written = false;  // pages of Feld.tmp were written, all or (loaded false) some
   explicit operator bool() const { return loaded; }
 };
-RecordLoad loadRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
+RecordLoad loadRecord(frame::DeviceAccess& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
 
 // Marks the index entry as deleted; its values stay until the entry is
 // reused. False when the mark could not be written. No current record
 // after.
-[[nodiscard]] bool deleteRecord(frame::Machine& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
+[[nodiscard]] bool deleteRecord(frame::DeviceAccess& machine, frame::CurrentForm& form, const frame::RecordNameEntry& entry);
 
 enum class SaveMode {
   newRecord,  // under the given name, in the first deleted entry or a new one
@@ -116,7 +116,7 @@ struct RecordSave {
 // file first and the index entry is written only once they are there, so a
 // stop in between leaves the index as it was. Values that would reach past
 // the record's place are not stored (complete is false then).
-[[nodiscard]] RecordSave saveRecord(frame::Machine& machine, frame::CurrentForm& form, SaveMode mode,
+[[nodiscard]] RecordSave saveRecord(frame::DeviceAccess& machine, frame::CurrentForm& form, SaveMode mode,
                                     std::string_view name = {});
 
 // The name of the current record (16 characters), or "" when there is none.

@@ -89,7 +89,7 @@ const SampleForm kExample{
     {},
 };
 
-bool writeSample(frame::Machine& machine, frame::CurrentForm& form, char drive, const SampleForm& sample) {
+bool writeSample(frame::DeviceAccess& machine, frame::CurrentForm& form, char drive, const SampleForm& sample) {
   form.header = frame::FormHeader{};
   auto& header = form.header;
   header.formName = frame::padded(frame::cp(sample.name), 16);
@@ -118,7 +118,7 @@ bool writeSample(frame::Machine& machine, frame::CurrentForm& form, char drive, 
 
 }  // namespace
 
-bool writeSampleForms(frame::Machine& machine, frame::CurrentForm& form, char drive) {
+bool writeSampleForms(frame::DeviceAccess& machine, frame::CurrentForm& form, char drive) {
   return writeSample(machine, form, drive, kInvoice) && writeSample(machine, form, drive, kExample);
 }
 

@@ -7,6 +7,6 @@ namespace storage {
 
 // Adds "Rechnung" (form 1, own design on blank paper) and "Beispiel" (form
 // 2, entries for a pre-printed form) to the directory of drive.
-[[nodiscard]] bool writeSampleForms(frame::Machine& machine, frame::CurrentForm& form, char drive);
+[[nodiscard]] bool writeSampleForms(frame::DeviceAccess& machine, frame::CurrentForm& form, char drive);
 
 }  // namespace storage

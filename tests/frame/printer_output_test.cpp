@@ -54,10 +54,11 @@ std::string readFile(const fs::path& path) {
 
 struct Printing {
   explicit Printing(const std::string& target, std::function<void()> fix)
-      : console(std::move(fix)), port(target), policy(console, colours), output(port, policy) {}
+      : console(std::move(fix)), port(target), reporter(console, colours), policy(reporter), output(port, policy) {}
   UserAtThePrinter console;
   platform::PrinterPort port;
   frame::ColourScheme colours;
+  frame::ScreenReporter reporter;
   frame::ErrorPolicy policy;
   frame::PrinterOutput output;
 };
@@ -174,7 +175,8 @@ TEST(PrinterOutput, EscapeAtAStalledDeviceDropsWhatItHasNotTaken) {
   console.answer = platform::Key::character(platform::keycode::escape);
   platform::PrinterPort port(pipePath.string(), std::chrono::milliseconds(100));
   frame::ColourScheme colours;
-  frame::ErrorPolicy policy(console, colours);
+  frame::ScreenReporter reporter(console, colours);
+  frame::ErrorPolicy policy(reporter);
   frame::PrinterOutput output(port, policy);
 
   EXPECT_FALSE(output.send(std::string(200000, 'x')));
@@ -242,7 +244,8 @@ TEST(PrinterOutput, ARefusedRunIsToldOnRow25AndGivenUpAfterTheKey) {
     RefusingSink sink;
     sink.reason = c.reason;
     frame::ColourScheme colours;
-    frame::ErrorPolicy policy(console, colours);
+    frame::ScreenReporter reporter(console, colours);
+    frame::ErrorPolicy policy(reporter);
     frame::PrinterOutput output(sink, policy);
 
     EXPECT_FALSE(output.send("Summe 80,34"));
