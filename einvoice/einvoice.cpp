@@ -29,24 +29,25 @@ FormFields formFieldsOf(const std::vector<frame::Page>& layout, const std::vecto
   return form;
 }
 
-ProfileResult loadProfile(frame::ProgramState& state, const std::vector<std::string>& headers) {
-  const std::string name = profileFileName(state);
+ProfileResult loadProfile(frame::DeviceAccess& devices, const frame::CurrentForm& form,
+                          const std::vector<std::string>& headers) {
+  const std::string name = profileFileName(form);
   // Named as the user finds it: upper case as shipped, else as on the disk.
-  if (!state.files.exists(name)) {
+  if (!devices.files.exists(name)) {
     std::string missing = name.substr(2);
     for (char& c : missing) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return {std::nullopt, {"kein E-Rechnungsprofil " + missing}};
   }
-  const std::string shown = state.dos.resolve(name).filename().string();
+  const std::string shown = devices.dos.resolve(name).filename().string();
   std::uint64_t length = 0;
   std::string text;
-  bool read = state.files.length(name, length).ok();
+  bool read = devices.files.length(name, length).ok();
   if (read) {
     text.assign(static_cast<std::size_t>(length), '\0');
-    read = text.empty() || state.files.readAt(name, 0, std::span(text)).ok();
+    read = text.empty() || devices.files.readAt(name, 0, std::span(text)).ok();
   }
   if (!read) {
-    const std::string reason = frame::ErrorPolicy::message(state.errorPolicy.lastError());
+    const std::string reason = frame::ErrorPolicy::message(devices.errorPolicy.lastError());
     return {std::nullopt, {shown + " nicht lesbar" + (reason.empty() ? "" : ": " + reason)}};
   }
   return parseProfile(text, shown, headers);
@@ -58,14 +59,14 @@ InvoiceXml invoiceXml(const FormFields& form, const Profile& profile, Format for
   return {ciiXml(*result.invoice), {}};
 }
 
-InvoiceXml invoiceXmlOf(frame::ProgramState& state, const std::vector<frame::Page>& layout,
-                        const std::vector<frame::Page>& entries, Format format) {
+InvoiceXml invoiceXmlOf(frame::DeviceAccess& devices, const frame::CurrentForm& current,
+                        const std::vector<frame::Page>& layout, const std::vector<frame::Page>& entries, Format format) {
   storage::FieldList fields;
-  const auto grid = storage::pageGridOf(state.header);
+  const auto grid = storage::pageGridOf(current.header);
   for (std::size_t page = 0; page < layout.size(); ++page)
     storage::scanPageFields(layout[page], grid, static_cast<int>(page) + 1, fields);
   const FormFields form = formFieldsOf(layout, entries, fields, grid);
-  auto profile = loadProfile(state, form.headers);
+  auto profile = loadProfile(devices, current, form.headers);
   if (!profile.profile) return {"", std::move(profile.problems)};
   return invoiceXml(form, *profile.profile, format);
 }

@@ -22,10 +22,11 @@ std::string profileFileName(const frame::CurrentForm& form);
 FormFields formFieldsOf(const std::vector<frame::Page>& layout, const std::vector<frame::Page>& entries,
                         const storage::FieldList& fields, storage::PageGrid grid);
 
-// The current form's profile (state.dataDrive, state.formBaseName), read
-// through the error policy against the column headers of its fields. A form
-// without a profile gives the problem "kein E-Rechnungsprofil NAME.ERE".
-ProfileResult loadProfile(frame::ProgramState& state, const std::vector<std::string>& headers);
+// The profile of form (its dataDrive and formBaseName), read through the
+// error policy against the column headers of its fields. A form without a
+// profile gives the problem "kein E-Rechnungsprofil NAME.ERE".
+ProfileResult loadProfile(frame::DeviceAccess& devices, const frame::CurrentForm& form,
+                          const std::vector<std::string>& headers);
 
 struct InvoiceXml {
   std::string xml;                    // UTF-8; empty when a check refused the invoice
@@ -36,9 +37,9 @@ struct InvoiceXml {
 // The XML of one filled form, or why there is none.
 InvoiceXml invoiceXml(const FormFields& form, const Profile& profile, Format format);
 
-// All of it for the current form of state: its profile loaded, the checks
-// made and the XML written as text (nothing is written to a file).
-InvoiceXml invoiceXmlOf(frame::ProgramState& state, const std::vector<frame::Page>& layout,
-                        const std::vector<frame::Page>& entries, Format format);
+// All of it for the current form: its profile loaded, the checks made and
+// the XML written as text (nothing is written to a file).
+InvoiceXml invoiceXmlOf(frame::DeviceAccess& devices, const frame::CurrentForm& current,
+                        const std::vector<frame::Page>& layout, const std::vector<frame::Page>& entries, Format format);
 
 }  // namespace einvoice

@@ -149,22 +149,22 @@ std::string sampleInvoiceProfile(const std::vector<frame::Page>& layout, const s
   return out.text();
 }
 
-bool writeSampleInvoiceProfile(frame::ProgramState& state, char drive) {
-  state.dataDrive = drive;
-  const int count = storage::readDirectoryHead(state, state.dataDrive).count;
+bool writeSampleInvoiceProfile(frame::DeviceAccess& devices, frame::CurrentForm& form, char drive) {
+  form.dataDrive = drive;
+  const int count = storage::readDirectoryHead(devices, drive).count;
   for (int listNumber = 1; listNumber <= count; ++listNumber) {
-    const auto entry = storage::readEntry(state, state.dataDrive, listNumber);
+    const auto entry = storage::readEntry(devices, drive, listNumber);
     if (entry.baseName != "rechn1") continue;
-    state.formBaseName = entry.baseName;
-    if (storage::readFormHeader(state, state) < storage::kHeaderBytes) return false;
-    const auto grid = storage::pageGridOf(state.header);
+    form.formBaseName = entry.baseName;
+    if (storage::readFormHeader(devices, form) < storage::kHeaderBytes) return false;
+    const auto grid = storage::pageGridOf(form.header);
     std::vector<frame::Page> layout(1);
     storage::FieldList fields;
-    if (!storage::readPage(state.files, storage::pageGridOf(state.header), storage::layoutFileName(state), 1,
+    if (!storage::readPage(devices.files, storage::pageGridOf(form.header), storage::layoutFileName(form), 1,
                            layout[0]))
       return false;
     storage::scanPageFields(layout[0], grid, 1, fields);
-    return state.files.replaceFile(profileFileName(state), sampleInvoiceProfile(layout, fields, grid));
+    return devices.files.replaceFile(profileFileName(form), sampleInvoiceProfile(layout, fields, grid));
   }
   return false;
 }

@@ -20,7 +20,8 @@ std::string sampleInvoiceProfile(const std::vector<frame::Page>& layout, const s
                                  storage::PageGrid grid);
 
 // Writes the sample invoice's profile beside its files on drive (the
-// sample forms written there already); false when a write failed.
-[[nodiscard]] bool writeSampleInvoiceProfile(frame::ProgramState& state, char drive);
+// sample forms written there already), reading it as form; false when a
+// write failed.
+[[nodiscard]] bool writeSampleInvoiceProfile(frame::DeviceAccess& devices, frame::CurrentForm& form, char drive);
 
 }  // namespace einvoice

@@ -73,13 +73,10 @@ void clearFieldValues(frame::CurrentForm& form) {
   form.fieldValues.transferValues.fill("");
 }
 
-std::optional<Decimal> fetchRepeatValue(frame::Machine& machine, const frame::FieldValues& values, EntryField& field) {
+std::optional<Decimal> fetchRepeatValue(const frame::FieldValues& values, EntryField& field) {
   const auto kinds = recogniseKinds(field);
   std::string value;
-  if (kinds.repeat) {
-    value = values.repeatValues[static_cast<std::size_t>(kinds.repeatNumber)];
-    writeRepeatHint(machine, kinds.repeatNumber);
-  }
+  if (kinds.repeat) value = values.repeatValues[static_cast<std::size_t>(kinds.repeatNumber)];
   if (kinds.transfer) value = values.transferValues[transferSlot(kinds.transferIndex)];
   const bool numericRepeat = kinds.repeat && (field.templateChar(3) == '^' || field.templateChar(4) == '^');
   std::optional<Decimal> number;
@@ -100,15 +97,32 @@ void storeRepeatValue(frame::CurrentForm& form, const EntryField& field) {
   if (kinds.transfer) form.fieldValues.transferValues[transferSlot(kinds.transferIndex)] = value;
 }
 
-void prepareField(const FieldVisit& visit, EntryField& field) {
+std::optional<Decimal> prepareFieldText(const platform::Date& today, const frame::FieldValues& values,
+                                        EntryField& field) {
   const auto kinds = recogniseKinds(field);
-  if (kinds.shortDate) field.fieldText = makeDateTexts(visit.machine).shortDateText;
-  if (kinds.longDate) field.fieldText = makeDateTexts(visit.machine).longDateText;
+  if (kinds.shortDate) field.fieldText = makeDateTexts(today).shortDateText;
+  if (kinds.longDate) field.fieldText = makeDateTexts(today).longDateText;
   // A number handed on is passed as its value: the text may be too narrow.
   std::optional<Decimal> handedOn;
-  if (kinds.hashField) handedOn = fetchRepeatValue(visit.machine, visit.values, field);
-  if (kinds.formula) handedOn = evaluateFormula(visit.values, field);
-  if (kinds.numeric) normaliseNumber(visit.machine, visit.editor, field, handedOn);
+  if (kinds.hashField) handedOn = fetchRepeatValue(values, field);
+  if (kinds.formula) handedOn = evaluateFormula(values, field);
+  if (kinds.numeric) normaliseNumberText(field, handedOn);
+  return handedOn;
+}
+
+void prepareField(const FieldVisit& visit, EntryField& field) {
+  const auto kinds = recogniseKinds(field);
+  const bool dated = kinds.shortDate || kinds.longDate;
+  (void)prepareFieldText(dated ? visit.machine.console.today() : platform::Date{}, visit.values, field);
+  if (kinds.repeat) writeRepeatHint(visit.machine, kinds.repeatNumber);
+  if (kinds.numeric) startNumericInput(visit.machine, visit.editor, field);
+}
+
+std::string textLeftByEnter(const platform::Date& today, const frame::FieldValues& values, EntryField field) {
+  (void)prepareFieldText(today, values, field);
+  // Enter on the prepared number: aligned as finishEdit aligns a number handed on.
+  if (recogniseKinds(field).numeric) alignHandedOnNumber(field);
+  return field.fieldText;
 }
 
 bool keepsEdit(platform::Key endKey) {

@@ -48,16 +48,26 @@ FieldKinds recogniseKinds(const EntryField& field);
 void clearFieldValues(frame::CurrentForm& form);
 
 // Before the edit of a "#" field: its repeat or transfer value, blanks for
-// any other "#" field; a repeat field also shows its hint on the message
-// row. A numeric repeat or transfer value is also returned exactly.
-std::optional<Decimal> fetchRepeatValue(frame::Machine& machine, const frame::FieldValues& values, EntryField& field);
+// any other "#" field. A numeric repeat or transfer value is also returned
+// exactly.
+std::optional<Decimal> fetchRepeatValue(const frame::FieldValues& values, EntryField& field);
 // After the edit of a "#" field: its text becomes the repeat or transfer
 // value; a text still equal to the template counts as empty.
 void storeRepeatValue(frame::CurrentForm& form, const EntryField& field);
 
 // The preparations of a visited field before its edit, in this order, each
 // on the result of the one before: date, "#", formula, numeric.
+// A repeat field also shows its hint on the message row, a numeric one
+// starts digits-only input with its hint.
 void prepareField(const FieldVisit& visit, EntryField& field);
+// What those preparations put in the field, on the given date, with nothing
+// shown and no editor setting touched; the number handed on, if any.
+std::optional<Decimal> prepareFieldText(const platform::Date& today, const frame::FieldValues& values,
+                                        EntryField& field);
+// The text a field holds when it is visited and left with Enter, nothing
+// typed, as the fill-in leaves it (prepared, a number aligned): for a
+// caller without a screen.
+std::string textLeftByEnter(const platform::Date& today, const frame::FieldValues& values, EntryField field);
 
 // Whether the key that ended an edit keeps the edited text (ESC, F2 and
 // F5-F10 drop it).

@@ -225,18 +225,36 @@ std::string formulaFieldText(std::string_view fieldTemplate, const frame::FieldV
   return signedTextWithin(value, fieldTemplate.size());
 }
 
+namespace {
+
+void setDecimalPosition(EntryField& field) {
+  const auto length = static_cast<std::size_t>(field.fieldLength);
+  field.decimalPosition = findDecimalPosition(std::string_view(field.fieldTemplate).substr(0, length));
+}
+
+}  // namespace
+
+void alignHandedOnNumber(EntryField& field) {
+  const auto length = static_cast<std::size_t>(field.fieldLength);
+  field.fieldText = alignNumber(numericValue(field.fieldText), std::string_view(field.fieldTemplate).substr(0, length)).text;
+}
+
 void startNumericInput(frame::Machine& machine, frame::LineEditorState& editor, EntryField& field) {
   editor.numericInput = true;
   editor.signedNumbers = true;
   editor.fullFieldRefusal = kTooLargeMessage;
-  const auto length = static_cast<std::size_t>(field.fieldLength);
-  field.decimalPosition = findDecimalPosition(std::string_view(field.fieldTemplate).substr(0, length));
+  setDecimalPosition(field);
   writeNumericHint(machine, field.fieldLength - field.decimalPosition, field.decimalPosition > 0);
 }
 
 void normaliseNumber(frame::Machine& machine, frame::LineEditorState& editor, EntryField& field,
                      std::optional<Decimal> handedOn) {
   startNumericInput(machine, editor, field);
+  normaliseNumberText(field, handedOn);
+}
+
+void normaliseNumberText(EntryField& field, std::optional<Decimal> handedOn) {
+  setDecimalPosition(field);
   const auto length = static_cast<std::size_t>(field.fieldLength);
   const Decimal value = handedOn ? *handedOn : numericValue(field.fieldText);
   const int places = decimalPlaces(field.fieldLength, field.decimalPosition);
@@ -260,7 +278,7 @@ NumberRefusal formatNumber(const FieldVisit& visit, EntryField& field, NumberSou
     if (number.refusal != NumberRefusal::none) return number.refusal;
     field.fieldText = std::move(number.text);
   } else {
-    field.fieldText = alignNumber(numericValue(field.fieldText), fieldTemplate).text;
+    alignHandedOnNumber(field);
   }
   endNumericInput(visit.editor);
   showInField(visit, field);

@@ -80,6 +80,11 @@ std::string formulaFieldText(std::string_view fieldTemplate, const frame::FieldV
 // digits-only input with a sign in front, and the hint on the message row.
 void normaliseNumber(frame::Machine& machine, frame::LineEditorState& editor, EntryField& field,
                      std::optional<Decimal> handedOn = std::nullopt);
+// Its text and decimal position alone: nothing shown, the editor untouched.
+void normaliseNumberText(EntryField& field, std::optional<Decimal> handedOn = std::nullopt);
+// fieldText, a number handed on, aligned on the decimal position ("*" when
+// it does not fit).
+void alignHandedOnNumber(EntryField& field);
 
 // Digits-only input with a sign in front, the decimal position, and the
 // numeric hint on the message row; fieldText stays as it is.

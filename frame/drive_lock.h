@@ -42,7 +42,7 @@ struct LockPlace {
 LockPlace drivePlace(DeviceAccess& machine, char drive);
 
 // The drive lock for a caller that never waits for a user while it holds
-// it (the records tool): its error policy's key waits are none.
+// it (the records tool): its error policy reports to the caller.
 platform::HeldLock lockDrive(DeviceAccess& machine, char drive, platform::LockKind kind);
 
 // The file calls of one operation under a drive lock, and nothing else: no

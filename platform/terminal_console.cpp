@@ -16,6 +16,7 @@
 #include <ncursesw/curses.h>
 
 #include "platform/start_checks.h"
+#include "platform/system_date.h"
 
 namespace platform {
 namespace {
@@ -230,11 +231,6 @@ void TerminalConsole::pauseSeconds(double seconds) {
 
 void TerminalConsole::beep() { ::beep(); }
 
-Date TerminalConsole::today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return Date{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
-}
+Date TerminalConsole::today() { return systemDate(); }
 
 }  // namespace platform

@@ -36,7 +36,7 @@ printer_emulation::InvoiceMaker invoiceMakerOf(frame::ProgramState& state, std::
     if (!layout || !entries) return printer_emulation::InvoiceText{{}, "Formular nicht lesbar"};
     const auto format =
         kind == printer_emulation::TargetKind::zugferd ? einvoice::Format::zugferd : einvoice::Format::xrechnung;
-    auto invoice = einvoice::invoiceXmlOf(state, *layout, *entries, format);
+    auto invoice = einvoice::invoiceXmlOf(state, state, *layout, *entries, format);
     if (!invoice.ok()) return printer_emulation::InvoiceText{{}, invoice.problems.front()};
     return printer_emulation::InvoiceText{std::move(invoice.xml), {}};
   };

@@ -52,44 +52,44 @@ std::vector<IndexEntry> selectRecords(const FormData& form, const RecordSelectio
   return chosen;
 }
 
-PrintResult printRecords(frame::ProgramState& state, const FormData& form, const std::vector<IndexEntry>& records,
+PrintResult printRecords(frame::DeviceAccess& devices, const frame::CurrentForm& current, const FormData& form, const std::vector<IndexEntry>& records,
                          const std::function<void(long, long)>& progress, const RecordAnnouncement& eachAlone) {
   PrintResult result;
   const long total = static_cast<long>(records.size());
   if (records.empty()) return result;
-  if (!eachAlone) printing::announceForm(state, state);
-  RecordFileReader stored(state, form);
+  if (!eachAlone) printing::announceForm(devices, current);
+  RecordFileReader stored(devices, current, form);
   for (const auto& record : records) {
     const auto values = stored.valuesOf(record);
     if (!values) {
       result.problems.push_back("Datensatz \"" + nameOf(record) + "\": die Datensatzdatei ist nicht lesbar");
-      (void)state.printer.endJob();  // the failure is reported above already
+      (void)devices.printer.endJob();  // the failure is reported above already
       return result;
     }
     if (eachAlone) {
       eachAlone(*values);
-      printing::announceFilledForm(state, state, false);
+      printing::announceFilledForm(devices, current, false);
     }
-    bool printed = printing::printFilledPages(state, state.header, form.layout, entryPagesOf(form, *values));
+    bool printed = printing::printFilledPages(devices, current.header, form.layout, entryPagesOf(form, *values));
     if (eachAlone) {
-      printed = state.printer.endJob() && printed;
-      if (!printed && state.errorPolicy.lastError() == platform::DosError::refused) {
-        result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " + state.errorPolicy.lastRefusal());
+      printed = devices.printer.endJob() && printed;
+      if (!printed && devices.errorPolicy.lastError() == platform::DosError::refused) {
+        result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " + devices.errorPolicy.lastRefusal());
         continue;
       }
     }
     if (!printed) {
       result.problems.push_back("Datensatz \"" + nameOf(record) + "\": " +
-                                frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
-      (void)state.printer.endJob();  // the failure is reported above already
+                                frame::ErrorPolicy::message(devices.errorPolicy.lastError()) + " Druck abgebrochen");
+      (void)devices.printer.endJob();  // the failure is reported above already
       return result;
     }
     ++result.printed;
     if (progress) progress(result.printed, total);
   }
   if (eachAlone) return result;
-  if (!state.printer.endJob())
-    result.problems.push_back(frame::ErrorPolicy::message(state.errorPolicy.lastError()) + " Druck abgebrochen");
+  if (!devices.printer.endJob())
+    result.problems.push_back(frame::ErrorPolicy::message(devices.errorPolicy.lastError()) + " Druck abgebrochen");
   return result;
 }
 

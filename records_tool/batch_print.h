@@ -36,7 +36,7 @@ using RecordAnnouncement = std::function<void(const std::vector<std::string>& va
 // progress(done, total) after each record. Stops at the first record the
 // printer did not take; a record the printer refuses (an invoice that fails
 // a check) is named with the reason and the others are printed.
-PrintResult printRecords(frame::ProgramState& state, const FormData& form, const std::vector<IndexEntry>& records,
+PrintResult printRecords(frame::DeviceAccess& devices, const frame::CurrentForm& current, const FormData& form, const std::vector<IndexEntry>& records,
                          const std::function<void(long, long)>& progress = {},
                          const RecordAnnouncement& eachAlone = {});
 

@@ -12,7 +12,7 @@
 #include "frame/configuration.h"
 #include "frame/drive_lock.h"
 #include "frame/state.h"
-#include "platform/batch_console.h"
+#include "platform/progress_line.h"
 #include "platform/cp437.h"
 #include "platform/outside_files.h"
 #include "records_tool/batch_print.h"
@@ -273,9 +273,9 @@ class Tool {
       : args_(args),
         machine_(machine),
         port_(port),
-        state_(machine.console, machine.dos, port, machine.locks ? *machine.locks : platform::noDriveLocks()) {
-    if (machine.attachPrinter) machine.attachPrinter(port, state_.printerProfile);
-    state_.dataDrive = args.has("--drive")
+        devices_(machine.dos, port, reporter_, machine.locks ? *machine.locks : platform::noDriveLocks()) {
+    if (machine.attachPrinter) machine.attachPrinter(port, devices_.printerProfile);
+    form_.dataDrive = args.has("--drive")
                            ? static_cast<char>(std::toupper(static_cast<unsigned char>(args.options.at("--drive")[0])))
                            : 'A';
   }
@@ -283,11 +283,11 @@ class Tool {
   int run() {
     if (args_.command == "import") return importForm();
     // One consistent view of the drive for the whole command.
-    const auto lock = frame::lockDrive(state_, state_.dataDrive, platform::LockKind::shared);
+    const auto lock = frame::lockDrive(devices_, form_.dataDrive, platform::LockKind::shared);
     if (!lock) return lockFailed();
     if (args_.command == "list") return list();
     std::string problem;
-    const auto form = openForm(state_, args_.operands[0], problem);
+    const auto form = openForm(devices_, form_, args_.operands[0], problem);
     if (!form) return fail(problem);
     if (args_.command == "export") return exportForm(*form);
     if (args_.command == "einvoice-profile") {
@@ -305,8 +305,8 @@ class Tool {
   }
   std::string lowerCaseValue(const std::string& option) const { return lowerCase(args_.options.at(option)); }
   int lockFailed() {
-    const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
-    return fail(std::string("Laufwerk ") + state_.dataDrive + ": " + (reason.empty() ? "nicht lesbar" : reason));
+    const std::string reason = frame::ErrorPolicy::message(devices_.errorPolicy.lastError());
+    return fail(std::string("Laufwerk ") + form_.dataDrive + ": " + (reason.empty() ? "nicht lesbar" : reason));
   }
   int report(const std::vector<std::string>& problems) {
     for (const auto& problem : problems) machine_.err << "belegix-daten: " << problem << "\n";
@@ -317,15 +317,15 @@ class Tool {
   }
 
   int list() {
-    const auto forms = listedForms(state_);
+    const auto forms = listedForms(devices_, form_.dataDrive);
     if (forms.empty()) {
-      machine_.out << "Keine Formulare auf Laufwerk " << state_.dataDrive << ".\n";
+      machine_.out << "Keine Formulare auf Laufwerk " << form_.dataDrive << ".\n";
       return kExitOk;
     }
     machine_.out << "Nr. Name             Seiten Datensätze\n";
     for (const auto& [listNumber, entry] : forms) {
       std::string problem;
-      const auto form = openForm(state_, std::to_string(listNumber), problem);
+      const auto form = openForm(devices_, form_, std::to_string(listNumber), problem);
       const std::string name = platform::fromCp437(entry.name);
       machine_.out << std::setw(3) << listNumber << " " << name << " ";
       if (!form) {
@@ -333,7 +333,7 @@ class Tool {
         continue;
       }
       const auto live = std::count_if(form->index.begin(), form->index.end(), [](auto& e) { return !e.deleted(); });
-      machine_.out << std::setw(6) << state_.header.pageCount << " " << std::setw(10) << live << "\n";
+      machine_.out << std::setw(6) << form_.header.pageCount << " " << std::setw(10) << live << "\n";
     }
     return kExitOk;
   }
@@ -341,8 +341,8 @@ class Tool {
   int exportForm(const FormData& form) {
     const bool toFile = args_.operands.size() == 2 && args_.operands[1] != kStandardStream;
     const std::string target = toFile ? args_.operands[1] : "";
-    if (toFile && platform::reachesOneOf(target, programFilesOf(state_)))
-      return fail(target + ": eine Datei des Programms oder des Laufwerks " + state_.dataDrive +
+    if (toFile && platform::reachesOneOf(target, programFilesOf(devices_, form_.dataDrive)))
+      return fail(target + ": eine Datei des Programms oder des Laufwerks " + form_.dataDrive +
                   ": wird nicht überschrieben");
     platform::OutsideOutput file;
     std::string why;
@@ -357,7 +357,7 @@ class Tool {
     ExportFormat format;
     format.german = args_.has("--format");
     if (args_.has("--encoding")) format.encoding = *encodingOf(lowerCaseValue("--encoding"));
-    const bool exported = exportRecords(state_, form, format, put, problem, progressTo(line));
+    const bool exported = exportRecords(devices_, form_, form, format, put, problem, progressTo(line));
     line.finish();
     if (!exported) return fail(!problem.empty() ? problem : toFile ? target + ": " + why : "Standardausgabe: nicht schreibbar");
     if (toFile && !(why = file.commit()).empty()) return fail(target + ": " + why);
@@ -378,26 +378,26 @@ class Tool {
       return fail(file + ": " + why);
     InputSource csv(input);
     ImportOptions options{file, args_.has("--overwrite"), args_.has("--dry-run"), std::nullopt, CsvEncoding::utf8,
-                          std::nullopt};
+                          std::nullopt, machine_.today};
     if (args_.has("--delimiter")) options.separator = separatorOf(args_.options.at("--delimiter"));
     if (args_.has("--encoding")) options.encoding = *encodingOf(lowerCaseValue("--encoding"));
     if (args_.has("--numbers")) options.germanNumbers = lowerCaseValue("--numbers") == "de";
     std::string problem;
     std::optional<FormData> form;
     {
-      const auto lock = frame::lockDrive(state_, state_.dataDrive, platform::LockKind::shared);
+      const auto lock = frame::lockDrive(devices_, form_.dataDrive, platform::LockKind::shared);
       if (!lock) return lockFailed();
-      form = openForm(state_, args_.operands[0], problem);
+      form = openForm(devices_, form_, args_.operands[0], problem);
     }
     if (!form) return fail(problem);
-    auto checked = checkRecords(state_, *form, csv, options);
+    auto checked = checkRecords(devices_, form_, *form, csv, options);
     // A file that is no UTF-8 is read again as Windows-1252, which
     // spreadsheets write, unless the encoding was given.
     if (checked.notUtf8 && !args_.has("--encoding")) {
       machine_.err << "belegix-daten: " << file << ": Datei als Windows-1252 gelesen\n";
       if (const auto why = input.rewind(kCsvLimits.fileBytes + 1); !why.empty()) return fail(file + ": " + why);
       options.encoding = CsvEncoding::cp1252;
-      checked = checkRecords(state_, *form, csv, options);
+      checked = checkRecords(devices_, form_, *form, csv, options);
     }
     if (!checked.problems.empty()) return report(checked.problems);
     if (const auto why = input.rewind(kCsvLimits.fileBytes + 1); !why.empty()) return fail(file + ": " + why);
@@ -405,16 +405,16 @@ class Tool {
     // An import chooses the places of its records from the index it has
     // read, so nobody else may save in between; a dry run takes the same
     // locks, to find what the import would.
-    const auto lock = frame::lockDrive(state_, state_.dataDrive, platform::LockKind::exclusive);
+    const auto lock = frame::lockDrive(devices_, form_.dataDrive, platform::LockKind::exclusive);
     if (!lock) return lockFailed();
-    form = openForm(state_, args_.operands[0], problem);
+    form = openForm(devices_, form_, args_.operands[0], problem);
     if (!form) return fail(problem);
     // Records go in beside users filling the form in, never under its designer.
-    if (frame::takeFormLock(state_, state_, form->entry.formNumber, platform::LockKind::shared) ==
+    if (frame::takeFormLock(devices_, form_, form->entry.formNumber, platform::LockKind::shared) ==
         frame::FormLock::inUse)
       return fail("Formular wird gerade von einem anderen Benutzer bearbeitet");
     platform::ProgressLine line(machine_.showProgress, "Import");
-    const auto result = importRecords(state_, *form, csv, options, checked.rows, progressTo(line));
+    const auto result = importRecords(devices_, form_, *form, csv, options, checked.rows, progressTo(line));
     line.finish();
     if (result.problems.empty() && options.dryRun)
       machine_.out << "Keine Fehler: " << result.added << " neue und " << result.overwritten
@@ -435,7 +435,7 @@ class Tool {
     std::optional<RecordDrawing> drawing;
     if (run.format == einvoice::Format::zugferd) {
       if (!machine_.archiveInvoice) return fail("--format zugferd: PDF/A-3 ist in diesem Programm nicht verfügbar");
-      drawing.emplace(machine_, state_);
+      drawing.emplace(machine_, form_);
       if (!drawing->failure().empty()) return fail("kein Verzeichnis für den Druck: " + drawing->failure());
       const std::string formName = platform::fromCp437(withoutTrailingBlanks(form.entry.name));
       // formName by value: it ends with this block, the run goes on after it.
@@ -446,7 +446,7 @@ class Tool {
       };
     }
     platform::ProgressLine line(machine_.showProgress, "E-Rechnung");
-    const auto result = writeEInvoices(state_, form, records, run, progressTo(line));
+    const auto result = writeEInvoices(devices_, form_, form, records, run, progressTo(line));
     line.finish();
     return report(result.problems);
   }
@@ -461,7 +461,7 @@ class Tool {
     std::vector<std::string> problems;
     const auto records = selectRecords(form, selectionOf(), problems);
     if (!problems.empty()) return report(problems);
-    if (state_.files.exists(frame::kConfigurationFile)) frame::loadPrinterProfile(state_);
+    if (devices_.files.exists(frame::kConfigurationFile)) frame::loadPrinterProfile(devices_);
     // An e-invoice target makes a file of each record: each goes alone,
     // the printer asking for the invoice of the one being printed.
     RecordAnnouncement eachAlone;
@@ -470,7 +470,7 @@ class Tool {
     printer_emulation::InvoiceText current;
     if (const auto format = invoiceFormatOfTarget()) {
       if (!machine_.attachInvoices) return fail("E-Rechnung: in diesem Programm nicht verfügbar");
-      profile = einvoice::loadProfile(state_, form.headers);
+      profile = einvoice::loadProfile(devices_, form_, form.headers);
       if (!profile.profile) return report(profile.problems);
       fields.headers = form.headers;
       for (const auto& field : form.fields) fields.templates.push_back(field.content);
@@ -484,7 +484,7 @@ class Tool {
       };
     }
     platform::ProgressLine line(machine_.showProgress, "Druck");
-    const auto result = printRecords(state_, form, records, progressTo(line), eachAlone);
+    const auto result = printRecords(devices_, form_, form, records, progressTo(line), eachAlone);
     line.finish();
     return report(result.problems);
   }
@@ -502,7 +502,11 @@ class Tool {
   const Arguments& args_;
   ToolMachine& machine_;
   platform::PrinterSink& port_;
-  frame::ProgramState state_;
+  // Nobody to ask: a condition gives its operation up, and the command
+  // tells what failed on stderr.
+  frame::ReportToCaller reporter_;
+  frame::DeviceAccess devices_;
+  frame::CurrentForm form_;  // the form the command works on
 };
 
 }  // namespace

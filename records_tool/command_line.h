@@ -13,7 +13,7 @@
 
 #include "einvoice/pdfa3.h"
 #include "frame/printer_profile.h"
-#include "platform/console.h"
+#include "platform/console.h"  // Date
 #include "platform/drive_locks.h"
 #include "platform/file_system.h"
 #include "platform/printer_sink.h"
@@ -26,7 +26,7 @@ constexpr int kExitProblems = 1;
 constexpr int kExitUsage = 2;
 
 struct ToolMachine {
-  platform::Console& console;
+  platform::Date today;  // of the run: what an import puts in a date field without a column
   platform::FileSystem& dos;
   // The printer of a print run: the given target, or as the program's
   // (BELEGIX_PRINTER) without one.

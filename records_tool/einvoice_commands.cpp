@@ -52,11 +52,11 @@ std::string fileNameOf(const std::string& recordName) {
   return platform::fromCp437(name);
 }
 
-EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
+EInvoiceResult writeEInvoices(frame::DeviceAccess& devices, const frame::CurrentForm& current, const FormData& form,
                               const std::vector<IndexEntry>& records, const EInvoiceRun& run,
                               const std::function<void(long, long)>& progress) {
   EInvoiceResult result;
-  auto profile = einvoice::loadProfile(state, form.headers);
+  auto profile = einvoice::loadProfile(devices, current, form.headers);
   if (!profile.profile) {
     result.problems = std::move(profile.problems);
     return result;
@@ -66,7 +66,7 @@ EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
   for (const auto& field : form.fields) fields.templates.push_back(field.content);
   const long total = static_cast<long>(records.size());
   long done = 0;
-  RecordFileReader stored(state, form);
+  RecordFileReader stored(devices, current, form);
   // Files are named in batches, each after one flush of the disk.
   constexpr std::size_t kBatch = 256;
   platform::NewOutsideFiles files(run.directory);
@@ -117,7 +117,7 @@ EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
   return result;
 }
 
-RecordDrawing::RecordDrawing(ToolMachine& machine, const frame::ProgramState& form) {
+RecordDrawing::RecordDrawing(ToolMachine& machine, const frame::CurrentForm& form) {
   // The drawn prints are thrown away at once: memory (/dev/shm) spares the
   // disk a flush per record, unless TMPDIR names a place.
   std::error_code error;
@@ -132,14 +132,14 @@ RecordDrawing::RecordDrawing(ToolMachine& machine, const frame::ProgramState& fo
   directory_ = pattern;
   // A pre-printed form's entries are drawn over its scan, as a preview shows them.
   sink_ = machine.printer((form.header.formKind == frame::FormKind::prePrinted ? "preview:" : "pdf:") + directory_.string());
-  state_ = std::make_unique<frame::ProgramState>(machine.console, machine.dos, *sink_,
-                                                 machine.locks ? *machine.locks : platform::noDriveLocks());
-  if (machine.attachPrinter) machine.attachPrinter(*sink_, state_->printerProfile);
-  if (state_->files.exists(frame::kConfigurationFile)) frame::loadPrinterProfile(*state_);
-  state_->header = form.header;
-  state_->dataDrive = form.dataDrive;
-  state_->formBaseName = form.formBaseName;
-  state_->listNumber = form.listNumber;
+  devices_ = std::make_unique<frame::DeviceAccess>(machine.dos, *sink_, reporter_,
+                                                   machine.locks ? *machine.locks : platform::noDriveLocks());
+  if (machine.attachPrinter) machine.attachPrinter(*sink_, devices_->printerProfile);
+  if (devices_->files.exists(frame::kConfigurationFile)) frame::loadPrinterProfile(*devices_);
+  form_.header = form.header;
+  form_.dataDrive = form.dataDrive;
+  form_.formBaseName = form.formBaseName;
+  form_.listNumber = form.listNumber;
 }
 
 RecordDrawing::~RecordDrawing() {
@@ -149,11 +149,11 @@ RecordDrawing::~RecordDrawing() {
 
 std::optional<std::vector<std::uint8_t>> RecordDrawing::draw(const FormData& form,
                                                              const std::vector<frame::Page>& entries) {
-  if (!state_) return std::nullopt;
-  printing::announceForm(*state_, *state_);
-  const bool printed = printing::printFilledPages(*state_, state_->header, form.layout, entries);
-  if (!state_->printer.endJob() || !printed) {
-    failure_ = frame::ErrorPolicy::message(state_->errorPolicy.lastError());
+  if (!devices_) return std::nullopt;
+  printing::announceForm(*devices_, form_);
+  const bool printed = printing::printFilledPages(*devices_, form_.header, form.layout, entries);
+  if (!devices_->printer.endJob() || !printed) {
+    failure_ = frame::ErrorPolicy::message(devices_->errorPolicy.lastError());
     if (failure_.empty()) failure_ = sink_->refusal();
     return std::nullopt;
   }

@@ -40,7 +40,7 @@ struct EInvoiceResult {
 
 // Writes NAME.xml (xrechnung) or NAME.pdf (zugferd) for each record that passes every check;
 // names every other one with its reasons. progress(done, total) after each.
-EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
+EInvoiceResult writeEInvoices(frame::DeviceAccess& devices, const frame::CurrentForm& current, const FormData& form,
                               const std::vector<IndexEntry>& records, const EInvoiceRun& run,
                               const std::function<void(long, long)>& progress = {});
 
@@ -49,7 +49,7 @@ EInvoiceResult writeEInvoices(frame::ProgramState& state, const FormData& form,
 // directory of its own under the system's temporary directory.
 class RecordDrawing {
  public:
-  RecordDrawing(ToolMachine& machine, const frame::ProgramState& form);
+  RecordDrawing(ToolMachine& machine, const frame::CurrentForm& form);
   ~RecordDrawing();
   RecordDrawing(const RecordDrawing&) = delete;
   RecordDrawing& operator=(const RecordDrawing&) = delete;
@@ -61,7 +61,9 @@ class RecordDrawing {
  private:
   std::filesystem::path directory_;
   std::unique_ptr<platform::PrinterSink> sink_;
-  std::unique_ptr<frame::ProgramState> state_;
+  frame::ReportToCaller reporter_;
+  std::unique_ptr<frame::DeviceAccess> devices_;
+  frame::CurrentForm form_;
   std::string failure_;
 };
 

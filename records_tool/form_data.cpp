@@ -11,14 +11,12 @@
 namespace records_tool {
 namespace {
 
-using frame::ProgramState;
-
 // Rewrites FormData with the index of the header file; false when a read
 // was skipped.
-bool readIndex(ProgramState& state, FormData& form) {
+bool readIndex(frame::DeviceAccess& devices, const frame::CurrentForm& current, FormData& form) {
   form.index.clear();
   if (!form.hasRecords()) return true;
-  const auto names = storage::readIndexNames(state, state);
+  const auto names = storage::readIndexNames(devices, current);
   if (!names) return false;
   for (std::size_t i = 0; i < names->size(); ++i) form.index.push_back({static_cast<int>(i), (*names)[i]});
   return true;
@@ -32,8 +30,8 @@ bool namesMatch(std::string_view stored, std::string_view wanted, bool anyCase) 
   return true;
 }
 
-int listNumberOf(ProgramState& state, std::string_view form, std::string& problem) {
-  const auto forms = listedForms(state);
+int listNumberOf(frame::DeviceAccess& devices, char drive, std::string_view form, std::string& problem) {
+  const auto forms = listedForms(devices, drive);
   if (!form.empty() && std::all_of(form.begin(), form.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const long number = form.size() <= 3 ? frame::leadingNumber(form) : 0;
     for (const auto& [listNumber, entry] : forms)
@@ -60,69 +58,70 @@ int listNumberOf(ProgramState& state, std::string_view form, std::string& proble
 
 std::string_view withoutTrailingBlanks(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
-std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(ProgramState& state) {
+std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(frame::DeviceAccess& devices, char drive) {
   std::vector<std::pair<int, storage::DirectoryEntry>> forms;
-  if (!state.files.exists(storage::directoryFileName(state.dataDrive))) return forms;
-  const int count = std::min(storage::readDirectoryHead(state, state.dataDrive).count, storage::kMaxListedForms);
-  const auto held =
-      static_cast<int>(storage::readListedEntries(state, state.dataDrive).size());  // what the file really holds
+  if (!devices.files.exists(storage::directoryFileName(drive))) return forms;
+  const int count = std::min(storage::readDirectoryHead(devices, drive).count, storage::kMaxListedForms);
+  const auto held = static_cast<int>(storage::readListedEntries(devices, drive).size());  // what the file really holds
   for (int listNumber = 1; listNumber <= std::min(count, held); ++listNumber)
-    forms.emplace_back(listNumber, storage::readEntry(state, state.dataDrive, listNumber));
+    forms.emplace_back(listNumber, storage::readEntry(devices, drive, listNumber));
   return forms;
 }
 
-std::optional<FormData> openForm(ProgramState& state, std::string_view form, std::string& problem) {
+std::optional<FormData> openForm(frame::DeviceAccess& devices, frame::CurrentForm& current, std::string_view form,
+                                 std::string& problem) {
   FormData data;
-  data.listNumber = listNumberOf(state, form, problem);
+  data.listNumber = listNumberOf(devices, current.dataDrive, form, problem);
   if (data.listNumber == 0) return std::nullopt;
-  data.entry = storage::readEntry(state, state.dataDrive, data.listNumber);
-  state.listNumber = data.listNumber;
-  state.formBaseName = data.entry.baseName;
+  data.entry = storage::readEntry(devices, current.dataDrive, data.listNumber);
+  current.listNumber = data.listNumber;
+  current.formBaseName = data.entry.baseName;
   const std::string formName = platform::fromCp437(withoutTrailingBlanks(data.entry.name));
-  if (!data.entry.baseName.empty() && !storage::finishRecordSwitch(state, state)) {
+  if (!data.entry.baseName.empty() && !storage::finishRecordSwitch(devices, current)) {
     problem = "Formular \"" + formName + "\": ein unterbrochener Import ließ sich nicht abschließen";
     return std::nullopt;
   }
-  for (const auto& file : {storage::headerFileName(state), storage::layoutFileName(state)}) {
-    if (!data.entry.baseName.empty() && state.files.exists(file)) continue;
+  for (const auto& file : {storage::headerFileName(current), storage::layoutFileName(current)}) {
+    if (!data.entry.baseName.empty() && devices.files.exists(file)) continue;
     problem = std::string("Formular \"").append(formName).append("\": Datei ").append(file).append(" fehlt");
     return std::nullopt;
   }
-  if (!storage::headerFileUsable(state, state)) {
+  if (!storage::headerFileUsable(devices, current)) {
     problem = "Formular \"" + formName + "\": die Formulardatei ist beschädigt";
     return std::nullopt;
   }
-  data.headerFileLength = storage::readFormHeader(state, state);
+  data.headerFileLength = storage::readFormHeader(devices, current);
   if (data.headerFileLength < storage::kHeaderBytes) {
     problem = "Formular \"" + formName + "\" stammt aus einer älteren Programmversion; bitte zuerst mit belegix laden";
     return std::nullopt;
   }
-  data.grid = storage::pageGridOf(state.header);
-  const std::string layout = storage::layoutFileName(state);
-  for (int page = 1; page <= storage::pageCountOf(state.header); ++page) {
+  data.grid = storage::pageGridOf(current.header);
+  const std::string layout = storage::layoutFileName(current);
+  for (int page = 1; page <= storage::pageCountOf(current.header); ++page) {
     data.layout.emplace_back();
-    if (!storage::readPage(state.files, data.grid, layout, page, data.layout.back())) {
+    if (!storage::readPage(devices.files, data.grid, layout, page, data.layout.back())) {
       problem = "Formular \"" + formName + "\": die Formularseiten sind nicht lesbar";
       return std::nullopt;
     }
     storage::scanPageFields(data.layout.back(), data.grid, page, data.fields);
   }
   data.headers = columnHeaders(data.layout, data.fields, data.grid);
-  if (!readIndex(state, data)) {
+  if (!readIndex(devices, current, data)) {
     problem = "Formular \"" + formName + "\": das Datensatzverzeichnis ist nicht lesbar";
     return std::nullopt;
   }
   return data;
 }
 
-RecordFileReader::RecordFileReader(ProgramState& state, const FormData& form)
-    : state_(state),
-      name_(storage::recordFileName(state)),
-      recordLength_(static_cast<std::size_t>(std::max(state.header.recordLength, 0L))) {
+RecordFileReader::RecordFileReader(frame::DeviceAccess& devices, const frame::CurrentForm& current,
+                                   const FormData& form)
+    : files_(devices.files),
+      name_(storage::recordFileName(current)),
+      recordLength_(static_cast<std::size_t>(std::max(current.header.recordLength, 0L))) {
   constexpr std::size_t kBlockBytes = std::size_t{256} * 1024;
   recordsPerBlock_ = std::max<std::size_t>(1, kBlockBytes / std::max<std::size_t>(recordLength_, 1));
   // A missing record file is not created: it holds no values.
-  if (form.hasRecords() && state.files.exists(name_)) readable_ = state.files.length(name_, fileLength_).ok();
+  if (form.hasRecords() && files_.exists(name_)) readable_ = files_.length(name_, fileLength_).ok();
 }
 
 std::optional<std::vector<std::string>> RecordFileReader::valuesOf(const IndexEntry& entry) {
@@ -137,7 +136,7 @@ std::optional<std::vector<std::string>> RecordFileReader::valuesOf(const IndexEn
     if (offset < fileLength_) {
       block_.assign(static_cast<std::size_t>(std::min<std::uint64_t>(recordsPerBlock_ * recordLength_, fileLength_ - offset)),
                     ' ');
-      if (!state_.files.readAt(name_, offset, std::span(block_)).ok()) {
+      if (!files_.readAt(name_, offset, std::span(block_)).ok()) {
         readable_ = false;
         return std::nullopt;
       }

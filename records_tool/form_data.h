@@ -40,28 +40,29 @@ struct FormData {
   bool hasRecords() const { return headerFileLength > 500; }
 };
 
-// The forms of the data drive (state.dataDrive) as (list number, entry);
-// none when the drive has no form directory.
-std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(frame::ProgramState& state);
+// The forms of a data drive as (list number, entry); none when the drive
+// has no form directory.
+std::vector<std::pair<int, storage::DirectoryEntry>> listedForms(frame::DeviceAccess& devices, char drive);
 
 // Makes the form named by a list number ("2") or by its name (exact, else
-// the one form whose name matches regardless of letter case) the current
-// form of state and reads it. Sets problem (German) and gives none when
-// there is no such form or its files cannot be read.
-std::optional<FormData> openForm(frame::ProgramState& state, std::string_view form, std::string& problem);
+// the one form whose name matches regardless of letter case) on the data
+// drive of current the current form and reads it. Sets problem (German) and
+// gives none when there is no such form or its files cannot be read.
+std::optional<FormData> openForm(frame::DeviceAccess& devices, frame::CurrentForm& current, std::string_view form,
+                                 std::string& problem);
 
-// The record file of the current form of state (the one openForm read),
-// read a block of records at a time: records taken in index order cost
-// one read per block, and memory one block, however many there are.
+// The record file of the current form (the one openForm read), read a
+// block of records at a time: records taken in index order cost one read
+// per block, and memory one block, however many there are.
 class RecordFileReader {
  public:
-  RecordFileReader(frame::ProgramState& state, const FormData& form);
+  RecordFileReader(frame::DeviceAccess& devices, const frame::CurrentForm& current, const FormData& form);
   // The stored values of a record ({} for a place past the end of the
   // file); none when the file could not be read.
   std::optional<std::vector<std::string>> valuesOf(const IndexEntry& entry);
 
  private:
-  frame::ProgramState& state_;
+  frame::FileAccess& files_;
   std::string name_;
   std::uint64_t fileLength_ = 0;
   std::size_t recordLength_ = 0;

@@ -8,9 +8,9 @@
 
 namespace records_tool {
 
-// Machine paths of the form directory and its temporary file, the lock
+// Machine paths of the form directory of drive and its temporary file, the lock
 // file, every listed form's files with their temporary and side files and
 // its scan, FORM.CON and the work files of the fill-in.
-std::vector<std::filesystem::path> programFilesOf(frame::ProgramState& state);
+std::vector<std::filesystem::path> programFilesOf(frame::DeviceAccess& devices, char drive);
 
 }  // namespace records_tool

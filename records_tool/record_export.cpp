@@ -35,7 +35,7 @@ std::string written(std::string_view stored, ValueKind kind, bool german) {
 
 }  // namespace
 
-bool exportRecords(frame::ProgramState& state, const FormData& form, const ExportFormat& format,
+bool exportRecords(frame::DeviceAccess& devices, const frame::CurrentForm& current, const FormData& form, const ExportFormat& format,
                    const std::function<bool(std::string_view)>& put, std::string& problem,
                    const std::function<void(long, long)>& progress) {
   constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
@@ -64,7 +64,7 @@ bool exportRecords(frame::ProgramState& state, const FormData& form, const Expor
   std::vector<std::string> row{std::string(kRecordColumn)};
   row.insert(row.end(), form.headers.begin(), form.headers.end());
   if (!add(row)) return false;
-  RecordFileReader records(state, form);
+  RecordFileReader records(devices, current, form);
   const long total = static_cast<long>(form.index.size());
   long done = 0;
   for (const auto& entry : form.index) {

@@ -26,7 +26,7 @@ struct ExportFormat {
 // the export is false. progress(done, total) after each record. False with
 // problem (German) when the record file could not be read or a character
 // has no byte in the encoding.
-bool exportRecords(frame::ProgramState& state, const FormData& form, const ExportFormat& format,
+bool exportRecords(frame::DeviceAccess& devices, const frame::CurrentForm& current, const FormData& form, const ExportFormat& format,
                    const std::function<bool(std::string_view)>& put, std::string& problem,
                    const std::function<void(long, long)>& progress = {});
 

@@ -20,7 +20,6 @@
 namespace records_tool {
 namespace {
 
-using frame::ProgramState;
 
 constexpr std::size_t kRecordLengthOffset = 489;
 constexpr std::size_t kRecordLengthDigits = 8;
@@ -116,8 +115,8 @@ class Import {
   // import, without writing; write: checked and stored.
   enum class Mode { check, dryRun, write };
 
-  Import(ProgramState& state, const FormData& form, const ImportOptions& options)
-      : state_(state), form_(form), options_(options) {}
+  Import(frame::DeviceAccess& devices, frame::CurrentForm& current, const FormData& form, const ImportOptions& options)
+      : devices_(devices), current_(current), form_(form), options_(options) {}
 
   // Reads every row; in the writing mode each checked record goes straight
   // into the side file of the record file, which is switched in only when
@@ -233,8 +232,8 @@ class Import {
   // records allow) are not written at all.
   void checkRecordLength() {
     bool layoutRead = true;
-    recordLength_ = form_.hasRecords() ? state_.header.recordLength
-                                       : storage::computeRecordLength(state_.files, state_, &layoutRead);
+    recordLength_ = form_.hasRecords() ? current_.header.recordLength
+                                       : storage::computeRecordLength(devices_.files, current_, &layoutRead);
     // A length made from pages that did not arrive would misplace every record.
     if (!layoutRead) {
       problem(1, 1, "die Formularseiten sind nicht lesbar; nichts importiert");
@@ -351,19 +350,14 @@ class Import {
   // repeat or transfer value, a number in the field's style of zero, or
   // the default text.
   std::string walkedWithEnter(const storage::FormField& field) {
-    auto entry = entryFieldOf(field, field.content);
-    const filling::FieldVisit visit{state_, state_.editor, state_.fieldValues, state_.pageView};
-    filling::prepareField(visit, entry);
-    const std::string prepared = entry.fieldText;
-    // Nothing typed: a handed-on number never fails.
-    (void)filling::finishEdit(visit, entry, prepared, platform::Key::character(platform::keycode::enter));
-    return frame::padded(entry.fieldText, static_cast<std::size_t>(field.width - 2));
+    return frame::padded(filling::textLeftByEnter(options_.today, current_.fieldValues, entryFieldOf(field, field.content)),
+                         static_cast<std::size_t>(field.width - 2));
   }
 
   // As the fill-in computes the field when it is visited and left with
   // Enter, from the transfer values of the fields before it.
   std::string computedFormula(const storage::FormField& field) {
-    return frame::padded(filling::formulaFieldText(field.content, state_.fieldValues),
+    return frame::padded(filling::formulaFieldText(field.content, current_.fieldValues),
                          static_cast<std::size_t>(field.width - 2));
   }
 
@@ -390,7 +384,7 @@ class Import {
       }
     // One pass of the fill-in per record: values handed on between its
     // fields only.
-    filling::clearFieldValues(state_);
+    filling::clearFieldValues(current_);
     storage::FieldList entries = form_.fields;
     bool complete = true;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -402,7 +396,7 @@ class Import {
       entries[i].content = *content;
       if (form_.fields[i].content.starts_with('#')) {
         auto entry = entryFieldOf(form_.fields[i], *content);
-        filling::storeRepeatValue(state_, entry);
+        filling::storeRepeatValue(current_, entry);
       }
     }
     if (!name || !complete) return;
@@ -434,7 +428,7 @@ class Import {
   // The content of every field of a stored record, as loading shows it;
   // none when the record file could not be read.
   std::optional<std::vector<std::string>> storedContents(int index) {
-    if (!stored_) stored_.emplace(state_, form_);
+    if (!stored_) stored_.emplace(devices_, current_, form_);
     const auto values = stored_->valuesOf(IndexEntry{index, {}});
     if (!values) return std::nullopt;
     return fieldContents(form_, entryPagesOf(form_, *values));
@@ -460,7 +454,7 @@ class Import {
 
   void writePending(const std::string& side) {
     if (pending_.empty()) return;
-    writing_ = writing_ && state_.files.writeAt(side, pendingStart_, pending_).ok();
+    writing_ = writing_ && devices_.files.writeAt(side, pendingStart_, pending_).ok();
     sideLength_ = std::max(sideLength_, pendingStart_ + pending_.size());
     pending_.clear();
   }
@@ -476,23 +470,23 @@ class Import {
 
   bool readWhole(const std::string& file, std::string& bytes) {
     bytes.clear();
-    if (!state_.files.exists(file)) return true;
+    if (!devices_.files.exists(file)) return true;
     std::uint64_t length = 0;
-    if (!state_.files.length(file, length).ok()) return false;
+    if (!devices_.files.length(file, length).ok()) return false;
     bytes.assign(static_cast<std::size_t>(length), ' ');
-    return bytes.empty() || state_.files.readAt(file, 0, std::span(bytes)).ok();
+    return bytes.empty() || devices_.files.readAt(file, 0, std::span(bytes)).ok();
   }
 
   // The old record file into the side file, a block at a time.
   bool copyRecordFile(const std::string& from, const std::string& side) {
     std::uint64_t length = 0;
-    readFailed_ = state_.files.exists(from) && !state_.files.length(from, length).ok();
+    readFailed_ = devices_.files.exists(from) && !devices_.files.length(from, length).ok();
     if (readFailed_) return false;
     std::string block;
     for (std::uint64_t offset = 0; offset < length; offset += block.size()) {
       block.assign(static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, std::uint64_t{256} * 1024)), ' ');
-      readFailed_ = !state_.files.readAt(from, offset, std::span(block)).ok();
-      if (readFailed_ || !state_.files.writeAt(side, offset, block).ok()) return false;
+      readFailed_ = !devices_.files.readAt(from, offset, std::span(block)).ok();
+      if (readFailed_ || !devices_.files.writeAt(side, offset, block).ok()) return false;
     }
     sideLength_ = length;
     return true;
@@ -500,15 +494,15 @@ class Import {
 
   template <class ReadRows>
   void store(const ReadRows& readRows) {
-    const std::string headerName = storage::headerFileName(state_);
-    const std::string recordName = storage::recordFileName(state_);
+    const std::string headerName = storage::headerFileName(current_);
+    const std::string recordName = storage::recordFileName(current_);
     if (!readWhole(headerName, header_)) {
       problem(1, 1, "die Dateien des Formulars sind nicht lesbar; nichts importiert");
       return;
     }
     if (!form_.hasRecords()) {
       // As loading a form without records: its record length from now on.
-      frame::FormHeader withLength = state_.header;
+      frame::FormHeader withLength = current_.header;
       withLength.recordLength = recordLength_;
       header_.replace(kRecordLengthOffset, kRecordLengthDigits,
                       storage::buildHeaderBlock(withLength).substr(kRecordLengthOffset, kRecordLengthDigits));
@@ -521,10 +515,10 @@ class Import {
     // The record file first: until the header file follows, the old index
     // names no new place, and an overwritten place keeps its name.
     const std::string names[] = {recordName, headerName};
-    const bool replaced = state_.files.replaceFilesWrittenBy(names, [&](std::size_t i, const std::string& side) {
-      if (i == 1) return state_.files.writeAt(side, 0, header_).ok();
+    const bool replaced = devices_.files.replaceFilesWrittenBy(names, [&](std::size_t i, const std::string& side) {
+      if (i == 1) return devices_.files.writeAt(side, 0, header_).ok();
       // An empty side file is a file too.
-      writing_ = state_.files.writeAt(side, 0, std::string_view()).ok() && copyRecordFile(recordName, side);
+      writing_ = devices_.files.writeAt(side, 0, std::string_view()).ok() && copyRecordFile(recordName, side);
       if (!writing_) return false;
       readRows(&side);
       writePending(side);
@@ -541,12 +535,12 @@ class Import {
       result_.added = result_.overwritten = 0;
       return;
     }
-    const std::string reason = frame::ErrorPolicy::message(state_.errorPolicy.lastError());
+    const std::string reason = frame::ErrorPolicy::message(devices_.errorPolicy.lastError());
     const std::string why = reason.empty() ? "" : " (" + reason + ")";
     // With the record file in, the import stands: the header file
     // follows when the form is next opened.
-    if (state_.files.exists(frame::FileAccess::sideFileName(headerName)) &&
-        !state_.files.exists(frame::FileAccess::sideFileName(recordName))) {
+    if (devices_.files.exists(frame::FileAccess::sideFileName(headerName)) &&
+        !devices_.files.exists(frame::FileAccess::sideFileName(recordName))) {
       problem(1, 1,
               "die Indexdatei des Formulars ließ sich nicht umstellen" + why +
                   "; das Öffnen des Formulars schließt den Import ab");
@@ -556,7 +550,8 @@ class Import {
     result_.added = result_.overwritten = 0;
   }
 
-  ProgramState& state_;
+  frame::DeviceAccess& devices_;
+  frame::CurrentForm& current_;
   const FormData& form_;
   const ImportOptions& options_;
   ImportResult result_;
@@ -585,13 +580,15 @@ class Import {
 
 }  // namespace
 
-ImportResult checkRecords(ProgramState& state, const FormData& form, ByteSource& csv, const ImportOptions& options) {
-  return Import(state, form, options).run(csv, Import::Mode::check, 0, {});
+ImportResult checkRecords(frame::DeviceAccess& devices, frame::CurrentForm& current, const FormData& form,
+                          ByteSource& csv, const ImportOptions& options) {
+  return Import(devices, current, form, options).run(csv, Import::Mode::check, 0, {});
 }
 
-ImportResult importRecords(ProgramState& state, const FormData& form, ByteSource& csv, const ImportOptions& options,
-                           long rows, const std::function<void(long, long)>& progress) {
-  return Import(state, form, options).run(csv, options.dryRun ? Import::Mode::dryRun : Import::Mode::write, rows, progress);
+ImportResult importRecords(frame::DeviceAccess& devices, frame::CurrentForm& current, const FormData& form,
+                           ByteSource& csv, const ImportOptions& options, long rows,
+                           const std::function<void(long, long)>& progress) {
+  return Import(devices, current, form, options).run(csv, options.dryRun ? Import::Mode::dryRun : Import::Mode::write, rows, progress);
 }
 
 }  // namespace records_tool

@@ -26,6 +26,7 @@ struct ImportOptions {
   std::optional<char> separator;  // none: chosen from the header line
   CsvEncoding encoding = CsvEncoding::utf8;
   std::optional<bool> germanNumbers;  // none: German with ";" as separator
+  platform::Date today;  // a date field without a column gets it, as Enter leaves it
 };
 
 struct ImportResult {
@@ -40,13 +41,13 @@ struct ImportResult {
 // Every row checked against the form as read, nothing stored read and
 // nothing written: what can be found before the drive is locked for the
 // import.
-ImportResult checkRecords(frame::ProgramState& state, const FormData& form, ByteSource& csv,
-                          const ImportOptions& options);
+ImportResult checkRecords(frame::DeviceAccess& devices, frame::CurrentForm& current, const FormData& form,
+                          ByteSource& csv, const ImportOptions& options);
 
 // Checks the rows again and stores them (with options.dryRun: only
 // checks). rows: how many a first pass found, for progress(done, total).
-ImportResult importRecords(frame::ProgramState& state, const FormData& form, ByteSource& csv,
-                           const ImportOptions& options, long rows = 0,
+ImportResult importRecords(frame::DeviceAccess& devices, frame::CurrentForm& current, const FormData& form,
+                           ByteSource& csv, const ImportOptions& options, long rows = 0,
                            const std::function<void(long, long)>& progress = {});
 
 }  // namespace records_tool

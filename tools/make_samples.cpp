@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   platform::PosixFileSystem dos(work, {{'A', work}});
   platform::CapturingPrinter printer;
   frame::ProgramState state(console, dos, printer);
-  if (!storage::writeSampleForms(state, state, 'A') || !einvoice::writeSampleInvoiceProfile(state, 'A')) {
+  if (!storage::writeSampleForms(state, state, 'A') || !einvoice::writeSampleInvoiceProfile(state, state, 'A')) {
     std::fprintf(stderr, "make_samples: the sample forms could not be written\n");
     return 1;
   }

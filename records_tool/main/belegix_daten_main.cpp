@@ -3,13 +3,14 @@
 #include <iostream>
 
 #include "einvoice/pdfa3.h"
-#include "platform/batch_console.h"
 #include "platform/cp437.h"
 #include "platform/drive_locks.h"
 #include "platform/installation.h"
 #include "platform/posix_file_system.h"
 #include "platform/print_calibration.h"
 #include "platform/printer_sink.h"
+#include "platform/progress_line.h"
+#include "platform/system_date.h"
 #include "printer_emulation/virtual_printer.h"
 #include "printing/virtual_printer_sources.h"
 #include "records_tool/command_line.h"
@@ -23,7 +24,6 @@ int main(int argc, char** argv) {
     platform::PosixDriveLocks locks;
     locks.setWaitTime(platform::lockWaitFromEnvironment().value_or(platform::kDefaultLockWait));
     auto dos = platform::PosixFileSystem::fromEnvironment();
-    platform::BatchConsole console;
     printer_emulation::VirtualPrinter* virtualPrinter = nullptr;  // of the print run, to be connected
     // A record's drawn print made the PDF/A-3 that carries its XML.
     const auto archive = [](std::span<const std::uint8_t> drawn, std::string_view xml, const std::string& title) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
       return einvoice::makeFacturX(drawn, xml, details);
     };
     records_tool::ToolMachine machine{
-        console,
+        platform::systemDate(),
         dos,
         [&dos, &virtualPrinter](const std::optional<std::string>& target) {
           // A print run needs the printer codes of FORM.CON, found as the program finds them.

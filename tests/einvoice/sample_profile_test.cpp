@@ -24,7 +24,7 @@ struct SampleInvoice {
   storage::PageGrid grid;
   SampleInvoice() {
     EXPECT_TRUE(storage::writeSampleForms(*m.state, *m.state, 'A'));
-    EXPECT_TRUE(writeSampleInvoiceProfile(*m.state, 'A'));
+    EXPECT_TRUE(writeSampleInvoiceProfile(*m.state, *m.state, 'A'));
     auto& state = *m.state;
     state.formBaseName = "rechn1";
     EXPECT_EQ(storage::readFormHeader(state, state), 500u);

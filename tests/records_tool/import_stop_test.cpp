@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "form_dialogs/form_management.h"
-#include "platform/batch_console.h"
 #include "platform/faulty_file_system.h"
 #include "platform/headless_console.h"
 #include "platform/memory_file_system.h"
 #include "platform/printer_sink.h"
+#include "platform/system_date.h"
 #include "records_tool/command_line.h"
 #include "storage/form_management.h"
 #include "storage/sample_forms.h"
@@ -37,8 +37,7 @@ struct Outcome {
 
 Outcome runTool(platform::FileSystem& dos, const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  platform::BatchConsole console;
-  records_tool::ToolMachine tool{console,
+  records_tool::ToolMachine tool{platform::systemDate(),
                                  dos,
                                  [](const auto&) { return std::make_unique<platform::CapturingPrinter>(); },
                                  {},

@@ -226,7 +226,7 @@ TEST(RecordsTool, AnOverwriteKeepsTheFieldsWithoutAColumnAndRecomputesEveryFormu
 // A new record's fields without a column hold what a walk through the
 // fill-in with Enter leaves: the same record file as the program's own.
 TEST(RecordsTool, ANewRecordsFieldsWithoutAColumnAreWhatAnEnterWalkLeaves) {
-  const platform::Date today = platform::BatchConsole().today();
+  const platform::Date today = platform::systemDate();
   ToolMachine walked;
   walked.machine.console.setDate(today);
   walked.addRepeatFieldsToInvoice();

@@ -12,8 +12,8 @@
 #include "filling/fill_in.h"
 #include "frame/configuration.h"
 #include "frame/text.h"
-#include "platform/batch_console.h"
 #include "platform/faulty_printer.h"
+#include "platform/system_date.h"
 #include "printing/profile_fixture.h"
 #include "records_tool/command_line.h"
 #include "storage/form_files.h"
@@ -55,8 +55,7 @@ struct ToolMachine {
 
   ToolRun run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    platform::BatchConsole console;
-    records_tool::ToolMachine tool{console,
+    records_tool::ToolMachine tool{platform::systemDate(),
                                    machine.dos,
                                    [this](const auto&) { return std::make_unique<platform::FaultyPrinter>(machine.printer); },
                                    {},

@@ -1,22 +1,8 @@
-#include "platform/batch_console.h"
+#include "platform/progress_line.h"
 
 #include <unistd.h>
 
-#include <ctime>
-
 namespace platform {
-
-Key BatchConsole::waitKey() {
-  ++keyWaits_;
-  return Key::character(keycode::escape);
-}
-
-Date BatchConsole::today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return Date{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
-}
 
 bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
