@@ -1,4 +1,4 @@
-#include "frame/state.h"
+#include "frame/machine.h"
 
 namespace frame {
 
