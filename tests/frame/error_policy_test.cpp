@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/state.h"
 #include "frame/text.h"
+#include "platform/printer_sink.h"
 #include "support/screen_picture.h"
 #include "support/test_machine.h"
 
@@ -80,6 +82,27 @@ TEST_P(ErrorPolicyDevices, EscapeAtTheMessageGivesTheOperationUp) {
   EXPECT_TRUE(retried.ok());
   EXPECT_EQ(machine.readFile(machine.dir('A') / "TEST.DAT"), "data");
   EXPECT_FALSE(retried.givenUp());
+}
+
+// A program without a screen (the records tool): nobody is asked, the
+// condition gives the operation up at its first failure, and the caller
+// finds the code to say what failed.
+TEST_P(ErrorPolicyDevices, WithoutAScreenTheConditionGivesTheOperationUpAtOnce) {
+  TestMachine machine;
+  machine.dos.injectFault(FileOperation::write, GetParam().error, 5);
+  ReportToCaller reporter;
+  platform::CapturingPrinter printer;
+  DeviceAccess devices(machine.dos, printer, reporter);
+
+  const auto result = devices.files.writeAt("A:TEST.DAT", 0, std::string_view("data"));
+
+  EXPECT_EQ(result.error, GetParam().error);
+  EXPECT_TRUE(result.givenUp());
+  EXPECT_EQ(machine.dos.calls(FileOperation::write), 1);
+  EXPECT_FALSE(machine.dos.exists("A:TEST.DAT"));
+  EXPECT_EQ(devices.errorPolicy.lastError(), GetParam().error);
+  EXPECT_EQ(ErrorPolicy::message(devices.errorPolicy.lastError()), GetParam().message);
+  EXPECT_TRUE(machine.console.events().empty()) << "no beep, no wait";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDeviceConditions, ErrorPolicyDevices,
