@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "frame/machine.h"
 #include "frame/message_row.h"
 #include "frame/text.h"
 

@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "frame/state.h"
-
 namespace frame {
+
+struct ColourScheme;
+struct DeviceAccess;
+struct Machine;
+struct PrinterProfile;
 
 inline constexpr const char* kConfigurationFile = "FORM.CON";
 constexpr int kColourRecordLength = 10;

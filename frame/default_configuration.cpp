@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "frame/configuration.h"
+#include "frame/machine.h"
 
 namespace frame {
 namespace {

@@ -1,9 +1,12 @@
 #pragma once
 // The FORM.CON shipped with the program: Epson-compatible codes for a 9-pin
 // printer, and readable colours for both kinds of display.
-#include "frame/state.h"
+#include "frame/colour_scheme.h"
+#include "frame/printer_profile.h"
 
 namespace frame {
+
+struct Machine;
 
 PrinterProfile defaultPrinterProfile();
 // The colours of the record for this display kind.

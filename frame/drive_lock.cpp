@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "frame/state.h"
+#include "frame/current_form.h"
+#include "frame/device_access.h"
 
 namespace frame {
 namespace {

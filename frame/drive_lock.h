@@ -20,8 +20,6 @@ namespace frame {
 
 struct CurrentForm;
 struct DeviceAccess;
-struct ProgramState;
-struct CurrentForm;
 
 // The lock of one operation on the files of a directory, through an error
 // policy. A lock that other users keep longer than the wait goes to the

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "frame/colour_scheme.h"
 #include "frame/message_row.h"
-#include "frame/state.h"
 #include "frame/text.h"
 
 namespace frame {

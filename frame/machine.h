@@ -1,20 +1,11 @@
 #pragma once
 // The machine the program runs on: its terminal and its devices.
+#include "frame/colour_scheme.h"
 #include "frame/device_access.h"
 #include "frame/error_policy.h"
 #include "platform/console.h"
 
 namespace frame {
-
-struct ColourScheme {
-  int background = 0;
-  int frameColour = 0;
-  int headerText = 0;
-  int formText = 0;
-  int keyBarBackground = 0;
-  int keyBarText = 0;
-  friend bool operator==(const ColourScheme&, const ColourScheme&) = default;
-};
 
 // The screen side of the machine: the console with its screen, the display
 // kind and colours, and the report of failures on row 25.

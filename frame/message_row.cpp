@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/state.h"
+#include "frame/colour_scheme.h"
 #include "frame/text.h"
 
 namespace frame {
