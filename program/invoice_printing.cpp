@@ -27,16 +27,16 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-printer_emulation::InvoiceMaker invoiceMakerOf(frame::ProgramState& state, std::function<std::time_t()> clock,
-                                               std::string producer) {
+printer_emulation::InvoiceMaker invoiceMakerOf(frame::DeviceAccess& devices, const frame::CurrentForm& form,
+                                               std::function<std::time_t()> clock, std::string producer) {
   printer_emulation::InvoiceMaker maker;
-  maker.invoiceOf = [&state](const platform::PrintJobInfo&, printer_emulation::TargetKind kind) {
-    const auto layout = pagesOf(state.files, state.header, storage::layoutFileName(state));
-    const auto entries = pagesOf(state.files, state.header, storage::kEntryFile);
+  maker.invoiceOf = [&devices, &form](const platform::PrintJobInfo&, printer_emulation::TargetKind kind) {
+    const auto layout = pagesOf(devices.files, form.header, storage::layoutFileName(form));
+    const auto entries = pagesOf(devices.files, form.header, storage::kEntryFile);
     if (!layout || !entries) return printer_emulation::InvoiceText{{}, "Formular nicht lesbar"};
     const auto format =
         kind == printer_emulation::TargetKind::zugferd ? einvoice::Format::zugferd : einvoice::Format::xrechnung;
-    auto invoice = einvoice::invoiceXmlOf(state, state, *layout, *entries, format);
+    auto invoice = einvoice::invoiceXmlOf(devices, form, *layout, *entries, format);
     if (!invoice.ok()) return printer_emulation::InvoiceText{{}, invoice.problems.front()};
     return printer_emulation::InvoiceText{std::move(invoice.xml), {}};
   };

@@ -5,15 +5,17 @@
 #include <functional>
 #include <string>
 
-#include "frame/state.h"
+#include "frame/current_form.h"
+#include "frame/device_access.h"
 #include "printer_emulation/virtual_printer.h"
 
 namespace program {
 
-// The invoice of the current form from its layout and the entries of the
-// fill-in's work file (saved before every print), and the PDF/A-3 that
-// carries it, dated by clock and naming producer.
-printer_emulation::InvoiceMaker invoiceMakerOf(frame::ProgramState& state, std::function<std::time_t()> clock,
-                                               std::string producer);
+// The invoice of form, read when a print asks for it, from its layout and
+// the entries of the fill-in's work file (saved before every print), and
+// the PDF/A-3 that carries it, dated by clock and naming producer. The
+// maker holds devices and form by reference: both must outlive it.
+printer_emulation::InvoiceMaker invoiceMakerOf(frame::DeviceAccess& devices, const frame::CurrentForm& form,
+                                               std::function<std::time_t()> clock, std::string producer);
 
 }  // namespace program

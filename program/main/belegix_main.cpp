@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         if (devices.virtualPrinter) {
           printing::connectToProgram(*devices.virtualPrinter, state.printerProfile, devices.dos);
           devices.virtualPrinter->setInvoiceMaker(program::invoiceMakerOf(
-              state, [] { return std::time(nullptr); }, "belegix " BELEGIX_VERSION));
+              state, state, [] { return std::time(nullptr); }, "belegix " BELEGIX_VERSION));
         }
         program::runProgram(state);
       });
