@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "frame/pages.h"
-#include "frame/state.h"
 #include "storage/form_files.h"
+
+namespace frame {
+struct FormHeader;
+}  // namespace frame
 
 namespace storage {
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "frame/drive_lock.h"
-#include "frame/state.h"
+
+namespace frame {
+struct DeviceAccess;
+}  // namespace frame
 
 namespace storage {
 

@@ -4,7 +4,9 @@
 #include <array>
 #include <span>
 
+#include "frame/current_form.h"
 #include "frame/drive_lock.h"
+#include "frame/form_header.h"
 #include "storage/field_scan.h"
 
 namespace storage {

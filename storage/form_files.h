@@ -9,7 +9,13 @@
 #include <string_view>
 
 #include "frame/drive_lock.h"
-#include "frame/state.h"
+#include "frame/pages.h"
+
+namespace frame {
+struct CurrentForm;
+struct DeviceAccess;
+struct FormHeader;
+}  // namespace frame
 
 namespace storage {
 

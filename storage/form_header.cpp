@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/current_form.h"
 #include "frame/drive_lock.h"
 #include "frame/text.h"
 #include "storage/field_scan.h"

@@ -8,10 +8,15 @@
 #include <string_view>
 
 #include "frame/drive_lock.h"
+#include "frame/form_header.h"
 #include "frame/pages.h"
-#include "frame/state.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
+
+namespace frame {
+struct CurrentForm;
+struct DeviceAccess;
+}  // namespace frame
 
 namespace storage {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/current_form.h"
 #include "frame/drive_lock.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"

@@ -8,8 +8,12 @@
 #include <string_view>
 
 #include "frame/drive_lock.h"
-#include "frame/state.h"
 #include "storage/form_directory.h"
+
+namespace frame {
+struct CurrentForm;
+struct DeviceAccess;
+}  // namespace frame
 
 namespace storage {
 

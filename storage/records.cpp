@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "frame/device_access.h"
 #include "frame/drive_lock.h"
 #include "frame/text.h"
 #include "storage/field_scan.h"

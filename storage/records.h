@@ -13,9 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/current_form.h"
 #include "frame/drive_lock.h"
-#include "frame/state.h"
 #include "storage/field_scan.h"
+
+namespace frame {
+struct DeviceAccess;
+}  // namespace frame
 
 namespace storage {
 

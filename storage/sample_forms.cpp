@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "frame/current_form.h"
 #include "frame/drive_lock.h"
 #include "frame/page_geometry.h"
 #include "frame/text.h"

@@ -1,7 +1,11 @@
 #pragma once
 // The two sample forms shipped on the distribution disk, written through the
 // program's own directory, header and page writers.
-#include "frame/state.h"
+
+namespace frame {
+struct CurrentForm;
+struct DeviceAccess;
+}  // namespace frame
 
 namespace storage {
 
