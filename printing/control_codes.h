@@ -2,8 +2,9 @@
 // Bytes to the printer: the control sequences of the printer profile, the
 // set-up of a form's printer settings, and the bold, underline and italic
 // switches behind the in-text control codes.
+#include "frame/device_access.h"
+#include "frame/form_header.h"
 #include "frame/printer_profile.h"
-#include "frame/state.h"
 
 namespace printing {
 

@@ -4,8 +4,9 @@
 // the entries.
 #include <span>
 
+#include "frame/current_form.h"
+#include "frame/machine.h"
 #include "frame/pages.h"
-#include "frame/state.h"
 
 namespace printing {
 

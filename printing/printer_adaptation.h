@@ -2,7 +2,8 @@
 // The printer adaptation: which kind of printer is attached and the decimal
 // codes of each of its functions, edited in the program's printer profile
 // and, on request, stored at the start of FORM.CON.
-#include "frame/state.h"
+#include "frame/dialog_state.h"
+#include "frame/machine.h"
 
 namespace printing {
 

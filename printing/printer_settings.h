@@ -1,7 +1,9 @@
 #pragma once
 // The printer settings of the current form, asked one by one with the
 // stored values as proposals, and the page grid that follows from them.
-#include "frame/state.h"
+#include "frame/dialog_state.h"
+#include "frame/form_header.h"
+#include "frame/machine.h"
 
 namespace printing {
 

@@ -1,7 +1,8 @@
 #pragma once
 // The page grid printed onto a pre-printed form, so that the user can read
 // off the row and column of every box on it.
-#include "frame/state.h"
+#include "frame/form_header.h"
+#include "frame/machine.h"
 
 namespace printing {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/default_configuration.h"
+#include "frame/state.h"
 #include "platform/headless_console.h"
 #include "platform/output_files.h"
 #include "platform/posix_file_system.h"
