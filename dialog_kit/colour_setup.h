@@ -1,7 +1,7 @@
 #pragma once
 // The colour set-up screen: the user picks each of the six screen colours
 // from a palette and sees them at once in a small preview.
-#include "frame/state.h"
+#include "frame/machine.h"
 
 namespace dialog_kit {
 

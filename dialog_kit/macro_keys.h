@@ -2,7 +2,9 @@
 // The screen on which the labels and texts of the six macro keys F5 to F10
 // are edited. Only the copy in memory (the form header) changes; the
 // callers write it to disk with the form's header.
-#include "frame/state.h"
+#include "frame/dialog_state.h"
+#include "frame/form_header.h"
+#include "frame/machine.h"
 
 namespace dialog_kit {
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/state.h"
+#include "frame/dialog_state.h"
+#include "frame/machine.h"
 #include "storage/form_directory.h"
 
 namespace form_dialogs {

@@ -3,7 +3,9 @@
 // data drive, and the dialog of name, drive, page count and kind.
 #include <optional>
 
-#include "frame/state.h"
+#include "frame/current_form.h"
+#include "frame/dialog_state.h"
+#include "frame/machine.h"
 
 namespace form_dialogs {
 

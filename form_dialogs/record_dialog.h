@@ -6,7 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "frame/state.h"
+#include "frame/current_form.h"
+#include "frame/dialog_state.h"
+#include "frame/machine.h"
 #include "storage/records.h"
 
 namespace form_dialogs {
