@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "dialog_kit/screen_frame.h"
-#include "frame/state.h"
+#include "frame/machine.h"
 #include "frame/text.h"
 
 namespace dialog_kit {
