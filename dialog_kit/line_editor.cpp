@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "dialog_kit/screen_frame.h"
+#include "frame/dialog_state.h"
+#include "frame/machine.h"
 #include "platform/keys.h"
 
 namespace dialog_kit {

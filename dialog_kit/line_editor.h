@@ -4,8 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/state.h"
 #include "platform/keys.h"
+
+namespace frame {
+struct DialogState;
+struct LineEditorState;
+struct Machine;
+}  // namespace frame
 
 namespace dialog_kit {
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "frame/state.h"
+#include "frame/current_form.h"
+#include "frame/dialog_state.h"
+#include "frame/machine.h"
 #include "frame/text.h"
 
 namespace dialog_kit {
