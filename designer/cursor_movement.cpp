@@ -5,6 +5,8 @@
 
 #include "designer/page_view.h"
 #include "dialog_kit/screen_frame.h"
+#include "frame/current_form.h"
+#include "frame/machine.h"
 #include "storage/form_files.h"
 
 namespace designer {

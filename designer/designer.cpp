@@ -9,6 +9,7 @@
 #include "dialog_kit/help_screens.h"
 #include "dialog_kit/macro_keys.h"
 #include "dialog_kit/screen_frame.h"
+#include "frame/state.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 #include "printing/control_codes.h"

@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "frame/state.h"
+namespace frame {
+struct CurrentForm;
+struct Machine;
+struct ProgramState;
+}  // namespace frame
 
 namespace designer {
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "dialog_kit/screen_frame.h"
+#include "frame/current_form.h"
+#include "frame/machine.h"
 #include "frame/text.h"
 #include "storage/form_files.h"
 
