@@ -9,6 +9,8 @@
 #include "filling/field_kinds.h"
 #include "filling/fill_in.h"
 #include "form_dialogs/record_dialog.h"
+#include "frame/current_form.h"
+#include "frame/machine.h"
 #include "frame/text.h"
 #include "printing/form_print.h"
 #include "storage/form_files.h"

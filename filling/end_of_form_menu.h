@@ -2,7 +2,13 @@
 // The menu after the last field of the last page: print the entries, save
 // them as a new record or over the current one, blank them for a new pass,
 // or go through them again. It stands on rows 23 to 25 below the page view.
-#include "frame/state.h"
+#include "frame/dialog_state.h"
+
+namespace frame {
+struct CurrentForm;
+struct LineEditorState;
+struct Machine;
+}  // namespace frame
 
 namespace filling {
 

@@ -5,6 +5,9 @@
 #include "designer/page_view.h"
 #include "dialog_kit/screen_frame.h"
 #include "filling/numbers.h"
+#include "frame/current_form.h"
+#include "frame/dialog_state.h"
+#include "frame/machine.h"
 #include "frame/text.h"
 #include "platform/keys.h"
 

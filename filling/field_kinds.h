@@ -10,8 +10,17 @@
 
 #include "filling/decimal.h"
 #include "filling/entry_field.h"
-#include "frame/state.h"
 #include "platform/keys.h"
+
+namespace frame {
+struct CurrentForm;
+struct FieldValues;
+struct Machine;
+}  // namespace frame
+
+namespace platform {
+struct Date;
+}  // namespace platform
 
 namespace filling {
 

@@ -15,6 +15,7 @@
 #include "filling/numbers.h"
 #include "filling/totals.h"
 #include "form_dialogs/record_dialog.h"
+#include "frame/state.h"
 #include "frame/text.h"
 #include "storage/field_scan.h"
 #include "storage/form_files.h"

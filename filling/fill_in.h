@@ -3,7 +3,14 @@
 // entry field to entry field; each field is edited in place, and the key
 // that ends the edit decides where the walk goes next. After the last row
 // of the last page the end-of-form menu follows.
-#include "frame/state.h"
+
+namespace frame {
+class FileAccess;
+struct CurrentForm;
+struct DialogState;
+struct Machine;
+struct ProgramState;
+}  // namespace frame
 
 namespace filling {
 

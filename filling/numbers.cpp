@@ -5,6 +5,9 @@
 #include "designer/page_view.h"
 #include "dialog_kit/screen_frame.h"
 #include "filling/field_kinds.h"
+#include "frame/current_form.h"
+#include "frame/dialog_state.h"
+#include "frame/machine.h"
 #include "frame/text.h"
 
 namespace filling {

@@ -10,7 +10,12 @@
 
 #include "filling/decimal.h"
 #include "filling/entry_field.h"
-#include "frame/state.h"
+
+namespace frame {
+struct FieldValues;
+struct LineEditorState;
+struct Machine;
+}  // namespace frame
 
 namespace filling {
 

@@ -6,6 +6,7 @@
 
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
+#include "frame/current_form.h"
 #include "frame/text.h"
 #include "storage/field_scan.h"
 #include "storage/form_files.h"

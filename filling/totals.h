@@ -2,7 +2,11 @@
 // Totals follow their items: every formula field of the form computed from
 // the current entries, as a walk through all fields with Enter would leave
 // them, so that what is printed and saved never holds a stale total.
-#include "frame/state.h"
+
+namespace frame {
+class FileAccess;
+struct CurrentForm;
+}  // namespace frame
 
 namespace filling {
 
