@@ -7,6 +7,7 @@
 #include "form_dialogs/form_dialog.h"
 #include "form_dialogs/form_management.h"
 #include "frame/drive_lock.h"
+#include "frame/state.h"
 #include "platform/keys.h"
 #include "printing/printer_settings.h"
 #include "storage/form_files.h"

@@ -1,7 +1,10 @@
 #pragma once
 // Start-menu item "3.": a stored form's dialogs once more, or straight to
 // its design.
-#include "frame/state.h"
+
+namespace frame {
+struct ProgramState;
+}  // namespace frame
 
 namespace form_setup {
 

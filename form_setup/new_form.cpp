@@ -7,6 +7,7 @@
 #include "form_dialogs/form_dialog.h"
 #include "form_dialogs/form_management.h"
 #include "form_dialogs/record_dialog.h"
+#include "frame/state.h"
 #include "frame/text.h"
 #include "printing/control_codes.h"
 #include "printing/form_print.h"

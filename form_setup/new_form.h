@@ -2,7 +2,10 @@
 // Start-menu item "2.": a new form from its dialogs to its files.
 #include <cstdint>
 
-#include "frame/state.h"
+namespace frame {
+struct FormHeader;
+struct ProgramState;
+}  // namespace frame
 
 namespace form_setup {
 
