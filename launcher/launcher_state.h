@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/state.h"
+#include "frame/machine.h"
 
 namespace launcher {
 
