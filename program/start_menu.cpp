@@ -7,6 +7,7 @@
 #include "form_dialogs/form_management.h"
 #include "form_setup/form_change.h"
 #include "form_setup/new_form.h"
+#include "frame/state.h"
 #include "frame/text.h"
 #include "printing/printer_adaptation.h"
 

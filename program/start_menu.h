@@ -1,5 +1,11 @@
 #pragma once
-#include "frame/state.h"
+
+namespace frame {
+struct CurrentForm;
+struct DialogState;
+struct Machine;
+struct ProgramState;
+}  // namespace frame
 
 namespace program {
 

@@ -2,6 +2,7 @@
 
 #include "dialog_kit/program_check.h"
 #include "frame/configuration.h"
+#include "frame/state.h"
 #include "program/start_menu.h"
 
 namespace program {

@@ -1,5 +1,9 @@
 #pragma once
-#include "frame/state.h"
+
+namespace frame {
+struct Machine;
+struct ProgramState;
+}  // namespace frame
 
 namespace program {
 

@@ -1,5 +1,6 @@
 #include <ctime>
 
+#include "frame/state.h"
 #include "full_screen/full_screen.h"
 #include "platform/installation.h"
 #include "printing/virtual_printer_sources.h"
