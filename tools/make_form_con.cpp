@@ -7,7 +7,7 @@
 
 #include "frame/configuration.h"
 #include "frame/default_configuration.h"
-#include "frame/state.h"
+#include "frame/machine.h"
 #include "platform/headless_console.h"
 #include "platform/posix_file_system.h"
 
@@ -20,12 +20,12 @@ int main(int argc, char** argv) {
     platform::HeadlessConsole console;  // a file error waits for no key: it ends the run
     platform::PosixFileSystem dos{std::filesystem::path(argv[1])};
     platform::CapturingPrinter printer;
-    frame::ProgramState state(console, dos, printer);
+    frame::Machine machine(console, dos, printer);
     const bool cleared =
-        !state.files.exists(frame::kConfigurationFile) || state.files.remove(frame::kConfigurationFile).ok();
+        !machine.files.exists(frame::kConfigurationFile) || machine.files.remove(frame::kConfigurationFile).ok();
     std::uint64_t length = 0;
-    if (!cleared || !frame::writeDefaultConfiguration(state) ||
-        !state.files.length(frame::kConfigurationFile, length).ok() || length != 220) {
+    if (!cleared || !frame::writeDefaultConfiguration(machine) ||
+        !machine.files.length(frame::kConfigurationFile, length).ok() || length != 220) {
       std::fputs("make_form_con: FORM.CON not written\n", stderr);
       return 1;
     }
