@@ -44,16 +44,16 @@ void ErrorPolicy::tellRefusal(std::string_view reason) {
 
 void ScreenReporter::passedOver() {
   auto& screen = console_.screen();
-  clearRows(screen, colours_, 25, 25);
+  clearMessage(screen, colours_);
   selectWarningColours(screen);
   writeMessageRow(screen, "");
-  screen.moveTo(25, 1);
+  screen.moveTo(kMessageRow, 1);
   screen.setColours(colours_.formText, colours_.background);
 }
 
 bool ScreenReporter::retryAfter(std::string_view message) {
   auto& screen = console_.screen();
-  clearRows(screen, colours_, 25, 25);
+  clearMessage(screen, colours_);
   selectWarningColours(screen);
   writeMessageRow(screen, message);
   for (int i = 0; i < 3; ++i) {
@@ -62,8 +62,7 @@ bool ScreenReporter::retryAfter(std::string_view message) {
   }
   screen.write(cp(" Bitte Fehler beseitigen und Taste drücken !"));
   const platform::Key key = console_.waitKey();
-  clearRows(screen, colours_, 25, 25);
-  screen.setColours(colours_.formText, colours_.background);
+  clearMessage(screen, colours_);
   return !key.isCharacter(platform::keycode::escape);
 }
 
@@ -73,13 +72,12 @@ void ScreenReporter::refused(std::string_view reason) {
   shown.resize(std::min(shown.size(), static_cast<std::size_t>(80) - tail.size()));
   shown.erase(shown.find_last_not_of(' ') + 1);
   auto& screen = console_.screen();
-  clearRows(screen, colours_, 25, 25);
+  clearMessage(screen, colours_);
   selectWarningColours(screen);
-  screen.writeAt(25, 1, shown + tail);
+  screen.writeAt(kMessageRow, 1, shown + tail);
   console_.beep();
   console_.waitKey();
-  clearRows(screen, colours_, 25, 25);
-  screen.setColours(colours_.formText, colours_.background);
+  clearMessage(screen, colours_);
 }
 
 }  // namespace frame
