@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/state.h"
+#include "frame/colour_scheme.h"
+#include "frame/device_access.h"
 #include "frame/text.h"
 #include "platform/printer_sink.h"
 #include "support/screen_picture.h"

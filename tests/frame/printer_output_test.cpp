@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/colour_scheme.h"
 #include "frame/file_access.h"
-#include "frame/state.h"
 #include "platform/printer_port.h"
 #include "support/test_machine.h"
 
