@@ -4,6 +4,8 @@
 
 #include "einvoice/cii.h"
 #include "filling/column_headers.h"
+#include "frame/current_form.h"
+#include "frame/device_access.h"
 #include "frame/error_policy.h"
 #include "storage/form_files.h"
 

@@ -9,8 +9,12 @@
 #include "einvoice/invoice.h"
 #include "einvoice/profile.h"
 #include "frame/pages.h"
-#include "frame/state.h"
 #include "storage/field_scan.h"
+
+namespace frame {
+struct CurrentForm;
+struct DeviceAccess;
+}  // namespace frame
 
 namespace einvoice {
 

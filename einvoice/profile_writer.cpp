@@ -5,6 +5,8 @@
 #include "einvoice/einvoice.h"
 #include "einvoice/terms.h"
 #include "filling/column_headers.h"
+#include "frame/current_form.h"
+#include "frame/device_access.h"
 #include "platform/cp437.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"

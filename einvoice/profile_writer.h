@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "frame/pages.h"
-#include "frame/state.h"
 #include "storage/field_scan.h"
+
+namespace frame {
+struct CurrentForm;
+struct DeviceAccess;
+}  // namespace frame
 
 namespace einvoice {
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "einvoice/profile_writer.h"
+#include "frame/state.h"
 #include "platform/headless_console.h"
 #include "platform/posix_file_system.h"
 #include "storage/sample_forms.h"
