@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "frame/current_form.h"
+#include "frame/device_access.h"
 #include "frame/error_policy.h"
 #include "platform/cp437.h"
 #include "printing/form_print.h"

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/state.h"
 #include "records_tool/form_data.h"
+
+namespace frame {
+struct CurrentForm;
+struct DeviceAccess;
+}  // namespace frame
 
 namespace records_tool {
 

@@ -10,7 +10,8 @@
 
 #include "einvoice/invoice.h"
 #include "einvoice/pdfa3.h"
-#include "frame/state.h"
+#include "frame/current_form.h"
+#include "frame/device_access.h"
 #include "records_tool/command_line.h"
 #include "records_tool/form_data.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "frame/current_form.h"
+#include "frame/device_access.h"
 #include "frame/text.h"
 #include "platform/cp437.h"
 #include "storage/form_header.h"

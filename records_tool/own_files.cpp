@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/configuration.h"
+#include "frame/device_access.h"
 #include "frame/file_access.h"
 #include "platform/drive_locks.h"
 #include "records_tool/form_data.h"

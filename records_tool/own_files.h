@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "frame/state.h"
+namespace frame {
+struct DeviceAccess;
+}  // namespace frame
 
 namespace records_tool {
 

@@ -9,6 +9,8 @@
 #include "dialog_kit/line_editor.h"
 #include "filling/field_kinds.h"
 #include "filling/numbers.h"
+#include "frame/current_form.h"
+#include "frame/device_access.h"
 #include "frame/text.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"

@@ -13,9 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/state.h"
 #include "records_tool/csv.h"
 #include "records_tool/form_data.h"
+
+namespace frame {
+struct CurrentForm;
+struct DeviceAccess;
+}  // namespace frame
 
 namespace records_tool {
 
