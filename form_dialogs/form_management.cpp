@@ -8,6 +8,7 @@
 #include "form_dialogs/form_choice.h"
 #include "form_dialogs/form_dialog.h"
 #include "frame/drive_lock.h"
+#include "frame/state.h"
 #include "frame/text.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"

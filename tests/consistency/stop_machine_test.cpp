@@ -22,6 +22,7 @@
 #include "form_setup/new_form.h"
 #include "frame/configuration.h"
 #include "frame/default_configuration.h"
+#include "frame/state.h"
 #include "frame/text.h"
 #include "launcher/installer.h"
 #include "platform/faulty_file_system.h"

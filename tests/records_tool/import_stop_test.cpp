@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "form_dialogs/form_management.h"
+#include "frame/state.h"
 #include "platform/faulty_file_system.h"
 #include "platform/headless_console.h"
 #include "platform/memory_file_system.h"

@@ -12,6 +12,7 @@
 #include "form_dialogs/form_management.h"
 #include "form_setup/form_change.h"
 #include "frame/drive_lock.h"
+#include "frame/state.h"
 #include "frame/text.h"
 #include "platform/drive_locks.h"
 #include "platform/faulty_file_system.h"
