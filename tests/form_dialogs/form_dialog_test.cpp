@@ -13,12 +13,16 @@ namespace form_dialogs {
 namespace {
 
 using frame::padded;
+using testing_support::firstShowing;
 using testing_support::TestMachine;
 namespace scan = platform::scancode;
 
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kCtrlY = 25;
+
+// Row 22 once the dialog has come to the form's kind.
+const std::string kKindPrompt = std::string(20, ' ') + "1 oder 2 eingeben";
 
 // A UTF-8 text as a whole screen row of 80 glyphs.
 std::string asRow(const std::string& text) { return platform::fromCp437(padded(frame::cp(text), 80)); }
@@ -78,10 +82,15 @@ TEST_F(FormDialogTest, NewModeScreenAndValues) {
   EXPECT_EQ(naming.rowText(25),
             asRow("ESC:Abbruch              max 16 Zeichen, Groß-/Kleinschrift und Umlaute möglich"));
   EXPECT_TRUE(inverse(naming, 25, 80));
-  const auto& drive = waits.at(14);  // the first key of the drive field
+  // Each field's label comes up with the field: its first wait shows it.
+  const auto driveShown = firstShowing(waits, 10, std::string(17, ' ') + "Diskettenlaufwerk für Daten");
+  ASSERT_TRUE(driveShown);
+  const auto& drive = waits[*driveShown];
   EXPECT_EQ(drive.rowText(25), asRow("Auf dem angegebenen Diskettenlaufwerk werden Ihre Formular-Entwürfe gesichert"));
   EXPECT_TRUE(inverse(drive, 10, 55));
-  const auto& pages = waits.at(16);
+  const auto pagesShown = firstShowing(waits, 12, std::string(17, ' ') + "Seitenanzahl");
+  ASSERT_TRUE(pagesShown);
+  const auto& pages = waits[*pagesShown];
   EXPECT_EQ(pages.rowText(25), std::string(80, ' '));
   EXPECT_TRUE(inverse(pages, 25, 1));
 
@@ -193,9 +202,11 @@ TEST(FormDialog, AnOddStoredKindIsShownButNotTaken) {
     EXPECT_EQ(formDialog(*m.state, *m.state, *m.state, FormDialogMode::change), frame::DialogResult::done);
     const auto& screens = m.console.screensAtKeyWaits();
     ASSERT_EQ(screens.size(), 5u) << stored;
-    EXPECT_EQ(screens[1].bytes(22, 41, 1), shown);
-    EXPECT_EQ(screens[1].row(), 22);
-    EXPECT_EQ(screens[2].row(), 22) << stored << ": Enter on it asks again";
+    const auto asked = firstShowing(screens, 22, kKindPrompt);
+    ASSERT_TRUE(asked) << stored;
+    EXPECT_EQ(screens[*asked].bytes(22, 41, 1), shown);
+    EXPECT_EQ(screens[*asked].row(), 22);
+    EXPECT_EQ(screens.at(*asked + 1).row(), 22) << stored << ": Enter on it asks again";
     EXPECT_EQ(m.state->header.formKind, frame::FormKind::ownDesign);
     EXPECT_EQ(m.console.keysLeft(), 0u);
   }
@@ -216,7 +227,7 @@ TEST_F(FormDialogTest, ChangeModeKeepsDriveAndPagesAndAsksNameAndKind) {
   EXPECT_EQ(state().header.pageCount, 4);
   EXPECT_EQ(state().header.formKind, frame::FormKind::prePrinted);
   const auto& screens = keys().screensAtKeyWaits();
-  const auto asked = testing_support::firstShowing(screens, 22, std::string(20, ' ') + "1 oder 2 eingeben");
+  const auto asked = firstShowing(screens, 22, kKindPrompt);
   ASSERT_TRUE(asked.has_value());
   const auto& kind = screens[*asked];
   EXPECT_EQ(kind.bytes(10, 55, 1), "E");
