@@ -18,6 +18,7 @@ namespace {
 using platform::FileOperation;
 using platform::Key;
 using testing_support::DiskTestMachine;
+using testing_support::firstShowing;
 namespace fs = std::filesystem;
 
 constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
@@ -68,7 +69,9 @@ TEST(Installer, ScreenAsksForTheHardDiskAndTakesOnlyCToE) {
   launcher::runLauncher(i.state);
   const auto& waits = i.m.console.screensAtKeyWaits();
   ASSERT_EQ(waits.size(), 7u);
-  const auto& prompt = waits[1];
+  const auto asked = firstShowing(waits, 12, "          Bitte Bezeichnung");
+  ASSERT_TRUE(asked);
+  const auto& prompt = waits[*asked];
   EXPECT_EQ(
       prompt.rowText(1), "╔" + [] {
         std::string s;
@@ -91,7 +94,9 @@ TEST(Installer, ScreenAsksForTheHardDiskAndTakesOnlyCToE) {
   EXPECT_EQ(prompt.column(), 62);
   EXPECT_EQ(waits[5].bytes(12, 62, 1), " ");  // rejected keys are not shown
 
-  const auto& choice = waits[6];
+  const auto chosen = firstShowing(waits, 25, " Bitte wählen");
+  ASSERT_TRUE(chosen);
+  const auto& choice = waits[*chosen];
   EXPECT_EQ(choice.bytes(12, 62, 1), "d");
   EXPECT_EQ(trimmed(choice.rowText(17)), "          1. Installation");
   EXPECT_EQ(choice.at(17, 11).foreground, 15);
@@ -135,14 +140,18 @@ TEST(Installer, NewInstallationMakesTheDirectoryAndCopiesEverything) {
 
   const auto& waits = i.m.console.screensAtKeyWaits();
   ASSERT_EQ(waits.size(), 5u);
-  const auto& tree = waits[3];
+  const auto treeShown = firstShowing(waits, 12, "ROOT");
+  ASSERT_TRUE(treeShown);
+  const auto& tree = waits[*treeShown];
   EXPECT_EQ(trimmed(tree.rowText(9)), "Verzeichnisstruktur wurde folgendermaßen ergänzt :");
   EXPECT_EQ(tree.at(9, 1).foreground, 9);
   EXPECT_EQ(trimmed(tree.rowText(16)), "                           └──── FORMHD");
   EXPECT_EQ(trimmed(tree.rowText(25)), " Bitte eine Taste drücken !");
   EXPECT_EQ(trimmed(tree.rowText(8)), "");  // rows 1 to 8 keep the box
   EXPECT_EQ(tree.bytes(1, 1, 1), "\xC9");
-  const auto& done = waits[4];
+  const auto doneShown = firstShowing(waits, 24, "      Durch beliebigen Tastendruck");
+  ASSERT_TRUE(doneShown);
+  const auto& done = waits[*doneShown];
   EXPECT_EQ(done.rowText(19),
             "                   I N S T A L L A T I O N  abgeschlossen !                    "
             " ");
@@ -491,7 +500,11 @@ TEST(Installer, AWriteProtectedHardDiskIsReportedAndTheCopyRetriedAfterAKey) {
   i.run("4d1 !x");  // "!" answers the message
   const auto& waits = i.m.console.screensAtKeyWaits();
   ASSERT_EQ(waits.size(), 6u);
-  EXPECT_NE(waits[4].rowText(25).find("Diskette schreibgeschützt !"), std::string::npos) << waits[4].rowText(25);
+  // The copies wait for no key but the message's.
+  const auto message = firstShowing(waits, 12, std::string(25, ' ') + "Programmdateien werden kopiert");
+  ASSERT_TRUE(message);
+  EXPECT_NE(waits[*message].rowText(25).find("Diskette schreibgeschützt !"), std::string::npos)
+      << waits[*message].rowText(25);
   EXPECT_EQ(i.m.console.screen().foreground(), 7);
   EXPECT_EQ(i.m.readFile(i.formhd('D') / "belegix.chk"), "0123456789abcdef\n");  // the third copy, retried
   EXPECT_EQ(i.m.dos.calls(platform::FileOperation::copy), 12);
@@ -561,7 +574,6 @@ namespace {
 
 using launcher_testing::expectScreen;
 using launcher_testing::Picture;
-using testing_support::firstShowing;
 
 // The screen of a run whose row begins with text; the test fails when
 // none does.
@@ -618,46 +630,51 @@ TEST(InstallerScreens, ANewInstallation) {
   const auto& waits = i.m.console.screensAtKeyWaits();
   const auto& pauses = i.m.console.screensAtPauses();
   ASSERT_EQ(waits.size(), 5u);
-  expectScreen(
-      waits[1],
-      withBox({{{12, "          Bitte Bezeichnung Ihrer Festplatte angeben (c-e) :"}}, 'w', {{12, 62, 62, 'b'}}}));
-  expectScreen(waits[2], withBox({joined(kChoiceRows, {{25, " Bitte wählen (1 oder 2)"}}), 'w',
-                                  joined(kChoiceRuns, {{25, 1, 80, 'b'}})}));
+  if (const auto* screen = showing(waits, 12, "          Bitte Bezeichnung"))
+    expectScreen(
+        *screen,
+        withBox({{{12, "          Bitte Bezeichnung Ihrer Festplatte angeben (c-e) :"}}, 'w', {{12, 62, 62, 'b'}}}));
+  if (const auto* screen = showing(waits, 25, " Bitte wählen"))
+    expectScreen(*screen, withBox({joined(kChoiceRows, {{25, " Bitte wählen (1 oder 2)"}}), 'w',
+                                   joined(kChoiceRuns, {{25, 1, 80, 'b'}})}));
   if (const auto* screen = showing(pauses, 13, std::string(21, ' ') + "Es wird"))
     expectScreen(*screen, withBox({{{12, "                         I N S T A L L A T I O N     läuft !"},
                                     {13, "                     Es wird ein Unterverzeichnis eingerichtet !"}},
                                    'w',
                                    {{12, 22, 64, 'b'}}}));
-  expectScreen(waits[3], withBox({{{9, "Verzeichnisstruktur wurde folgendermaßen ergänzt :"},
-                                   {12, "ROOT (Haupverzeichnis) ────┬──── evtl. vorhandene Verzeichnisse"},
-                                   {13, "                           │"},
-                                   {14, "                           ."},
-                                   {15, "                           │"},
-                                   {16, "                           └──── FORMHD"},
-                                   {17, "                           (Programmdateien + später Formulardateien)"},
-                                   {25, " Bitte eine Taste drücken !"}},
-                                  'w',
-                                  {{9, 1, 50, 'h'},
-                                   {12, 1, 63, 'g'},
-                                   {13, 1, 29, 'g'},
-                                   {14, 1, 29, 'g'},
-                                   {15, 1, 29, 'g'},
-                                   {16, 1, 40, 'g'},
-                                   {17, 1, 69, 'g'},
-                                   {25, 1, 80, 'b'}}}));
+  if (const auto* screen = showing(waits, 9, "Verzeichnisstruktur"))
+    expectScreen(*screen, withBox({{{9, "Verzeichnisstruktur wurde folgendermaßen ergänzt :"},
+                                    {12, "ROOT (Haupverzeichnis) ────┬──── evtl. vorhandene Verzeichnisse"},
+                                    {13, "                           │"},
+                                    {14, "                           ."},
+                                    {15, "                           │"},
+                                    {16, "                           └──── FORMHD"},
+                                    {17, "                           (Programmdateien + später Formulardateien)"},
+                                    {25, " Bitte eine Taste drücken !"}},
+                                   'w',
+                                   {{9, 1, 50, 'h'},
+                                    {12, 1, 63, 'g'},
+                                    {13, 1, 29, 'g'},
+                                    {14, 1, 29, 'g'},
+                                    {15, 1, 29, 'g'},
+                                    {16, 1, 40, 'g'},
+                                    {17, 1, 69, 'g'},
+                                    {25, 1, 80, 'b'}}}));
   if (const auto* screen = showing(pauses, 16, std::string(16, ' ') + "1 Datei(en) kopiert"))
     expectScreen(*screen, withBox({{{12, "                         Programmdateien werden kopiert !"},
                                     {16, "                1 Datei(en) kopiert"}},
                                    'w',
                                    {{12, 9, 74, 'b'}}}));
-  expectScreen(waits[4], withBox({{{19, "                   I N S T A L L A T I O N  abgeschlossen !"},
-                                   {20, "  Durch die Installation wurden im Verzeichnis des Laufwerks BELEGIX.BAT und"},
-                                   {21, "  belegix.sh angelegt, wodurch Sie das FORMULARPROGRAMM  von dort aus mit"},
-                                   {22, "  ./belegix.sh  oder von jedem Verzeichnis aus durch diese Eingabe starten :"},
-                                   {23, "cd " + i.formhd('D').string() + " && ./belegix"},
-                                   {24, "      Durch beliebigen Tastendruck kehren Sie zum Betriebssystem zurück !"}},
-                                  'w',
-                                  {{19, 1, 79, 'b'}, {24, 1, 79, 'b'}}}));
+  if (const auto* screen = showing(waits, 19, std::string(19, ' ') + "I N S T A L L A T I O N  abgeschlossen"))
+    expectScreen(*screen,
+                 withBox({{{19, "                   I N S T A L L A T I O N  abgeschlossen !"},
+                           {20, "  Durch die Installation wurden im Verzeichnis des Laufwerks BELEGIX.BAT und"},
+                           {21, "  belegix.sh angelegt, wodurch Sie das FORMULARPROGRAMM  von dort aus mit"},
+                           {22, "  ./belegix.sh  oder von jedem Verzeichnis aus durch diese Eingabe starten :"},
+                           {23, "cd " + i.formhd('D').string() + " && ./belegix"},
+                           {24, "      Durch beliebigen Tastendruck kehren Sie zum Betriebssystem zurück !"}},
+                          'w',
+                          {{19, 1, 79, 'b'}, {24, 1, 79, 'b'}}}));
   expectScreen(i.m.console.screen(), {{}, 'g', {}});
 }
 
