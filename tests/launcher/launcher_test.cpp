@@ -13,6 +13,7 @@ namespace {
 
 using platform::Key;
 using testing_support::DiskTestMachine;
+using testing_support::firstShowing;
 namespace fs = std::filesystem;
 namespace scan = platform::scancode;
 
@@ -191,7 +192,9 @@ TEST(LauncherScreens, MenuMessageEndAndHint) {
   launcher_testing::expectScreen(waits[0], {menu, 'w', runs});
   menu[25] = "Drucker ist nicht bereit ! Bitte Fehler beseitigen und Taste drücken !";
   runs.push_back({25, 1, 80, 'm'});
-  launcher_testing::expectScreen(waits[1], {menu, 'w', runs});
+  const auto message = firstShowing(waits, 25, "Drucker");
+  ASSERT_TRUE(message);
+  launcher_testing::expectScreen(waits[*message], {menu, 'w', runs});
   launcher_testing::expectScreen(l.m.console.screen(), {{}, 'g', {}});
 
   Launcher hint;
@@ -212,8 +215,10 @@ TEST(LauncherMenu, APrinterNotReadyIsReportedRetriedAfterAKeyAndTheMenuComesBack
   l.run("1 0");  // the blank is the key after the message
   const auto& waits = l.m.console.screensAtKeyWaits();
   ASSERT_EQ(waits.size(), 3u);
-  EXPECT_NE(waits[1].rowText(25).find("Drucker ist nicht bereit !"), std::string::npos);
-  EXPECT_EQ(trimmed(waits[2].rowText(25)), std::string(13, ' ') + " Bitte wählen (0-5)");
+  const auto message = firstShowing(waits, 25, "Drucker");
+  ASSERT_TRUE(message);
+  EXPECT_NE(waits[*message].rowText(25).find("Drucker ist nicht bereit !"), std::string::npos);
+  EXPECT_EQ(trimmed(waits.at(*message + 1).rowText(25)), std::string(13, ' ') + " Bitte wählen (0-5)");
   EXPECT_EQ(l.m.printed(), "Seite\r\n\f\r\n");
   EXPECT_EQ(l.m.printer.jobsEnded(), 1);
 }
