@@ -24,6 +24,7 @@ using platform::Key;
 using testing_support::ColourKey;
 using testing_support::colourMap;
 using testing_support::ColourRun;
+using testing_support::firstShowing;
 using testing_support::mapOf;
 using testing_support::screenText;
 using testing_support::TestMachine;
@@ -126,9 +127,13 @@ TEST_F(StartMenuTest, ItemNineIgnoresAllButOneTwoAndEsc) {
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   const auto& screens = machine.console.screensAtKeyWaits();
   ASSERT_GE(screens.size(), 2u);
-  EXPECT_EQ(platform::fromCp437(screens[1].bytes(25, 1, 80)),
+  // The wait after the start menu's is item nine's.
+  const auto menu = firstShowing(screens, 25, std::string(14, ' ') + "Bitte wählen !");
+  ASSERT_TRUE(menu);
+  const auto& asked = screens.at(*menu + 1);
+  EXPECT_EQ(platform::fromCp437(asked.bytes(25, 1, 80)),
             "ESC=Abbruch  1.Druckertreiber ändern   2.Bildschirmfarben ändern    1/2 eingeben");
-  EXPECT_EQ(screens[1].rowText(24), std::string(80, ' '));
+  EXPECT_EQ(asked.rowText(24), std::string(80, ' '));
   // ESC leaves row 25 blank in the normal colours.
   EXPECT_EQ(machine.row(25), std::string(80, ' '));
   EXPECT_EQ(machine.console.screen().at(25, 1).background, state().colours.background);
@@ -141,7 +146,9 @@ TEST_F(StartMenuTest, ItemNineTwoRunsTheColourSetUp) {
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   const auto& screens = machine.console.screensAtKeyWaits();
   ASSERT_GE(screens.size(), 4u);
-  EXPECT_EQ(platform::fromCp437(screens[3].bytes(8, 1, 17)), "Gesamter Bereich:");
+  const auto colourSetUp = firstShowing(screens, 24, "Bitte wählen Sie mit den CURSOR-Tasten");
+  ASSERT_TRUE(colourSetUp);
+  EXPECT_EQ(platform::fromCp437(screens[*colourSetUp].bytes(8, 1, 17)), "Gesamter Bereich:");
 }
 
 TEST_F(StartMenuTest, ItemNineOneRunsThePrinterAdaptation) {
@@ -154,7 +161,9 @@ TEST_F(StartMenuTest, ItemNineOneRunsThePrinterAdaptation) {
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   const auto& screens = machine.console.screensAtKeyWaits();
   ASSERT_GE(screens.size(), 3u);
-  EXPECT_EQ(platform::fromCp437(screens[2].bytes(14, 10, 24)), "3. Typenraddrucker (TRD)");
+  const auto printerKinds = firstShowing(screens, 25, " Welche Druckerart");
+  ASSERT_TRUE(printerKinds);
+  EXPECT_EQ(platform::fromCp437(screens[*printerKinds].bytes(14, 10, 24)), "3. Typenraddrucker (TRD)");
   EXPECT_EQ(state().printerProfile.printerType, "TRD");
   EXPECT_FALSE(state().editor.numericInput);
 }
@@ -173,11 +182,15 @@ TEST_F(StartMenuTest, ItemsThatChooseAFormTellADriveWithoutForms) {
       const auto& waits = m.console.screensAtKeyWaits();
       ASSERT_EQ(waits.size(), 3u) << item << drive;
       const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
-      EXPECT_EQ(platform::fromCp437(waits[2].bytes(25, 1, 80)),
+      // The drive question is answered by the hint.
+      const auto asked = firstShowing(waits, 25, "ESC=Abbruch  In welchem Disk-Laufwerk");
+      ASSERT_TRUE(asked) << item << drive;
+      const auto& hint = waits.at(*asked + 1);
+      EXPECT_EQ(platform::fromCp437(hint.bytes(25, 1, 80)),
                 "Keine Formulare auf " + std::string(1, letter) +
                     ": - Beispiele mit »start« installieren !  Taste drücken !  ")
           << item << drive;
-      EXPECT_EQ(waits[2].at(25, 1).foreground % 16, 10) << "warning colours";
+      EXPECT_EQ(hint.at(25, 1).foreground % 16, 10) << "warning colours";
       EXPECT_EQ(m.row(25), std::string(80, ' ')) << item << drive;
     }
   }
