@@ -342,8 +342,10 @@ TEST(FillIn, HelpAndMacroDialogsReturnToTheFillInScreen) {
   m.run();
   EXPECT_EQ(m.visits(), (std::vector<std::string>{"1:1:1", "1:1:2", "1:2:2", "1:2:3", "1:1:1"}));
   const auto& waits = m.machine.console.screensAtKeyWaits();
-  // After the help, the second field on a full fill-in screen.
-  const auto& afterHelp = waits.at(4);
+  // After the help's last page, the second field on a full fill-in screen.
+  const auto lastHelpPage = testing_support::firstShowing(waits, 2, "Druckersteuerzeichen :");
+  ASSERT_TRUE(lastHelpPage);
+  const auto& afterHelp = waits.at(*lastHelpPage + 1);
   EXPECT_EQ(textAt(afterHelp, 1, 1, 13), "Formularname:");
   EXPECT_EQ(textAt(afterHelp, 4, 1, 7), " 1║»Xb«");
   EXPECT_EQ(textAt(afterHelp, 23, 1, 8), "F1=HILFE");
