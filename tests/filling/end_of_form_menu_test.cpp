@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/text.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
 #include "storage/records.h"
+#include "support/screen_picture.h"
 #include "support/test_machine.h"
 #include "support/write_faults.h"
 
@@ -67,6 +70,9 @@ struct MenuTest : ::testing::Test {
   }
   std::string recordFile() const { return machine.readFile(machine.dir('C') / "rechn4.PCH"); }
   const platform::Screen& screenAtKey(std::size_t n) const { return machine.console.screensAtKeyWaits().at(n); }
+  std::optional<std::size_t> keyWaitShowing(int row, std::string_view text, std::size_t from = 0) const {
+    return testing_support::firstShowing(machine.console.screensAtKeyWaits(), row, text, from);
+  }
   static std::string rowOf(const platform::Screen& screen, int row) { return screen.rowText(row); }
 };
 
@@ -212,12 +218,16 @@ TEST_F(MenuTest, SavingANewRecordAsksItsNameAndLeavesNoCurrentRecord) {
   ASSERT_TRUE(storage::loadRecord(state, state, frame::RecordNameEntry{0, padded("Alt", 16)}));
   machine.console.type("2").type("Meier").pressChar(key::enter).pressChar(key::escape);
   endOfFormMenu(state, state, state.editor);
-  const auto& asking = screenAtKey(1);  // the first key of the name
+  const auto asked = keyWaitShowing(23, "Unter welchem Namen");
+  ASSERT_TRUE(asked);
+  const auto& asking = screenAtKey(*asked);
   EXPECT_EQ(rowOf(asking, 23), "Unter welchem Namen sollen diese Einträge gesichert werden ? " + std::string(19, ' '));
   EXPECT_EQ(rowOf(asking, 24), "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)");
   EXPECT_EQ(asking.at(23, 1).foreground, 11);
   EXPECT_EQ(asking.at(24, 1).foreground, 14);
-  const auto& afterName = screenAtKey(7);  // the menu again
+  const auto menuAgain = keyWaitShowing(23, "SPACE:", *asked);
+  ASSERT_TRUE(menuAgain);
+  const auto& afterName = screenAtKey(*menuAgain);
   EXPECT_EQ(rowOf(afterName, 24).substr(0, 55), std::string(55, ' '));
   EXPECT_EQ(storage::currentRecordName(state), "");
   const std::string index = machine.readFile(machine.dir('C') / "rechn4.DAT").substr(storage::kHeaderBytes);
@@ -238,7 +248,11 @@ TEST_F(MenuTest, EscInTheNewRecordsNameWritesNothingAndKeepsTheCurrentRecord) {
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   EXPECT_EQ(machine.readFile(machine.dir('C') / "rechn4.DAT"), header);
   EXPECT_EQ(recordFile(), records);
-  EXPECT_EQ(rowOf(screenAtKey(5), 24).substr(0, 11), "1:Datensatz") << "back in the menu, overwriting offered";
+  const auto asked = keyWaitShowing(23, "Unter welchem Namen");
+  ASSERT_TRUE(asked);
+  const auto menuAgain = keyWaitShowing(23, "SPACE:", *asked);
+  ASSERT_TRUE(menuAgain);
+  EXPECT_EQ(rowOf(screenAtKey(*menuAgain), 24).substr(0, 11), "1:Datensatz") << "back in the menu, overwriting offered";
   EXPECT_EQ(storage::currentRecordName(state), padded("Alt", 16));
 }
 
@@ -249,7 +263,9 @@ TEST_F(MenuTest, ANameBeginningWithAQuestionMarkIsRefusedAndEditedAgain) {
   endOfFormMenu(state, state, state.editor);
 
   EXPECT_EQ(machine.console.keysLeft(), 0u);
-  const auto& refused = screenAtKey(6);  // the first key of the second edit
+  const auto refusal = keyWaitShowing(25, "Name darf nicht");
+  ASSERT_TRUE(refusal);
+  const auto& refused = screenAtKey(*refusal);  // the first key of the second edit
   EXPECT_EQ(rowOf(refused, 25), padded("Name darf nicht mit ? beginnen !", 80));
   EXPECT_EQ(platform::fromCp437(refused.bytes(23, 63, 16)), padded("?Neu", 16)) << "the typed name to edit";
   const auto& events = machine.console.events();
