@@ -11,6 +11,7 @@
 #include "storage/field_scan.h"
 #include "storage/form_files.h"
 #include "storage/form_header.h"
+#include "support/screen_picture.h"
 #include "support/test_machine.h"
 #include "support/write_faults.h"
 
@@ -24,6 +25,7 @@ using frame::cp;
 using frame::padded;
 using platform::DosError;
 using platform::FileOperation;
+using testing_support::firstShowing;
 using testing_support::TestMachine;
 
 constexpr std::uint8_t kEnter = 13;
@@ -490,7 +492,9 @@ TEST_F(RecordDialog, SearchingOnStepsThroughTheMatchesUntilTheSearchFails) {
   EXPECT_FALSE(recordDialog(state, state, state));
 
   EXPECT_EQ(keys.keysLeft(), 0u);
-  const auto& first = atWait(4);
+  const auto found = firstShowing(keys.screensAtKeyWaits(), 25, "Bitte ESC, ENTER");
+  ASSERT_TRUE(found);
+  const auto& first = atWait(*found);
   EXPECT_EQ(platform::fromCp437(first.bytes(23, 40, 39)), "gefundener Datensatz : " + padded("Meier", 16));
   EXPECT_EQ(rowOf(first, 24),
             screenRow("ESC:Abbruch     ENTER:Datensatz laden     s:weitersuchen     l:Datensatz löschen"));
@@ -501,9 +505,11 @@ TEST_F(RecordDialog, SearchingOnStepsThroughTheMatchesUntilTheSearchFails) {
   for (const auto& [column, colour] : colours) EXPECT_EQ(first.at(24, column).foreground, colour) << column;
   EXPECT_EQ(rowOf(first, 25), screenRow("Bitte ESC, ENTER, s oder l drücken !"));
 
-  EXPECT_EQ(platform::fromCp437(atWait(5).bytes(23, 63, 16)), padded("MEISTER", 16)) << "s";
-  EXPECT_EQ(platform::fromCp437(atWait(6).bytes(23, 63, 16)), padded("MEISTER", 16)) << "x is no choice";
-  const auto& failed = atWait(7);
+  EXPECT_EQ(platform::fromCp437(atWait(*found + 1).bytes(23, 63, 16)), padded("MEISTER", 16)) << "s";
+  EXPECT_EQ(platform::fromCp437(atWait(*found + 2).bytes(23, 63, 16)), padded("MEISTER", 16)) << "x is no choice";
+  const auto told = firstShowing(keys.screensAtKeyWaits(), 25, "Bitte drücken Sie eine Taste", *found);
+  ASSERT_TRUE(told);
+  const auto& failed = atWait(*told);
   EXPECT_EQ(rowOf(failed, 23), padded("", 62) + padded("Suche erfolglos !", 18));
   EXPECT_EQ(rowOf(failed, 24), std::string(80, ' '));
   EXPECT_EQ(rowOf(failed, 25), screenRow("Bitte drücken Sie eine Taste !"));
@@ -585,7 +591,9 @@ TEST_F(RecordDialog, LDeletesTheFoundEntry) {
   EXPECT_EQ(keys.keysLeft(), 0u);
   EXPECT_EQ(index(), indexEntry("Meier") + indexEntry("Huber") + indexEntry("?EISTER"));
   EXPECT_EQ(currentRecordName(state), "");
-  const auto& deleted = atWait(6);
+  const auto told = firstShowing(keys.screensAtKeyWaits(), 25, "Bitte drücken Sie eine Taste");
+  ASSERT_TRUE(told);
+  const auto& deleted = atWait(*told);
   EXPECT_EQ(platform::fromCp437(deleted.bytes(23, 41, 20)), "Datensatz gelöscht !");
   EXPECT_EQ(rowOf(deleted, 24), std::string(80, ' '));
   EXPECT_EQ(rowOf(deleted, 25), screenRow("Bitte drücken Sie eine Taste !"));
