@@ -345,7 +345,7 @@ bool handleKey(Machine& machine, CurrentForm& form, frame::DialogState& dialog, 
       break;
     case scan::f2: dateFieldKey(machine, form); break;
     case scan::f3:
-      dialog_kit::MacroKeysDialog(machine, form.header, dialog);
+      dialog_kit::editMacroKeys(machine, form.header, dialog);
       form.designer.macroKeysEdited = true;
       redrawAfterDialog(machine, form);
       break;

@@ -218,6 +218,6 @@ class ColourSetupScreen {
 
 }  // namespace
 
-void ColourSetup(Machine& machine) { ColourSetupScreen(machine).run(); }
+void setUpColours(Machine& machine) { ColourSetupScreen(machine).run(); }
 
 }  // namespace dialog_kit

@@ -9,6 +9,6 @@ using frame::Machine;
 
 // The colours change live for the whole program; F3 or the closing
 // question store them in FORM.CON.
-void ColourSetup(Machine& machine);
+void setUpColours(Machine& machine);
 
 }  // namespace dialog_kit

@@ -218,7 +218,7 @@ class Edit {
 
 }  // namespace
 
-platform::Key LineEditor(Machine& machine, LineEditorState& editor, std::string& text) {
+platform::Key editLine(Machine& machine, LineEditorState& editor, std::string& text) {
   if (text.empty()) text = " ";  // a field is at least one character wide
   return Edit(machine, editor, text).run();
 }
@@ -226,7 +226,7 @@ platform::Key LineEditor(Machine& machine, LineEditorState& editor, std::string&
 bool editDialogField(Machine& machine, frame::DialogState& state, int row, int column, std::string& text) {
   std::string copy = text;
   machine.screen.moveTo(row, column);
-  if (LineEditor(machine, state.editor, copy).isCharacter(keycode::escape)) return false;
+  if (editLine(machine, state.editor, copy).isCharacter(keycode::escape)) return false;
   text = copy;
   return true;
 }

@@ -19,7 +19,7 @@ using frame::Machine;
 // Returns the key that ended the edit: Enter, ESC (text becomes one blank),
 // a navigation or function key, or "," between printer codes. The text
 // must not be empty. The inverse colours stay selected afterwards.
-[[nodiscard]] platform::Key LineEditor(Machine& machine, frame::LineEditorState& editor, std::string& text);
+[[nodiscard]] platform::Key editLine(Machine& machine, frame::LineEditorState& editor, std::string& text);
 
 // One field of a dialog: edits text at row, column. ESC leaves the text
 // as it was and gives false.

@@ -49,7 +49,7 @@ void drawScreen(Machine& machine, frame::InsertMode insertMode) {
 
 }  // namespace
 
-DialogResult MacroKeysDialog(Machine& machine, frame::FormHeader& header, frame::DialogState& dialog) {
+DialogResult editMacroKeys(Machine& machine, frame::FormHeader& header, frame::DialogState& dialog) {
   dialog.editor.numericInput = false;
   do {
     drawScreen(machine, dialog.editor.insertMode);

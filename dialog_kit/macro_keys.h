@@ -14,6 +14,6 @@ using frame::Machine;
 
 // Edits label and text of F5 .. F10 one after the other. ESC leaves at
 // once (cancelled), keeping what was confirmed before it.
-DialogResult MacroKeysDialog(Machine& machine, frame::FormHeader& header, frame::DialogState& dialog);
+DialogResult editMacroKeys(Machine& machine, frame::FormHeader& header, frame::DialogState& dialog);
 
 }  // namespace dialog_kit

@@ -48,7 +48,7 @@ void drawMenu(frame::Machine& machine, const frame::CurrentForm& form) {
 bool askRecordName(frame::Machine& machine, frame::LineEditorState& editor, std::string& name) {
   for (;;) {
     machine.screen.moveTo(23, 63);
-    if (dialog_kit::LineEditor(machine, editor, name).isCharacter(platform::keycode::escape)) return false;
+    if (dialog_kit::editLine(machine, editor, name).isCharacter(platform::keycode::escape)) return false;
     if (name[0] != storage::kDeletedMark) return true;
     // Such a record would count as deleted: search would never find it and
     // the next new record would take its place.

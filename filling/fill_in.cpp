@@ -216,7 +216,7 @@ class FillIn {
       dialog_kit::selectNormal(machine_);
       machine_.screen.moveTo(designer::FirstViewLine - 1 + view.viewRow, designer::ColumnOffset + startColumn + 1);
       machine_.screen.setCursorVisible(true);
-      if (field.fieldLength > 0) endKey = dialog_kit::LineEditor(machine_, dialog_.editor, field.fieldText);
+      if (field.fieldLength > 0) endKey = dialog_kit::editLine(machine_, dialog_.editor, field.fieldText);
       replacement = replacementText(field, endKey);
     } while (!finishEdit(fieldVisit, field, prepared, endKey, numeric ? replacement : std::nullopt));
     return actOnEndKey(field, endKey, numeric, replacement);
@@ -264,7 +264,7 @@ class FillIn {
         break;
       case scan::f3:
         dialog_kit::selectNormal(machine_);
-        dialog_kit::MacroKeysDialog(machine_, form_.header, dialog_);
+        dialog_kit::editMacroKeys(machine_, form_.header, dialog_);
         // ESC there leaves only that dialog.
         dialog_kit::clearRows(machine_, 1, 25);
         redrawAfterDialog();

@@ -71,7 +71,7 @@ FormPrompt chooseForm(frame::Machine& machine, char drive, frame::DialogState& d
   const int count = std::min(showForms(machine, entries), kMaxListedForms);
   dialog_kit::showMessage(machine, 1, {{Ink::inverse, "ESC=Abbruch"}, {Ink::form, " "}, {Ink::inverse, prompt}});
   machine.screen.moveTo(25, inputColumn);
-  (void)dialog_kit::LineEditor(machine, dialog.editor, answer.typed);  // ESC leaves a blank: no number
+  (void)dialog_kit::editLine(machine, dialog.editor, answer.typed);  // ESC leaves a blank: no number
   const long number = frame::leadingNumber(answer.typed);
   if (number < 1 || number > count) return answer;
   const int listNumber = static_cast<int>(number);

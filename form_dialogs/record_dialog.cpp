@@ -38,7 +38,7 @@ bool askForName(Machine& machine, frame::LineEditorState& editor, std::string& n
       machine, 24, 1,
       {{Ink::frame, "(max. 16 Zeichen auch Umlaute möglich, keine Laufwerks- oder Pfadangaben machen)"}});
   machine.screen.moveTo(23, 63);
-  return !dialog_kit::LineEditor(machine, editor, name).isCharacter(platform::keycode::escape);
+  return !dialog_kit::editLine(machine, editor, name).isCharacter(platform::keycode::escape);
 }
 
 void showChoices(frame::Machine& machine) {

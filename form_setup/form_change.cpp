@@ -46,7 +46,7 @@ bool changeDialogs(ProgramState& state) {
   return form_dialogs::formDialog(state, state, state, form_dialogs::FormDialogMode::change) == DialogResult::done &&
          printing::printerSettings(state, state.header, state, printing::PrinterSettingsMode::change) ==
              DialogResult::done &&
-         dialog_kit::MacroKeysDialog(state, state.header, state) == DialogResult::done;
+         dialog_kit::editMacroKeys(state, state.header, state) == DialogResult::done;
 }
 
 }  // namespace

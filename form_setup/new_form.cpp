@@ -107,7 +107,7 @@ frame::DialogResult newFormDialogs(ProgramState& state) {
   const bool done = printing::printerSettings(state, state.header, state, printing::PrinterSettingsMode::newForm) ==
                         DialogResult::done &&
                     rasterStep(state) == DialogResult::done &&
-                    dialog_kit::MacroKeysDialog(state, state.header, state) == DialogResult::done;
+                    dialog_kit::editMacroKeys(state, state.header, state) == DialogResult::done;
   return done ? DialogResult::done : DialogResult::cancelled;
 }
 

@@ -117,7 +117,7 @@ void editFields(frame::Machine& machine, LineEditorState& editor, Sequence seque
     // A value no byte holds is edited again.
     for (;;) {
       machine.screen.moveTo(row, column);
-      (void)dialog_kit::LineEditor(machine, editor, fields[i]);  // ESC leaves a blank: byte 0
+      (void)dialog_kit::editLine(machine, editor, fields[i]);  // ESC leaves a blank: byte 0
       fields[i] = frame::padded(fields[i], static_cast<std::size_t>(widths[i]));
       if (frame::isByteCode(fields[i])) break;
       machine.console.beep();
@@ -288,7 +288,7 @@ void runAdaptation(frame::Machine& machine, LineEditorState& editor) {
 
 }  // namespace
 
-void PrinterAdaptation(frame::Machine& machine, LineEditorState& editor) {
+void adaptPrinter(frame::Machine& machine, LineEditorState& editor) {
   editor.numericInput = true;
   editor.byteCodes = true;
   runAdaptation(machine, editor);

@@ -10,6 +10,6 @@ namespace printing {
 // Printer kind, the sequences of all kinds, for a dot-matrix printer the
 // second screen of sequences, and the save question. The edited profile is
 // in use at once, saved or not.
-void PrinterAdaptation(frame::Machine& machine, frame::LineEditorState& editor);
+void adaptPrinter(frame::Machine& machine, frame::LineEditorState& editor);
 
 }  // namespace printing

@@ -48,11 +48,11 @@ void printerOrColours(frame::Machine& machine, frame::LineEditorState& editor) {
       return;
     }
     if (key.isCharacter('1')) {
-      printing::PrinterAdaptation(machine, editor);
+      printing::adaptPrinter(machine, editor);
       return;
     }
     if (key.isCharacter('2')) {  // colour set-up
-      dialog_kit::ColourSetup(machine);
+      dialog_kit::setUpColours(machine);
       return;
     }
   }
@@ -93,7 +93,7 @@ void drawStartMenu(frame::Machine& machine) {
   dialog_kit::writeMessageRow(machine, "Bitte wählen !", 15);
 }
 
-bool StartMenu(frame::ProgramState& state) {
+bool runStartMenu(frame::ProgramState& state) {
   resetFormState(state, state);
   drawStartMenu(state);
   const auto menuChoice = state.console.waitKey();

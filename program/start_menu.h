@@ -15,6 +15,6 @@ void resetFormState(frame::CurrentForm& form, frame::DialogState& dialog);
 void drawStartMenu(frame::Machine& machine);
 // Resets, draws, reads one key and runs its item. False once item "0." has
 // ended the program (the screen is then cleared in white on black).
-[[nodiscard]] bool StartMenu(frame::ProgramState& state);
+[[nodiscard]] bool runStartMenu(frame::ProgramState& state);
 
 }  // namespace program

@@ -19,7 +19,7 @@ void startUp(frame::Machine& machine) {
 
 void runProgram(frame::ProgramState& state) {
   startUp(state);
-  while (StartMenu(state)) {
+  while (runStartMenu(state)) {
   }
 }
 

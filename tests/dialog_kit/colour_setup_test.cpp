@@ -35,7 +35,7 @@ struct SetupScreen {
   }
   void run(const std::vector<Key>& keys) {
     for (const auto& key : keys) m.console.press(key);
-    dialog_kit::ColourSetup(state);
+    dialog_kit::setUpColours(state);
     EXPECT_EQ(m.console.keysLeft(), 0u);
   }
   std::string file() const { return m.readFile(m.dir() / "FORM.CON"); }
@@ -197,7 +197,7 @@ TEST_P(SavingAtTheQuestion, YesWritesTheRecordOfTheDisplayAndConfirms) {
   state.displayKind = GetParam();
   state.colours = kStored;
   for (const auto& key : {kAnyKey, kRight, kEsc, Key::character('J')}) s.m.console.press(key);
-  dialog_kit::ColourSetup(state);
+  dialog_kit::setUpColours(state);
 
   auto changed = kStored;
   changed.background = kStored.background + 1;
@@ -235,7 +235,7 @@ TEST(ColourSetup, IsItemNineTwoOfTheStartMenu) {
   SetupScreen s;
   for (const auto& key : {Key::character('9'), Key::character('2'), kAnyKey, kRight, kEsc, Key::character('n')})
     s.m.console.press(key);
-  EXPECT_TRUE(program::StartMenu(s.state));
+  EXPECT_TRUE(program::runStartMenu(s.state));
   EXPECT_EQ(s.m.console.keysLeft(), 0u);
   EXPECT_EQ(s.state.colours.background, kStored.background + 1);
 }

@@ -42,7 +42,7 @@ struct Editing {
   }
   std::string edit(std::string value, const std::vector<Key>& keys) {
     for (const auto& key : keys) machine.console.press(key);
-    endKey = dialog_kit::LineEditor(state, state.editor, value);
+    endKey = dialog_kit::editLine(state, state.editor, value);
     return value;
   }
   Key endKey;  // of the last edit

@@ -40,7 +40,7 @@ class MacroKeysTest : public ::testing::Test {
 TEST_F(MacroKeysTest, ScreenShowsEveryPromptWithItsFieldBehindIt) {
   typeKeys(6);
   keys().pressChar('j');
-  dialog_kit::MacroKeysDialog(state(), state().header, state());
+  dialog_kit::editMacroKeys(state(), state().header, state());
   const auto& first = screenAtWait(0);
   EXPECT_EQ(platform::fromCp437(first.bytes(1, 71, 10)), "INSERT:AUS");
   EXPECT_EQ(first.rowText(3), "  Funktionstasten für das spätere Ausfüllen der Formulare mit Texten belegen    ");
@@ -70,7 +70,7 @@ TEST_F(MacroKeysTest, ScreenShowsEveryPromptWithItsFieldBehindIt) {
 TEST_F(MacroKeysTest, ConfirmedValuesAreStoredAndTheWaitMessageFollows) {
   typeKeys(6);
   keys().pressChar('j');
-  EXPECT_EQ(dialog_kit::MacroKeysDialog(state(), state().header, state()), DialogResult::done);
+  EXPECT_EQ(dialog_kit::editMacroKeys(state(), state().header, state()), DialogResult::done);
   for (int key = 0; key < 6; ++key) {
     EXPECT_EQ(state().header.macroLabel[key], label(5 + key));
     EXPECT_EQ(state().header.macroText[key], text(5 + key));
@@ -86,7 +86,7 @@ TEST_F(MacroKeysTest, ConfirmedValuesAreStoredAndTheWaitMessageFollows) {
 TEST_F(MacroKeysTest, EscInTheLabelOfF7KeepsWhatWasConfirmedBefore) {
   typeKeys(2);
   keys().type("verloren").pressChar(kEsc);
-  EXPECT_EQ(dialog_kit::MacroKeysDialog(state(), state().header, state()), DialogResult::cancelled);
+  EXPECT_EQ(dialog_kit::editMacroKeys(state(), state().header, state()), DialogResult::cancelled);
   for (int key = 0; key < 2; ++key) {
     EXPECT_EQ(state().header.macroLabel[key], label(5 + key));
     EXPECT_EQ(state().header.macroText[key], text(5 + key));
@@ -101,7 +101,7 @@ TEST_F(MacroKeysTest, EscInTheLabelOfF7KeepsWhatWasConfirmedBefore) {
 
 TEST_F(MacroKeysTest, EscInATextLeavesItsLabelChanged) {
   keys().type("Anrede").pressChar(kEnter).type("Sehr geehrte").pressChar(kEsc);
-  EXPECT_EQ(dialog_kit::MacroKeysDialog(state(), state().header, state()), DialogResult::cancelled);
+  EXPECT_EQ(dialog_kit::editMacroKeys(state(), state().header, state()), DialogResult::cancelled);
   EXPECT_EQ(state().header.macroLabel[0], padded("Anrede", 11));
   EXPECT_EQ(state().header.macroText[0], std::string(50, ' '));
 }
@@ -112,7 +112,7 @@ TEST_F(MacroKeysTest, ArrowsAndFunctionKeysConfirmAFieldLikeEnter) {
   for (int field = 0; field < 8; ++field) keys().pressScan(scan::up);
   keys().type("Z").pressScan(scan::pageDown);  // label of F10
   keys().pressChar(kEnter).pressChar('x');
-  EXPECT_EQ(dialog_kit::MacroKeysDialog(state(), state().header, state()), DialogResult::done);
+  EXPECT_EQ(dialog_kit::editMacroKeys(state(), state().header, state()), DialogResult::done);
   EXPECT_EQ(state().header.macroLabel[0], padded("A", 11));
   EXPECT_EQ(state().header.macroText[0], padded("B", 50));
   EXPECT_EQ(state().header.macroLabel[5], padded("Zlt", 11));
@@ -129,7 +129,7 @@ TEST_F(MacroKeysTest, NAtTheQuestionShowsTheDialogAgainWithTheValuesJustEntered)
     fresh.console.type("Zwei").pressChar(kEnter);  // the label of F5 again
     for (int field = 0; field < 11; ++field) fresh.console.pressChar(kEnter);
     fresh.console.pressChar(kEsc);  // ESC at the question accepts too
-    EXPECT_EQ(dialog_kit::MacroKeysDialog(*fresh.state, fresh.state->header, *fresh.state), DialogResult::done);
+    EXPECT_EQ(dialog_kit::editMacroKeys(*fresh.state, fresh.state->header, *fresh.state), DialogResult::done);
     // The second pass starts with the first value in the field of F5.
     const auto& waits = fresh.console.screensAtKeyWaits();
     ASSERT_EQ(fresh.console.keysLeft(), 0u);

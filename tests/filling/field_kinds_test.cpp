@@ -98,7 +98,7 @@ class FieldVisitTest : public ::testing::Test {
     if (retype) machine.console.pressChar(25);
     machine.console.type(typed).pressChar(13);
     state.screen.moveTo(4, 9);
-    const platform::Key endKey = dialog_kit::LineEditor(state, state.editor, field.fieldText);
+    const platform::Key endKey = dialog_kit::editLine(state, state.editor, field.fieldText);
     EXPECT_TRUE(finishEdit(fieldVisit, field, preparedText, endKey));
     finishField(state, field, field.fieldText);
     return platform::fromCp437(field.fieldText);

@@ -209,7 +209,7 @@ TEST_F(NumberFieldTest, TypedCommaBecomesAPointAndTheEntryIsFormattedAfterTheEdi
   prepareField(fieldVisit, field);
   machine.console.type("1234,5").pressChar(13);
   state.screen.moveTo(8, 14);
-  const platform::Key endKey = dialog_kit::LineEditor(state, state.editor, field.fieldText);
+  const platform::Key endKey = dialog_kit::editLine(state, state.editor, field.fieldText);
   EXPECT_EQ(field.fieldText, "1234.5       ");
   EXPECT_TRUE(finishEdit(fieldVisit, field, kTwoPlaces, endKey));
   EXPECT_EQ(field.fieldText, "      1234.50");

@@ -201,7 +201,7 @@ TEST_F(FormManagementTest, ItemOneConvertsAnOlderFormOnceAndThenLoadsItForFillin
   keys().pressChar('1').pressChar('a');
   chooseNumber("1");
   keys().pressChar('x');  // the notice
-  EXPECT_TRUE(program::StartMenu(state()));
+  EXPECT_TRUE(program::runStartMenu(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
   const auto& notice = keys().screensAtKeyWaits().back();
   EXPECT_EQ(platform::fromCp437(notice.bytes(24, 1, 65)),
@@ -238,7 +238,7 @@ TEST_F(FormManagementTest, CancellingTheDriveOrNumberOfAnyItemReturnsWithoutAFur
       const auto before = filesIn(fresh, fresh.dir('A'));
       fresh.console.pressChar(static_cast<std::uint8_t>(item));
       cancel.keys(fresh.console);
-      EXPECT_TRUE(program::StartMenu(*fresh.state));
+      EXPECT_TRUE(program::runStartMenu(*fresh.state));
       EXPECT_EQ(fresh.console.keysLeft(), 0u);
       EXPECT_EQ(fresh.console.screensAtKeyWaits().size(), cancel.keyWaits);
       EXPECT_EQ(std::count(fresh.console.events().begin(), fresh.console.events().end(), "beep"), 0);
@@ -272,7 +272,7 @@ TEST_F(FormManagementTest, ADuplicateHasTheSourcesPagesAndSettingsButNoRecords) 
   keys().pressChar('4').pressChar('a');
   chooseNumber("1");
   keys().type("Kopie").pressChar(kEnter);
-  EXPECT_TRUE(program::StartMenu(state()));
+  EXPECT_TRUE(program::runStartMenu(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
 
   const auto* prompt = screenShowing(25, 1, "Namen zum Abspeichern des duplizierten Formulares eingeben : ");
@@ -451,14 +451,14 @@ TEST_F(DeleteFormTest, OnlyJConfirmsTheDeletion) {
     keys().pressChar('5').pressChar('a');
     chooseNumber("3");
     keys().pressChar(key);
-    EXPECT_TRUE(program::StartMenu(state()));
+    EXPECT_TRUE(program::runStartMenu(state()));
     EXPECT_EQ(keys().keysLeft(), 0u);
     EXPECT_EQ(driveA(), before);
   }
   keys().pressChar('5').pressChar('a');
   chooseNumber("3");
   keys().pressChar('J');
-  EXPECT_TRUE(program::StartMenu(state()));
+  EXPECT_TRUE(program::runStartMenu(state()));
   EXPECT_FALSE(existsOnA("rechn3.TXT"));
   EXPECT_EQ(fileOnA("FormNam.dat").size(), 4u * 25);
 }

@@ -73,7 +73,7 @@ TEST_F(NewFormTest, ItemTwoCreatesTheFilesByteForByteAndShowsPageOne) {
   keys().pressChar('n');  // no raster
   script.macroKeys();
   keys().pressChar(kEsc).pressChar('j');  // leaves the designer
-  EXPECT_TRUE(program::StartMenu(state()));
+  EXPECT_TRUE(program::runStartMenu(state()));
   EXPECT_EQ(keys().keysLeft(), 0u);
 
   // Directory: counter 1, count 1, then the entry of list number 1.
@@ -158,7 +158,7 @@ TEST_F(NewFormTest, LeavingAnyStepReturnsWithNothingWritten) {
     Script steps{fresh.console};
     fresh.console.pressChar('2');
     c.keys(steps);
-    EXPECT_TRUE(program::StartMenu(*fresh.state)) << c.step;
+    EXPECT_TRUE(program::runStartMenu(*fresh.state)) << c.step;
     EXPECT_EQ(fresh.console.keysLeft(), 0u) << c.step;
     EXPECT_TRUE(fresh.entries(fresh.dir('A')).empty()) << c.step;
   }
@@ -282,7 +282,7 @@ TEST_F(NewFormTest, ASecondFormGetsTheNextNumberAndListPlace) {
     keys().pressChar('n');
     script.macroKeys();
     keys().pressChar(kEsc).pressChar('j');  // leaves the designer
-    EXPECT_TRUE(program::StartMenu(state()));
+    EXPECT_TRUE(program::runStartMenu(state()));
   }
   EXPECT_EQ(fileOnA("FormNam.dat").substr(0, 25), "2" + std::string(9, ' ') + "2" + std::string(14, ' '));
   EXPECT_EQ(fileOnA("FormNam.dat").substr(50), "Rechnung 1991   rechn2   ");

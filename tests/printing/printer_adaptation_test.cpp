@@ -102,7 +102,7 @@ struct Machine : testing_support::TestMachine {
     return platform::fromCp437(screenAt(wait).bytes(row, column, length));
   }
   void run() {
-    printing::PrinterAdaptation(*state, state->editor);
+    printing::adaptPrinter(*state, state->editor);
     EXPECT_EQ(console.keysLeft(), 0u);
     EXPECT_FALSE(state->editor.numericInput);
   }

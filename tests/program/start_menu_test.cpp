@@ -83,7 +83,7 @@ TEST_F(StartMenuTest, EveryCallResetsTheFormStateToANewForm) {
   s.editor.insertMode = frame::InsertMode::on;
   s.dataDrive = 'B';
   machine.console.type("x");
-  EXPECT_TRUE(StartMenu(s));
+  EXPECT_TRUE(runStartMenu(s));
 
   FormHeader fresh;
   fresh.recordLength = 42;  // not one of the reset fields
@@ -111,7 +111,7 @@ TEST_F(StartMenuTest, KeysThatAreNoMenuDigitReturnWithTheMenuUnchanged) {
                       Key::scan(platform::scancode::f1), Key::scan(120)};
   for (const Key key : keys) {
     machine.console.press(key);
-    EXPECT_TRUE(StartMenu(state()));
+    EXPECT_TRUE(runStartMenu(state()));
     EXPECT_EQ(machine.console.keysLeft(), 0u);
     EXPECT_EQ(testing_support::screenText(machine.console.screen()), testing_support::screenText(menu)) << key.code;
     EXPECT_EQ(testing_support::colourCodes(machine.console.screen()), testing_support::colourCodes(menu)) << key.code;
@@ -123,7 +123,7 @@ TEST_F(StartMenuTest, ItemNineIgnoresAllButOneTwoAndEsc) {
   machine.console.type("xa0 3");
   machine.console.pressScan(platform::scancode::f2).pressScan(platform::scancode::down);
   machine.console.pressChar(27);
-  EXPECT_TRUE(StartMenu(state()));
+  EXPECT_TRUE(runStartMenu(state()));
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   const auto& screens = machine.console.screensAtKeyWaits();
   ASSERT_GE(screens.size(), 2u);
@@ -142,7 +142,7 @@ TEST_F(StartMenuTest, ItemNineIgnoresAllButOneTwoAndEsc) {
 TEST_F(StartMenuTest, ItemNineTwoRunsTheColourSetUp) {
   // The colour set-up's hint waits for a key; ESC and "n" leave it unsaved.
   machine.console.type("9").type("q").type("2").type("x").pressChar(27).type("n");
-  EXPECT_TRUE(StartMenu(state()));
+  EXPECT_TRUE(runStartMenu(state()));
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   const auto& screens = machine.console.screensAtKeyWaits();
   ASSERT_GE(screens.size(), 4u);
@@ -157,7 +157,7 @@ TEST_F(StartMenuTest, ItemNineOneRunsThePrinterAdaptation) {
   machine.console.type("9").type("1").type("3").pressChar(27);
   for (int field = 2; field <= 25; ++field) machine.console.type("\r");
   machine.console.pressChar(27);
-  EXPECT_TRUE(StartMenu(state()));
+  EXPECT_TRUE(runStartMenu(state()));
   EXPECT_EQ(machine.console.keysLeft(), 0u);
   const auto& screens = machine.console.screensAtKeyWaits();
   ASSERT_GE(screens.size(), 3u);
@@ -177,7 +177,7 @@ TEST_F(StartMenuTest, ItemsThatChooseAFormTellADriveWithoutForms) {
       TestMachine m;
       if (drive == 'D') m.writeFile(m.dir('D') / "FORMNAM.DAT", "0" + std::string(24, ' '));  // a head, no entries
       m.console.type(std::string{item, drive, 'x'});
-      EXPECT_TRUE(StartMenu(*m.state)) << item << drive;
+      EXPECT_TRUE(runStartMenu(*m.state)) << item << drive;
       EXPECT_EQ(m.console.keysLeft(), 0u) << item << drive;
       const auto& waits = m.console.screensAtKeyWaits();
       ASSERT_EQ(waits.size(), 3u) << item << drive;
@@ -200,7 +200,7 @@ TEST_F(StartMenuTest, ItemsThatChooseAFormTellADriveWithoutForms) {
   m.writeFile(m.dir('A') / "FORMNAM.DAT", std::string(75, '1'));
   m.dos.injectFault(platform::FileOperation::read, platform::DosError::diskError, 100);
   m.console.type("1a").pressChar(27);
-  EXPECT_TRUE(StartMenu(*m.state));
+  EXPECT_TRUE(runStartMenu(*m.state));
   EXPECT_EQ(m.console.keysLeft(), 0u);
   const auto& waits = m.console.screensAtKeyWaits();
   EXPECT_NE(waits.back().rowText(25).find("Diskettenfehler !"), std::string::npos) << waits.back().rowText(25);
@@ -209,7 +209,7 @@ TEST_F(StartMenuTest, ItemsThatChooseAFormTellADriveWithoutForms) {
 
 TEST_F(StartMenuTest, ItemZeroEndsWithTheScreenClearedInWhiteOnBlack) {
   machine.console.type("0");
-  EXPECT_FALSE(StartMenu(state()));
+  EXPECT_FALSE(runStartMenu(state()));
   const platform::Screen& screen = machine.console.screen();
   EXPECT_EQ(screenText(screen), textOf({}));
   EXPECT_EQ(colourMap(screen, {{'w', {15, 0}}}), mapOf('w', {}));
