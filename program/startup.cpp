@@ -7,7 +7,6 @@
 
 namespace program {
 
-using dialog_kit::warnIfProgramChanged;
 
 void startUp(frame::Machine& machine) {
   dialog_kit::warnIfProgramChanged(machine.console);
