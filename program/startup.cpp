@@ -7,7 +7,6 @@
 
 namespace program {
 
-
 void startUp(frame::Machine& machine) {
   dialog_kit::warnIfProgramChanged(machine.console);
 
