@@ -5,12 +5,8 @@
 // changes the page at once; the page keys need a second push, counted in
 // the form's designer.topBumps and bottomBumps. Each takes the machine (to
 // draw, and to store and load pages) and the form being designed.
+#include "frame/state_parts.h"
 #include "platform/keys.h"
-
-namespace frame {
-struct CurrentForm;
-struct Machine;
-}  // namespace frame
 
 namespace designer {
 

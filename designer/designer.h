@@ -6,11 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace frame {
-struct CurrentForm;
-struct Machine;
-struct ProgramState;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace designer {
 

@@ -3,13 +3,8 @@
 // with row numbers at the left and, in the designer, column rulers above and
 // a function-key bar below. Shared by the designer and the fill-in; it draws
 // from the form's page view and page grid and handles no input.
+#include "frame/state_parts.h"
 #include "storage/form_files.h"
-
-namespace frame {
-struct CurrentForm;
-struct Machine;
-struct PageView;
-}  // namespace frame
 
 namespace designer {
 

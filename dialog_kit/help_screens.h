@@ -2,10 +2,7 @@
 // The F1 help of the designer and of the fill-in: full-screen text pages,
 // each left with any key. They change no data and leave a cleared screen;
 // the caller draws its own screen again.
-
-namespace frame {
-struct Machine;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace dialog_kit {
 

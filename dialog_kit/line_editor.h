@@ -4,13 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/state_parts.h"
 #include "platform/keys.h"
-
-namespace frame {
-struct DialogState;
-struct LineEditorState;
-struct Machine;
-}  // namespace frame
 
 namespace dialog_kit {
 

@@ -7,14 +7,8 @@
 #include <string_view>
 
 #include "frame/message_row.h"
+#include "frame/state_parts.h"
 #include "platform/screen.h"
-
-namespace frame {
-struct Machine;
-struct CurrentForm;
-struct FormHeader;
-enum class InsertMode;
-}  // namespace frame
 
 namespace dialog_kit {
 

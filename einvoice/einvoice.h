@@ -9,12 +9,8 @@
 #include "einvoice/invoice.h"
 #include "einvoice/profile.h"
 #include "frame/pages.h"
+#include "frame/state_parts.h"
 #include "storage/field_scan.h"
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-}  // namespace frame
 
 namespace einvoice {
 

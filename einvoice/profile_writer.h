@@ -6,12 +6,8 @@
 #include <vector>
 
 #include "frame/pages.h"
+#include "frame/state_parts.h"
 #include "storage/field_scan.h"
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-}  // namespace frame
 
 namespace einvoice {
 

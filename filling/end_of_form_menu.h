@@ -3,12 +3,7 @@
 // them as a new record or over the current one, blank them for a new pass,
 // or go through them again. It stands on rows 23 to 25 below the page view.
 #include "frame/dialog_state.h"
-
-namespace frame {
-struct CurrentForm;
-struct LineEditorState;
-struct Machine;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace filling {
 

@@ -3,12 +3,7 @@
 // text, and the same characters of the template page, which tell its kind.
 #include <string>
 
-namespace frame {
-struct Machine;
-struct LineEditorState;
-struct FieldValues;
-struct PageView;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace filling {
 

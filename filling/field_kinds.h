@@ -10,13 +10,8 @@
 
 #include "filling/decimal.h"
 #include "filling/entry_field.h"
+#include "frame/state_parts.h"
 #include "platform/keys.h"
-
-namespace frame {
-struct CurrentForm;
-struct FieldValues;
-struct Machine;
-}  // namespace frame
 
 namespace platform {
 struct Date;

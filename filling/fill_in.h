@@ -3,14 +3,7 @@
 // entry field to entry field; each field is edited in place, and the key
 // that ends the edit decides where the walk goes next. After the last row
 // of the last page the end-of-form menu follows.
-
-namespace frame {
-class FileAccess;
-struct CurrentForm;
-struct DialogState;
-struct Machine;
-struct ProgramState;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace filling {
 

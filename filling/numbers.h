@@ -10,12 +10,7 @@
 
 #include "filling/decimal.h"
 #include "filling/entry_field.h"
-
-namespace frame {
-struct FieldValues;
-struct LineEditorState;
-struct Machine;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace filling {
 

@@ -2,11 +2,7 @@
 // Totals follow their items: every formula field of the form computed from
 // the current entries, as a walk through all fields with Enter would leave
 // them, so that what is printed and saved never holds a stale total.
-
-namespace frame {
-class FileAccess;
-struct CurrentForm;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace filling {
 

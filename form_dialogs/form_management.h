@@ -4,14 +4,8 @@
 // deleting it. Every item ends back at the start menu.
 #include <optional>
 
+#include "frame/state_parts.h"
 #include "storage/form_management.h"
-
-namespace frame {
-struct CurrentForm;
-struct DialogState;
-struct Machine;
-struct ProgramState;
-}  // namespace frame
 
 namespace form_dialogs {
 

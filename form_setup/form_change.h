@@ -1,10 +1,7 @@
 #pragma once
 // Start-menu item "3.": a stored form's dialogs once more, or straight to
 // its design.
-
-namespace frame {
-struct ProgramState;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace form_setup {
 

@@ -2,10 +2,7 @@
 // Start-menu item "2.": a new form from its dialogs to its files.
 #include <cstdint>
 
-namespace frame {
-struct FormHeader;
-struct ProgramState;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace form_setup {
 

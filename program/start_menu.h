@@ -1,11 +1,5 @@
 #pragma once
-
-namespace frame {
-struct CurrentForm;
-struct DialogState;
-struct Machine;
-struct ProgramState;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace program {
 

@@ -1,9 +1,5 @@
 #pragma once
-
-namespace frame {
-struct Machine;
-struct ProgramState;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace program {
 

@@ -7,12 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/state_parts.h"
 #include "records_tool/form_data.h"
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-}  // namespace frame
 
 namespace records_tool {
 

@@ -12,14 +12,10 @@
 
 #include "filling/column_headers.h"
 #include "frame/pages.h"
+#include "frame/state_parts.h"
 #include "storage/field_scan.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-}  // namespace frame
 
 namespace records_tool {
 

@@ -4,9 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace frame {
-struct DeviceAccess;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace records_tool {
 

@@ -7,13 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "frame/state_parts.h"
 #include "records_tool/csv.h"
 #include "records_tool/form_data.h"
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-}  // namespace frame
 
 namespace records_tool {
 

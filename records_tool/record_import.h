@@ -13,13 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/state_parts.h"
 #include "records_tool/csv.h"
 #include "records_tool/form_data.h"
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-}  // namespace frame
 
 namespace records_tool {
 

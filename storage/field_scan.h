@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "frame/pages.h"
+#include "frame/state_parts.h"
 #include "storage/form_files.h"
-
-namespace frame {
-struct FormHeader;
-}  // namespace frame
 
 namespace storage {
 

@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "frame/drive_lock.h"
-
-namespace frame {
-struct DeviceAccess;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace storage {
 

@@ -10,12 +10,7 @@
 
 #include "frame/drive_lock.h"
 #include "frame/pages.h"
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-struct FormHeader;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace storage {
 

@@ -10,13 +10,9 @@
 #include "frame/drive_lock.h"
 #include "frame/form_header.h"
 #include "frame/pages.h"
+#include "frame/state_parts.h"
 #include "storage/form_directory.h"
 #include "storage/form_files.h"
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-}  // namespace frame
 
 namespace storage {
 

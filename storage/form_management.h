@@ -8,12 +8,8 @@
 #include <string_view>
 
 #include "frame/drive_lock.h"
+#include "frame/state_parts.h"
 #include "storage/form_directory.h"
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-}  // namespace frame
 
 namespace storage {
 

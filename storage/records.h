@@ -15,11 +15,8 @@
 
 #include "frame/current_form.h"
 #include "frame/drive_lock.h"
+#include "frame/state_parts.h"
 #include "storage/field_scan.h"
-
-namespace frame {
-struct DeviceAccess;
-}  // namespace frame
 
 namespace storage {
 

@@ -1,11 +1,7 @@
 #pragma once
 // The two sample forms shipped on the distribution disk, written through the
 // program's own directory, header and page writers.
-
-namespace frame {
-struct CurrentForm;
-struct DeviceAccess;
-}  // namespace frame
+#include "frame/state_parts.h"
 
 namespace storage {
 
